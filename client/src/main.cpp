@@ -1,0 +1,3 @@
+#include "client/src/lib.h"
+
+int main(int argc, char** argv) { return pool_client::run(argc, argv); }
