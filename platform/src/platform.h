@@ -1,0 +1,3 @@
+#pragma once
+// Thin adapters over the system libraries: window, drawing, text, sound,
+// pictures, network transport, HTTPS, hashing and QR codes.
