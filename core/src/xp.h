@@ -1,0 +1,17 @@
+#pragma once
+// Player levels by experience points and their colour bands.
+
+#include <cstdint>
+
+namespace pool_core::xp {
+
+inline constexpr std::uint32_t MAX_LEVEL = 100;
+
+// XP needed to pass from `level` to the next one: 40 + 10 × level.
+std::uint64_t cost(std::uint32_t level);
+// The level of an XP total, 1 to 100.
+std::uint32_t level(std::uint64_t total);
+// The colour band of a level, 0 to 9.
+std::uint32_t band(std::uint32_t level);
+
+} // namespace pool_core::xp
