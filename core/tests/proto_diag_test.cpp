@@ -1,0 +1,185 @@
+// Debug forms, reader descriptions, and what may reach the log.
+#include "core/src/proto_diag.h"
+#include "core/src/proto_forms.h"
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <string>
+
+namespace pool_core::proto {
+namespace {
+
+const std::string GAME = R"({"balls":[],"turn":0,"in_hand":"no","breaking":false,"shots":0})";
+const std::string TOKEN = "s3cr3t-T0KEN-value";
+
+ToClient must(const std::string& text) {
+    auto r = read_to_client(text);
+    EXPECT_TRUE(r.msg) << text << " " << r.error;
+    return r.msg ? *r.msg : ToClient{Queued{}};
+}
+
+TEST(ProtoDiag, DebugForms) {
+    EXPECT_EQ(json::debug(shop::Gear{3, 0, 1, 0, 0, 2}),
+              "Gear { cue: 3, cloth: 0, balls: 1, trail: 0, pot: 0, frame: 2 }");
+    struct Case {
+        std::string text;
+        std::string want;
+    };
+    const Case cases[] = {
+        {R"({"t":"queued"})", "Queued"},
+        {R"({"t":"rematch_gone"})", "RematchGone"},
+        {R"({"t":"chat_wait","text":true,"ms":5})", "ChatWait { text: true, ms: 5 }"},
+        {R"({"t":"chat","seat":1,"text":"a\"b"})",
+         R"(Chat { seat: 1, sticker: None, text: "a\"b" })"},
+        {R"({"t":"friend_call_end","id":3,"why":"friend_busy"})",
+         R"(FriendCallEnd { id: 3, why: "friend_busy" })"},
+        {R"({"t":"rps_show","hands":[0,2],"breaker":1})",
+         "RpsShow { hands: (0, 2), breaker: Some(1) }"},
+        {R"({"t":"trend","seat":0,"moves":["break_pot"],"six":"score","aura":[1,-2]})",
+         "Trend { seat: 0, moves: [BreakPot], six: Some(Score), aura: (1, -2) }"},
+        {R"({"t":"run","table":31,"fee":5,"won":1,"phase":"burnt","coins":2})",
+         "Run { table: 31, fee: 5, won: 1, phase: Burnt, coins: 2 }"},
+        {R"({"t":"board","top":[],"place":null,"scope":{"k":"country","v":"de"}})",
+         R"(Board { top: [], place: None, scope: Country("de"), total: 0 })"},
+        {R"({"t":"cup","table":30,"fee":1,"phase":"won","round":3,"seats":[],"matches":[{"state":"live"}]})",
+         "Cup(CupView { table: 30, fee: 1, phase: Won, round: 3, seats: [], matches: [CupMatch { "
+         "a: "
+         "None, b: None, state: Live, winner: None, watch: false }], left_ms: 0 })"},
+        {R"({"t":"seen","m":1,"msg":{"t":"away","ms":9}})", "Seen { m: 1, msg: Away { ms: 9 } }"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(debug(must(c.text)), c.want) << c.text;
+
+    EXPECT_EQ(debug(ToServer::Logout{}), "Logout");
+    EXPECT_EQ(debug(ToServer::FriendCallReply{7, true}), "FriendCallReply { id: 7, yes: true }");
+    EXPECT_EQ(debug(ToServer::Claim{rewards::Claim{rewards::Claim::Quest{1}}}),
+              "Claim { what: Quest(1) }");
+    EXPECT_EQ(debug(ToServer::Board{Scope{Scope::League{3}}}), "Board { scope: League(3) }");
+    EXPECT_EQ(debug(ToServer::Aim{1.0, 0.5, std::nullopt}),
+              "Aim { angle: 1.0, power: 0.5, call: None }");
+    EXPECT_EQ(debug(Scope{}), "World");
+    EXPECT_EQ(debug(rewards::Claim{rewards::Claim::Sky{}}), "Sky");
+    EXPECT_EQ(debug(rewards::Claim{rewards::Claim::Ach{4}}), "Ach(4)");
+    EXPECT_EQ(debug(RunPhase::Ready), "Ready");
+    EXPECT_EQ(debug(CupPhase::Gather), "Gather");
+    EXPECT_EQ(debug(CupState::Done), "Done");
+}
+
+TEST(ProtoDiag, ReaderDescriptions) {
+    struct Case {
+        std::string text;
+        const char* says;
+    };
+    const Case cases[] = {
+        {R"("queued")", "internally tagged enum ToClient"},
+        {R"({"t":"seen","m":0,"msg":5})", "internally tagged enum ToClient"},
+        {R"(["created"])", "struct variant ToClient::Created"},
+        {R"(["friend_call_end"])", "struct variant ToClient::FriendCallEnd"},
+        {R"({"t":"rewards","board":"x"})", "struct Board"},
+        {R"({"t":"me","nick":"a","coins":0,"wins":0,"losses":0,"gear":1})", "struct Gear"},
+        {R"({"t":"friends","list":[true]})", "struct Friend"},
+        {R"({"t":"board","top":[null]})", "struct Leader"},
+        {R"({"t":"board","top":[],"scope":"world"})", "adjacently tagged enum Scope"},
+        {R"({"t":"cup","table":1,"fee":1,"phase":"go","round":0,"seats":[1],"matches":[]})",
+         "struct CupSeat"},
+        {R"({"t":"cup","table":1,"fee":1,"phase":"go","round":0,"seats":[],"matches":[""]})",
+         "struct CupMatch"},
+        {R"({"t":"start","seat":0,"names":["a","b"],"game":)" + GAME +
+             R"(,"code":"c","token":"t","turn_ms":1,"names":["a","b"]})",
+         "duplicate field `names`"},
+        {R"({"t":"anon"})", "missing field `login`"},
+    };
+    for (const auto& c : cases) {
+        auto r = read_to_client(c.text);
+        EXPECT_FALSE(r.msg) << c.text;
+        EXPECT_NE(r.error.find(c.says), std::string::npos) << c.text << " -> " << r.error;
+    }
+}
+
+TEST(ProtoDiag, CredentialsAndPhotosNeverPrinted) {
+    const std::string photo(50000, 'A');
+    const std::string texts[] = {
+        R"({"t":"start","seat":0,"names":["a","b"],"game":)" + GAME + R"(,"code":"c","token":")" +
+            TOKEN + R"(","turn_ms":1})",
+        R"({"t":"rps","seat":0,"round":0,"ms":1,"names":["a","b"],"code":"c","token":")" + TOKEN +
+            R"("})",
+        R"({"t":"me","nick":"a","coins":0,"wins":0,"losses":0,"token":")" + TOKEN + R"("})",
+        R"({"t":"seen","m":0,"msg":["me","a",0,0,0,")" + TOKEN + R"("]})",
+        R"({"t":"avatar","key":"0123456789abcdef","data":")" + photo + R"("})",
+    };
+    for (const auto& t : texts) {
+        std::string line = debug(must(t));
+        EXPECT_EQ(line.find(TOKEN), std::string::npos) << line;
+        EXPECT_EQ(line.find("AAAAAAAA"), std::string::npos) << line.substr(0, 200);
+        EXPECT_LE(line.size(), LINE_CAP);
+    }
+    EXPECT_NE(debug(must(texts[4])).find("data: <50000 bytes>"), std::string::npos);
+    EXPECT_NE(debug(must(texts[2])).find(R"(token: Some("<hidden>"))"), std::string::npos);
+
+    const ToServer out[] = {ToServer::Hello{TOKEN, 3}, ToServer::Resume{"c", TOKEN},
+                            ToServer::Login{TOKEN, TOKEN}, ToServer::Play{TOKEN, "n"},
+                            ToServer::AvatarSet{photo, true}};
+    for (const auto& m : out) {
+        std::string line = debug(m);
+        EXPECT_EQ(line.find(TOKEN), std::string::npos) << line;
+        EXPECT_EQ(line.find("AAAAAAAA"), std::string::npos);
+    }
+    EXPECT_EQ(debug(ToServer::AvatarSet{"abcd", false}),
+              "AvatarSet { data: <4 bytes>, consent: false }");
+    // The text itself is sent in full; only the log is masked.
+    EXPECT_NE(write(ToServer::Hello{TOKEN, 3}).find(TOKEN), std::string::npos);
+}
+
+TEST(ProtoDiag, UnreadableFramesAreMaskedAndCapped) {
+    const std::string frames[] = {
+        // Readable shape, refused for a missing field: the token is in the frame.
+        R"({"t":"start","seat":0,"token":")" + TOKEN + R"(","names":["a","b"]})",
+        // The array form carries the seat token by position.
+        R"(["start",0,["a","b"],)" + GAME + R"(,"c",")" + TOKEN + R"(",-1])",
+        R"(["rps",0,0,1,["a","b"],["",""],["",""],"c",")" + TOKEN + R"(",1])",
+        // Broken JSON: the string never closes, the reader quotes what it read.
+        R"({"t":"me","nick":"a","token":")" + TOKEN,
+        R"({"t":"me","token":")" + TOKEN + "\x01" + R"("})",
+        R"({"t":"me","tok\u0065n":")" + TOKEN + R"(",})",
+        R"({"t":"avatar","data":")" + std::string(100000, 'B') + R"("})",
+    };
+    testing::internal::CaptureStderr();
+    for (const auto& f : frames) {
+        auto r = read_to_client(f);
+        ASSERT_FALSE(r.msg) << f.substr(0, 300);
+        std::cerr << unreadable_frame_line(f, r.error) << '\n';
+    }
+    // A readable message logged by a handler.
+    std::cerr << "реванш: "
+              << debug(must(R"({"t":"me","nick":"a","coins":0,"wins":0,"losses":0,"token":")" +
+                            TOKEN + R"("})"))
+              << '\n';
+    std::cerr << "друзья: " << debug(ToServer::Hello{TOKEN, 3}) << '\n';
+    const std::string log = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(log.find(TOKEN.substr(0, 6)), std::string::npos) << log;
+    EXPECT_EQ(log.find("BBBBBBBB"), std::string::npos);
+    std::size_t lines = 0, start = 0;
+    for (std::size_t nl = log.find('\n'); nl != std::string::npos; nl = log.find('\n', start)) {
+        EXPECT_LE(nl - start, 420u) << log.substr(start, nl - start);
+        ++lines;
+        start = nl + 1;
+    }
+    EXPECT_EQ(lines, std::size(frames) + 2);
+    EXPECT_NE(log.find("связь: непонятное сообщение сервера "), std::string::npos);
+    EXPECT_NE(log.find("<100000 bytes>"), std::string::npos);
+}
+
+TEST(ProtoDiag, CapKeepsWholeCharacters) {
+    EXPECT_EQ(cap("short", 10), "short");
+    std::string cyr;
+    for (int i = 0; i < 300; ++i) cyr += "ж";
+    std::string c = cap(cyr, 101);
+    EXPECT_LE(c.size(), 101u);
+    EXPECT_TRUE(c.ends_with("…"));
+    std::string body = c.substr(0, c.size() - std::string("…").size());
+    EXPECT_EQ(body.size() % 2, 0u); // no half of a two-byte letter
+}
+
+} // namespace
+} // namespace pool_core::proto
