@@ -1,3 +1,5 @@
 #include "client/src/lib.h"
 
-int main(int argc, char** argv) { return pool_client::run(argc, argv); }
+int main(int argc, char** argv) {
+    return pool_client::run(argc, argv);
+}

@@ -1,0 +1,105 @@
+#include "platform/src/image.h"
+
+#include <cstdio>
+#include <fstream>
+#include <limits>
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#define STBI_NO_STDIO
+#include <stb_image.h>
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STBI_WRITE_NO_STDIO
+#include <stb_image_write.h>
+
+namespace pool_platform::image {
+
+namespace {
+
+bool fits(Bytes file) {
+    return file.size() <= static_cast<std::size_t>(std::numeric_limits<int>::max());
+}
+
+void collect(void* ctx, void* data, int size) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(ctx);
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    out->insert(out->end(), p, p + size);
+}
+
+bool valid(const Image& img) {
+    return img.width > 0 && img.height > 0 && img.channels >= 1 && img.channels <= 4 &&
+           img.width <= 65535 && img.height <= 65535 &&
+           img.pixels.size() ==
+               std::size_t{img.width} * std::size_t{img.height} * std::size_t{img.channels};
+}
+
+} // namespace
+
+std::variant<Info, Error> info(Bytes file) {
+    if (file.empty()) return Error{"empty input"};
+    if (!fits(file)) return Error{"input too large"};
+    int w = 0, h = 0, n = 0;
+    if (!stbi_info_from_memory(file.data(), static_cast<int>(file.size()), &w, &h, &n)) {
+        return Error{stbi_failure_reason()};
+    }
+    return Info{static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h),
+                static_cast<std::uint8_t>(n)};
+}
+
+std::variant<Image, Error> decode(Bytes file, int channels) {
+    if (channels != 3 && channels != 4) return Error{"unsupported channel count"};
+    if (file.empty()) return Error{"empty input"};
+    if (!fits(file)) return Error{"input too large"};
+    int w = 0, h = 0, n = 0;
+    stbi_uc* px =
+        stbi_load_from_memory(file.data(), static_cast<int>(file.size()), &w, &h, &n, channels);
+    if (!px) return Error{stbi_failure_reason()};
+    Image img;
+    img.width = static_cast<std::uint32_t>(w);
+    img.height = static_cast<std::uint32_t>(h);
+    img.channels = static_cast<std::uint8_t>(channels);
+    img.pixels.assign(px, px + std::size_t(w) * std::size_t(h) * std::size_t(channels));
+    stbi_image_free(px);
+    return img;
+}
+
+std::variant<std::vector<std::uint8_t>, Error> encode_jpeg(const Image& rgb, int quality) {
+    if (rgb.channels != 3 || !valid(rgb)) return Error{"not an RGB picture"};
+    if (quality < 1 || quality > 100) return Error{"quality outside 1..100"};
+    std::vector<std::uint8_t> out;
+    if (!stbi_write_jpg_to_func(collect, &out, static_cast<int>(rgb.width),
+                                static_cast<int>(rgb.height), 3, rgb.pixels.data(), quality)) {
+        return Error{"JPEG encoding failed"};
+    }
+    return out;
+}
+
+std::variant<std::vector<std::uint8_t>, Error> encode_png(const Image& img) {
+    if (!valid(img)) return Error{"not a valid picture"};
+    std::vector<std::uint8_t> out;
+    const int stride = static_cast<int>(img.width * img.channels);
+    if (!stbi_write_png_to_func(collect, &out, static_cast<int>(img.width),
+                                static_cast<int>(img.height), img.channels, img.pixels.data(),
+                                stride)) {
+        return Error{"PNG encoding failed"};
+    }
+    return out;
+}
+
+std::optional<std::string> write_png(const std::filesystem::path& path, const Image& img) {
+    auto png = encode_png(img);
+    if (auto* e = std::get_if<Error>(&png)) return e->text;
+    const auto& bytes = std::get<std::vector<std::uint8_t>>(png);
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    if (!f) return "cannot open " + path.string();
+    f.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+    if (!f.flush()) return "cannot write " + path.string();
+    return std::nullopt;
+}
+
+} // namespace pool_platform::image

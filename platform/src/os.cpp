@@ -1,0 +1,207 @@
+#include "platform/src/os.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+#include <thread>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+extern char** environ;
+#endif
+
+namespace fs = std::filesystem;
+
+namespace pool_platform::os {
+
+namespace {
+
+constexpr const char* kFolder = "Vorlane";
+
+bool ascii_ieq(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<std::string> env(const char* name) {
+    const char* v = std::getenv(name);
+    if (!v) return std::nullopt;
+    return std::string(v);
+}
+
+fs::path data_dir() {
+#ifdef _WIN32
+    if (auto app = env("APPDATA"); app && !app->empty()) return fs::path(*app) / kFolder;
+    return {};
+#else
+    if (auto xdg = env("XDG_DATA_HOME"); xdg && !xdg->empty() && fs::path(*xdg).is_absolute()) {
+        return fs::path(*xdg) / kFolder;
+    }
+    if (auto home = env("HOME"); home && !home->empty()) {
+        return fs::path(*home) / ".local" / "share" / kFolder;
+    }
+    return {};
+#endif
+}
+
+std::variant<std::string, FileError> read_file(const fs::path& path) {
+    std::error_code ec;
+    if (!fs::exists(path, ec)) {
+        if (ec) return FileError{false, ec.message()};
+        return FileError{true, "no such file"};
+    }
+    if (fs::is_directory(path, ec)) return FileError{false, "is a folder"};
+    std::ifstream f(path, std::ios::binary);
+    if (!f) return FileError{false, std::strerror(errno)};
+    std::ostringstream ss;
+    ss << f.rdbuf();
+    if (f.bad()) return FileError{false, "read failed"};
+    return ss.str();
+}
+
+std::optional<std::string> write_file(const fs::path& path, std::string_view bytes) {
+    std::error_code ec;
+    if (path.has_parent_path()) {
+        fs::create_directories(path.parent_path(), ec);
+        if (ec) return ec.message();
+    }
+    // A crash halfway must not leave a cut file behind: write aside, then rename.
+    fs::path tmp = path;
+    tmp += ".tmp";
+    {
+        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
+        if (!f) return std::string(std::strerror(errno));
+        f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        f.flush();
+        if (!f) {
+            fs::remove(tmp, ec);
+            return std::string("write failed");
+        }
+    }
+    fs::rename(tmp, path, ec);
+    if (ec) {
+        std::error_code ignored;
+        fs::remove(tmp, ignored);
+        return ec.message();
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> remove_file(const fs::path& path) {
+    std::error_code ec;
+    fs::remove(path, ec);
+    if (ec && ec != std::errc::no_such_file_or_directory) return ec.message();
+    return std::nullopt;
+}
+
+std::optional<std::uint16_t> language_id(std::string_view locale) {
+    // "ru_RU.UTF-8", "zh-CN", "C": the language part up to '_', '-', '.' or '@'.
+    const auto end = locale.find_first_of("_-.@");
+    const std::string_view lang = locale.substr(0, end);
+    static constexpr std::array<std::pair<std::string_view, std::uint16_t>, 48> table{{
+        {"ar", 0x01}, {"bg", 0x02}, {"ca", 0x03}, {"zh", 0x04}, {"cs", 0x05}, {"da", 0x06},
+        {"de", 0x07}, {"el", 0x08}, {"en", 0x09}, {"es", 0x0A}, {"fi", 0x0B}, {"fr", 0x0C},
+        {"he", 0x0D}, {"hu", 0x0E}, {"is", 0x0F}, {"it", 0x10}, {"ja", 0x11}, {"ko", 0x12},
+        {"nl", 0x13}, {"nb", 0x14}, {"no", 0x14}, {"pl", 0x15}, {"pt", 0x16}, {"ro", 0x18},
+        {"ru", 0x19}, {"hr", 0x1A}, {"sk", 0x1B}, {"sq", 0x1C}, {"sv", 0x1D}, {"th", 0x1E},
+        {"tr", 0x1F}, {"ur", 0x20}, {"id", 0x21}, {"uk", 0x22}, {"be", 0x23}, {"sl", 0x24},
+        {"et", 0x25}, {"lv", 0x26}, {"lt", 0x27}, {"fa", 0x29}, {"vi", 0x2A}, {"hy", 0x2B},
+        {"az", 0x2C}, {"ka", 0x37}, {"hi", 0x39}, {"kk", 0x3F}, {"ky", 0x40}, {"uz", 0x43},
+    }};
+    for (const auto& [code, primary] : table) {
+        // SUBLANG_DEFAULT in the high bits, as Windows reports a plain language.
+        if (ascii_ieq(code, lang)) return static_cast<std::uint16_t>(primary | (1u << 10));
+    }
+    return std::nullopt;
+}
+
+std::optional<std::uint16_t> ui_language() {
+#ifdef _WIN32
+    return static_cast<std::uint16_t>(GetUserDefaultUILanguage());
+#else
+    // LANGUAGE is a colon list of preferences; the first entry decides.
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+        auto v = env(name);
+        if (!v || v->empty()) continue;
+        std::string_view first(*v);
+        first = first.substr(0, first.find(':'));
+        if (first.empty()) continue;
+        return language_id(first);
+    }
+    return std::nullopt;
+#endif
+}
+
+bool url_allowed(std::string_view url) {
+    const auto colon = url.find(':');
+    if (colon == std::string_view::npos) return false;
+    const std::string_view scheme = url.substr(0, colon);
+    const std::string_view rest = url.substr(colon + 1);
+    for (char c : url) {
+        // Blanks, quotes and controls could split the address into more
+        // arguments on the Windows launcher's command line.
+        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F || c == '"') return false;
+    }
+    if (ascii_ieq(scheme, "http") || ascii_ieq(scheme, "https")) {
+        return rest.size() > 2 && rest.substr(0, 2) == "//";
+    }
+    return ascii_ieq(scheme, "mailto") && !rest.empty();
+}
+
+bool open_url(std::string_view url) {
+    if (!url_allowed(url)) return false;
+#ifdef _WIN32
+    std::wstring cmd = L"rundll32.exe url.dll,FileProtocolHandler ";
+    const int n =
+        MultiByteToWideChar(CP_UTF8, 0, url.data(), static_cast<int>(url.size()), nullptr, 0);
+    std::wstring wurl(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, url.data(), static_cast<int>(url.size()), wurl.data(), n);
+    cmd += wurl;
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                        &pi)) {
+        return false;
+    }
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return true;
+#else
+    std::string arg(url);
+    char prog[] = "xdg-open";
+    char* argv[] = {prog, arg.data(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, prog, nullptr, nullptr, argv, environ) != 0) return false;
+    // Reap the launcher so it leaves no zombie behind.
+    std::thread([pid] {
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }).detach();
+    return true;
+#endif
+}
+
+void exit(int code) {
+    std::fflush(nullptr);
+    std::exit(code);
+}
+
+} // namespace pool_platform::os

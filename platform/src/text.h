@@ -1,0 +1,56 @@
+#pragma once
+// Fonts: glyph rasterising into per-font, per-size atlases filled on demand,
+// measuring and drawing runs of text with advances and kerning, and
+// character-coverage faces parsed without drawing. UI thread only.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "platform/src/types.h"
+
+namespace pool_platform::text {
+
+namespace detail {
+struct FontData;
+struct CoverData;
+} // namespace detail
+
+struct Font {
+    std::shared_ptr<detail::FontData> data;
+    explicit operator bool() const { return data != nullptr; }
+};
+
+// Copies the bytes; `name` only labels the font in recordings.
+std::variant<Font, Error> load(Bytes file, std::string_view name, int face_index = 0);
+std::string name_of(const Font& font);
+
+// A parsed character map, for asking whether a font has a character.
+struct Coverage {
+    std::shared_ptr<detail::CoverData> data;
+};
+std::optional<Coverage> coverage(Bytes file, int face_index = 0);
+bool has(const Coverage& cover, char32_t c);
+bool has_glyph(const Font& font, char32_t c);
+
+// In the pixels of the rasterised size, y up from the baseline.
+struct RunSize {
+    float width = 0;    // sum of glyph advances, no kerning
+    float height = 0;   // highest glyph top to lowest glyph bottom
+    float baseline = 0; // highest glyph top above the baseline
+};
+
+// Rasterises into the atlas whatever glyphs of the run are missing.
+RunSize measure(const Font& font, std::string_view utf8, std::uint16_t px);
+// Draws the run with its pen starting at (x, baseline_y); glyphs are
+// rasterised at `px` and drawn scaled by `scale` (1 / the DPI scale for
+// logical coordinates). Gives the drawn width (advances plus kerning) scaled.
+float draw(const Font& font, std::string_view utf8, float x, float baseline_y, std::uint16_t px,
+           float scale, const Color& color);
+
+// How many atlas pages the font holds at that size (for tests and statistics).
+int atlas_pages(const Font& font, std::uint16_t px);
+
+} // namespace pool_platform::text

@@ -1,0 +1,308 @@
+#include "platform/src/window.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include <SDL.h>
+
+#include "platform/src/draw.h"
+#include "platform/src/utf8.h"
+
+namespace pool_platform {
+
+namespace {
+
+struct Win {
+    SDL_Window* window = nullptr;
+    SDL_GLContext gl = nullptr;
+    bool quit = false;
+    std::uint64_t frames = 0;
+    std::uint64_t start = 0;
+    std::uint64_t last = 0;
+    double frame_time = 0;
+    float dpi = 1;
+    int pw = 0, ph = 0;
+};
+
+thread_local Win W;
+thread_local input::State S;
+
+using input::Key;
+
+Key key_of(SDL_Keycode k) {
+    if (k >= SDLK_a && k <= SDLK_z) {
+        return static_cast<Key>(static_cast<int>(Key::A) + (k - SDLK_a));
+    }
+    if (k >= SDLK_0 && k <= SDLK_9) {
+        return static_cast<Key>(static_cast<int>(Key::Num0) + (k - SDLK_0));
+    }
+    if (k >= SDLK_F1 && k <= SDLK_F12) {
+        return static_cast<Key>(static_cast<int>(Key::F1) + (k - SDLK_F1));
+    }
+    switch (k) {
+    case SDLK_ESCAPE: return Key::Escape;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return Key::Enter;
+    case SDLK_BACKSPACE: return Key::Backspace;
+    case SDLK_DELETE: return Key::Delete;
+    case SDLK_TAB: return Key::Tab;
+    case SDLK_SPACE: return Key::Space;
+    case SDLK_LEFT: return Key::Left;
+    case SDLK_RIGHT: return Key::Right;
+    case SDLK_UP: return Key::Up;
+    case SDLK_DOWN: return Key::Down;
+    case SDLK_HOME: return Key::Home;
+    case SDLK_END: return Key::End;
+    case SDLK_PAGEUP: return Key::PageUp;
+    case SDLK_PAGEDOWN: return Key::PageDown;
+    case SDLK_LSHIFT: return Key::LeftShift;
+    case SDLK_RSHIFT: return Key::RightShift;
+    case SDLK_LCTRL: return Key::LeftControl;
+    case SDLK_RCTRL: return Key::RightControl;
+    case SDLK_LALT: return Key::LeftAlt;
+    case SDLK_RALT: return Key::RightAlt;
+    case SDLK_MINUS: return Key::Minus;
+    case SDLK_EQUALS: return Key::Equal;
+    default: return Key::Unknown;
+    }
+}
+
+int button_of(std::uint8_t b) {
+    switch (b) {
+    case SDL_BUTTON_LEFT: return 0;
+    case SDL_BUTTON_RIGHT: return 1;
+    case SDL_BUTTON_MIDDLE: return 2;
+    default: return -1;
+    }
+}
+
+void measure_window() {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(W.window, &ww, &wh);
+    SDL_GL_GetDrawableSize(W.window, &W.pw, &W.ph);
+    W.dpi = ww > 0 ? static_cast<float>(W.pw) / static_cast<float>(ww) : 1.0f;
+    if (!(W.dpi > 0.0f)) W.dpi = 1.0f;
+    draw::attach_gl(static_cast<float>(W.pw) / W.dpi, static_cast<float>(W.ph) / W.dpi, W.pw, W.ph);
+}
+
+SDL_Window* make_window(const window::Config& c, int samples) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
+    if (c.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (c.high_dpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+    return SDL_CreateWindow(c.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                            c.width, c.height, flags);
+}
+
+void set_icon(const std::vector<image::Image>& icons) {
+    // SDL2 takes one icon; the largest scales down best.
+    const image::Image* best = nullptr;
+    for (const auto& i : icons) {
+        if (i.channels != 4 || i.pixels.size() != std::size_t(i.width) * i.height * 4) continue;
+        if (!best || i.width > best->width) best = &i;
+    }
+    if (!best) return;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint8_t*>(best->pixels.data()), static_cast<int>(best->width),
+        static_cast<int>(best->height), 32, static_cast<int>(best->width * 4),
+        SDL_PIXELFORMAT_RGBA32);
+    if (!s) return;
+    SDL_SetWindowIcon(W.window, s);
+    SDL_FreeSurface(s);
+}
+
+} // namespace
+
+namespace window {
+
+std::optional<std::string> open(const Config& config) {
+    if (W.window) return std::string("window already open");
+    SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+    SDL_SetHint(SDL_HINT_WINDOWS_DPI_SCALING, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return std::string(SDL_GetError());
+    W.window = make_window(config, config.samples);
+    if (!W.window && config.samples > 0) W.window = make_window(config, 0);
+    if (!W.window) {
+        std::string e = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return e;
+    }
+    W.gl = SDL_GL_CreateContext(W.window);
+    if (!W.gl) {
+        std::string e = SDL_GetError();
+        SDL_DestroyWindow(W.window);
+        W.window = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return e;
+    }
+    SDL_GL_MakeCurrent(W.window, W.gl);
+    SDL_GL_SetSwapInterval(1);
+    set_icon(config.icons);
+    SDL_StartTextInput();
+    W.quit = false;
+    W.frames = 0;
+    W.start = W.last = SDL_GetPerformanceCounter();
+    W.frame_time = 0;
+    S = input::State{};
+    measure_window();
+    return std::nullopt;
+}
+
+bool is_open() {
+    return W.window != nullptr;
+}
+
+bool next_frame() {
+    if (!W.window) return false;
+    draw::flush();
+    if (W.frames > 0) SDL_GL_SwapWindow(W.window);
+    ++W.frames;
+    const std::uint64_t now = SDL_GetPerformanceCounter();
+    W.frame_time =
+        static_cast<double>(now - W.last) / static_cast<double>(SDL_GetPerformanceFrequency());
+    W.last = now;
+
+    S.pressed.reset();
+    S.released.reset();
+    S.keys_pressed.reset();
+    S.wheel = {};
+    S.typed.clear();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT: W.quit = true; break;
+        case SDL_KEYDOWN: {
+            const auto k = static_cast<std::size_t>(key_of(e.key.keysym.sym));
+            if (!e.key.repeat) S.keys_pressed.set(k);
+            S.keys_down.set(k);
+            break;
+        }
+        case SDL_KEYUP:
+            S.keys_down.reset(static_cast<std::size_t>(key_of(e.key.keysym.sym)));
+            break;
+        case SDL_TEXTINPUT: S.typed += utf8::decode(e.text.text); break;
+        case SDL_MOUSEMOTION:
+            S.mouse = {static_cast<float>(e.motion.x) * W.dpi,
+                       static_cast<float>(e.motion.y) * W.dpi};
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            const int b = button_of(e.button.button);
+            S.mouse = {static_cast<float>(e.button.x) * W.dpi,
+                       static_cast<float>(e.button.y) * W.dpi};
+            if (b < 0) break;
+            const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+            S.down.set(static_cast<std::size_t>(b), down);
+            (down ? S.pressed : S.released).set(static_cast<std::size_t>(b));
+            break;
+        }
+        case SDL_MOUSEWHEEL:
+            S.wheel.x += e.wheel.preciseX;
+            S.wheel.y += e.wheel.preciseY;
+            break;
+        default: break;
+        }
+    }
+    S.keys_down.reset(static_cast<std::size_t>(Key::Unknown));
+    S.keys_pressed.reset(static_cast<std::size_t>(Key::Unknown));
+    S.quit = W.quit;
+    measure_window();
+    return !W.quit;
+}
+
+void close() {
+    if (!W.window) return;
+    draw::detach_gl();
+    SDL_StopTextInput();
+    SDL_GL_DeleteContext(W.gl);
+    SDL_DestroyWindow(W.window);
+    W.gl = nullptr;
+    W.window = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void quit() {
+    W.quit = true;
+}
+
+float dpi_scale() {
+    return W.window ? W.dpi : 1.0f;
+}
+Vec2 pixel_size() {
+    return {static_cast<float>(W.pw), static_cast<float>(W.ph)};
+}
+Vec2 logical_size() {
+    return {static_cast<float>(W.pw) / dpi_scale(), static_cast<float>(W.ph) / dpi_scale()};
+}
+
+double frame_time() {
+    return W.frame_time;
+}
+double time() {
+    if (!W.window) return 0;
+    return static_cast<double>(SDL_GetPerformanceCounter() - W.start) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
+double wall_time() {
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+} // namespace window
+
+namespace input {
+
+const State& state() {
+    return S;
+}
+void set_state(const State& s) {
+    S = s;
+}
+
+bool key_down(Key k) {
+    return S.keys_down.test(static_cast<std::size_t>(k));
+}
+bool key_pressed(Key k) {
+    return S.keys_pressed.test(static_cast<std::size_t>(k));
+}
+bool mouse_down(Button b) {
+    return S.down.test(static_cast<std::size_t>(b));
+}
+bool mouse_pressed(Button b) {
+    return S.pressed.test(static_cast<std::size_t>(b));
+}
+bool mouse_released(Button b) {
+    return S.released.test(static_cast<std::size_t>(b));
+}
+Vec2 mouse_position() {
+    return S.mouse;
+}
+Vec2 wheel() {
+    return S.wheel;
+}
+const std::u32string& typed() {
+    return S.typed;
+}
+
+std::string clipboard() {
+    if (!W.window) return {};
+    char* t = SDL_GetClipboardText();
+    std::string out = t ? t : "";
+    SDL_free(t);
+    return out;
+}
+
+bool set_clipboard(std::string_view utf8) {
+    if (!W.window) return false;
+    return SDL_SetClipboardText(std::string(utf8).c_str()) == 0;
+}
+
+} // namespace input
+
+} // namespace pool_platform

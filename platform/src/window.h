@@ -1,0 +1,153 @@
+#pragma once
+// The one window with its GL ES 2.0 context, the per-frame loop, input,
+// the clipboard and the clocks. UI thread only.
+#include <bitset>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/src/image.h"
+#include "platform/src/types.h"
+
+namespace pool_platform::window {
+
+struct Config {
+    std::string title = "Vorlane";
+    int width = 1280; // logical pixels
+    int height = 720;
+    int samples = 4; // multisampling asked for; dropped when unavailable
+    bool resizable = true;
+    bool high_dpi = true;
+    std::vector<image::Image> icons; // RGBA, e.g. 16, 32 and 64 pixels
+};
+
+// Opens the window and attaches the drawing layer; the error text on failure.
+std::optional<std::string> open(const Config& config);
+// Presents the frame drawn so far, then gathers the next frame's input.
+// False once the user closed the window or quit() was called.
+bool next_frame();
+void close();
+void quit();
+bool is_open();
+
+float dpi_scale();
+Vec2 pixel_size();   // drawable size in physical pixels
+Vec2 logical_size(); // pixel size divided by the DPI scale
+
+double frame_time(); // seconds the last frame took
+double time();       // seconds since the window opened
+double wall_time();  // Unix time in seconds
+
+} // namespace pool_platform::window
+
+namespace pool_platform::input {
+
+enum class Key : std::uint8_t {
+    Unknown,
+    Escape,
+    Enter,
+    Backspace,
+    Delete,
+    Tab,
+    Space,
+    Left,
+    Right,
+    Up,
+    Down,
+    Home,
+    End,
+    PageUp,
+    PageDown,
+    LeftShift,
+    RightShift,
+    LeftControl,
+    RightControl,
+    LeftAlt,
+    RightAlt,
+    A,
+    B,
+    C,
+    D,
+    E,
+    F,
+    G,
+    H,
+    I,
+    J,
+    K,
+    L,
+    M,
+    N,
+    O,
+    P,
+    Q,
+    R,
+    S,
+    T,
+    U,
+    V,
+    W,
+    X,
+    Y,
+    Z,
+    Num0,
+    Num1,
+    Num2,
+    Num3,
+    Num4,
+    Num5,
+    Num6,
+    Num7,
+    Num8,
+    Num9,
+    F1,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
+    F11,
+    F12,
+    Minus,
+    Equal,
+    Count,
+};
+
+enum class Button : std::uint8_t { Left, Right, Middle };
+
+// Everything read in one frame; physical pixels for the pointer.
+struct State {
+    Vec2 mouse;
+    std::bitset<3> down;
+    std::bitset<3> pressed;  // went down this frame
+    std::bitset<3> released; // went up this frame
+    Vec2 wheel;
+    std::u32string typed;
+    std::bitset<static_cast<std::size_t>(Key::Count)> keys_down;
+    std::bitset<static_cast<std::size_t>(Key::Count)> keys_pressed;
+    bool quit = false;
+};
+
+const State& state();
+// Replaces the state, for tests and for replaying input without a window.
+void set_state(const State& s);
+
+bool key_down(Key k);
+bool key_pressed(Key k);
+bool mouse_down(Button b);
+bool mouse_pressed(Button b);
+bool mouse_released(Button b);
+Vec2 mouse_position();
+Vec2 wheel();
+const std::u32string& typed();
+
+std::string clipboard();
+bool set_clipboard(std::string_view utf8);
+
+} // namespace pool_platform::input

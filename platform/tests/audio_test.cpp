@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/src/audio.h"
+
+namespace audio = pool_platform::audio;
+
+namespace {
+
+// A mono 16-bit 44.1 kHz clip, like the embedded ones.
+std::vector<std::uint8_t> wav(int samples) {
+    std::vector<std::uint8_t> out;
+    auto u32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    auto u16 = [&](std::uint16_t v) {
+        out.push_back(static_cast<std::uint8_t>(v));
+        out.push_back(static_cast<std::uint8_t>(v >> 8));
+    };
+    auto tag = [&](const char* t) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(t[i]));
+    };
+    const std::uint32_t data = static_cast<std::uint32_t>(samples) * 2;
+    tag("RIFF");
+    u32(36 + data);
+    tag("WAVE");
+    tag("fmt ");
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(44100);
+    u32(88200);
+    u16(2);
+    u16(16);
+    tag("data");
+    u32(data);
+    for (int i = 0; i < samples; ++i) {
+        u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(8000 * std::sin(i * 0.06))));
+    }
+    return out;
+}
+
+std::variant<audio::Sound, pool_platform::Error> wait(const audio::Loading& l) {
+    for (int i = 0; i < 500; ++i) {
+        if (auto r = audio::poll(l)) return *r;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return pool_platform::Error{"timed out"};
+}
+
+} // namespace
+
+TEST(Audio, ClipsLoadOffTheFrameAndPlay) {
+    const auto clip = wav(4410);
+    // Without the device a load fails at once.
+    EXPECT_TRUE(std::holds_alternative<pool_platform::Error>(wait(audio::load(clip))));
+
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    ASSERT_FALSE(audio::open());
+    const auto loading = audio::load(clip);
+    const auto got = wait(loading);
+    ASSERT_TRUE(std::holds_alternative<audio::Sound>(got))
+        << std::get<pool_platform::Error>(got).text;
+    const auto& sound = std::get<audio::Sound>(got);
+    EXPECT_TRUE(audio::play(sound, 0.5f));
+    EXPECT_TRUE(audio::play(sound, 7.0f)); // clamped, not refused
+    // The result stays readable after the load finished.
+    EXPECT_TRUE(std::holds_alternative<audio::Sound>(*audio::poll(loading)));
+
+    const std::vector<std::uint8_t> junk(64, 1);
+    EXPECT_TRUE(std::holds_alternative<pool_platform::Error>(wait(audio::load(junk))));
+    EXPECT_TRUE(std::holds_alternative<pool_platform::Error>(wait(audio::load({}))));
+    audio::close();
+    EXPECT_FALSE(audio::play(sound, 1));
+}

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/src/image.h"
+
+namespace image = pool_platform::image;
+using pool_platform::Error;
+
+namespace {
+
+image::Image gradient(std::uint32_t w, std::uint32_t h, std::uint8_t channels) {
+    image::Image img{w, h, channels, {}};
+    for (std::uint32_t y = 0; y < h; ++y) {
+        for (std::uint32_t x = 0; x < w; ++x) {
+            img.pixels.push_back(static_cast<std::uint8_t>(x * 255 / w));
+            img.pixels.push_back(static_cast<std::uint8_t>(y * 255 / h));
+            img.pixels.push_back(128);
+            if (channels == 4) img.pixels.push_back(static_cast<std::uint8_t>(x % 2 ? 255 : 64));
+        }
+    }
+    return img;
+}
+
+template <class T> const T& ok(const std::variant<T, Error>& v) {
+    if (auto* e = std::get_if<Error>(&v)) ADD_FAILURE() << e->text;
+    return std::get<T>(v);
+}
+
+} // namespace
+
+TEST(Image, PngRoundTripsExactly) {
+    const auto src = gradient(37, 11, 4);
+    const auto png = ok(image::encode_png(src));
+    const auto head = ok(image::info(png));
+    EXPECT_EQ(head.width, 37u);
+    EXPECT_EQ(head.height, 11u);
+    const auto back = ok(image::decode(png, 4));
+    EXPECT_EQ(back.pixels, src.pixels);
+    // Asking for RGB drops the alpha.
+    const auto rgb = ok(image::decode(png, 3));
+    EXPECT_EQ(rgb.pixels.size(), 37u * 11u * 3u);
+    EXPECT_EQ(rgb.pixels[3], src.pixels[4]);
+}
+
+TEST(Image, JpegEncodesAndDecodesCloseToTheSource) {
+    const auto src = gradient(64, 48, 3);
+    const auto jpg = ok(image::encode_jpeg(src, 90));
+    ASSERT_GT(jpg.size(), 100u);
+    EXPECT_EQ(jpg[0], 0xFF);
+    EXPECT_EQ(jpg[1], 0xD8);
+    const auto back = ok(image::decode(jpg, 3));
+    ASSERT_EQ(back.width, 64u);
+    ASSERT_EQ(back.height, 48u);
+    int worst = 0;
+    for (std::size_t i = 0; i < src.pixels.size(); ++i) {
+        worst = std::max(worst, std::abs(int(src.pixels[i]) - int(back.pixels[i])));
+    }
+    EXPECT_LT(worst, 24);
+    // Lower quality, smaller file.
+    EXPECT_LT(ok(image::encode_jpeg(src, 20)).size(), jpg.size());
+}
+
+TEST(Image, BadInputIsAnErrorNotACrash) {
+    const std::vector<std::uint8_t> junk{'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'g'};
+    EXPECT_TRUE(std::holds_alternative<Error>(image::decode({}, 4)));
+    EXPECT_TRUE(std::holds_alternative<Error>(image::decode(junk, 4)));
+    EXPECT_TRUE(std::holds_alternative<Error>(image::info(junk)));
+    EXPECT_TRUE(std::holds_alternative<Error>(image::decode(junk, 2)));
+    // A PNG cut short fails rather than giving half a picture.
+    auto png = std::get<std::vector<std::uint8_t>>(image::encode_png(gradient(40, 40, 4)));
+    png.resize(png.size() / 2);
+    EXPECT_TRUE(std::holds_alternative<Error>(image::decode(png, 4)));
+    // Encoders check what they are given.
+    EXPECT_TRUE(std::holds_alternative<Error>(image::encode_jpeg(gradient(4, 4, 4), 80)));
+    EXPECT_TRUE(std::holds_alternative<Error>(image::encode_jpeg(gradient(4, 4, 3), 0)));
+    auto short_pixels = gradient(4, 4, 4);
+    short_pixels.pixels.pop_back();
+    EXPECT_TRUE(std::holds_alternative<Error>(image::encode_png(short_pixels)));
+}
+
+TEST(Image, WritePngCreatesAReadableFile) {
+    const auto dir = std::filesystem::temp_directory_path() / "pool_platform_image_test";
+    std::filesystem::create_directories(dir);
+    const auto path = dir / "shot.png";
+    const auto src = gradient(8, 8, 4);
+    ASSERT_FALSE(image::write_png(path, src));
+    std::ifstream f(path, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(f)), {});
+    EXPECT_EQ(ok(image::decode(bytes, 4)).pixels, src.pixels);
+    EXPECT_TRUE(image::write_png(dir / "no" / "such" / "folder.png", src));
+    std::filesystem::remove_all(dir);
+}

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/src/os.h"
+
+namespace os = pool_platform::os;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Sets an environment variable for one scope, restoring it afterwards.
+struct EnvVar {
+    std::string name;
+    std::optional<std::string> old;
+    EnvVar(const char* n, const char* v) : name(n), old(os::env(n)) {
+        if (v) {
+            setenv(n, v, 1);
+        } else {
+            unsetenv(n);
+        }
+    }
+    ~EnvVar() {
+        if (old) {
+            setenv(name.c_str(), old->c_str(), 1);
+        } else {
+            unsetenv(name.c_str());
+        }
+    }
+};
+
+fs::path scratch() {
+    auto d = fs::temp_directory_path() / ("pool_platform_os_" + std::to_string(::getpid()));
+    fs::remove_all(d);
+    return d;
+}
+
+} // namespace
+
+TEST(Os, DataFolderFollowsXdgThenHome) {
+    {
+        EnvVar xdg("XDG_DATA_HOME", "/tmp/xdg");
+        EnvVar home("HOME", "/home/u");
+        EXPECT_EQ(os::data_dir(), fs::path("/tmp/xdg/Vorlane"));
+    }
+    {
+        EnvVar xdg("XDG_DATA_HOME", "");
+        EnvVar home("HOME", "/home/u");
+        EXPECT_EQ(os::data_dir(), fs::path("/home/u/.local/share/Vorlane"));
+    }
+    {
+        // A relative XDG path is invalid by its own rules and ignored.
+        EnvVar xdg("XDG_DATA_HOME", "rel/dir");
+        EnvVar home("HOME", "/home/u");
+        EXPECT_EQ(os::data_dir(), fs::path("/home/u/.local/share/Vorlane"));
+    }
+    EnvVar gone("POOL_PLATFORM_TEST_UNSET", nullptr);
+    EXPECT_FALSE(os::env("POOL_PLATFORM_TEST_UNSET"));
+    EnvVar empty("POOL_PLATFORM_TEST_EMPTY", "");
+    EXPECT_EQ(os::env("POOL_PLATFORM_TEST_EMPTY"), std::optional<std::string>(""));
+}
+
+TEST(Os, WholeFilesAreWrittenReadAndRemoved) {
+    const fs::path dir = scratch();
+    const fs::path file = dir / "a" / "b" / "settings.json";
+    // Reading a missing file says so, removing one is done already.
+    auto r = os::read_file(file);
+    ASSERT_TRUE(std::holds_alternative<os::FileError>(r));
+    EXPECT_TRUE(std::get<os::FileError>(r).missing);
+    EXPECT_FALSE(os::remove_file(file));
+
+    ASSERT_FALSE(os::write_file(file, std::string("{\"x\":1}\0tail", 12)));
+    r = os::read_file(file);
+    ASSERT_TRUE(std::holds_alternative<std::string>(r));
+    EXPECT_EQ(std::get<std::string>(r), std::string("{\"x\":1}\0tail", 12));
+    // A second write replaces the whole file and leaves no side file.
+    ASSERT_FALSE(os::write_file(file, "2"));
+    EXPECT_EQ(std::get<std::string>(os::read_file(file)), "2");
+    EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()),
+              1);
+
+    EXPECT_FALSE(os::remove_file(file));
+    EXPECT_FALSE(fs::exists(file));
+    // A folder where the file should be is a failure, not a silent success.
+    fs::create_directories(dir / "taken");
+    EXPECT_TRUE(os::write_file(dir / "taken", "x"));
+    auto rd = os::read_file(dir / "taken");
+    ASSERT_TRUE(std::holds_alternative<os::FileError>(rd));
+    EXPECT_FALSE(std::get<os::FileError>(rd).missing);
+    fs::remove_all(dir);
+}
+
+TEST(Os, InterfaceLanguageFromLocale) {
+    struct Row {
+        const char* locale;
+        std::optional<std::uint16_t> primary;
+    };
+    const Row rows[] = {
+        {"ru_RU.UTF-8", 0x19},
+        {"en_US", 0x09},
+        {"zh_CN.GB2312", 0x04},
+        {"es", 0x0A},
+        {"fr_CA.UTF-8@euro", 0x0C},
+        {"ar_EG", 0x01},
+        {"be_BY", 0x23},
+        {"kk_KZ", 0x3F},
+        {"ky_KG", 0x40},
+        {"de_DE", 0x07},
+        {"C", std::nullopt},
+        {"POSIX", std::nullopt},
+        {"", std::nullopt},
+        {"xx_YY", std::nullopt},
+    };
+    for (const Row& r : rows) {
+        const auto id = os::language_id(r.locale);
+        ASSERT_EQ(id.has_value(), r.primary.has_value()) << r.locale;
+        if (id) {
+            EXPECT_EQ(*id & 0x3FF, *r.primary) << r.locale;
+        }
+    }
+    EnvVar language("LANGUAGE", "fr:en");
+    EnvVar all("LC_ALL", "ru_RU.UTF-8");
+    EXPECT_EQ(*os::ui_language() & 0x3FF, 0x0C);
+    EnvVar language_off("LANGUAGE", nullptr);
+    EXPECT_EQ(*os::ui_language() & 0x3FF, 0x19);
+}
+
+TEST(Os, OnlyWebAndMailAddressesMayOpen) {
+    struct Row {
+        const char* url;
+        bool allowed;
+    };
+    const Row rows[] = {
+        {"https://example.org/app/Vorlane/privacy.html#stats", true},
+        {"http://127.0.0.1:8080/x?a=1&b=2", true},
+        {"HTTPS://EXAMPLE.ORG", true},
+        {"mailto:help@example.org?subject=Vorlane", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"--help", false},
+        {"-https://x", false},
+        {"https:", false},
+        {"mailto:", false},
+        {"https://a b", false},
+        {"https://a\nb", false},
+        {"https://a\"b", false},
+        {"", false},
+    };
+    for (const Row& r : rows) EXPECT_EQ(os::url_allowed(r.url), r.allowed) << r.url;
+    EXPECT_FALSE(os::open_url("file:///etc/passwd"));
+}

@@ -1,0 +1,288 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/src/platform.h"
+
+namespace draw = pool_platform::draw;
+namespace text = pool_platform::text;
+namespace window = pool_platform::window;
+namespace input = pool_platform::input;
+namespace image = pool_platform::image;
+using pool_platform::Color;
+using pool_platform::Rect;
+
+namespace {
+
+image::Image icon(std::uint32_t size) {
+    image::Image img{size, size, 4, {}};
+    for (std::uint32_t y = 0; y < size; ++y) {
+        for (std::uint32_t x = 0; x < size; ++x) {
+            const bool ball =
+                (x - size / 2.0) * (x - size / 2.0) + (y - size / 2.0) * (y - size / 2.0) <
+                size * size / 4.5;
+            img.pixels.insert(img.pixels.end(),
+                              {20, 120, 60, static_cast<std::uint8_t>(ball ? 255 : 0)});
+        }
+    }
+    return img;
+}
+
+struct Window {
+    Window() {
+        window::Config c;
+        c.icons = {icon(16), icon(32), icon(64)};
+        error = window::open(c);
+    }
+    ~Window() { window::close(); }
+    std::optional<std::string> error;
+};
+
+template <class T> T take(std::variant<T, pool_platform::Error> v) {
+    if (auto* e = std::get_if<pool_platform::Error>(&v)) ADD_FAILURE() << e->text;
+    return std::get<T>(std::move(v));
+}
+
+struct Px {
+    int r, g, b;
+};
+
+Px at(const image::Image& img, int x, int y) {
+    const std::size_t i = (std::size_t(y) * img.width + std::size_t(x)) * 4;
+    return {img.pixels[i], img.pixels[i + 1], img.pixels[i + 2]};
+}
+
+bool near(Px p, Px want, int tol = 40) {
+    return std::abs(p.r - want.r) <= tol && std::abs(p.g - want.g) <= tol &&
+           std::abs(p.b - want.b) <= tol;
+}
+
+std::string show(Px p) {
+    return std::to_string(p.r) + "," + std::to_string(p.g) + "," + std::to_string(p.b);
+}
+
+// Pixels clearly brighter than the background inside a box.
+int lit(const image::Image& img, Rect r) {
+    int n = 0;
+    for (int y = int(r.y); y < int(r.y + r.h); ++y) {
+        for (int x = int(r.x); x < int(r.x + r.w); ++x) {
+            const Px p = at(img, x, y);
+            if (p.r + p.g + p.b > 300) ++n;
+        }
+    }
+    return n;
+}
+
+void quad(float x, float y, float w, float h, const Color& a, const Color& b, const Color& c,
+          const Color& d, const draw::Texture* tex = nullptr) {
+    const draw::Vertex vs[4] = {draw::vertex(x, y, a, 0, 0), draw::vertex(x + w, y, b, 1, 0),
+                                draw::vertex(x + w, y + h, c, 1, 1),
+                                draw::vertex(x, y + h, d, 0, 1)};
+    const std::uint16_t is[6] = {0, 1, 2, 0, 2, 3};
+    draw::mesh(vs, is, tex);
+}
+
+constexpr const char* kTintVs = R"(
+attribute vec2 a_pos;
+attribute vec2 a_uv;
+attribute vec4 a_color;
+uniform mat4 u_proj;
+varying vec2 v_uv;
+void main() {
+    gl_Position = u_proj * vec4(a_pos, 0.0, 1.0);
+    v_uv = a_uv;
+}
+)";
+
+constexpr const char* kTintFs = R"(
+precision mediump float;
+uniform sampler2D u_texture;
+uniform vec4 u_tint;
+varying vec2 v_uv;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_uv) * u_tint;
+}
+)";
+
+struct Line {
+    const char* lang;
+    const text::Font* font;
+    std::string text; // display order
+    float y;          // baseline
+};
+
+} // namespace
+
+TEST(Window, CapturesASceneWithMeshesShadersFlagsAndTextInSixLanguages) {
+    Window w;
+    ASSERT_FALSE(w.error) << *w.error;
+    ASSERT_TRUE(window::next_frame());
+    EXPECT_EQ(window::logical_size().x, 1280);
+    EXPECT_EQ(window::logical_size().y, 720);
+    EXPECT_FLOAT_EQ(window::dpi_scale(), 1);
+
+    const Color red{1, 0, 0, 1}, blue{0, 0, 1, 1}, white{1, 1, 1, 1};
+    draw::clear({0.05f, 0.07f, 0.1f, 1});
+
+    // 1. Per-vertex colours: red on the left edge, blue on the right.
+    quad(20, 20, 200, 120, red, blue, blue, red);
+
+    // 2. A texture under two model matrices: a 2x2 checker scaled to 200x120.
+    const std::vector<std::uint8_t> checker{255, 255, 255, 255, 0,   0,   0,   255,
+                                            0,   0,   0,   255, 255, 255, 255, 255};
+    const auto tex = draw::texture_rgba(checker, 2, 2, draw::Filter::Nearest);
+    draw::push_matrix(draw::translate(260, 20));
+    draw::push_matrix(draw::scale(2, 2));
+    quad(0, 0, 100, 60, white, white, white, white, &tex);
+    draw::pop_matrix();
+    draw::pop_matrix();
+
+    // 3. The same texture through a shader with a uniform: the white squares turn green.
+    auto tint = draw::material(kTintVs, kTintFs);
+    ASSERT_TRUE(tint.ok()) << tint.error();
+    const float green[4] = {0, 1, 0, 1};
+    draw::set_uniform(tint, "u_tint", green);
+    draw::use_material(tint);
+    quad(500, 20, 200, 120, white, white, white, white, &tex);
+    draw::use_default();
+
+    // 4. A shader that does not compile falls back to flat vertex colours.
+    auto broken = draw::material(kTintVs, "void main() { gl_FragColor = nonsense; }");
+    EXPECT_FALSE(broken.ok());
+    EXPECT_FALSE(broken.error().empty());
+    draw::use_material(broken);
+    const Color magenta{1, 0, 1, 1};
+    quad(740, 20, 100, 120, magenta, magenta, magenta, magenta, &tex);
+    draw::use_default();
+
+    // 5. A flag cut out of the atlas: "ru" is cell 190.
+    const auto atlas_png = pool_platform::assets::find("flags.png");
+    ASSERT_TRUE(atlas_png);
+    const auto atlas = draw::texture_of(take(image::decode(*atlas_png, 4)));
+    draw::rect({879, 19, 134, 101}, {0, 0, 0, 0.55f});
+    draw::texture_rect(atlas, {880, 20, 132, 99}, white, Rect{674, 420, 44, 33});
+
+    // 6. Shapes.
+    draw::circle(1100, 80, 40, {1, 0.8f, 0, 1});
+    draw::line(1160, 30, 1260, 130, 6, white);
+    draw::arc(1200, 80, 30, 0, 3.14159f, 4, {0, 1, 1, 1});
+    draw::flush(); // everything so far goes out before new glyphs appear
+
+    // 7. Text in the four fonts and six languages.
+    auto font = [](pool_platform::Bytes b, const char* name) { return take(text::load(b, name)); };
+    const auto inter = font(pool_platform::assets::font_main(), "main");
+    const auto exo = font(pool_platform::assets::font_heading(), "heading");
+    const auto dejavu = font(pool_platform::assets::font_fallback(), "fallback");
+    const auto noto = font(pool_platform::assets::font_cjk(), "cjk");
+    const std::string arabic_logical = "مرحبا بك في لعبة البلياردو 8";
+    const std::string arabic =
+        pool_platform::bidi::display(arabic_logical, pool_platform::bidi::Base::Rtl);
+    const std::vector<Line> lines{
+        {"ru", &inter, "Привет, игрок № 1 — ставка 5 000 €", 220},
+        {"en", &exo, "EIGHT-BALL · Nine-ball · Kids table", 280},
+        {"zh", &noto, "八球台球，好友聊天：你好！", 340},
+        {"es", &inter, "¡Hola, jugador! Mañana ganarás", 400},
+        {"fr", &inter, "Partie gagnée — à bientôt, élève", 460},
+        {"ar", &dejavu, arabic, 520},
+    };
+    for (const Line& l : lines) {
+        for (char32_t c : pool_platform::utf8::decode(l.text)) {
+            EXPECT_TRUE(text::has_glyph(*l.font, c))
+                << l.lang << ": no glyph for U+" << std::hex << static_cast<std::uint32_t>(c);
+        }
+        const auto m = text::measure(*l.font, l.text, 40);
+        EXPECT_GT(m.width, 200) << l.lang;
+        const float drawn = text::draw(*l.font, l.text, 40, l.y, 40, 1, white);
+        EXPECT_NEAR(drawn, m.width, 0.1f * m.width) << l.lang;
+        // Lines after a flush add glyphs to atlas pages already on the GPU.
+        draw::flush();
+    }
+    // The Arabic line reads right to left: its first word ends up at the right.
+    const std::u32string shown = pool_platform::utf8::decode(arabic);
+    EXPECT_EQ(shown.back(), U'\uFEE3'); // meem of "مرحبا", initial form
+    EXPECT_EQ(shown.front(), U'8');
+
+    const auto shot = draw::capture();
+    ASSERT_TRUE(shot);
+    ASSERT_EQ(shot->width, 1280u);
+    ASSERT_EQ(shot->height, 720u);
+    EXPECT_FALSE(image::write_png(std::string(POOL_TEST_OUT) + "/scene.png", *shot));
+
+    EXPECT_TRUE(near(at(*shot, 25, 80), {250, 5, 5})) << show(at(*shot, 25, 80));
+    EXPECT_TRUE(near(at(*shot, 215, 80), {5, 5, 250})) << show(at(*shot, 215, 80));
+    EXPECT_TRUE(near(at(*shot, 120, 80), {128, 0, 128}, 50)) << show(at(*shot, 120, 80));
+    EXPECT_TRUE(near(at(*shot, 300, 40), {255, 255, 255}, 10)) << show(at(*shot, 300, 40));
+    EXPECT_TRUE(near(at(*shot, 420, 40), {0, 0, 0}, 10)) << show(at(*shot, 420, 40));
+    EXPECT_TRUE(near(at(*shot, 300, 120), {0, 0, 0}, 10)) << show(at(*shot, 300, 120));
+    EXPECT_TRUE(near(at(*shot, 540, 40), {0, 255, 0}, 10)) << show(at(*shot, 540, 40));
+    EXPECT_TRUE(near(at(*shot, 660, 40), {0, 0, 0}, 10)) << show(at(*shot, 660, 40));
+    EXPECT_TRUE(near(at(*shot, 790, 80), {255, 0, 255}, 10)) << show(at(*shot, 790, 80));
+    EXPECT_TRUE(near(at(*shot, 946, 30), {255, 255, 255}, 30)) << show(at(*shot, 946, 30));
+    EXPECT_TRUE(near(at(*shot, 946, 70), {0, 57, 166}, 50)) << show(at(*shot, 946, 70));
+    EXPECT_TRUE(near(at(*shot, 946, 110), {213, 43, 30}, 50)) << show(at(*shot, 946, 110));
+    EXPECT_TRUE(near(at(*shot, 1100, 80), {255, 204, 0}, 10)) << show(at(*shot, 1100, 80));
+    EXPECT_TRUE(near(at(*shot, 5, 700), {13, 18, 25}, 5)) << show(at(*shot, 5, 700));
+    for (const Line& l : lines) {
+        EXPECT_GT(lit(*shot, {40, l.y - 40, 700, 50}), 300) << l.lang;
+    }
+    EXPECT_TRUE(window::next_frame());
+    EXPECT_GT(window::frame_time(), 0);
+    EXPECT_GT(window::time(), 0);
+    EXPECT_GT(window::wall_time(), 1.7e9);
+}
+
+TEST(Window, InputArrivesPerFrame) {
+    Window w;
+    ASSERT_FALSE(w.error) << *w.error;
+    ASSERT_TRUE(window::next_frame());
+
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 100;
+    e.button.y = 50;
+    SDL_PushEvent(&e);
+    SDL_Event k{};
+    k.type = SDL_KEYDOWN;
+    k.key.keysym.sym = SDLK_ESCAPE;
+    SDL_PushEvent(&k);
+    SDL_Event t{};
+    t.type = SDL_TEXTINPUT;
+    SDL_strlcpy(t.text.text, "ж", sizeof t.text.text);
+    SDL_PushEvent(&t);
+    SDL_Event wh{};
+    wh.type = SDL_MOUSEWHEEL;
+    wh.wheel.preciseY = -1.5f;
+    SDL_PushEvent(&wh);
+    ASSERT_TRUE(window::next_frame());
+    EXPECT_TRUE(input::mouse_pressed(input::Button::Left));
+    EXPECT_TRUE(input::mouse_down(input::Button::Left));
+    EXPECT_EQ(input::mouse_position().x, 100);
+    EXPECT_EQ(input::mouse_position().y, 50);
+    EXPECT_TRUE(input::key_pressed(input::Key::Escape));
+    EXPECT_EQ(input::typed(), U"ж");
+    EXPECT_FLOAT_EQ(input::wheel().y, -1.5f);
+
+    // The next frame keeps what is held and forgets what happened once.
+    e.type = SDL_MOUSEBUTTONUP;
+    SDL_PushEvent(&e);
+    ASSERT_TRUE(window::next_frame());
+    EXPECT_TRUE(input::mouse_released(input::Button::Left));
+    EXPECT_FALSE(input::mouse_down(input::Button::Left));
+    EXPECT_FALSE(input::mouse_pressed(input::Button::Left));
+    EXPECT_TRUE(input::key_down(input::Key::Escape));
+    EXPECT_FALSE(input::key_pressed(input::Key::Escape));
+    EXPECT_TRUE(input::typed().empty());
+
+    EXPECT_TRUE(input::set_clipboard("код ABC-123"));
+    EXPECT_EQ(input::clipboard(), "код ABC-123");
+
+    SDL_Event q{};
+    q.type = SDL_QUIT;
+    SDL_PushEvent(&q);
+    EXPECT_FALSE(window::next_frame());
+}
