@@ -1,0 +1,93 @@
+// Reading server messages: a typical "shot" and a "tape" of 600 steps.
+// The reader should keep well above 50 MB/s of message text.
+
+#include "core/src/json.h"
+#include "core/src/proto.h"
+#include "core/src/proto_forms.h"
+#include "core/src/tape.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace {
+
+using namespace pool_core;
+
+// A short match played on the core, as the server would send it.
+struct Sample {
+    std::string shot;
+    std::string tape;
+
+    Sample() {
+        rules::Game g = rules::Game::start(rules::Mode::Eight, 12, 0, ladder::Rules{});
+        tape::Tape t{3, 2, g, {}};
+        for (int i = 0; i < 12 && !g.winner; ++i) {
+            if (g.in_hand != rules::InHand::No) {
+                geom::V2 at = g.free_spot(-90.0, true);
+                if (!g.place(at)) t.heard(proto::Placed{at});
+            }
+            geom::V2 cue = *g.balls[0];
+            geom::V2 aim{63.5, 0.0};
+            for (std::size_t b = 1; b < 16; ++b)
+                if (g.balls[b]) {
+                    aim = *g.balls[b];
+                    break;
+                }
+            auto spec =
+                shot::ShotSpec::from_input_on(geom::V2{aim.x - cue.x, aim.y - cue.y}.angle(),
+                                              0.3 + 0.07 * i, 0.2, -0.3, g.balls, g.breaking);
+            auto before = g.balls;
+            auto world = shot::simulate_on(g.rules.pockets, before, *spec);
+            auto verdict = g.apply(world.positions(), world.events, std::nullopt);
+            proto::ToClient msg(proto::Shot{before, *spec, std::nullopt, verdict, g});
+            if (shot.empty() && !verdict.potted.empty()) shot = json::to_text(msg);
+            t.heard(msg);
+        }
+        if (shot.empty()) shot = json::to_text(proto::ToClient(proto::Shot{}));
+        tape::Tape big = t;
+        big.steps.clear();
+        while (big.steps.size() < tape::MAX_STEPS)
+            for (const tape::Step& s : t.steps)
+                if (big.steps.size() < tape::MAX_STEPS) big.steps.push_back(s);
+        proto::Tape msg;
+        msg.row = tape::TapeRow{7, 1700000000, 2, 0, {"Ann", "Bo"}, {"ru", ""}, 1, 300};
+        msg.tape = big;
+        tape = json::to_text(proto::ToClient(msg));
+    }
+};
+
+const Sample& sample() {
+    static const Sample s;
+    return s;
+}
+
+void read_message(benchmark::State& state, const std::string& text) {
+    for (auto _ : state) {
+        proto::ReadResult r = proto::read_to_client(text);
+        if (!r.msg) state.SkipWithError(r.error.c_str());
+        benchmark::DoNotOptimize(r);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(text.size()));
+}
+
+void BM_ReadShotMessage(benchmark::State& state) {
+    read_message(state, sample().shot);
+}
+BENCHMARK(BM_ReadShotMessage);
+
+void BM_ReadTapeMessage(benchmark::State& state) {
+    read_message(state, sample().tape);
+}
+BENCHMARK(BM_ReadTapeMessage);
+
+void BM_ParseTapeText(benchmark::State& state) {
+    const std::string& text = sample().tape;
+    for (auto _ : state) benchmark::DoNotOptimize(json::parse(text));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_ParseTapeText);
+
+} // namespace
