@@ -3,8 +3,8 @@
 //
 // A message is one JSON object (or array) whose kind is named by "t". Each kind
 // is a plain record; its JSON form is a declaration on the record layer in
-// proto.cpp / proto_lobby.cpp, and the kind table there is the one place that
-// lists the kinds, so adding a kind is a struct, a declaration and a table row.
+// proto_forms.h, and the kind table there is the one place that lists the
+// kinds, so adding a kind is a struct, a declaration and a table row.
 
 #include "core/src/proto_lobby.h"
 #include "core/src/proto_match.h"

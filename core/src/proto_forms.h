@@ -382,7 +382,7 @@ inline constexpr auto form<proto::FriendCallEnd> = record<proto::FriendCallEnd>(
 
 template <>
 inline constexpr auto form<proto::FriendFound> = record<proto::FriendFound>(
-    "FriendFound", req("code", &proto::FriendFound::code), def("who", &proto::FriendFound::who));
+    "FriendFound", req("code", &proto::FriendFound::code), opt("who", &proto::FriendFound::who));
 
 template <>
 inline constexpr auto form<proto::FriendRecent> =

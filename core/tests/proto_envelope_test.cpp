@@ -36,9 +36,18 @@ TEST(ProtoEnvelope, EveryKindReadsFromItsSeedMessage) {
 }
 
 TEST(ProtoEnvelope, KindNamesAndVariantNames) {
-    EXPECT_EQ(KIND_NAMES[0], "created");
-    EXPECT_EQ(KIND_NAMES[9], "rps_show");
-    EXPECT_EQ(KIND_NAMES[44], "tape");
+    const std::array<std::string_view, KIND_COUNT> want = {
+        "created",         "queued",       "start",         "resumed",       "aim",
+        "placed",          "shot",         "trend",         "rps",           "rps_show",
+        "timeout",         "away",         "back",          "chat",          "chat_wait",
+        "reported",        "avatar",       "gone",          "error",         "me",
+        "honors",          "run",          "cup",           "look",          "seen",
+        "halls",           "deleted",      "anon",          "settled",       "rival",
+        "board",           "rewards",      "rematch_ask",   "rematch_no",    "rematch_gone",
+        "friends",         "friend_said",  "friend_asked",  "friend_called", "friend_ready",
+        "friend_call_end", "friend_found", "friend_recent", "tapes",         "tape",
+    };
+    EXPECT_EQ(KIND_NAMES, want);
     EXPECT_EQ(KIND_TYPES[9], "RpsShow");
     EXPECT_EQ(KIND_TYPES[40], "FriendCallEnd");
 }

@@ -300,6 +300,8 @@ TEST(ProtoLobby, Friends) {
     EXPECT_EQ(get<FriendCallEnd>(R"({"t":"friend_call_end","id":0})")->why, "");
     EXPECT_FALSE(get<FriendFound>(R"({"t":"friend_found","code":"ab12-cd"})")->who);
     EXPECT_FALSE(get<FriendFound>(R"({"t":"friend_found","code":"x","who":null})")->who);
+    // "who" is optional without a default: the array form must hold it.
+    EXPECT_FALSE(get<FriendFound>(R"(["friend_found","x",null])")->who);
     auto found =
         get<FriendFound>(R"({"t":"friend_found","code":"x","who":{"id":5,"nick":"N","ring":20}})");
     ASSERT_TRUE(found && found->who);
@@ -319,6 +321,7 @@ TEST(ProtoLobby, Friends) {
         R"({"t":"friend_ready","id":1})",
         R"({"t":"friend_call_end","why":"friend_busy"})",
         R"({"t":"friend_found","who":null})",
+        R"(["friend_found","x"])",
         R"({"t":"friend_recent"})",
     });
 }

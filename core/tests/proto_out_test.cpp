@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -46,8 +47,99 @@ TEST(ProtoOut, ExactTexts) {
         {ToServer::Tape{9223372036854775807}, R"({"t":"tape","id":9223372036854775807})"},
         {ToServer::Join{"AB", "Ann", true}, R"({"t":"join","code":"AB","name":"Ann","kids":true})"},
         {ToServer::Rps{2}, R"({"t":"rps","hand":2})"},
+        // Key names and order of the remaining kinds with fields.
+        {ToServer::Create{"Ann", 4}, R"({"t":"create","name":"Ann","table":4})"},
+        {ToServer::Quick{"Ann", 20}, R"({"t":"quick","name":"Ann","table":20})"},
+        {ToServer::Login{"ab", "cd"}, R"({"t":"login","ticket":"ab","verifier":"cd"})"},
+        {ToServer::Play{"s", "Ann"}, R"({"t":"play","session":"s","name":"Ann"})"},
+        {ToServer::Profile{"Ann", "de"}, R"({"t":"profile","nick":"Ann","flag":"de"})"},
+        {ToServer::Resume{"K7", "tok"}, R"({"t":"resume","code":"K7","token":"tok"})"},
+        {ToServer::Sticker{7}, R"({"t":"sticker","id":7})"},
+        {ToServer::Mute{true}, R"({"t":"mute","on":true})"},
+        {ToServer::AvatarSet{"/9j/", true}, R"({"t":"avatar_set","data":"/9j/","consent":true})"},
+        {ToServer::AvatarGet{"0123456789abcdef"}, R"({"t":"avatar_get","key":"0123456789abcdef"})"},
+        {ToServer::Buy{0, 16}, R"({"t":"buy","cat":0,"idx":16})"},
+        {ToServer::Equip{5, 8}, R"({"t":"equip","cat":5,"idx":8})"},
+        {ToServer::Watch{6}, R"({"t":"watch","m":6})"},
+        {ToServer::Rematch{12}, R"({"t":"rematch","table":12})"},
+        {ToServer::RematchAnswer{true}, R"({"t":"rematch_answer","yes":true})"},
+        {ToServer::FriendReply{5, true}, R"({"t":"friend_reply","id":5,"yes":true})"},
+        {ToServer::Unfriend{-1}, R"({"t":"unfriend","id":-1})"},
+        {ToServer::FriendsOpen{false}, R"({"t":"friends_open","on":false})"},
+        {ToServer::FriendCall{8, 65}, R"({"t":"friend_call","id":8,"table":65})"},
+        {ToServer::FriendGo{false}, R"({"t":"friend_go","yes":false})"},
+        {ToServer::FriendFind{"AB1CD2"}, R"({"t":"friend_find","code":"AB1CD2"})"},
+        {ToServer::FriendAsk{"AB1CD2"}, R"({"t":"friend_ask","code":"AB1CD2"})"},
+        {ToServer::StatsConsent{true, "c1"}, R"({"t":"stats_consent","yes":true,"cid":"c1"})"},
     };
     for (const auto& c : cases) EXPECT_EQ(write(c.msg), c.text);
+
+    EXPECT_EQ(write(Scope{Scope::World{}}), R"({"k":"world"})");
+    EXPECT_EQ(write(Scope{Scope::League{3}}), R"({"k":"league","v":3})");
+}
+
+TEST(ProtoOut, KindNamesInOrder) {
+    const std::string_view want[] = {
+        "create",
+        "join",
+        "quick",
+        "hello",
+        "login",
+        "play",
+        "logout",
+        "board",
+        "appeal",
+        "profile",
+        "leave",
+        "resign",
+        "delete_account",
+        "restore",
+        "resume",
+        "aim",
+        "place",
+        "shoot",
+        "sticker",
+        "say",
+        "mute",
+        "report",
+        "avatar_set",
+        "avatar_del",
+        "avatar_get",
+        "rewards",
+        "claim",
+        "halls",
+        "buy",
+        "equip",
+        "cup",
+        "watch",
+        "unwatch",
+        "rematch",
+        "rematch_answer",
+        "rematch_off",
+        "friend_rival",
+        "friends",
+        "friend_reply",
+        "unfriend",
+        "friends_open",
+        "friend_call",
+        "friend_call_reply",
+        "friend_go",
+        "friend_find",
+        "friend_ask",
+        "friend_recent",
+        "tapes",
+        "tape",
+        "stats_consent",
+        "rps",
+        "steps",
+    };
+    static_assert(std::size(want) == std::variant_size_v<ToServer::Kind>);
+    const auto got = []<std::size_t... I>(std::index_sequence<I...>) {
+        return std::array<std::string_view, sizeof...(I)>{
+            std::variant_alternative_t<I, ToServer::Kind>::wire_kind...};
+    }
+    (std::make_index_sequence<std::size(want)>{});
+    for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], want[i]) << i;
 }
 
 TEST(ProtoOut, TextEscapes) {
