@@ -20,7 +20,8 @@ template <class K> const K* as(const ReadResult& r) {
 }
 
 TEST(ProtoEnvelope, EveryKindReadsFromItsSeedMessage) {
-    const auto dir = std::filesystem::path(POOL_TEST_DATA) / ".." / ".." / ".." / "fuzz" / "corpus";
+    const auto dir = std::filesystem::path(POOL_TEST_DATA) / ".." / ".." / ".." / "fuzz" /
+                     "corpus" / "to_client";
     std::size_t seen = 0;
     for (std::size_t i = 0; i < KIND_COUNT; ++i) {
         std::ifstream f(dir / ("msg_" + std::string(KIND_NAMES[i]) + ".json"));

@@ -1,0 +1,171 @@
+#include "client/src/net.h"
+
+#include <pthread.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace pool_client::net {
+
+namespace {
+
+namespace ws = pool_platform::ws;
+using pool_core::proto::ToClient;
+using pool_core::proto::ToServer;
+
+constexpr std::chrono::milliseconds POLL{10};
+constexpr std::size_t STACK = 2 * 1024 * 1024;
+
+// One write per line, so lines of several threads never interleave.
+void log_line(std::string line) {
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+bool all_digits(std::string_view s) {
+    return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+std::string open_failure(const ws::OpenError& e, const std::string& host_port) {
+    switch (e.stage) {
+    case ws::Stage::resolve: return "адрес " + host_port + ": " + e.text;
+    case ws::Stage::no_address: return "адрес " + host_port + " не найден";
+    case ws::Stage::connect: return host_port + ": " + e.text;
+    case ws::Stage::socket: return e.text;
+    case ws::Stage::handshake: return "рукопожатие: " + e.text;
+    case ws::Stage::tls: return "рукопожатие TLS: " + e.text;
+    }
+    return e.text;
+}
+
+// Writes everything queued, then reads at most one message; returns the end reason.
+std::string pump(ws::Conn& c, Receiver<ToServer>& rx, Sender<NetEvent>& tx) {
+    for (;;) {
+        std::optional<ToServer> m;
+        for (;;) {
+            const Recv r = rx.try_recv(m);
+            if (r == Recv::empty) break;
+            if (r == Recv::closed) {
+                if (auto e = ws::close(c)) log_line("связь: закрытие с ошибкой: " + *e);
+                return "игра закрыла соединение";
+            }
+            if (auto e = ws::write_text(c, pool_core::proto::write(*m))) return "отправка: " + *e;
+        }
+        ws::Incoming in = ws::read(c, POLL);
+        switch (in.got) {
+        case ws::Got::text: {
+            auto read = pool_core::proto::read_to_client(in.text);
+            if (!read.msg) {
+                // The frame may carry credentials: the line masks and caps it.
+                log_line(pool_core::proto::unreadable_frame_line(in.text, read.error));
+                break;
+            }
+            if (!tx.send(Msg{std::make_unique<ToClient>(std::move(*read.msg))}))
+                return "игра больше не слушает";
+            break;
+        }
+        case ws::Got::close: return "сервер закрыл соединение";
+        case ws::Got::error: return in.text;
+        case ws::Got::binary:
+        case ws::Got::idle: break;
+        }
+    }
+}
+
+struct Start {
+    std::string address;
+    Receiver<ToServer> rx;
+    Sender<NetEvent> tx;
+    ws::Options options;
+};
+
+void* thread_main(void* p) {
+    std::unique_ptr<Start> s(static_cast<Start*>(p));
+    pthread_setname_np(pthread_self(), "ws");
+    run(std::move(s->address), std::move(s->rx), std::move(s->tx), std::move(s->options));
+    return nullptr;
+}
+
+} // namespace
+
+std::variant<ws::Target, std::string> parse_address(std::string_view address) {
+    ws::Target t;
+    std::string_view rest;
+    std::string_view port;
+    if (address.starts_with("wss://")) {
+        t.tls = true;
+        rest = address.substr(6);
+        port = "443";
+    } else if (address.starts_with("ws://")) {
+        rest = address.substr(5);
+        port = "80";
+    } else {
+        return "нужен адрес ws:// или wss://, а не " + std::string(address);
+    }
+    const std::string_view host = rest.substr(0, rest.find_first_of("/?#"));
+    if (host.empty()) return "в адресе " + std::string(address) + " нет сервера";
+
+    const auto colon = host.rfind(':');
+    const bool has_port =
+        colon != std::string_view::npos && colon != 0 && all_digits(host.substr(colon + 1));
+    t.host = std::string(host);
+    t.host_port = has_port ? t.host : t.host + ":" + std::string(port);
+    t.name = std::string(has_port ? host.substr(0, colon) : host);
+
+    std::string_view tail = rest.substr(host.size());
+    tail = tail.substr(0, tail.find('#')); // the fragment never goes on the wire
+    t.path = std::string(tail);
+    if (!t.path.starts_with('/')) t.path.insert(t.path.begin(), '/');
+    return t;
+}
+
+void run(std::string address, Receiver<ToServer> rx, Sender<NetEvent> tx, ws::Options options) {
+    std::string reason;
+    auto parsed = parse_address(address);
+    if (auto* why = std::get_if<std::string>(&parsed)) {
+        reason = std::move(*why);
+    } else {
+        const auto& target = std::get<ws::Target>(parsed);
+        auto opened = ws::open(target, options);
+        if (auto* e = std::get_if<ws::OpenError>(&opened)) {
+            reason = open_failure(*e, target.host_port);
+        } else {
+            ws::ConnPtr conn = std::move(std::get<ws::ConnPtr>(opened));
+            ws::Conn* c = conn.get();
+            // A queued message ends the poll at once instead of waiting it out.
+            rx.set_on_push([c] { ws::wake(*c); });
+            reason = pump(*c, rx, tx);
+            rx.set_on_push(nullptr);
+            conn.reset();
+        }
+    }
+    log_line("связь закрыта: " + reason);
+    tx.send(Down{reason});
+}
+
+Link Link::connect(std::string address, ws::Options options) {
+    auto [out_tx, out_rx] = channel<ToServer>();
+    auto [ev_tx, ev_rx] = channel<NetEvent>();
+    auto* start =
+        new Start{std::move(address), std::move(out_rx), std::move(ev_tx), std::move(options)};
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, STACK);
+    pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+    pthread_t th;
+    const int err = pthread_create(&th, &attr, thread_main, start);
+    pthread_attr_destroy(&attr);
+    if (err != 0) {
+        log_line(std::string("поток связи не запустился: ") + std::strerror(err));
+        std::abort();
+    }
+    return Link{std::move(out_tx), std::move(ev_rx)};
+}
+
+void Link::send(ToServer msg) {
+    if (!out.send(std::move(msg))) log_line("связь: сообщение не ушло, поток связи завершён");
+}
+
+} // namespace pool_client::net

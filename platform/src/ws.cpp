@@ -1,0 +1,349 @@
+#include "platform/src/ws.h"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/beast/core/buffers_to_string.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+
+namespace pool_platform::ws {
+
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+namespace ssl = asio::ssl;
+using tcp = asio::ip::tcp;
+using boost::system::error_code;
+using Clock = std::chrono::steady_clock;
+
+struct Flow {
+    int writing = 0;
+    std::uint64_t written = 0;
+    error_code last_error;
+};
+
+template <class Handler> struct Tracked {
+    Handler handler;
+    Flow* flow;
+    void operator()(error_code ec, std::size_t n) {
+        --flow->writing;
+        ++flow->written;
+        if (ec) flow->last_error = ec;
+        std::move(handler)(ec, n);
+    }
+};
+
+// The TCP socket under everything, counting finished writes so that a close can wait
+// for its own frame and not for the peer's answer.
+struct Counted {
+    tcp::socket sock;
+    Flow* flow;
+
+    using executor_type = tcp::socket::executor_type;
+    executor_type get_executor() { return sock.get_executor(); }
+    using lowest_layer_type = tcp::socket::lowest_layer_type;
+    lowest_layer_type& lowest_layer() { return sock.lowest_layer(); }
+
+    template <class Buffers, class Token> auto async_read_some(const Buffers& b, Token&& token) {
+        return sock.async_read_some(b, std::forward<Token>(token));
+    }
+    template <class Buffers, class Token> auto async_write_some(const Buffers& b, Token&& token) {
+        return asio::async_initiate<Token, void(error_code, std::size_t)>(
+            [this](auto handler, const Buffers& bufs) {
+                ++flow->writing;
+                sock.async_write_some(bufs, Tracked<decltype(handler)>{std::move(handler), flow});
+            },
+            token, b);
+    }
+    template <class Buffers> std::size_t read_some(const Buffers& b, error_code& ec) {
+        return sock.read_some(b, ec);
+    }
+    template <class Buffers> std::size_t write_some(const Buffers& b, error_code& ec) {
+        return sock.write_some(b, ec);
+    }
+};
+
+void beast_close_socket(Counted& s) {
+    error_code ec;
+    s.sock.close(ec);
+}
+
+template <class Handler> void async_teardown(beast::role_type role, Counted& s, Handler&& h) {
+    websocket::async_teardown(role, s.sock, std::forward<Handler>(h));
+}
+
+using Plain = websocket::stream<Counted>;
+using Secure = websocket::stream<ssl::stream<Counted>>;
+
+std::string timed_out() {
+    return asio::error::make_error_code(asio::error::timed_out).message();
+}
+
+std::string strip_brackets(const std::string& host) {
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
+        return host.substr(1, host.size() - 2);
+    return host;
+}
+
+} // namespace
+
+struct Conn {
+    // Declared first so that it is destroyed last, after every stream using it.
+    asio::io_context ioc;
+    asio::executor_work_guard<asio::io_context::executor_type> work{ioc.get_executor()};
+    Flow flow;
+    ssl::context ctx{ssl::context::tls_client};
+    std::optional<Plain> plain;
+    std::optional<Secure> secure;
+    std::chrono::milliseconds write_timeout{};
+
+    beast::flat_buffer in;
+    bool reading = false;
+    std::optional<error_code> got; // a finished read, not yet handed out
+    bool got_text = false;
+    bool peer_closed = false;
+    bool woken = false;
+
+    std::string out;
+    bool out_done = false;
+    error_code out_error;
+    bool close_done = false;
+    error_code close_error;
+
+    template <class F> decltype(auto) with(F&& f) {
+        if (plain) return f(*plain);
+        return f(*secure);
+    }
+    tcp::socket& socket() {
+        if (plain) return plain->next_layer().sock;
+        return secure->next_layer().next_layer().sock;
+    }
+    void kill() {
+        error_code ec;
+        socket().close(ec);
+    }
+};
+
+void ConnDelete::operator()(Conn* c) const {
+    delete c;
+}
+
+namespace {
+
+// Runs handlers until `done` holds or the deadline passes.
+template <class Pred> bool run_until(Conn& c, Pred done, Clock::time_point deadline) {
+    while (!done()) {
+        if (Clock::now() >= deadline) return false;
+        c.ioc.run_one_until(deadline);
+    }
+    return true;
+}
+
+template <class Stream> void setup(Conn& c, Stream& s, const Options& o) {
+    s.read_message_max(o.max_message);
+    s.auto_fragment(false);
+    // Bounds the closing handshake after a protocol error; an open link has no idle limit.
+    s.set_option(websocket::stream_base::timeout{o.handshake_timeout,
+                                                 websocket::stream_base::none(), false});
+    s.control_callback([&c](websocket::frame_type kind, beast::string_view) {
+        if (kind == websocket::frame_type::close) c.peer_closed = true;
+    });
+}
+
+std::optional<std::string> ws_handshake(Conn& c, const Target& t, const Options& o) {
+    bool done = false;
+    error_code result;
+    c.with([&](auto& s) {
+        s.async_handshake(t.host, t.path, [&](error_code ec) {
+            done = true;
+            result = ec;
+        });
+    });
+    if (!run_until(
+            c, [&] { return done; }, Clock::now() + o.handshake_timeout)) {
+        c.kill();
+        return timed_out();
+    }
+    if (result) return result.message();
+    return std::nullopt;
+}
+
+std::optional<std::string> tls_setup(Conn& c, const Target& t, const Options& o) {
+    error_code ec;
+    c.ctx.set_default_verify_paths(ec);
+    if (ec) return ec.message();
+    if (!o.extra_ca_pem.empty()) {
+        c.ctx.add_certificate_authority(asio::buffer(o.extra_ca_pem), ec);
+        if (ec) return ec.message();
+    }
+    auto& tls = c.secure->next_layer();
+    tls.set_verify_mode(ssl::verify_peer);
+    SSL* h = tls.native_handle();
+    const std::string name = strip_brackets(t.name);
+    asio::ip::make_address(name, ec);
+    if (!ec) {
+        // An address literal: no server name indication, the certificate must name the IP.
+        if (X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(h), name.c_str()) != 1)
+            return std::string("bad address for verification");
+    } else {
+        if (SSL_set_tlsext_host_name(h, name.c_str()) != 1) return std::string("bad server name");
+        if (SSL_set1_host(h, name.c_str()) != 1) return std::string("bad server name");
+    }
+    bool done = false;
+    error_code result;
+    tls.async_handshake(ssl::stream_base::client, [&](error_code e) {
+        done = true;
+        result = e;
+    });
+    if (!run_until(
+            c, [&] { return done; }, Clock::now() + o.handshake_timeout)) {
+        c.kill();
+        return timed_out();
+    }
+    if (result) return result.message();
+    return std::nullopt;
+}
+
+void start_read(Conn& c) {
+    c.reading = true;
+    c.with([&](auto& s) {
+        s.async_read(c.in, [&c, &s](error_code ec, std::size_t) {
+            c.reading = false;
+            c.got = ec;
+            c.got_text = s.got_text();
+        });
+    });
+}
+
+} // namespace
+
+std::variant<ConnPtr, OpenError> open(const Target& t, const Options& o) {
+    ConnPtr c(new Conn);
+    c->write_timeout = o.write_timeout;
+
+    const auto colon = t.host_port.rfind(':');
+    std::string host = strip_brackets(t.host_port.substr(0, colon));
+    std::string port = colon == std::string::npos ? "" : t.host_port.substr(colon + 1);
+    // The system resolver wraps numeric ports above 65535 instead of refusing them.
+    const bool digits = !port.empty() && port.find_first_not_of("0123456789") == std::string::npos;
+    if (digits && (port.size() > 5 || std::stoul(port) > 65535))
+        return OpenError{Stage::resolve,
+                         asio::error::make_error_code(asio::error::service_not_found).message()};
+
+    tcp::resolver resolver(c->ioc);
+    error_code ec;
+    auto found = resolver.resolve(host, port, ec);
+    if (ec) return OpenError{Stage::resolve, ec.message()};
+    if (found.empty()) return OpenError{Stage::no_address, {}};
+    const tcp::endpoint at = found.begin()->endpoint();
+
+    tcp::socket sock(c->ioc);
+    bool done = false;
+    error_code result;
+    sock.async_connect(at, [&](error_code e) {
+        done = true;
+        result = e;
+    });
+    if (!run_until(
+            *c, [&] { return done; }, Clock::now() + o.connect_timeout))
+        return OpenError{Stage::connect, timed_out()};
+    if (result) return OpenError{Stage::connect, result.message()};
+
+    sock.set_option(tcp::no_delay(true), ec);
+    if (ec) return OpenError{Stage::socket, ec.message()};
+
+    if (t.tls) {
+        c->secure.emplace(Counted{std::move(sock), &c->flow}, c->ctx);
+        setup(*c, *c->secure, o);
+        if (auto e = tls_setup(*c, t, o)) return OpenError{Stage::tls, *e};
+        if (auto e = ws_handshake(*c, t, o)) return OpenError{Stage::tls, *e};
+    } else {
+        c->plain.emplace(Counted{std::move(sock), &c->flow});
+        setup(*c, *c->plain, o);
+        if (auto e = ws_handshake(*c, t, o)) return OpenError{Stage::handshake, *e};
+    }
+    return c;
+}
+
+Incoming read(Conn& c, std::chrono::milliseconds wait) {
+    if (!c.reading && !c.got && !c.peer_closed) start_read(c);
+    run_until(
+        c, [&] { return c.got || c.peer_closed || c.woken; }, Clock::now() + wait);
+    // The close frame counts as soon as it is seen; the closing handshake is not awaited.
+    if (c.peer_closed) return {Got::close, {}};
+    if (c.got) {
+        const error_code ec = *c.got;
+        c.got.reset();
+        if (ec == websocket::error::closed) return {Got::close, {}};
+        if (ec) return {Got::error, ec.message()};
+        Incoming r{c.got_text ? Got::text : Got::binary, {}};
+        if (c.got_text) r.text = beast::buffers_to_string(c.in.data());
+        c.in.consume(c.in.size());
+        return r;
+    }
+    c.woken = false;
+    return {Got::idle, {}};
+}
+
+std::optional<std::string> write_text(Conn& c, const std::string& text) {
+    c.out = text;
+    c.out_done = false;
+    c.with([&](auto& s) {
+        s.text(true);
+        s.async_write(asio::buffer(c.out), [&c](error_code ec, std::size_t) {
+            c.out_done = true;
+            c.out_error = ec;
+        });
+    });
+    if (!run_until(
+            c, [&] { return c.out_done; }, Clock::now() + c.write_timeout)) {
+        c.kill();
+        return timed_out();
+    }
+    if (c.out_error) return c.out_error.message();
+    return std::nullopt;
+}
+
+std::optional<std::string> close(Conn& c) {
+    // Already closing or broken: no frame to send.
+    if (c.peer_closed || (c.got && *c.got)) return std::nullopt;
+    // Writes in flight (a pong) finish first; the close frame is the one after them.
+    const std::uint64_t before = c.flow.written + static_cast<std::uint64_t>(c.flow.writing);
+    c.flow.last_error = {};
+    c.close_done = false;
+    c.with([&](auto& s) {
+        s.async_close(websocket::close_reason{}, [&c](error_code ec) {
+            c.close_done = true;
+            c.close_error = ec;
+        });
+    });
+    const bool sent = run_until(
+        c, [&] { return c.close_done || (c.flow.writing == 0 && c.flow.written > before); },
+        Clock::now() + c.write_timeout);
+    if (!sent) {
+        c.kill();
+        return timed_out();
+    }
+    if (c.flow.last_error) return c.flow.last_error.message();
+    if (c.close_done && c.close_error && c.close_error != asio::error::operation_aborted &&
+        c.close_error != websocket::error::closed)
+        return c.close_error.message();
+    return std::nullopt;
+}
+
+void wake(Conn& c) {
+    asio::post(c.ioc, [&c] { c.woken = true; });
+}
+
+} // namespace pool_platform::ws
