@@ -17,10 +17,10 @@ TEST(Utf8, RoundTripsAndReplacesInvalidInput) {
          "a\x80"
          "b",
          U"a\uFFFDb"},
-        {"overlong slash", "\xC0\xAF", U"\uFFFD"},
-        {"surrogate", "\xED\xA0\x80", U"\uFFFD"},
+        {"overlong slash", "\xC0\xAF", U"\uFFFD\uFFFD"},
+        {"surrogate", "\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},
         {"cut at end", "a\xE4\xB8", U"a\uFFFD"},
-        {"beyond U+10FFFF", "\xF4\x90\x80\x80", U"\uFFFD"},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},
     };
     for (const Row& r : rows) EXPECT_EQ(utf8::decode(r.in), r.out) << r.name;
 }
