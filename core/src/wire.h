@@ -88,6 +88,18 @@ inline constexpr auto form<rules::Loss> =
                                       {"missed", rules::Loss::Missed},
                                       {"eight_off", rules::Loss::EightOff}});
 
+// A refused placement is only ever logged, so it prints but has no JSON form.
+template <> struct Codec<rules::PlaceError> {
+    static void debug(std::string& o, rules::PlaceError e) {
+        switch (e) {
+        case rules::PlaceError::NotInHand: o += "NotInHand"; return;
+        case rules::PlaceError::OffTable: o += "OffTable"; return;
+        case rules::PlaceError::PastHeadString: o += "PastHeadString"; return;
+        case rules::PlaceError::Overlap: o += "Overlap"; return;
+        }
+    }
+};
+
 template <>
 inline constexpr auto form<rules::Game> = record<rules::Game>(
     "Game", req("balls", &rules::Game::balls), req("turn", &rules::Game::turn),

@@ -18,6 +18,7 @@ using pool_core::rules::Group;
 using pool_core::rules::InHand;
 using pool_core::rules::Loss;
 using pool_core::rules::Mode;
+using pool_core::rules::PlaceError;
 using pool_core::rules::Verdict;
 using pool_core::shot::ShotSpec;
 using pool_core::table::Pockets;
@@ -197,6 +198,17 @@ TEST(WireRules, EveryKeyDefaults) {
     EXPECT_FALSE(json::from_text<Rules>(fifteen));
     EXPECT_EQ(json::debug(*all).substr(0, 54),
               "Rules { call_last: false, call_all: false, respot: fal");
+}
+
+TEST(WireDiagnostics, PlaceErrorsPrintByVariantName) {
+    const std::pair<PlaceError, const char*> cases[] = {
+        {PlaceError::NotInHand, "NotInHand"},
+        {PlaceError::OffTable, "OffTable"},
+        {PlaceError::PastHeadString, "PastHeadString"},
+        {PlaceError::Overlap, "Overlap"},
+    };
+    for (const auto& [e, name] : cases) EXPECT_EQ(json::debug(e), name);
+    EXPECT_EQ(json::debug(std::optional<PlaceError>(PlaceError::Overlap)), "Some(Overlap)");
 }
 
 TEST(WireGame, DiagnosticFormAndRoundTrip) {
