@@ -130,6 +130,9 @@ TEST(JsonParse, AcceptsValidTexts) {
         "[null,true,false,{\"\":[]}]",
         "123456789012345678901234567890",
         "\"\\/\\b\\f\\n\\r\\t\\\"\\\\\"",
+        "\"\\udbff\\udffe\"",
+        "\"a\x7f\"",
+        "[1E22,0e1,0E+1,-0.0,1e-400]",
     };
     for (const char* t : valid) EXPECT_TRUE(json::parse(t).has_value()) << t;
 }
@@ -171,6 +174,17 @@ TEST(JsonParse, RefusesInvalidTexts) {
         "{\"a\":1",
         "\"abc",
         "[\"\\u12\"]",
+        "\f[1]",
+        "\v[1]",
+        "[1]\f",
+        "[1.e1]",
+        "[1e]",
+        "[1E+]",
+        "[0x1]",
+        "[-]",
+        "[\"\\'\"]",
+        "[1,,2]",
+        "[True]",
     };
     for (const char* t : invalid) {
         std::string err;
