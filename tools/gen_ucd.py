@@ -41,7 +41,6 @@ def code_range(text):
 
 def main():
     alnum = set()
-    version = None
     with open(os.path.join(UCD, "DerivedCoreProperties.txt"), encoding="utf-8") as f:
         version = f.readline().strip("# \n")
     for fields in read_lines("DerivedCoreProperties.txt"):

@@ -37,7 +37,8 @@ struct Scratch {
 };
 
 struct Builder {
-    explicit Builder(Scratch& s) : open(s.open), items(s.items), keys(s.keys) { s.reset(); }
+    // parse() leaves the scratch reset.
+    explicit Builder(Scratch& s) : open(s.open), items(s.items), keys(s.keys) {}
 
     Value root;
     std::vector<Value*>& open;
@@ -167,6 +168,24 @@ void shortest(std::string& out, double x) {
     if (s.find_first_of(".e") == std::string_view::npos) out += ".0";
 }
 
+constexpr char HEX[] = "0123456789abcdef";
+
+// Quotes `s` with the escapes both forms share; any other byte goes to `other`.
+template <class Other> void quote(std::string& out, std::string_view s, Other other) {
+    out += '"';
+    for (char ch : s) {
+        switch (ch) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default: other(static_cast<unsigned char>(ch));
+        }
+    }
+    out += '"';
+}
+
 void write_value(std::string& o, const Value& v) {
     switch (v.type) {
     case Value::Type::Null: o += "null"; return;
@@ -292,29 +311,19 @@ void write_f64(std::string& out, double x) {
 }
 
 void write_text(std::string& out, std::string_view s) {
-    static constexpr char hex[] = "0123456789abcdef";
-    out += '"';
-    for (char ch : s) {
-        unsigned char u = static_cast<unsigned char>(ch);
-        switch (ch) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        default:
-            if (u < 0x20) {
-                out += "\\u00";
-                out += hex[u >> 4];
-                out += hex[u & 15];
-            } else {
-                out += ch;
-            }
+    quote(out, s, [&](unsigned char u) {
+        if (u == '\b') {
+            out += "\\b";
+        } else if (u == '\f') {
+            out += "\\f";
+        } else if (u < 0x20) {
+            out += "\\u00";
+            out += HEX[u >> 4];
+            out += HEX[u & 15];
+        } else {
+            out += static_cast<char>(u);
         }
-    }
-    out += '"';
+    });
 }
 
 void debug_f64(std::string& out, double x) {
@@ -327,28 +336,16 @@ void debug_f64(std::string& out, double x) {
 }
 
 void debug_text(std::string& out, std::string_view s) {
-    static constexpr char hex[] = "0123456789abcdef";
-    out += '"';
-    for (char ch : s) {
-        unsigned char u = static_cast<unsigned char>(ch);
-        switch (ch) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (u < 0x20 || u == 0x7F) {
-                out += "\\u{";
-                if (u >= 16) out += hex[u >> 4];
-                out += hex[u & 15];
-                out += '}';
-            } else {
-                out += ch;
-            }
+    quote(out, s, [&](unsigned char u) {
+        if (u < 0x20 || u == 0x7F) {
+            out += "\\u{";
+            if (u >= 16) out += HEX[u >> 4];
+            out += HEX[u & 15];
+            out += '}';
+        } else {
+            out += static_cast<char>(u);
         }
-    }
-    out += '"';
+    });
 }
 
 void append_camel(std::string& out, std::string_view wire) {

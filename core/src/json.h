@@ -714,11 +714,12 @@ template <class P> constexpr bool unit_payload() {
     return std::is_empty_v<P> && !has_form<P>;
 }
 
-template <class P> void shown_name(std::string& o, const Alt<P>& a) {
-    if (!a.shown.empty())
-        o += a.shown;
+// An alternative or an enumeration name as printed.
+template <class N> void shown_name(std::string& o, const N& n) {
+    if (!n.shown.empty())
+        o += n.shown;
     else
-        append_camel(o, a.wire);
+        append_camel(o, n.wire);
 }
 
 template <class P> std::string variant_desc(std::string_view enum_name, const Alt<P>& a) {
@@ -761,17 +762,16 @@ bool find_alt(const Tagged<T, Where, A...>& t, std::string_view wire, Fn&& fn) {
 
 // Payload of an internally tagged alternative from the members beside the tag.
 template <class P>
-bool read_inner(const Alt<P>& a, std::string_view enum_name, const Value& v, P& out, Ctx& c,
-                std::string_view tag) {
+bool read_inner(std::string_view enum_name, const Value& v, P& out, Ctx& c, std::string_view tag) {
     if constexpr (unit_payload<P>()) {
-        (void)a, (void)enum_name, (void)v, (void)c, (void)tag, (void)out;
+        (void)enum_name, (void)v, (void)c, (void)tag, (void)out;
         return true;
     } else if constexpr (record_form<P>()) {
-        (void)a, (void)enum_name;
+        (void)enum_name;
         return read_members(form<P>, v, out, c, tag);
     } else {
         // Only records and units can share the tag's object.
-        (void)a, (void)v, (void)out, (void)tag;
+        (void)v, (void)out, (void)tag;
         return fail(c, "internally tagged newtype variant of " + std::string(enum_name));
     }
 }
@@ -841,9 +841,8 @@ bool read_tagged(const Tagged<T, Where, A...>& t, const Value& v, T& out, Ctx& c
             const Value* name = nullptr;
             if (!member(v, t.tag, &name, c)) return false;
             if (!name) return missing_field(c, t.tag);
-            return dispatch(*name, [&](const auto& a, auto& p) {
-                return read_inner(a, t.name, v, p, c, t.tag);
-            });
+            return dispatch(
+                *name, [&](const auto&, auto& p) { return read_inner(t.name, v, p, c, t.tag); });
         }
         if (v.type == Value::Type::Array) {
             if (v.items.empty()) return invalid_length(c, 0, tagged_desc(t));
@@ -1032,10 +1031,7 @@ template <class E, std::size_t N>
 void form_debug(const Enumeration<E, N>& e, std::string& o, const E& x) {
     for (const Name<E>& n : e.names) {
         if (n.value == x) {
-            if (!n.shown.empty())
-                o += n.shown;
-            else
-                append_camel(o, n.wire);
+            shown_name(o, n);
             return;
         }
     }

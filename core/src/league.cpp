@@ -5,13 +5,8 @@
 namespace pool_core::league {
 
 std::uint8_t of(std::int32_t rating) {
-    if (rating > 2149) return 6;
-    if (rating > 1999) return 5;
-    if (rating > 1849) return 4;
-    if (rating > 1699) return 3;
-    if (rating > 1549) return 2;
-    if (rating >= 1400) return 1;
-    return 0;
+    const auto passed = std::upper_bound(THRESHOLDS.begin(), THRESHOLDS.end(), rating);
+    return static_cast<std::uint8_t>(passed - THRESHOLDS.begin());
 }
 
 std::uint8_t clamp(std::uint8_t league) {

@@ -2,9 +2,9 @@
 
 #include "core/src/proto_forms.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
-#include <cmath>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -16,43 +16,10 @@ namespace {
 
 // ---- debug form building blocks ----
 
-void put_text(std::string& out, std::string_view s) {
-    json::debug_text(out, s);
-}
-void put_f64(std::string& out, double v) {
-    json::debug_f64(out, v);
-}
-
 void put_len(std::string& out, std::size_t n) {
     out += '<';
     out += std::to_string(n);
     out += " bytes>";
-}
-
-template <class T> struct IsOptional : std::false_type {};
-template <class T> struct IsOptional<std::optional<T>> : std::true_type {};
-template <class T> struct IsVector : std::false_type {};
-template <class T> struct IsVector<std::vector<T>> : std::true_type {};
-
-template <class T> void put(std::string& out, const T& v);
-
-void put_scope(std::string& out, const Scope& s) {
-    std::visit(
-        [&](const auto& v) {
-            using V = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<V, Scope::World>) {
-                out += "World";
-            } else if constexpr (std::is_same_v<V, Scope::Country>) {
-                out += "Country(";
-                put_text(out, v.code);
-                out += ')';
-            } else {
-                out += "League(";
-                out += std::to_string(v.index);
-                out += ')';
-            }
-        },
-        s.v);
 }
 
 void put_claim(std::string& out, const rewards::Claim& c) {
@@ -72,42 +39,12 @@ void put_claim(std::string& out, const rewards::Claim& c) {
         c.what);
 }
 
+// Claim is printed here; every other field type by the record layer.
 template <class T> void put(std::string& out, const T& v) {
-    if constexpr (std::is_same_v<T, bool>) {
-        out += v ? "true" : "false";
-    } else if constexpr (std::is_integral_v<T>) {
-        out += std::to_string(v);
-    } else if constexpr (std::is_same_v<T, double>) {
-        put_f64(out, v);
-    } else if constexpr (std::is_same_v<T, std::string>) {
-        put_text(out, v);
-    } else if constexpr (std::is_same_v<T, geom::V2>) {
-        out += "V2 { x: ";
-        put_f64(out, v.x);
-        out += ", y: ";
-        put_f64(out, v.y);
-        out += " }";
-    } else if constexpr (std::is_same_v<T, Scope>) {
-        put_scope(out, v);
-    } else if constexpr (std::is_same_v<T, rewards::Claim>) {
+    if constexpr (std::is_same_v<T, rewards::Claim>) {
         put_claim(out, v);
-    } else if constexpr (IsOptional<T>::value) {
-        if (v) {
-            out += "Some(";
-            put(out, *v);
-            out += ')';
-        } else {
-            out += "None";
-        }
-    } else if constexpr (IsVector<T>::value) {
-        out += '[';
-        for (std::size_t i = 0; i < v.size(); ++i) {
-            if (i) out += ", ";
-            put(out, v[i]);
-        }
-        out += ']';
     } else {
-        static_assert(!sizeof(T), "no debug form for this field type");
+        json::debug(out, v);
     }
 }
 
@@ -375,9 +312,7 @@ std::string debug(const ToServer& msg) {
 }
 
 std::string debug(const Scope& s) {
-    std::string out;
-    put_scope(out, s);
-    return out;
+    return json::debug(s);
 }
 
 std::string debug(const rewards::Claim& c) {

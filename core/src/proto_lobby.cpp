@@ -9,7 +9,7 @@ std::optional<std::size_t> error_index(std::string_view code) {
 }
 
 bool is_pgs_refusal(std::string_view code) {
-    return code.size() >= 4 && code.starts_with("pgs_");
+    return code.starts_with("pgs_");
 }
 
 } // namespace pool_core::proto

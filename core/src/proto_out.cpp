@@ -1,63 +1,25 @@
 #include "core/src/proto_out.h"
 
 #include "core/src/json.h"
+#include "core/src/wire.h"
 
-#include <charconv>
 #include <type_traits>
 
 namespace pool_core::proto {
 
 namespace {
 
-template <class T> struct IsOptional : std::false_type {};
-template <class T> struct IsOptional<std::optional<T>> : std::true_type {};
-
-template <class T> struct IsVector : std::false_type {};
-template <class T> struct IsVector<std::vector<T>> : std::true_type {};
-
-// Texts and doubles exactly as the record layer writes them.
-using json::write_f64;
-using json::write_text;
-
 void write_scope(std::string& out, const Scope& s);
 void write_claim(std::string& out, const rewards::Claim& c);
 
+// Scope and Claim are written here; every other field type by the record layer.
 template <class T> void write_value(std::string& out, const T& v) {
-    if constexpr (std::is_same_v<T, bool>) {
-        out += v ? "true" : "false";
-    } else if constexpr (std::is_integral_v<T>) {
-        char buf[24];
-        auto r = std::to_chars(buf, buf + sizeof buf, v);
-        out.append(buf, r.ptr);
-    } else if constexpr (std::is_same_v<T, double>) {
-        write_f64(out, v);
-    } else if constexpr (std::is_same_v<T, std::string>) {
-        write_text(out, v);
-    } else if constexpr (std::is_same_v<T, geom::V2>) {
-        out += "{\"x\":";
-        write_f64(out, v.x);
-        out += ",\"y\":";
-        write_f64(out, v.y);
-        out += '}';
-    } else if constexpr (std::is_same_v<T, Scope>) {
+    if constexpr (std::is_same_v<T, Scope>) {
         write_scope(out, v);
     } else if constexpr (std::is_same_v<T, rewards::Claim>) {
         write_claim(out, v);
-    } else if constexpr (IsOptional<T>::value) {
-        if (v) {
-            write_value(out, *v);
-        } else {
-            out += "null";
-        }
-    } else if constexpr (IsVector<T>::value) {
-        out += '[';
-        for (std::size_t i = 0; i < v.size(); ++i) {
-            if (i) out += ',';
-            write_value(out, v[i]);
-        }
-        out += ']';
     } else {
-        static_assert(!sizeof(T), "no JSON form for this field type");
+        json::write(out, v);
     }
 }
 
@@ -86,7 +48,7 @@ void write_scope(std::string& out, const Scope& s) {
                 out += "{\"k\":\"world\"}";
             } else if constexpr (std::is_same_v<V, Scope::Country>) {
                 out += "{\"k\":\"country\",\"v\":";
-                write_text(out, v.code);
+                json::write_text(out, v.code);
                 out += '}';
             } else {
                 out += "{\"k\":\"league\",\"v\":";

@@ -96,14 +96,10 @@ Game Game::start(Mode mode, std::uint64_t seed, std::uint8_t first, const ladder
     }
     g.balls[CUE] = V2{-63.5, 0.0};
     g.turn = static_cast<std::uint8_t>(seat_of(first));
-    g.groups = std::nullopt;
     g.in_hand = InHand::Kitchen;
     g.breaking = true;
-    g.winner = std::nullopt;
-    g.shots = 0;
     g.mode = mode;
     g.rules = rules;
-    g.last_in = {};
     return g;
 }
 
@@ -220,9 +216,7 @@ V2 Game::free_spot(double x0, bool forward) const {
 
 bool Game::bank_touch(std::span<const sim::Event> events, std::size_t ball, bool restrict,
                       std::uint8_t mask) const {
-    if (events.empty()) return false;
     const std::size_t end = first_pot(events, ball);
-    if (end == 0) return false;
     for (std::size_t i = 0; i < end; ++i) {
         const auto* c = events[i].as<sim::Event::Cushion>();
         if (!c || !c->rail) continue;

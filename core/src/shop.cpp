@@ -32,8 +32,7 @@ bool owns(std::uint64_t owned, std::size_t category, std::size_t index) {
     const auto cost = price(category, index);
     if (!cost) return false;
     if (*cost == 0) return true;
-    const std::uint64_t mask = bit(category, index);
-    return mask != 0 && ((owned | free_mask()) & mask) != 0;
+    return (owned & bit(category, index)) != 0;
 }
 
 std::optional<std::uint8_t> prize_of(std::size_t category, std::size_t index) {

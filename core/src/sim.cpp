@@ -337,7 +337,7 @@ Params Params::of(Pockets pockets) {
                       .pull = 120.0,
                       .ball_e = 0.85,
                       .ball_mu = 0.12,
-                      .radius = 6.080760000000001,
+                      .radius = table::ball_radius(Pockets::Kids),
                       .pockets = Pockets::Kids};
     }
     return Params{.slide = 196.0,
@@ -350,7 +350,7 @@ Params Params::of(Pockets pockets) {
                   .pull = 120.0,
                   .ball_e = 1.0,
                   .ball_mu = 0.0,
-                  .radius = 4.21852725,
+                  .radius = table::ball_radius(pockets),
                   .pockets = pockets};
 }
 
@@ -427,8 +427,7 @@ bool World::moving(std::size_t i) const {
 }
 
 bool World::ball_active(std::size_t i) const {
-    return on_table[i] && (vx[i] != 0 || vy[i] != 0 || vz[i] != 0 || wx[i] != 0 || wy[i] != 0 ||
-                           lie[i] == Lie::Air);
+    return on_table[i] && (moving(i) || wx[i] != 0 || wy[i] != 0 || lie[i] == Lie::Air);
 }
 
 Slots World::positions() const {
@@ -839,18 +838,8 @@ void World::pocket_pass() {
             vx[k] = vx[k] + (dx * params.pull) * 0.005;
             vy[k] = (dy * params.pull) * 0.005 + vy[k];
             if (!(r2 > d2)) continue;
-            double speed = std::sqrt(vy[k] * vy[k] + vx[k] * vx[k]);
-            on_table[k] = false;
-            vx[k] = 0.0;
-            vy[k] = 0.0;
-            wx[k] = 0.0;
-            wy[k] = 0.0;
-            wz[k] = 0.0;
-            const auto pocket = static_cast<std::uint8_t>(p);
-            events.push_back(Event::Pot{t, k, pocket, speed});
-            if (bends) {
-                bends->push_back(Bend{BendKind{BendKind::Pocket, 0, pocket}, t, k, V2{x[k], y[k]}});
-            }
+            // A ball on the bed has z = vz = 0, so kill() zeroes nothing more here.
+            drop_in(k, static_cast<std::uint8_t>(p), t);
             break;
         }
     }

@@ -283,6 +283,16 @@ constexpr std::array<V2, 9> SMALL_DIAMOND = {
     V2{105.6087410745301, 0.0},
 };
 
+// Puts ball order[pos] on spot pos, then wobbles the rack.
+template <std::size_t N>
+Slots place(const std::array<int, N>& order, const std::array<V2, N>& spots, std::uint64_t seed) {
+    Slots slots{};
+    for (std::size_t pos = 0; pos < N; ++pos) {
+        slots[order[pos]] = spots[pos];
+    }
+    return wobble(slots, seed);
+}
+
 } // namespace
 
 Slots rack(std::uint64_t seed) {
@@ -304,11 +314,7 @@ Slots rack(std::uint64_t seed) {
     std::array<int, 15> order = {rest[0],  rest[1], rest[2],  rest[3],  8,
                                  rest[4],  rest[5], rest[6],  rest[7],  rest[8],
                                  corner_a, rest[9], rest[10], rest[11], corner_b};
-    Slots slots{};
-    for (std::size_t pos = 0; pos < order.size(); ++pos) {
-        slots[order[pos]] = TRIANGLE[pos];
-    }
-    return wobble(slots, seed);
+    return place(order, TRIANGLE, seed);
 }
 
 Slots rack9(std::uint64_t seed) {
@@ -317,11 +323,7 @@ Slots rack9(std::uint64_t seed) {
     shuffle(rng, list);
     std::array<int, 9> order = {1,       list[0], list[1], list[2], 9,
                                 list[3], list[4], list[5], list[6]};
-    Slots slots{};
-    for (std::size_t pos = 0; pos < order.size(); ++pos) {
-        slots[order[pos]] = DIAMOND[pos];
-    }
-    return wobble(slots, seed);
+    return place(order, DIAMOND, seed);
 }
 
 Slots rack_few(std::uint64_t seed) {
@@ -330,11 +332,7 @@ Slots rack_few(std::uint64_t seed) {
     shuffle(rng, list);
     std::array<int, 9> order = {list[0], list[1], list[2], list[3], 8,
                                 list[4], list[5], list[6], list[7]};
-    Slots slots{};
-    for (std::size_t pos = 0; pos < order.size(); ++pos) {
-        slots[order[pos]] = SMALL_DIAMOND[pos];
-    }
-    return wobble(slots, seed);
+    return place(order, SMALL_DIAMOND, seed);
 }
 
 Slots wobble(const Slots& slots, std::uint64_t seed) {

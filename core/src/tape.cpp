@@ -41,9 +41,7 @@ std::optional<std::vector<Frame>> Tape::frames() const {
         Frame frame{game, proto::ToClient{}};
         if (const auto* s = std::get_if<Step::Shot>(&step.kind)) {
             const geom::Slots before = game.balls;
-            sim::World world = shot::begin_on(game.rules.pockets, before, s->spec);
-            while (world.tick()) {
-            }
+            sim::World world = shot::simulate_on(game.rules.pockets, before, s->spec);
             const geom::Slots rest = world.positions();
             rules::Verdict verdict = game.apply(rest, world.events, pocket_call(s->call));
             frame.msg = proto::Shot{before, s->spec, s->call, std::move(verdict), game};

@@ -1,7 +1,6 @@
 #include "core/src/tape.h"
 
 #include "core/src/proto.h"
-#include "core/src/table.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +15,6 @@ using pool_core::rules::Game;
 using pool_core::rules::InHand;
 using pool_core::rules::Mode;
 using pool_core::shot::ShotSpec;
-using pool_core::table::Pockets;
-using pool_core::tape::Frame;
 using pool_core::tape::Step;
 using pool_core::tape::Tape;
 using pool_core::tape::TapeRow;

@@ -40,6 +40,11 @@ struct Tex {
     }
 };
 
+struct Uniform {
+    std::vector<float> values;
+    GLint loc = -2; // -2: not looked up in the current program yet
+};
+
 struct Program {
     std::uint32_t id = next_id();
     std::string vs;
@@ -51,7 +56,7 @@ struct Program {
     std::uint32_t generation = 0;
     GLint u_proj = -1;
     GLint u_texture = -1;
-    std::map<std::string, std::vector<float>, std::less<>> uniforms;
+    std::map<std::string, Uniform, std::less<>> uniforms;
 
     ~Program() {
         if (gl != 0 && gl_live && generation == gl_generation) glDeleteProgram(gl);
@@ -181,6 +186,7 @@ void ensure_program(Program& p) {
     p.gl = prog;
     p.u_proj = glGetUniformLocation(prog, "u_proj");
     p.u_texture = glGetUniformLocation(prog, "u_texture");
+    for (auto& [name, u] : p.uniforms) u.loc = -2;
 }
 
 void upload(Tex& t) {
@@ -253,8 +259,10 @@ void gl_flush() {
     if (p->u_proj >= 0) glUniformMatrix4fv(p->u_proj, 1, GL_FALSE, proj.data());
     if (p->u_texture >= 0) glUniform1i(p->u_texture, 0);
     if (!flat && p != C.plain.get()) {
-        for (const auto& [name, v] : p->uniforms) {
-            const GLint loc = glGetUniformLocation(p->gl, name.c_str());
+        for (auto& [name, u] : p->uniforms) {
+            if (u.loc == -2) u.loc = glGetUniformLocation(p->gl, name.c_str());
+            const GLint loc = u.loc;
+            const std::vector<float>& v = u.values;
             if (loc < 0) continue;
             switch (v.size()) {
             case 1: glUniform1f(loc, v[0]); break;
@@ -352,6 +360,7 @@ void ring(Shape shape, const std::vector<Vec2>& outer, const std::vector<Vec2>& 
     for (const Vec2& p : inner) vs.push_back(vertex(p.x, p.y, c));
     std::vector<std::uint16_t> is;
     const std::size_t segs = closed ? n : n - 1;
+    is.reserve(6 * segs);
     for (std::size_t k = 0; k < segs; ++k) {
         const auto a = static_cast<std::uint16_t>(k);
         const auto b = static_cast<std::uint16_t>((k + 1) % n);
@@ -371,6 +380,7 @@ void fan(Shape shape, Vec2 centre, const std::vector<Vec2>& rim, const Color& c,
     for (const Vec2& p : rim) vs.push_back(vertex(p.x, p.y, c));
     std::vector<std::uint16_t> is;
     const auto n = static_cast<std::uint16_t>(rim.size());
+    is.reserve(3 * std::size_t{n});
     for (std::uint16_t k = 1; k <= n; ++k) {
         is.insert(is.end(), {0, k, static_cast<std::uint16_t>(k == n ? 1 : k + 1)});
     }
@@ -515,9 +525,9 @@ void set_uniform(Material& m, std::string_view name, std::span<const float> valu
     auto it = m.prog->uniforms.find(name);
     if (it == m.prog->uniforms.end()) {
         m.prog->uniforms.emplace(std::string(name),
-                                 std::vector<float>(values.begin(), values.end()));
+                                 detail::Uniform{{values.begin(), values.end()}});
     } else {
-        it->second.assign(values.begin(), values.end());
+        it->second.values.assign(values.begin(), values.end());
     }
 }
 void set_uniform(Material& m, std::string_view name, float v) {
@@ -526,7 +536,7 @@ void set_uniform(Material& m, std::string_view name, float v) {
 std::vector<float> uniform_value(const Material& m, std::string_view name) {
     if (!m.prog) return {};
     auto it = m.prog->uniforms.find(name);
-    return it == m.prog->uniforms.end() ? std::vector<float>{} : it->second;
+    return it == m.prog->uniforms.end() ? std::vector<float>{} : it->second.values;
 }
 
 void use_material(const Material& m) {
@@ -585,6 +595,8 @@ void arc(float cx, float cy, float radius, float start, float sweep, float thick
                         (2 * std::numbers::pi_v<float>)*static_cast<float>(segments_for(radius)))) +
                         1);
     std::vector<Vec2> outer, inner;
+    outer.reserve(static_cast<std::size_t>(n));
+    inner.reserve(static_cast<std::size_t>(n));
     const float ro = radius + thickness * 0.5f, ri = std::max(radius - thickness * 0.5f, 0.0f);
     for (int i = 0; i < n; ++i) {
         const float a = start + sweep * static_cast<float>(i) / static_cast<float>(n - 1);
@@ -598,6 +610,7 @@ void poly(float cx, float cy, int sides, float radius, float rotation, const Col
     if (sides < 3) return;
     const float rot = rotation * std::numbers::pi_v<float> / 180.0f;
     std::vector<Vec2> rim;
+    rim.reserve(static_cast<std::size_t>(sides));
     for (int i = 0; i < sides; ++i) {
         const float a = rot + static_cast<float>(i) * 2.0f * std::numbers::pi_v<float> /
                                   static_cast<float>(sides);
@@ -611,6 +624,8 @@ void poly_line(float cx, float cy, int sides, float radius, float rotation, floa
     if (sides < 3) return;
     const float rot = rotation * std::numbers::pi_v<float> / 180.0f;
     std::vector<Vec2> outer, inner;
+    outer.reserve(static_cast<std::size_t>(sides));
+    inner.reserve(static_cast<std::size_t>(sides));
     const float ro = radius + thickness * 0.5f, ri = std::max(radius - thickness * 0.5f, 0.0f);
     for (int i = 0; i < sides; ++i) {
         const float a = rot + static_cast<float>(i) * 2.0f * std::numbers::pi_v<float> /
@@ -628,6 +643,7 @@ void polygon(std::span<const Vec2> points, const Color& c) {
     vs.reserve(points.size());
     for (const Vec2& p : points) vs.push_back(vertex(p.x, p.y, c));
     std::vector<std::uint16_t> is;
+    is.reserve(3 * (points.size() - 2));
     for (std::size_t m = 1; m + 1 < points.size(); ++m) {
         is.insert(is.end(), {0, static_cast<std::uint16_t>(m), static_cast<std::uint16_t>(m + 1)});
     }

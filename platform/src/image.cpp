@@ -1,6 +1,5 @@
 #include "platform/src/image.h"
 
-#include <cstdio>
 #include <fstream>
 #include <limits>
 

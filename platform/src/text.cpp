@@ -151,9 +151,31 @@ struct Shaped {
     float y_offset;
 };
 
-std::vector<Shaped> shape(FontData& f, std::u32string_view text, bool kerning) {
-    std::vector<Shaped> out;
+// Parsed once: the feature list is the same for every run but for kerning.
+struct Features {
+    hb_feature_t list[2][4];
+    Features() {
+        for (int kern = 0; kern < 2; ++kern) {
+            hb_feature_from_string("-liga", -1, &list[kern][0]);
+            hb_feature_from_string("-clig", -1, &list[kern][1]);
+            hb_feature_from_string("-calt", -1, &list[kern][2]);
+            hb_feature_from_string(kern ? "+kern" : "-kern", -1, &list[kern][3]);
+        }
+    }
+};
+
+// One shaping buffer per thread, emptied between runs rather than remade.
+struct Buffer {
     hb_buffer_t* buf = hb_buffer_create();
+    ~Buffer() { hb_buffer_destroy(buf); }
+};
+
+std::vector<Shaped> shape(FontData& f, std::u32string_view text, bool kerning) {
+    static const Features features;
+    thread_local Buffer scratch;
+    hb_buffer_t* buf = scratch.buf;
+    hb_buffer_clear_contents(buf);
+    std::vector<Shaped> out;
     hb_buffer_add_utf32(buf, reinterpret_cast<const std::uint32_t*>(text.data()),
                         static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
     hb_buffer_guess_segment_properties(buf);
@@ -161,12 +183,7 @@ std::vector<Shaped> shape(FontData& f, std::u32string_view text, bool kerning) {
     // per character, with no contextual forms of its own.
     hb_buffer_set_direction(buf, HB_DIRECTION_LTR);
     if (hb_buffer_get_script(buf) == HB_SCRIPT_ARABIC) hb_buffer_set_script(buf, HB_SCRIPT_COMMON);
-    hb_feature_t features[4];
-    hb_feature_from_string("-liga", -1, &features[0]);
-    hb_feature_from_string("-clig", -1, &features[1]);
-    hb_feature_from_string("-calt", -1, &features[2]);
-    hb_feature_from_string(kerning ? "+kern" : "-kern", -1, &features[3]);
-    hb_shape(f.hb, buf, features, 4);
+    hb_shape(f.hb, buf, features.list[kerning ? 1 : 0], 4);
     unsigned n = 0;
     const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &n);
     const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, nullptr);
@@ -176,7 +193,6 @@ std::vector<Shaped> shape(FontData& f, std::u32string_view text, bool kerning) {
                        static_cast<float>(pos[i].x_offset) / 64.0f,
                        static_cast<float>(pos[i].y_offset) / 64.0f});
     }
-    hb_buffer_destroy(buf);
     return out;
 }
 

@@ -161,22 +161,32 @@ template <class Stream> void setup(Conn& c, Stream& s, const Options& o) {
     });
 }
 
-std::optional<std::string> ws_handshake(Conn& c, const Target& t, const Options& o) {
+// Runs one handshake step that `start` begins with the given handler; past `limit` the
+// socket is closed. Stack state is safe: a failed open never runs the handler again.
+template <class Start>
+std::optional<std::string> handshake_step(Conn& c, Start start, std::chrono::milliseconds limit) {
     bool done = false;
     error_code result;
-    c.with([&](auto& s) {
-        s.async_handshake(t.host, t.path, [&](error_code ec) {
-            done = true;
-            result = ec;
-        });
+    start([&](error_code ec) {
+        done = true;
+        result = ec;
     });
     if (!run_until(
-            c, [&] { return done; }, Clock::now() + o.handshake_timeout)) {
+            c, [&] { return done; }, Clock::now() + limit)) {
         c.kill();
         return timed_out();
     }
     if (result) return result.message();
     return std::nullopt;
+}
+
+std::optional<std::string> ws_handshake(Conn& c, const Target& t, const Options& o) {
+    return handshake_step(
+        c,
+        [&](auto handler) {
+            c.with([&](auto& s) { s.async_handshake(t.host, t.path, std::move(handler)); });
+        },
+        o.handshake_timeout);
 }
 
 std::optional<std::string> tls_setup(Conn& c, const Target& t, const Options& o) {
@@ -200,19 +210,9 @@ std::optional<std::string> tls_setup(Conn& c, const Target& t, const Options& o)
         if (SSL_set_tlsext_host_name(h, name.c_str()) != 1) return std::string("bad server name");
         if (SSL_set1_host(h, name.c_str()) != 1) return std::string("bad server name");
     }
-    bool done = false;
-    error_code result;
-    tls.async_handshake(ssl::stream_base::client, [&](error_code e) {
-        done = true;
-        result = e;
-    });
-    if (!run_until(
-            c, [&] { return done; }, Clock::now() + o.handshake_timeout)) {
-        c.kill();
-        return timed_out();
-    }
-    if (result) return result.message();
-    return std::nullopt;
+    return handshake_step(
+        c, [&](auto handler) { tls.async_handshake(ssl::stream_base::client, std::move(handler)); },
+        o.handshake_timeout);
 }
 
 void start_read(Conn& c) {
