@@ -1,4 +1,4 @@
-#include "client/src/lib.h"
+#include "client/src/app/lib.h"
 
 int main(int argc, char** argv) {
     return pool_client::run(argc, argv);

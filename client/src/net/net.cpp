@@ -1,4 +1,4 @@
-#include "client/src/net.h"
+#include "client/src/net/net.h"
 
 #include <pthread.h>
 

@@ -1,4 +1,4 @@
-#include "client/src/lib.h"
+#include "client/src/app/lib.h"
 
 namespace pool_client {
 
