@@ -148,7 +148,7 @@ std::string talk(std::uint16_t port, const std::string& bytes, bool close_write 
 
 struct Running {
     std::uint16_t port = 0;
-    pool_client::net::Receiver<std::string> tickets;
+    pool_platform::chan::Receiver<std::string> tickets;
     std::thread thread;
     std::atomic<std::uint8_t> lang{1};
 
@@ -156,7 +156,7 @@ struct Running {
         auto l = tcp::Listener::loopback();
         EXPECT_TRUE(l.ok());
         port = l->port();
-        auto [tx, rx] = pool_client::net::channel<std::string>();
+        auto [tx, rx] = pool_platform::chan::unbounded<std::string>();
         tickets = std::move(rx);
         account::Loopback lb{std::move(*l), std::move(tx), &lang, life, conn};
         thread =
