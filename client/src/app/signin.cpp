@@ -7,8 +7,10 @@
 #include "platform/src/os.h"
 #include "platform/src/thread.h"
 
+#include <arpa/inet.h>
 #include <array>
 #include <cstdio>
+#include <netinet/in.h>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -104,6 +106,32 @@ bool store_secret(std::string_view name, std::string_view bytes) {
         return false;
     }
     return true;
+}
+
+bool keep_token(std::string_view server, std::string_view token) {
+    return store_secret(token_file(server), token);
+}
+
+std::string hello_token(std::string_view server, std::string_view stored) {
+    if (server.starts_with("wss://")) return std::string(stored);
+    if (!server.starts_with("ws://")) return {};
+    std::string_view host = server.substr(5);
+    host = host.substr(0, host.find_first_of("/?#"));
+    if (host.starts_with("[")) {
+        host = host.substr(1, host.find(']') == std::string_view::npos ? 0 : host.find(']') - 1);
+    } else {
+        host = host.substr(0, host.rfind(':') == std::string_view::npos ? host.size()
+                                                                        : host.rfind(':'));
+    }
+    // An address literal of the loopback ranges, not a name that merely starts like one.
+    const std::string h(host);
+    in_addr v4{};
+    in6_addr v6{};
+    const bool loopback =
+        h == "localhost" ||
+        (::inet_pton(AF_INET, h.c_str(), &v4) == 1 && (ntohl(v4.s_addr) >> 24) == 127) ||
+        (::inet_pton(AF_INET6, h.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6));
+    return loopback ? std::string(stored) : std::string();
 }
 
 std::optional<std::string> make_verifier() {

@@ -30,6 +30,13 @@ pool_core::Status open_url(std::string_view url);
 // Stores a credential owner-only (the token, the seat) through a side file.
 bool store_secret(std::string_view name, std::string_view bytes);
 
+// Stores a server's sign-in token owner-only in its token file.
+bool keep_token(std::string_view server, std::string_view token);
+// The stored token as "hello" may carry it: only over wss://, or ws:// to a
+// loopback host; a plain link to another host gets an empty token, so a
+// long-lived credential is never sent in the clear.
+std::string hello_token(std::string_view server, std::string_view stored);
+
 // A fresh verifier: 64 hex digits of 32 random bytes. Absent when the random
 // source fails.
 std::optional<std::string> make_verifier();

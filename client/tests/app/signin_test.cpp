@@ -278,3 +278,24 @@ TEST(SignIn, SecretsAreStoredOwnerOnly) {
     ASSERT_TRUE(account::store_secret("session-h", "tok2"));
     EXPECT_EQ(home.get("session-h"), "tok2");
 }
+
+TEST(SignIn, TokenGoesOnlyOverProtectedOrLoopbackLinks) {
+    struct Case {
+        const char* server;
+        bool sent;
+    } cases[] = {
+        {"wss://h.example/app/Vorlane/ws", true},
+        {"ws://127.0.0.1:9000/ws", true},
+        {"ws://localhost/ws", true},
+        {"ws://[::1]:80/ws", true},
+        {"ws://h.example/ws", false},
+        {"ws://127.0.0.1.evil.example/ws", false},
+        {"WSS://h.example/ws", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(account::hello_token(c.server, "tok"), c.sent ? "tok" : "") << c.server;
+
+    pool_test::Home home;
+    ASSERT_TRUE(account::keep_token("wss://h.example:8443/app/Vorlane/ws", "tok"));
+    EXPECT_EQ(home.get("session-h.example_8443"), "tok");
+}
