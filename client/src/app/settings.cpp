@@ -1,6 +1,7 @@
 #include "client/src/app/settings.h"
 
 #include "client/src/app/account.h"
+#include "client/src/app/options.h"
 #include "platform/src/log.h"
 
 #include <algorithm>
@@ -109,12 +110,23 @@ Settings load() {
     return s;
 }
 
+Settings load(const Cli& cli) {
+    Settings s = load();
+    if (cli.kids_lock) s.kids = kidslock::with_preview(s.kids, *cli.kids_lock);
+    return s;
+}
+
 std::string to_text(const Settings& s) {
     return json::to_text(s);
 }
 
 bool store(const Settings& s) {
     return account::store::write(FILE, to_text(s));
+}
+
+bool store(const Settings& s, const Cli& cli) {
+    if (cli.kids_lock) return true;
+    return store(s);
 }
 
 } // namespace pool_client::settings

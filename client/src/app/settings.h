@@ -8,6 +8,10 @@
 #include <string>
 #include <string_view>
 
+namespace pool_client {
+struct Cli;
+}
+
 namespace pool_client::settings {
 
 struct Settings {
@@ -33,12 +37,19 @@ Settings parse(std::string_view text, std::string* error);
 // as "settings.json.bad" before anything can replace it.
 Settings load();
 
+// Start-up's read: the file, with the sample lock of the `kids_lock` option
+// (never over a real armed lock).
+Settings load(const Cli& cli);
+
 // The compact document, keys in their fixed order.
 std::string to_text(const Settings& s);
 
 // Writes the file through a side file; false when it was not stored (the
 // caller shows the save-failure toast).
 bool store(const Settings& s);
+// The same, except that nothing is written while the `kids_lock` preview is
+// set (the player's real lock stays untouched); true then, as nothing failed.
+bool store(const Settings& s, const Cli& cli);
 
 } // namespace pool_client::settings
 

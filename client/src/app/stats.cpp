@@ -2,6 +2,8 @@
 
 #include "client/src/app/account.h"
 #include "client/src/app/act.h"
+#include "client/src/app/options.h"
+#include "client/src/app/signin.h"
 #include "core/src/ucd.h"
 #include "platform/src/crypto.h"
 #include "platform/src/https.h"
@@ -138,6 +140,17 @@ std::string body(std::string_view cid, const std::optional<Profile>& profile,
     }
     b["user_properties"] = std::move(props);
     return b.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+Config config_of(const Cli& cli) {
+    Config c;
+    c.target.id = cli.stats_id;
+    c.target.secret = cli.stats_secret;
+    if (std::optional<std::string> root = account::site_root(DEFAULT_SERVER)) {
+        // https://HOST/app/Vorlane/ -> https://HOST/app/Vorlane/play/
+        if (root->starts_with("https://")) c.play_page = *root + "play/";
+    }
+    return c;
 }
 
 // ---- recorder ----

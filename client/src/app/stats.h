@@ -18,6 +18,9 @@
 #include <utility>
 #include <vector>
 
+namespace pool_client {
+struct Cli;
+}
 namespace pool_client::screens {
 struct Act;
 }
@@ -97,6 +100,10 @@ struct Config {
     std::string play_page = "https://play.vorlane.net/app/Vorlane/play/";
     wire::Target target;
 };
+
+// The analytics account from the options (`stats_id`, `stats_secret`; empty
+// sends nothing) and the play page on the built-in server's web host.
+Config config_of(const Cli& cli);
 
 struct Stats {
     std::optional<std::pair<double, std::uint8_t>> open_match; // start time, table id

@@ -1,3 +1,4 @@
+#include "client/src/app/options.h"
 #include "client/src/app/settings.h"
 
 #include "home.h"
@@ -139,4 +140,23 @@ TEST(Settings, InterruptedWriteLeavesTheOldFile) {
     ASSERT_TRUE(settings::store(s));
     EXPECT_EQ(settings::load().contrast, 4);
     EXPECT_FALSE(home.has("settings.json.tmp"));
+}
+
+TEST(Settings, PreviewLockNeverReachesTheFile) {
+    pool_test::Home home;
+    Settings real;
+    real.kids = {5, 77, false, 0, 0};
+    ASSERT_TRUE(settings::store(real));
+    pool_client::Cli cli;
+    cli.kids_lock = 2;
+    Settings s = settings::load(cli);
+    EXPECT_TRUE(s.kids.engaged());
+    EXPECT_EQ(s.kids.salt, pool_client::kidslock::SAMPLE_SALT);
+    s.sound = false;
+    EXPECT_TRUE(settings::store(s, cli));
+    EXPECT_EQ(settings::load(), real);
+    // A real armed lock is never replaced by the preview.
+    real.kids.on = true;
+    ASSERT_TRUE(settings::store(real));
+    EXPECT_EQ(settings::load(cli).kids, real.kids);
 }

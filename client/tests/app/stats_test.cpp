@@ -1,4 +1,5 @@
 #include "client/src/app/act.h"
+#include "client/src/app/options.h"
 #include "client/src/app/stats.h"
 
 #include "home.h"
@@ -219,4 +220,15 @@ TEST(Stats, EventsOfRequests) {
         p.erase("engagement_time_msec");
         EXPECT_EQ(p, c.params) << c.event;
     }
+}
+
+TEST(Stats, ConfigFromOptions) {
+    pool_client::Cli cli;
+    EXPECT_FALSE(stats::config_of(cli).target.enabled());
+    cli.stats_id = "G-ABCDEFGHIJ";
+    cli.stats_secret = "secret";
+    const stats::Config c = stats::config_of(cli);
+    EXPECT_TRUE(c.target.enabled());
+    EXPECT_TRUE(c.play_page.starts_with("https://"));
+    EXPECT_TRUE(c.play_page.ends_with("/app/Vorlane/play/"));
 }
