@@ -1,11 +1,19 @@
 #include "platform/src/https.h"
 
 #include <curl/curl.h>
+#include <openssl/crypto.h>
 
 #include <mutex>
 
 namespace pool_platform::https {
 namespace {
+
+// Worker threads ("stats", "ws") may be inside a TLS call when the program
+// exits; OpenSSL's own exit-time clean-up would pull its tables out from under
+// them. The first initialisation decides, so it runs before main.
+const bool g_openssl_kept = [] {
+    return OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr) == 1;
+}();
 
 struct Reply {
     std::size_t got = 0;
