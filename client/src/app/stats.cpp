@@ -260,7 +260,7 @@ void Stats::tick(double clock_s, double dt, double wall_s, std::string_view page
     if (!active) return;
     if (!profile || profile->signed_in != signed_in || profile->lang != lang)
         profile = Profile{std::string(lang), signed_in};
-    engagement += std::clamp(dt, 0.0, 1.0);
+    engagement += dt > 0.0 ? std::min(dt, 1.0) : 0.0; // a NaN frame time counts nothing
     if (page_name != page) {
         page = std::string(page_name);
         push("page_view", {{"page_title", page}, {"page_location", play_page + "#" + page}});

@@ -275,7 +275,10 @@ TEST(SignIn, SecretsAreStoredOwnerOnly) {
     ASSERT_EQ(::stat((home.dir / "session-h").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(home.get("session-h"), "tok");
+    home.put("session-h.tmp", "half-written"); // a crash between side file and rename
+    EXPECT_EQ(home.get("session-h"), "tok");
     ASSERT_TRUE(account::store_secret("session-h", "tok2"));
+    EXPECT_FALSE(home.has("session-h.tmp"));
     EXPECT_EQ(home.get("session-h"), "tok2");
 }
 
