@@ -300,10 +300,12 @@ constexpr Row ERR_ACCOUNT_DELETING = {
 constexpr Row ERR_ALREADY_IN_ROOM = {
     "Вы уже в партии",         "You're already in a game",       "你已经在对局中",
     "Ya estás en una partida", "Vous êtes déjà dans une partie", "أنت في مباراة بالفعل"};
-constexpr Row ERR_ALREADY_PLAYING = {
-    "Вы уже играете на монеты",   "You're already playing for coins",
-    "你已在进行金币对局",         "Ya estás jugando por monedas",
-    "Vous jouez déjà des pièces", "أنت تلعب على العملات بالفعل"};
+constexpr Row ERR_ALREADY_PLAYING = {"Вы уже играете на монеты",
+                                     "You're already playing for coins",
+                                     "你已在进行金币对局",
+                                     "Ya estás jugando por monedas",
+                                     "Vous jouez déjà avec des pièces",
+                                     "أنت تلعب على العملات بالفعل"};
 constexpr Row ERR_ASPHALT_CAP = {"Призы на сегодня закончились — приходите завтра",
                                  "Today's prizes are used up: come back tomorrow",
                                  "今天的奖励已领完，明天再来吧",
@@ -413,7 +415,7 @@ constexpr Row ERR_LOGIN_REQUIRED = {"Войдите, чтобы играть н�
                                     "Sign in to play for coins",
                                     "登录后才能进行金币对局",
                                     "Inicia sesión para jugar por monedas",
-                                    "Connectez-vous pour jouer des pièces",
+                                    "Connectez-vous pour jouer avec des pièces",
                                     "سجّل الدخول لتلعب على العملات"};
 constexpr Row ERR_LOOK_ENDED = {"Этот матч уже закончился",  "That match has already ended",
                                 "这场比赛已经结束",          "Ese partido ya terminó",
@@ -1384,7 +1386,7 @@ POOL_ROW(item_diamond, "Алмаз", "Diamond", "钻石", "Diamante", "Diamant",
 POOL_ROW(item_serpent, "Змей", "Serpent", "巨蛇", "Serpiente", "Serpent", "الأفعى")
 POOL_ROW(item_sword, "Меч", "Sword", "剑", "Espada", "Épée", "السيف")
 POOL_ROW(item_vine, "Лоза", "Vine", "藤蔓", "Enredadera", "Liane", "الكرمة")
-POOL_ROW(item_cyber, "Кибер-череп", "Cyber Skull", "赛博骷髅", "Calavera cíber", "Crâne cyber",
+POOL_ROW(item_cyber, "Кибер-череп", "Cyber Skull", "赛博骷髅", "Cibercalavera", "Crâne cyber",
          "الجمجمة السيبرانية")
 std::string_view item_six_seven() {
     return "Six Seven";

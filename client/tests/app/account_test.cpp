@@ -57,6 +57,10 @@ TEST_F(Store, WritesCreateTheFolderAndReadsComeBackTrimmed) {
     EXPECT_TRUE(store::write("lang", "en"));
     EXPECT_EQ(store::read("lang"), "en");
 
+    const std::string nul("a\0b", 3);
+    EXPECT_TRUE(store::write("nul", nul));
+    EXPECT_EQ(store::read("nul"), nul);
+
     put("seat", " \t\n\u3000ABC 123\u00A0\r\n");
     EXPECT_EQ(store::read("seat"), "ABC 123");
     put("blank", "  \n\t \u2029 ");

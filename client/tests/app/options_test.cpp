@@ -187,6 +187,11 @@ TEST_F(Options, CommandLineWords) {
                    "неизвестный ключ bad\uFFFD — пропускаю\n"
                    "неизвестный ключ \uFFFD — пропускаю\n");
 
+    ::testing::internal::CaptureStderr();
+    parse({std::string_view("--qu\0ick", 8)});
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              std::string("неизвестный ключ --qu\0ick — пропускаю\n", 64));
+
     // The word after an unknown one is a word in its own right.
     ::testing::internal::CaptureStderr();
     EXPECT_TRUE(parse({"--bogus", "--quick"}).quick);
