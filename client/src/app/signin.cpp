@@ -101,8 +101,10 @@ bool store_secret(std::string_view name, std::string_view bytes) {
         return false;
     }
     const std::filesystem::path path = *dir / std::filesystem::path(std::string(name));
-    if (std::optional<std::string> why = pool_platform::os::write_private_file(path, bytes)) {
-        log_line("файл ", path.string() + ": " + *why);
+    pool_core::Status written =
+        pool_platform::os::write_file(path, bytes, pool_platform::os::Access::owner_only);
+    if (!written) {
+        log_line("файл ", path.string() + ": " + written.error());
         return false;
     }
     return true;

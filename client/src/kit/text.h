@@ -146,7 +146,7 @@ std::string_view t_bank_touch();
 std::string_view t_bank_far();
 std::string_view t_bank_own();
 
-std::string rule_name(std::uint8_t rule, bool nine);
+std::string rule_name(pool_core::ladder::Rule rule, bool nine);
 std::string ach_cond(pool_core::rewards::Ach::Measure measure, std::int32_t threshold);
 // "1, 10, 15" in every language.
 std::string ball_list(std::span<const std::size_t> balls);
