@@ -293,7 +293,7 @@ void Loopback::open(Loopback lb) {
 }
 
 pool_core::Result<Pending, LoginError>
-login(std::string_view server, double now, const std::atomic<std::uint8_t>* lang,
+login(std::string_view server, double now,
       const std::function<pool_core::Status(std::string_view)>& opener) {
     std::optional<std::string> root = site_root(server);
     if (!root) return pool_core::err(LoginError{LoginError::Kind::Off, {}});
@@ -309,7 +309,7 @@ login(std::string_view server, double now, const std::atomic<std::uint8_t>* lang
     if (!l) return fail(l.error());
     const std::uint16_t port = l->port();
     auto [tx, rx] = pool_platform::chan::unbounded<std::string>();
-    Loopback lb{std::move(*l), std::move(tx), lang};
+    Loopback lb{std::move(*l), std::move(tx)};
     pool_core::Status started = pool_platform::thread::detach(
         "login", [lb = std::move(lb)]() mutable { Loopback::open(std::move(lb)); });
     if (!started) return fail(started.error());
