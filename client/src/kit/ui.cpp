@@ -127,15 +127,19 @@ Outline outline(const Rect& rc, float radius) {
     const std::array<Vec2, 4> centres = {Vec2{rc.x + rc.w - r, rc.y + r},
                                          Vec2{rc.x + rc.w - r, rc.y + rc.h - r},
                                          Vec2{rc.x + r, rc.y + rc.h - r}, Vec2{rc.x + r, rc.y + r}};
-    Outline out;
-    for (int k = 0; k < 4; ++k) {
-        for (int i = 0; i < 7; ++i) {
-            const float deg = static_cast<float>(-90 + 90 * k + 15 * i);
+    // The 28 directions are the same for every outline.
+    static const std::array<Vec2, 28> dirs = [] {
+        std::array<Vec2, 28> d;
+        for (int k = 0; k < 28; ++k) {
+            const float deg = static_cast<float>(-90 + 90 * (k / 7) + 15 * (k % 7));
             const float a = deg * (PI / 180.0f);
-            out[static_cast<std::size_t>(7 * k + i)] = {
-                centres[static_cast<std::size_t>(k)].x + std::cos(a) * r,
-                centres[static_cast<std::size_t>(k)].y + std::sin(a) * r};
+            d[static_cast<std::size_t>(k)] = {std::cos(a), std::sin(a)};
         }
+        return d;
+    }();
+    Outline out;
+    for (std::size_t k = 0; k < 28; ++k) {
+        out[k] = {centres[k / 7].x + dirs[k].x * r, centres[k / 7].y + dirs[k].y * r};
     }
     return out;
 }
@@ -189,10 +193,16 @@ void glow(float cx, float cy, float radius, const Color& c) {
     std::array<Vertex, 41> vs;
     vs[0] = draw::vertex(cx, cy, c);
     const Color rim = with_alpha(c, 0);
-    for (int i = 0; i < 40; ++i) {
-        const float a = static_cast<float>(i) / 40.0f * TAU;
-        vs[static_cast<std::size_t>(i + 1)] =
-            draw::vertex(cx + std::cos(a) * radius, cy + std::sin(a) * radius, rim);
+    static const std::array<Vec2, 40> dirs = [] {
+        std::array<Vec2, 40> d;
+        for (int i = 0; i < 40; ++i) {
+            const float a = static_cast<float>(i) / 40.0f * TAU;
+            d[static_cast<std::size_t>(i)] = {std::cos(a), std::sin(a)};
+        }
+        return d;
+    }();
+    for (std::size_t i = 0; i < 40; ++i) {
+        vs[i + 1] = draw::vertex(cx + dirs[i].x * radius, cy + dirs[i].y * radius, rim);
     }
     std::array<std::uint16_t, 120> is;
     for (std::uint16_t k = 1; k <= 40; ++k) {
