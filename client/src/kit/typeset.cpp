@@ -321,7 +321,7 @@ std::uint16_t pixel_size(float size) {
 TextSize measure(bool heading, const Font& font, std::string_view display, std::uint16_t size) {
     TextSize t;
     if (display.empty()) return t;
-    std::vector<Run> runs;
+    thread_local std::vector<Run> runs; // kept between calls
     runs_of(heading, font, display, runs);
     float below = 0;
     for (const Run& r : runs) {
