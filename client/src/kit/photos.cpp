@@ -251,8 +251,9 @@ void disc(const Texture& t, float cx, float cy, float r, pool_platform::Rect src
         }
         draw::mesh(vs, is, &t);
     }
-    draw::poly_line(cx, cy, n, r, 0, std::max(0.09f * r, 1.5f),
-                    {rim.r, rim.g, rim.b, rim.a * alpha});
+    // The ring's inner edge lies on the photo's rim.
+    const float th = std::max(0.09f * r, 1.5f);
+    draw::poly_line(cx, cy, n, r + 0.5f * th, 0, th, {rim.r, rim.g, rim.b, rim.a * alpha});
 }
 
 void Crop::fit() {
