@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <numbers>
 
+#include "client/src/kit/ui.h"
 #include "core/src/proto_text.h"
 #include "platform/src/base64.h"
 #include "platform/src/image.h"
+#include "platform/src/window.h"
 
 namespace pool_client::photos {
 
@@ -251,8 +253,17 @@ void disc(const Texture& t, float cx, float cy, float r, pool_platform::Rect src
         }
         draw::mesh(vs, is, &t);
     }
-    draw::poly_line(cx, cy, n, r, 0, std::max(0.09f * r, 1.5f),
-                    {rim.r, rim.g, rim.b, rim.a * alpha});
+    ui::ring_arc(cx, cy, n, r, std::max(0.09f * r, 1.5f), 0, 360,
+                 {rim.r, rim.g, rim.b, rim.a * alpha});
+}
+
+void avatar(const pool_platform::text::Font& font, std::string_view key, float cx, float cy,
+            float r, std::string_view name, pool_platform::Color rim, float alpha) {
+    if (auto t = reg().texture(key, pool_platform::window::time())) {
+        disc(*t, cx, cy, r, {0, 0, 1, 1}, rim, alpha);
+    } else {
+        ui::avatar(font, name, cx, cy, r, alpha, rim);
+    }
 }
 
 void Crop::fit() {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 
@@ -186,9 +187,13 @@ TEST(PhotoDisc, FanOf48WithRimAndShadow) {
     EXPECT_FLOAT_EQ(fan.vertices[1].u, 0.75f);
     EXPECT_FLOAT_EQ(fan.vertices[1].x, 140);
     EXPECT_EQ(fan.vertices[0].a, 127);
-    EXPECT_EQ(rec[2].shape, draw::Shape::PolyLine);
-    EXPECT_FLOAT_EQ(rec[2].args[5], 3.6f);
-    EXPECT_FLOAT_EQ(rec[2].color.a, 0.5f);
+    // The rim: a full ring from r outwards, 0.09 r thick.
+    ASSERT_EQ(rec[2].shape, draw::Shape::Mesh);
+    ASSERT_FALSE(rec[2].vertices.empty());
+    const auto& v = rec[2].vertices;
+    EXPECT_NEAR(std::hypot(v[0].x - 100, v[0].y - 100), 43.6f, 1e-3);
+    EXPECT_NEAR(std::hypot(v[1].x - 100, v[1].y - 100), 40.0f, 1e-3);
+    EXPECT_EQ(v[0].a, 127);
 }
 
 TEST(PhotoCrop, FitKeepsTheSquareInside) {
