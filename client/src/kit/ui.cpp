@@ -90,7 +90,7 @@ int sides_for(float r) {
 } // namespace
 
 int lang() {
-    return static_cast<int>(text::LANG.load(std::memory_order_relaxed) % 6);
+    return static_cast<int>(text::column());
 }
 
 Input input() {
