@@ -28,7 +28,7 @@ std::vector<std::uint8_t> jpeg(std::uint32_t w, std::uint32_t h, std::uint8_t r 
     for (std::size_t i = 0; i < std::size_t(w) * h; ++i) {
         img.pixels.insert(img.pixels.end(), {r, g, b});
     }
-    return std::get<std::vector<std::uint8_t>>(pool_platform::image::encode_jpeg(img, 90));
+    return *pool_platform::image::encode_jpeg(img, 90);
 }
 
 // Rewrites the frame header's size, so the size check is met without pixels.
@@ -39,6 +39,17 @@ std::vector<std::uint8_t> resized(std::vector<std::uint8_t> j, std::uint16_t w, 
             j[i + 6] = std::uint8_t(h);
             j[i + 7] = std::uint8_t(w >> 8);
             j[i + 8] = std::uint8_t(w);
+            break;
+        }
+    }
+    return j;
+}
+
+// Claims more Huffman codes than a table can hold.
+std::vector<std::uint8_t> huffman_overflow(std::vector<std::uint8_t> j) {
+    for (std::size_t i = 0; i + 21 < j.size(); ++i) {
+        if (j[i] == 0xFF && j[i + 1] == 0xC4) {
+            for (std::size_t k = 0; k < 16; ++k) j[i + 5 + k] = 200;
             break;
         }
     }
@@ -84,6 +95,7 @@ TEST(PhotoDecode, HostileInputsGiveErrorTexts) {
         {"1 x 40000", resized(good, 1, 40000), "размер 1×40000"},
         {"0 high", resized(good, 32, 0), "размер 32×0"},
         {"CMYK", fixture("cmyk.jpg"), "формат точек CMYK"},
+        {"Huffman overflow", huffman_overflow(good), "заголовок: bad Huffman table"},
         {"PNG bytes", fixture("picture.png"), "заголовок: "},
         {"truncated scan", cut_data, ""},
     };
