@@ -29,7 +29,15 @@ struct Vertex {
 };
 
 // Colour components become bytes as the integer part of c * 255, clamped.
-Vertex vertex(float x, float y, const Color& c, float u = 0, float v = 0);
+inline std::uint8_t byte_of(float c) {
+    const float v = c * 255.0f;
+    if (!(v > 0.0f)) return 0;
+    if (v >= 255.0f) return 255;
+    return static_cast<std::uint8_t>(v);
+}
+inline Vertex vertex(float x, float y, const Color& c, float u = 0, float v = 0) {
+    return Vertex{x, y, u, v, byte_of(c.r), byte_of(c.g), byte_of(c.b), byte_of(c.a)};
+}
 
 // Affine transform: x' = a x + c y + e, y' = b x + d y + f.
 struct Mat {
@@ -169,7 +177,8 @@ void detach_gl();
 void text_record(std::string_view font, std::string_view text, float x, float y, float px,
                  const Color& c, float width);
 // Glyph atlases: coverage bytes kept on the CPU; rows y0..y1 (exclusive)
-// marked as changed are uploaded before the texture's next use.
+// marked as changed are uploaded before the texture's next use. The 4 x 4
+// texels at the top left are opaque, for untextured shapes in the same batch.
 Texture texture_cpu(int width, int height);
 std::uint8_t* texture_cpu_pixels(const Texture& t);
 void texture_cpu_dirty(const Texture& t, int y0, int y1);
