@@ -258,6 +258,9 @@ bool players_ok(const Crew& c) {
 } // namespace
 
 pool_core::Result<Read> read(std::string_view text) {
+    if (text.size() > MAX_FILE)
+        return pool_core::err("document of " + std::to_string(text.size()) + " bytes, over " +
+                              std::to_string(MAX_FILE));
     std::string why;
     std::optional<std::vector<Crew>> doc = json::from_text<std::vector<Crew>>(text, &why);
     if (!doc) return pool_core::err(std::move(why));

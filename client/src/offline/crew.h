@@ -26,6 +26,9 @@ inline constexpr std::size_t MAX_CREWS = 20;
 inline constexpr std::size_t MAX_PLAYERS = 12;
 inline constexpr std::size_t MAX_HISTORY = 300;
 inline constexpr std::size_t MAX_NAME = 16;
+// A full file is under 1 MB; anything far larger is refused before parsing, so a
+// hostile file cannot make the reader hold gigabytes of parsed values.
+inline constexpr std::size_t MAX_FILE = 4 << 20;
 
 // One finished game; `won` is 0 when `a` won, 1 when `b` won.
 struct Rec {

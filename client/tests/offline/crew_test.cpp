@@ -216,14 +216,27 @@ TEST(CrewsFile, HostileDocumentsAreUnreadable) {
         R"([{"name":"G","players":[],"kind":"Eight","format":"King","queue":[],"round_at":9223372036854775808,"history":[]}])",
     };
     for (const std::string& t : bad) {
-        auto r = read(t);
-        EXPECT_FALSE(r) << t << "\n" << (r ? write(r->crews) : r.error());
-        if (!r) {
-            EXPECT_FALSE(r.error().empty());
+        auto b = read(t);
+        EXPECT_FALSE(b) << t;
+        if (!b) {
+            EXPECT_FALSE(b.error().empty());
         }
     }
+    auto r = read(cat("[", ok, "]"));
+    std::string huge = "[";
+    for (int i = 0; i < 10000; ++i) {
+        if (i) huge += ',';
+        huge += group(cat("G", std::to_string(i)), "[]");
+    }
+    r = read(cat(huge, "]"));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->listed, 10000u);
+    EXPECT_EQ(r->crews.size(), 20u);
+    huge.resize(50u << 20, ' ');
+    EXPECT_FALSE(read(cat(huge, "]")));
+
     // A name with a control character drops its group; broken UTF-8 is not JSON at all.
-    auto r = read(cat("[", group("A\\u0007", "[]"), ",", ok, "]"));
+    r = read(cat("[", group("A\\u0007", "[]"), ",", ok, "]"));
     ASSERT_TRUE(r);
     EXPECT_EQ(r->crews.size(), 1u);
     EXPECT_FALSE(read(cat("[", group("B\xC3", "[]"), "]")));

@@ -1,0 +1,41 @@
+#pragma once
+// Saved ball layouts of the practice table and their file "layouts.json".
+
+#include "core/src/geom.h"
+#include "core/src/result.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pool_client::practice {
+
+// One saved layout. `balls` holds 16 slots for every layout this program makes; a
+// file may hold other counts, which `sane` refuses.
+struct Saved {
+    std::string name;
+    std::vector<std::optional<pool_core::geom::V2>> balls;
+    friend bool operator==(const Saved&, const Saved&) = default;
+};
+
+inline constexpr std::size_t MAX_LAYOUTS = 30;
+inline constexpr std::size_t MAX_LAYOUT_NAME = 20;
+// The program writes at most about 25 kB; far larger files are refused unparsed.
+inline constexpr std::size_t MAX_LAYOUTS_FILE = 1 << 20;
+inline constexpr std::string_view LAYOUTS_FILE = "layouts.json";
+
+// A loaded layout the table can take: a name, 16 slots, the cue ball, every ball on
+// the bed.
+bool sane(const Saved& s);
+
+struct Layouts {
+    std::vector<Saved> kept; // the sane ones in file order, at most 30
+    std::size_t listed = 0;  // layouts in the document
+};
+// Strict about the document, dropping single layouts that are not sane.
+pool_core::Result<Layouts> read_layouts(std::string_view text);
+std::string write_layouts(const std::vector<Saved>& layouts);
+
+} // namespace pool_client::practice
