@@ -1,10 +1,14 @@
 #include "client/src/offline/crew.h"
 
+#include "client/src/app/account.h"
+#include "client/src/kit/text.h"
+#include "client/src/offline/keep.h"
 #include "client/src/offline/name_edit.h"
 #include "core/src/json.h"
 #include "core/src/ucd.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <tuple>
 
 namespace pool_client::party {
@@ -40,6 +44,16 @@ std::u32string lower(std::string_view s) {
 
 } // namespace
 
+std::string_view name(Kind kind) {
+    static constexpr text::Row rows[] = {
+        {"8 шаров", "8-Ball", "八球", "Bola 8", "8-ball", "الكرة 8"},
+        {"9 шаров", "9-Ball", "九球", "Bola 9", "9-ball", "الكرة 9"},
+        {"Детский стол", "Kids table", "儿童球桌", "Mesa infantil", "Table enfants",
+         "طاولة الأطفال"},
+    };
+    return text::pick(rows[static_cast<std::size_t>(kind) % 3]);
+}
+
 bool name_ok(std::string_view name) {
     std::u32string cs = ucd::decode(name);
     if (cs.empty() || cs.size() > MAX_NAME) return false;
@@ -53,7 +67,7 @@ bool same(std::string_view a, std::string_view b) {
 }
 
 std::optional<Refuse> create(std::vector<Crew>& crews, std::string_view name) {
-    std::string n = practice::trimmed(name);
+    std::string n(ucd::trim(name));
     if (!name_ok(n)) return Refuse::Empty;
     for (const Crew& c : crews)
         if (same(c.name, n)) return Refuse::Taken;
@@ -65,7 +79,7 @@ std::optional<Refuse> create(std::vector<Crew>& crews, std::string_view name) {
 }
 
 std::optional<Refuse> Crew::add(std::string_view raw) {
-    std::string n = practice::trimmed(raw);
+    std::string n(ucd::trim(raw));
     if (!name_ok(n)) return Refuse::Empty;
     for (const std::string& p : players)
         if (same(p, n)) return Refuse::Taken;
@@ -292,6 +306,39 @@ pool_core::Result<Read> read(std::string_view text) {
 
 std::string write(const std::vector<Crew>& crews) {
     return json::to_text(crews);
+}
+
+namespace {
+
+constexpr std::string_view TOPIC = "компании";
+
+void say(const std::string& line) {
+    std::fputs((line + '\n').c_str(), stderr);
+}
+
+} // namespace
+
+std::vector<Crew> load() {
+    std::optional<std::string> text = account::store::read(FILE_NAME);
+    if (!text) {
+        offline::keep_aside(FILE_NAME, TOPIC, text); // unreadable rather than missing
+        return {};
+    }
+    pool_core::Result<Read> r = read(*text);
+    if (!r) {
+        say("компании не прочитаны: " + r.error());
+        offline::keep_aside(FILE_NAME, TOPIC, text);
+        return {};
+    }
+    if (r->crews.size() != r->listed)
+        say("компании: из " + std::to_string(r->listed) + " годятся " +
+            std::to_string(r->crews.size()));
+    if (r->dropped) offline::keep_aside(FILE_NAME, TOPIC, text);
+    return std::move(r->crews);
+}
+
+bool save(const std::vector<Crew>& crews) {
+    return account::store::write(FILE_NAME, write(crews));
 }
 
 } // namespace pool_client::party

@@ -17,6 +17,8 @@
 namespace pool_client::party {
 
 enum class Kind : std::uint8_t { Eight, Nine, Kids };
+// "8-Ball", "9-Ball", "Kids table" in the interface language.
+std::string_view name(Kind kind);
 // How the next pair is chosen: winner stays on, round robin, or the players pick.
 enum class Format : std::uint8_t { King, Round, Pick };
 // Why a name was refused, in the order the checks run.
@@ -97,5 +99,11 @@ pool_core::Result<Read> read(std::string_view text);
 std::string write(const std::vector<Crew>& crews);
 
 inline constexpr std::string_view FILE_NAME = "crews.json";
+
+// The groups of the device; problems give an empty or shortened list, with a line on
+// standard error, and a damaged file is first copied aside.
+std::vector<Crew> load();
+// Writes the whole list; false when it could not be stored (the store says why).
+bool save(const std::vector<Crew>& crews);
 
 } // namespace pool_client::party

@@ -5,6 +5,7 @@
 #include "core/src/result.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,5 +38,25 @@ struct Layouts {
 // Strict about the document, dropping single layouts that are not sane.
 pool_core::Result<Layouts> read_layouts(std::string_view text);
 std::string write_layouts(const std::vector<Saved>& layouts);
+
+// The saved layouts of the device: the sane ones, at most 30. Problems give an empty
+// or shorter list with a line on standard error; a damaged file is first copied aside.
+std::vector<Saved> load();
+// Writes the whole list; false when it could not be stored (the store says why).
+bool save_layouts(const std::vector<Saved>& layouts);
+
+// "Layout {n}" in the interface language, without isolate marks around the number.
+std::string numbered(std::uint32_t n);
+// The first `numbered` name that no layout holds exactly.
+std::string next_name(const std::vector<Saved>& layouts);
+// "Layout saved".
+std::string_view layout_saved();
+
+// Whether the name entry may store under `text`: a name remains after trimming and
+// there is room, or a layout of exactly that name will be replaced.
+bool may_store(const std::vector<Saved>& layouts, std::string_view text);
+// Stores the table's slots under the trimmed `text`, newest first, replacing a layout
+// of exactly that name. The caller writes the list.
+void store(std::vector<Saved>& layouts, std::string_view text, const pool_core::geom::Slots& balls);
 
 } // namespace pool_client::practice

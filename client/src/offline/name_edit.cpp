@@ -20,34 +20,6 @@ std::size_t chars(std::string_view text) {
     return n;
 }
 
-std::string trimmed(std::string_view text) {
-    // Trim on whole characters, leaving the bytes in between untouched.
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    auto step = [&](std::size_t at) {
-        std::size_t n = 1;
-        while (at + n < text.size() && (static_cast<unsigned char>(text[at + n]) & 0xC0) == 0x80 &&
-               n < 4)
-            ++n;
-        return n;
-    };
-    while (begin < end) {
-        std::size_t n = step(begin);
-        std::u32string c = ucd::decode(text.substr(begin, n));
-        if (c.size() != 1 || !ucd::is_white_space(c[0])) break;
-        begin += n;
-    }
-    while (end > begin) {
-        std::size_t at = end - 1;
-        while (at > begin && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80 && end - at < 4)
-            --at;
-        std::u32string c = ucd::decode(text.substr(at, end - at));
-        if (c.size() != 1 || !ucd::is_white_space(c[0])) break;
-        end = at;
-    }
-    return std::string(text.substr(begin, end - begin));
-}
-
 namespace {
 
 char32_t upper(char32_t c) {

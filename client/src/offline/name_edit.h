@@ -33,7 +33,5 @@ struct NameEdit {
 bool allowed(char32_t c);
 // Unicode scalar values in UTF-8 text (bytes that are not continuation bytes).
 std::size_t chars(std::string_view text);
-// The text without Unicode white space at either end.
-std::string trimmed(std::string_view text);
 
 } // namespace pool_client::practice

@@ -56,12 +56,5 @@ TEST(NameEdit, KeysAndShift) {
     EXPECT_TRUE(e.press(key::DONE));
 }
 
-TEST(NameEdit, Trimming) {
-    EXPECT_EQ(trimmed("  a b \t\n"), "a b");
-    EXPECT_EQ(trimmed("\u3000\u00a0x\u2029"), "x");
-    EXPECT_EQ(trimmed("   "), "");
-    EXPECT_EQ(trimmed("\xff x \xff"), "\xff x \xff");
-}
-
 } // namespace
 } // namespace pool_client::practice
