@@ -2,6 +2,7 @@
 #include "client/src/offline/crew.h"
 #include "client/src/offline/keep.h"
 #include "client/src/offline/layouts.h"
+#include "client/src/offline/lessons.h"
 
 #include <gtest/gtest.h>
 
@@ -106,6 +107,21 @@ TEST_F(DataFolder, SavesFailWithoutAFolder) {
     text::LANG = 1;
     EXPECT_EQ(offline::save_failed(), "Couldn't save on this device");
     fs::remove(dir);
+}
+
+TEST_F(DataFolder, LessonMask) {
+    CaptureStderr();
+    EXPECT_EQ(coach::load(), 0u);
+    put("lessons.json", " 5 \n");
+    EXPECT_EQ(coach::load(), 5u);
+    EXPECT_TRUE(coach::store(coach::TUTORIAL | 3));
+    EXPECT_EQ(get("lessons.json"), "2147483651");
+    EXPECT_EQ(coach::load(), coach::TUTORIAL | 3);
+    EXPECT_EQ(GetCapturedStderr(), "");
+    put("lessons.json", "-1");
+    CaptureStderr();
+    EXPECT_EQ(coach::load(), 0u);
+    EXPECT_EQ(GetCapturedStderr().rfind("память подсказок не прочитана: ", 0), 0u);
 }
 
 practice::Saved layout(std::string name) {
