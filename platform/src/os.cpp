@@ -13,6 +13,7 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -102,6 +103,49 @@ std::optional<std::string> write_file(const fs::path& path, std::string_view byt
         return ec.message();
     }
     return std::nullopt;
+}
+
+std::optional<std::string> write_private_file(const fs::path& path, std::string_view bytes) {
+    std::error_code ec;
+    if (path.has_parent_path()) {
+        fs::create_directories(path.parent_path(), ec);
+        if (ec) return ec.message();
+    }
+    fs::path tmp = path;
+    tmp += ".tmp";
+#ifdef _WIN32
+    // The caller protects the bytes with the user's DPAPI key before they get here.
+    return write_file(path, bytes);
+#else
+    ::unlink(tmp.c_str());
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return std::string(std::strerror(errno));
+    std::string_view rest = bytes;
+    while (!rest.empty()) {
+        const ssize_t n = ::write(fd, rest.data(), rest.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const std::string why = n < 0 ? std::strerror(errno) : "write failed";
+            ::close(fd);
+            ::unlink(tmp.c_str());
+            return why;
+        }
+        rest.remove_prefix(static_cast<std::size_t>(n));
+    }
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    if (!synced) {
+        const std::string why = std::strerror(errno);
+        ::unlink(tmp.c_str());
+        return why;
+    }
+    fs::rename(tmp, path, ec);
+    if (ec) {
+        ::unlink(tmp.c_str());
+        return ec.message();
+    }
+    return std::nullopt;
+#endif
 }
 
 std::optional<std::string> remove_file(const fs::path& path) {

@@ -23,6 +23,10 @@ struct FileError {
 std::variant<std::string, FileError> read_file(const std::filesystem::path& path);
 // Creates the parent folders and replaces the file whole; the error text on failure.
 std::optional<std::string> write_file(const std::filesystem::path& path, std::string_view bytes);
+// The same for a credential: the side file is created readable by the owner
+// only (0600), so the secret is never visible to other users, not even briefly.
+std::optional<std::string> write_private_file(const std::filesystem::path& path,
+                                              std::string_view bytes);
 // A missing file counts as removed.
 std::optional<std::string> remove_file(const std::filesystem::path& path);
 
