@@ -3,6 +3,7 @@
 // their rotation queue, pairing formats, history and standings, and the file
 // "crews.json" that keeps them.
 
+#include "client/src/offline/party.h"
 #include "core/src/result.h"
 
 #include <cstddef>
@@ -16,7 +17,6 @@
 
 namespace pool_client::party {
 
-enum class Kind : std::uint8_t { Eight, Nine, Kids };
 // "8-Ball", "9-Ball", "Kids table" in the interface language.
 std::string_view name(Kind kind);
 // How the next pair is chosen: winner stays on, round robin, or the players pick.

@@ -1,8 +1,8 @@
 #include "client/src/kit/text.h"
+#include "client/src/offline/coach.h"
 #include "client/src/offline/crew.h"
 #include "client/src/offline/keep.h"
 #include "client/src/offline/layouts.h"
-#include "client/src/offline/lessons.h"
 
 #include <gtest/gtest.h>
 
