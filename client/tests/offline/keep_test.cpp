@@ -3,6 +3,7 @@
 #include "client/src/offline/crew.h"
 #include "client/src/offline/keep.h"
 #include "client/src/offline/layouts.h"
+#include "client/src/offline/practice.h"
 
 #include <gtest/gtest.h>
 
@@ -152,6 +153,44 @@ TEST_F(DataFolder, LayoutsLoadKeepsTheSaneOnes) {
     CaptureStderr();
     EXPECT_TRUE(practice::load().empty());
     EXPECT_EQ(GetCapturedStderr(), "");
+}
+
+TEST_F(DataFolder, PracticeTableStoresLayouts) {
+    text::LANG = 1;
+    practice::Practice p = practice::Practice::create(5.0, {layout("Old")});
+    EXPECT_TRUE(p.play.practice);
+    EXPECT_EQ(p.play.status, "");
+    int on_table = 0;
+    for (const auto& b : p.play.game.balls) on_table += b.has_value();
+    EXPECT_EQ(on_table, 16);
+    ASSERT_TRUE(p.play.game.balls[0]);
+    EXPECT_LE(p.play.game.balls[0]->x, -63.5 + 2 * p.play.radius());
+    EXPECT_EQ(p.settings, settings::Settings{});
+    EXPECT_EQ(p.list_drag.phase, 2);
+    EXPECT_FALSE(p.edit || p.note || p.list_open || p.panel_open);
+
+    p.list_open = true;
+    p.edit = practice::NameEdit{"Mine ", 20, true, false};
+    p.store_layout(p.edit->text);
+    ASSERT_EQ(p.layouts.size(), 2u);
+    EXPECT_EQ(p.layouts[0].name, "Mine");
+    EXPECT_EQ(p.note, (std::pair<std::string, bool>{"Layout saved", true}));
+    EXPECT_FALSE(p.list_open || p.edit);
+    EXPECT_EQ(practice::load(), p.layouts);
+
+    p.layouts.erase(p.layouts.begin());
+    p.save_list(std::nullopt); // a delete: no note on success
+    EXPECT_FALSE(p.note);
+
+    // A failed write keeps the list and says so.
+    fs::remove_all(dir);
+    std::ofstream(dir) << "a file where the folder should be";
+    CaptureStderr();
+    p.store_layout("Lost");
+    GetCapturedStderr();
+    EXPECT_EQ(p.layouts[0].name, "Lost");
+    EXPECT_EQ(p.note, (std::pair<std::string, bool>{"Couldn't save on this device", false}));
+    fs::remove(dir);
 }
 
 TEST(Layouts, DefaultNamesAndTheStoreRule) {
