@@ -16,7 +16,7 @@ bool open_window() {
     static const bool ok = [] {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        return !pool_platform::window::open({});
+        return pool_platform::window::open({}).ok();
     }();
     return ok;
 }

@@ -134,8 +134,8 @@ TEST(Assets, FlagAtlasIsTheExpectedGrid) {
     const auto png = assets::find("flags.png");
     ASSERT_TRUE(png);
     const auto img = pool_platform::image::decode(*png, 4);
-    ASSERT_TRUE(std::holds_alternative<pool_platform::image::Image>(img));
-    const auto& a = std::get<pool_platform::image::Image>(img);
+    ASSERT_TRUE(img) << img.error();
+    const auto& a = *img;
     EXPECT_EQ(a.width, 768u);
     EXPECT_EQ(a.height, 608u);
     auto px = [&](int x, int y) {

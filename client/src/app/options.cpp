@@ -133,7 +133,7 @@ void unknown(std::string_view word) {
     // The word is outside input: print it as valid text.
     std::string line = "неизвестный ключ ";
     line += pool_core::ucd::valid(word) ? std::string(word)
-                                        : pool_core::ucd::encode(pool_core::ucd::decode(word));
+                                        : pool_core::utf8::encode(pool_core::utf8::decode(word));
     line += " — пропускаю\n";
     std::fputs(line.c_str(), stderr);
 }

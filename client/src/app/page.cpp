@@ -15,7 +15,7 @@ int hex_value(char c) {
 } // namespace
 
 std::string lossy(std::string_view bytes) {
-    return pool_core::ucd::encode(pool_core::ucd::decode(bytes));
+    return pool_core::utf8::encode(pool_core::utf8::decode(bytes));
 }
 
 std::string decode(std::string_view s) {

@@ -1,6 +1,7 @@
 #include "client/src/app/settings.h"
 
 #include "client/src/app/account.h"
+#include "platform/src/log.h"
 
 #include <algorithm>
 #include <cmath>
@@ -98,12 +99,12 @@ Settings load() {
     std::string error;
     Settings s = parse(*text, &error);
     if (!error.empty()) {
-        std::fprintf(stderr, "настройки не прочитаны: %s\n", error.c_str());
+        pool_platform::log::line("настройки не прочитаны: " + error);
         // Keep the bad file for a person to look at before the next store replaces it.
         std::string aside(FILE);
         aside += ".bad";
         if (account::store::write(aside, *text))
-            std::fprintf(stderr, "настройки: нечитаемый файл сохранён как %s\n", aside.c_str());
+            pool_platform::log::line("настройки: нечитаемый файл сохранён как " + aside);
     }
     return s;
 }

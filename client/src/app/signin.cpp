@@ -3,11 +3,14 @@
 #include "client/src/app/account.h"
 #include "client/src/app/page.h"
 #include "platform/src/crypto.h"
+#include "platform/src/log.h"
 #include "platform/src/os.h"
+#include "platform/src/thread.h"
 
+#include <arpa/inet.h>
 #include <array>
 #include <cstdio>
-#include <pthread.h>
+#include <netinet/in.h>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -15,6 +18,16 @@
 namespace pool_client::account {
 
 namespace tcp = pool_platform::tcp;
+
+namespace {
+
+void log_line(std::string_view prefix, std::string_view what) {
+    std::string l(prefix);
+    l += what;
+    pool_platform::log::line(l);
+}
+
+} // namespace
 
 std::optional<std::string> site_root(std::string_view server) {
     const std::size_t sep = server.find("://");
@@ -84,16 +97,41 @@ pool_core::Status open_url(std::string_view url) {
 bool store_secret(std::string_view name, std::string_view bytes) {
     std::optional<std::filesystem::path> dir = store::dir();
     if (!dir) {
-        std::fprintf(stderr, "некуда сохранить %.*s: нет папки игры\n",
-                     static_cast<int>(name.size()), name.data());
+        log_line("некуда сохранить ", std::string(name) + ": нет папки игры");
         return false;
     }
     const std::filesystem::path path = *dir / std::filesystem::path(std::string(name));
     if (std::optional<std::string> why = pool_platform::os::write_private_file(path, bytes)) {
-        std::fprintf(stderr, "файл %s: %s\n", path.string().c_str(), why->c_str());
+        log_line("файл ", path.string() + ": " + *why);
         return false;
     }
     return true;
+}
+
+bool keep_token(std::string_view server, std::string_view token) {
+    return store_secret(token_file(server), token);
+}
+
+std::string hello_token(std::string_view server, std::string_view stored) {
+    if (server.starts_with("wss://")) return std::string(stored);
+    if (!server.starts_with("ws://")) return {};
+    std::string_view host = server.substr(5);
+    host = host.substr(0, host.find_first_of("/?#"));
+    if (host.starts_with("[")) {
+        host = host.substr(1, host.find(']') == std::string_view::npos ? 0 : host.find(']') - 1);
+    } else {
+        host = host.substr(0, host.rfind(':') == std::string_view::npos ? host.size()
+                                                                        : host.rfind(':'));
+    }
+    // An address literal of the loopback ranges, not a name that merely starts like one.
+    const std::string h(host);
+    in_addr v4{};
+    in6_addr v6{};
+    const bool loopback =
+        h == "localhost" ||
+        (::inet_pton(AF_INET, h.c_str(), &v4) == 1 && (ntohl(v4.s_addr) >> 24) == 127) ||
+        (::inet_pton(AF_INET6, h.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6));
+    return loopback ? std::string(stored) : std::string();
 }
 
 std::optional<std::string> make_verifier() {
@@ -123,10 +161,6 @@ constexpr std::array<Lang, 6> LANGS{{
     {"fr", "ltr", "Connexion réussie", "Retournez au jeu — vous pouvez fermer cet onglet."},
     {"ar", "rtl", "تم تسجيل الدخول", "عد إلى اللعبة — يمكنك إغلاق هذه الصفحة."},
 }};
-
-void log_line(const char* prefix, const std::string& what) {
-    std::fprintf(stderr, "%s%s\n", prefix, what.c_str());
-}
 
 } // namespace
 
@@ -209,9 +243,10 @@ void Loopback::open(Loopback lb) {
     const Clock::time_point deadline = Clock::now() + lb.life;
     for (;;) {
         if (Clock::now() >= deadline) {
-            std::fprintf(stderr, "петля входа: браузер не вернулся за %lld с\n",
-                         static_cast<long long>(
-                             std::chrono::duration_cast<std::chrono::seconds>(lb.life).count()));
+            log_line(
+                "петля входа: браузер не вернулся за ",
+                std::to_string(std::chrono::duration_cast<std::chrono::seconds>(lb.life).count()) +
+                    " с");
             return;
         }
         auto got = lb.listener.accept();
@@ -271,17 +306,11 @@ login(std::string_view server, double now, const std::atomic<std::uint8_t>* lang
     pool_core::Result<tcp::Listener> l = tcp::Listener::loopback();
     if (!l) return fail(l.error());
     const std::uint16_t port = l->port();
-    auto [tx, rx] = net::channel<std::string>();
+    auto [tx, rx] = pool_platform::chan::unbounded<std::string>();
     Loopback lb{std::move(*l), std::move(tx), lang};
-    try {
-        std::thread t([lb = std::move(lb)]() mutable {
-            pthread_setname_np(pthread_self(), "login");
-            Loopback::open(std::move(lb));
-        });
-        t.detach();
-    } catch (const std::system_error& e) {
-        return fail(e.what());
-    }
+    pool_core::Status started = pool_platform::thread::detach(
+        "login", [lb = std::move(lb)]() mutable { Loopback::open(std::move(lb)); });
+    if (!started) return fail(started.error());
 
     const std::string address =
         *root + "auth/vantor-id/start?c=" + chal + "&port=" + std::to_string(port);

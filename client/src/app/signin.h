@@ -1,8 +1,8 @@
 #pragma once
 // Browser sign-in: the verifier and its challenge, the one-shot loopback
 // listener that takes the browser's ticket, the start page, the token file.
-#include "client/src/net/net.h"
 #include "core/src/result.h"
+#include "platform/src/chan.h"
 #include "platform/src/listen.h"
 
 #include <array>
@@ -30,6 +30,13 @@ pool_core::Status open_url(std::string_view url);
 // Stores a credential owner-only (the token, the seat) through a side file.
 bool store_secret(std::string_view name, std::string_view bytes);
 
+// Stores a server's sign-in token owner-only in its token file.
+bool keep_token(std::string_view server, std::string_view token);
+// The stored token as "hello" may carry it: only over wss://, or ws:// to a
+// loopback host; a plain link to another host gets an empty token, so a
+// long-lived credential is never sent in the clear.
+std::string hello_token(std::string_view server, std::string_view stored);
+
 // A fresh verifier: 64 hex digits of 32 random bytes. Absent when the random
 // source fails.
 std::optional<std::string> make_verifier();
@@ -44,7 +51,7 @@ std::string answer(bool valid, std::uint8_t lang);
 // The listener side, owned by the thread "login".
 struct Loopback {
     pool_platform::tcp::Listener listener;
-    net::Sender<std::string> tickets;
+    pool_platform::chan::Sender<std::string> tickets;
     const std::atomic<std::uint8_t>* lang = nullptr; // the interface language
     std::chrono::milliseconds life{600'000};
     std::chrono::milliseconds conn_limit{3'000}; // per connection, in total
@@ -55,7 +62,7 @@ struct Loopback {
 
 // A sign-in waiting for the browser.
 struct Pending {
-    net::Receiver<std::string> tickets;
+    pool_platform::chan::Receiver<std::string> tickets;
     std::uint16_t port = 0;
     std::string verifier; // never logged, never shown
     double started = 0;

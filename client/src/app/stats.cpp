@@ -5,15 +5,12 @@
 #include "core/src/ucd.h"
 #include "platform/src/crypto.h"
 #include "platform/src/https.h"
+#include "platform/src/log.h"
+#include "platform/src/thread.h"
 
 #include <cmath>
-#include <condition_variable>
 #include <cstdio>
 #include <ctime>
-#include <mutex>
-#include <pthread.h>
-#include <system_error>
-#include <thread>
 
 namespace pool_client::stats {
 
@@ -22,15 +19,6 @@ using nlohmann::json;
 // ---- sender ----
 
 namespace wire {
-
-// The bounded queue between the UI thread and "stats".
-struct Box {
-    std::mutex mu;
-    std::condition_variable cv;
-    std::deque<std::string> bodies;
-    bool closed = false; // the handle is gone
-    bool ended = false;  // the thread is gone
-};
 
 pool_core::Status post(const Target& t, const std::string& body) {
     pool_platform::https::Post p;
@@ -51,82 +39,40 @@ pool_core::Status post(const Target& t, const std::string& body) {
 
 namespace {
 
-void run(std::shared_ptr<Box> box, Target target) {
-    for (;;) {
-        std::string body;
-        {
-            std::unique_lock l(box->mu);
-            box->cv.wait(l, [&] { return !box->bodies.empty() || box->closed; });
-            if (box->bodies.empty()) {
-                box->ended = true;
-                return;
-            }
-            body = std::move(box->bodies.front());
-            box->bodies.pop_front();
-        }
-        pool_core::Status s = post(target, body);
-        if (!s) std::fprintf(stderr, "статистика: пачка не ушла: %s\n", s.error().c_str());
+void run(pool_platform::chan::Receiver<std::string> bodies, const Target& target) {
+    while (std::optional<std::string> body = bodies.recv()) {
+        pool_core::Status s = post(target, *body);
+        if (!s) pool_platform::log::line("статистика: пачка не ушла: " + s.error());
     }
 }
 
 } // namespace
 
-Wire& Wire::operator=(Wire&& o) noexcept {
-    if (this != &o) {
-        close();
-        target_ = std::move(o.target_);
-        box_ = std::move(o.box_);
-    }
-    return *this;
-}
-
-Wire::~Wire() {
-    close();
-}
-
-void Wire::close() {
-    if (!box_) return;
-    {
-        std::lock_guard l(box_->mu);
-        box_->closed = true;
-    }
-    box_->cv.notify_all();
-    box_.reset();
-}
-
 void Wire::send(std::string body) {
     if (!target_.enabled()) return; // no analytics account configured
-    if (!box_) {
-        auto box = std::make_shared<Box>();
-        try {
-            std::thread t([box, target = target_] {
-                pthread_setname_np(pthread_self(), "stats");
-                run(box, target);
-            });
-            t.detach();
-        } catch (const std::system_error& e) {
-            std::fprintf(stderr, "статистика: поток отправки не запустился: %s\n", e.what());
+    if (!out_) {
+        auto [tx, rx] = pool_platform::chan::bounded<std::string>(ROOM);
+        pool_core::Status started = pool_platform::thread::detach(
+            "stats",
+            [rx = std::move(rx), target = target_]() mutable { run(std::move(rx), target); });
+        if (!started) {
+            pool_platform::log::line("статистика: поток отправки не запустился: " +
+                                     started.error());
             return;
         }
-        box_ = std::move(box);
+        out_ = std::move(tx);
     }
-    const char* reason = nullptr;
-    {
-        std::lock_guard l(box_->mu);
-        if (box_->ended)
-            reason = "sending on a closed channel";
-        else if (box_->bodies.size() >= ROOM)
-            reason = "sending on a full channel";
-        else
-            box_->bodies.push_back(std::move(body));
-    }
-    if (reason) {
-        std::fprintf(stderr,
-                     "статистика: очередь отправки полна или закрыта — пачка пропущена (%s)\n",
-                     reason);
+    switch (out_.try_send(std::move(body))) {
+    case pool_platform::chan::Sent::sent: return;
+    case pool_platform::chan::Sent::full:
+        pool_platform::log::line("статистика: очередь отправки полна или закрыта — пачка пропущена "
+                                 "(sending on a full channel)");
+        return;
+    case pool_platform::chan::Sent::closed:
+        pool_platform::log::line("статистика: очередь отправки полна или закрыта — пачка пропущена "
+                                 "(sending on a closed channel)");
         return;
     }
-    box_->cv.notify_one();
 }
 
 } // namespace wire
@@ -149,7 +95,7 @@ std::vector<std::uint8_t> sample_awards(std::string_view text) {
         const std::string_view raw =
             text.substr(start, comma == std::string_view::npos ? text.npos : comma - start);
         // Trim Unicode white space at both ends.
-        std::u32string cps = pool_core::ucd::decode(raw);
+        std::u32string cps = pool_core::utf8::decode(raw);
         std::size_t a = 0, b = cps.size();
         while (a < b && pool_core::ucd::is_white_space(cps[a])) ++a;
         while (b > a && pool_core::ucd::is_white_space(cps[b - 1])) --b;
@@ -207,8 +153,8 @@ Stats Stats::load(bool quiet, Config config) {
             s.consent = k->consent;
             s.cid = std::move(k->cid);
         } else {
-            std::fprintf(stderr, "статистика: решение не прочитано (%s) — спросим заново\n",
-                         why.c_str());
+            pool_platform::log::line("статистика: решение не прочитано (" + why +
+                                     ") — спросим заново");
         }
     }
     return s;
@@ -228,8 +174,8 @@ bool Stats::should_be_active(double wall_s, bool kids_on) const {
 void Stats::store() const {
     Kept k{consent, cid};
     if (!account::store::write(FILE, pool_core::json::to_text(k)))
-        std::fprintf(stderr, "статистика: решение не записано на устройство — спросим снова при "
-                             "следующем запуске\n");
+        pool_platform::log::line("статистика: решение не записано на устройство — спросим снова "
+                                 "при следующем запуске");
 }
 
 void Stats::decide(bool yes, std::int64_t at_ms) {
@@ -246,7 +192,7 @@ void Stats::decide(bool yes, std::int64_t at_ms) {
         queue.clear();
         open_match.reset();
     }
-    std::fprintf(stderr, "статистика: %s\n", yes ? "согласие дано" : "согласие отозвано");
+    pool_platform::log::line(yes ? "статистика: согласие дано" : "статистика: согласие отозвано");
     store();
 }
 

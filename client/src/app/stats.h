@@ -4,6 +4,7 @@
 // which posts each batch once over HTTPS.
 #include "core/src/json.h"
 #include "core/src/result.h"
+#include "platform/src/chan.h"
 
 #include <nlohmann/json.hpp>
 
@@ -57,26 +58,21 @@ struct Target {
 // One POST of one body; the failure text on error.
 pool_core::Status post(const Target& t, const std::string& body);
 
-struct Box;
-
 // The UI-side handle: empty until the first body starts the thread "stats".
 class Wire {
 public:
     static constexpr std::size_t ROOM = 8;
     Wire() = default;
     explicit Wire(Target t) : target_(std::move(t)) {}
-    Wire(Wire&&) noexcept = default;
-    Wire& operator=(Wire&&) noexcept;
-    ~Wire();
 
     // Hands the body to the thread without waiting; failures are log lines.
+    // Dropping the handle lets the thread post what waits, then end.
     void send(std::string body);
-    bool started() const { return box_ != nullptr; }
+    bool started() const { return static_cast<bool>(out_); }
 
 private:
-    void close();
     Target target_;
-    std::shared_ptr<Box> box_;
+    pool_platform::chan::Sender<std::string> out_;
 };
 
 } // namespace wire

@@ -148,7 +148,7 @@ std::string talk(std::uint16_t port, const std::string& bytes, bool close_write 
 
 struct Running {
     std::uint16_t port = 0;
-    pool_client::net::Receiver<std::string> tickets;
+    pool_platform::chan::Receiver<std::string> tickets;
     std::thread thread;
     std::atomic<std::uint8_t> lang{1};
 
@@ -156,7 +156,7 @@ struct Running {
         auto l = tcp::Listener::loopback();
         EXPECT_TRUE(l.ok());
         port = l->port();
-        auto [tx, rx] = pool_client::net::channel<std::string>();
+        auto [tx, rx] = pool_platform::chan::unbounded<std::string>();
         tickets = std::move(rx);
         account::Loopback lb{std::move(*l), std::move(tx), &lang, life, conn};
         thread =
@@ -277,4 +277,25 @@ TEST(SignIn, SecretsAreStoredOwnerOnly) {
     EXPECT_EQ(home.get("session-h"), "tok");
     ASSERT_TRUE(account::store_secret("session-h", "tok2"));
     EXPECT_EQ(home.get("session-h"), "tok2");
+}
+
+TEST(SignIn, TokenGoesOnlyOverProtectedOrLoopbackLinks) {
+    struct Case {
+        const char* server;
+        bool sent;
+    } cases[] = {
+        {"wss://h.example/app/Vorlane/ws", true},
+        {"ws://127.0.0.1:9000/ws", true},
+        {"ws://localhost/ws", true},
+        {"ws://[::1]:80/ws", true},
+        {"ws://h.example/ws", false},
+        {"ws://127.0.0.1.evil.example/ws", false},
+        {"WSS://h.example/ws", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(account::hello_token(c.server, "tok"), c.sent ? "tok" : "") << c.server;
+
+    pool_test::Home home;
+    ASSERT_TRUE(account::keep_token("wss://h.example:8443/app/Vorlane/ws", "tok"));
+    EXPECT_EQ(home.get("session-h.example_8443"), "tok");
 }
