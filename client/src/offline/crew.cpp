@@ -6,6 +6,7 @@
 #include "client/src/offline/name_edit.h"
 #include "core/src/json.h"
 #include "core/src/ucd.h"
+#include "core/src/utf8.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -38,7 +39,7 @@ bool has(const std::vector<std::string>& xs, std::string_view x) {
 
 std::u32string lower(std::string_view s) {
     std::u32string out;
-    for (char32_t c : ucd::decode(s)) ucd::append_lower(out, c);
+    for (char32_t c : pool_core::utf8::decode(s)) ucd::append_lower(out, c);
     return out;
 }
 
@@ -55,7 +56,7 @@ std::string_view name(Kind kind) {
 }
 
 bool name_ok(std::string_view name) {
-    std::u32string cs = ucd::decode(name);
+    std::u32string cs = pool_core::utf8::decode(name);
     if (cs.empty() || cs.size() > MAX_NAME) return false;
     if (ucd::is_white_space(cs.front()) || ucd::is_white_space(cs.back())) return false;
     // Spaces are the only white space the alphabet allows, so the ends are checked above.

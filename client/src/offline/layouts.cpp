@@ -6,6 +6,7 @@
 #include "client/src/offline/name_edit.h"
 #include "core/src/json.h"
 #include "core/src/ucd.h"
+#include "core/src/utf8.h"
 #include "core/src/wire.h"
 
 #include <algorithm>
@@ -27,7 +28,7 @@ namespace ucd = pool_core::ucd;
 bool sane(const Saved& s) {
     std::size_t n = chars(ucd::trim(s.name));
     if (n < 1 || n > MAX_LAYOUT_NAME) return false;
-    for (char32_t c : ucd::decode(s.name))
+    for (char32_t c : pool_core::utf8::decode(s.name))
         if (c <= 0x1F || (c >= 0x7F && c <= 0x9F)) return false;
     if (s.balls.size() != 16 || !s.balls[0]) return false;
     for (const auto& b : s.balls) {

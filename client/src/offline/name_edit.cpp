@@ -1,12 +1,10 @@
 #include "client/src/offline/name_edit.h"
 
-#include "core/src/ucd.h"
+#include "core/src/utf8.h"
 
 #include <cstdint>
 
 namespace pool_client::practice {
-
-namespace ucd = pool_core::ucd;
 
 bool allowed(char32_t c) {
     return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') || (c >= U'0' && c <= U'9') ||
@@ -49,7 +47,7 @@ bool NameEdit::type_char(char32_t c) {
     if (!allowed(c)) return false;
     if (chars(text) >= max) return false;
     if (c == U' ' && (text.empty() || text.back() == ' ')) return false;
-    ucd::append_utf8(text, c);
+    pool_core::utf8::append(text, c);
     return true;
 }
 
