@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <utility>
 
 namespace pool_core::ucd {
 
@@ -29,7 +30,66 @@ bool second_ok(unsigned char lead, unsigned char b) {
     return b >= 0x80 && b <= 0xBF;
 }
 
+// One scalar value at text[i]: the value and its length, or (REPLACEMENT, 0)
+// when the sequence there is malformed.
+std::pair<char32_t, std::size_t> scalar_at(std::string_view text, std::size_t i) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead < 0x80) return {lead, 1};
+    std::size_t need = 0;
+    char32_t c = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        need = 1;
+        c = lead & 0x1Fu;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        need = 2;
+        c = lead & 0x0Fu;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        need = 3;
+        c = lead & 0x07u;
+    } else {
+        return {REPLACEMENT, 0};
+    }
+    if (text.size() - i <= need) return {REPLACEMENT, 0};
+    for (std::size_t k = 1; k <= need; ++k) {
+        const auto b = static_cast<unsigned char>(text[i + k]);
+        const bool fits = k == 1 ? second_ok(lead, b) : (b >= 0x80 && b <= 0xBF);
+        if (!fits) return {REPLACEMENT, 0};
+        c = (c << 6) | (b & 0x3Fu);
+    }
+    return {c, need + 1};
+}
+
 } // namespace
+
+bool valid(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto [c, n] = scalar_at(text, i);
+        if (n == 0) return false;
+        i += n;
+    }
+    return true;
+}
+
+std::string_view trim(std::string_view text) {
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        const auto [c, n] = scalar_at(text, begin);
+        if (n == 0 || !is_white_space(c)) break;
+        begin += n;
+    }
+    std::size_t end = text.size();
+    while (end > begin) {
+        // Step back to the lead byte of the last sequence (at most four bytes).
+        std::size_t start = end - 1;
+        while (start > begin && end - start < 4 &&
+               (static_cast<unsigned char>(text[start]) & 0xC0u) == 0x80u)
+            --start;
+        const auto [c, n] = scalar_at(text, start);
+        if (n != end - start || !is_white_space(c)) break;
+        end = start;
+    }
+    return text.substr(begin, end - begin);
+}
 
 std::u32string decode(std::string_view text) {
     std::u32string out;

@@ -14,6 +14,12 @@ std::u32string decode(std::string_view text);
 void append_utf8(std::string& out, char32_t c);
 std::string encode(std::u32string_view text);
 
+// Whether the bytes are well-formed UTF-8.
+bool valid(std::string_view text);
+// The text without leading and trailing White_Space characters; a malformed
+// sequence counts as text, never as space.
+std::string_view trim(std::string_view text);
+
 // The White_Space property.
 bool is_white_space(char32_t c);
 // Alphabetic, or a numeric general category (Nd, Nl, No).

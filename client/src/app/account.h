@@ -1,0 +1,22 @@
+#pragma once
+// The data folder: small whole files by name, one per local record. Failures
+// are one line on standard error; callers only see "nothing" or "no".
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pool_client::account::store {
+
+// The `home` option, else the per-user data folder; none when neither is known.
+std::optional<std::filesystem::path> dir();
+// The entry's text trimmed of surrounding white space; none when there is no
+// folder, no file, nothing but space, or the file cannot be read.
+std::optional<std::string> read(std::string_view name);
+// Replaces the entry whole (written aside, then renamed into place).
+bool write(std::string_view name, std::string_view bytes);
+// A missing entry counts as removed.
+void remove(std::string_view name);
+
+} // namespace pool_client::account::store
