@@ -1,5 +1,6 @@
 #include "client/src/table/play.h"
 
+#include "client/src/kit/text.h"
 #include "core/src/ladder.h"
 #include "core/src/table.h"
 #include "core/src/trends.h"
@@ -26,43 +27,40 @@ constexpr std::array<V2, 6> POCKET_POINTS = {
     V2{-130.8, -67.3}, V2{0.0, -72.0}, V2{130.8, -67.3},
 };
 
-thread_local std::vector<Sfx> CUES;
-
-// The texts this controller shows. One place, so the interface rows can
-// replace them wholesale.
+// Rows the text kit does not hold yet.
 namespace words {
 
-std::string your_break() {
-    return "Your turn: break";
-}
-std::string their_turn() {
-    return "Opponent's turn";
-}
+using text::Row;
+constexpr Row BREAK = {"{}: разбой",        "{}: break",     "{}：开球",
+                       "{}: saque inicial", "{} : la casse", "{}: الافتتاح"};
+constexpr Row YOUR_TURN = {"Ваш ход", "Your turn", "轮到你", "Tu turno", "À vous", "دورك"};
+constexpr Row NAMED_TURN = {"Ход: {}",     "{}'s turn",     "轮到 {}",
+                            "Turno de {}", "Au tour de {}", "دور {}"};
+constexpr Row CALLED = {"Луза заказана: цельтесь и бейте", "Pocket called: aim and shoot",
+                        "已指定袋口：瞄准并击球",          "Tronera cantada: apunta y tira",
+                        "Poche annoncée : visez et jouez", "تم تحديد الجيب: صوّب واضرب"};
+constexpr Row FIRST_EIGHT = {"Сначала коснитесь лузы для восьмёрки",
+                             "First tap the pocket for the 8-ball",
+                             "请先点选8号球的袋口",
+                             "Primero toca la tronera para la bola 8",
+                             "Touchez d'abord la poche pour la 8",
+                             "المس أولًا الجيب للكرة 8"};
+constexpr Row FIRST_NINE = {"Сначала коснитесь лузы для девятки",
+                            "First tap the pocket for the 9-ball",
+                            "请先点选9号球的袋口",
+                            "Primero toca la tronera para la bola 9",
+                            "Touchez d'abord la poche pour la 9",
+                            "المس أولًا الجيب للكرة 9"};
+constexpr Row CALL_ALL = {"Коснитесь лузы, куда забьёте: без заказа забитое не в счёт",
+                          "Tap the pocket you'll pot into: without a call, pots don't count",
+                          "请点选要进的袋口：未指定袋口，进球不算",
+                          "Toca la tronera donde vas a meter: sin cantarla, la bola no cuenta",
+                          "Touchez la poche visée : sans annonce, la bille ne compte pas",
+                          "المس الجيب الذي ستسدد إليه: بلا تحديد لا تُحتسب الكرة"};
 
-std::string turn_as(std::uint8_t seat, const Game& g, const std::array<std::string, 2>& names,
-                    bool hot_seat) {
-    if (g.winner) {
-        if (hot_seat) return names[*g.winner & 1] + " wins!";
-        return *g.winner == seat ? "Victory!" : "Defeat";
-    }
-    if (hot_seat) return names[g.turn & 1] + "'s turn";
-    return g.turn == seat ? "Your turn" : "Opponent's turn";
-}
-
-std::string verdict_as(const Verdict& v, std::uint8_t seat, const Game& g,
-                       const std::array<std::string, 2>& names, bool hot_seat) {
-    std::string head;
-    if (v.foul) head = "Foul";
-    const std::string turn = turn_as(seat, g, names, hot_seat);
-    return head.empty() ? turn : head + ". " + turn;
-}
-
-std::string error(const std::string& code) {
-    if (code == "game_over") return "The game is over";
-    if (code == "call_pocket") return "Tap the pocket you'll pot into first";
-    if (code == "bad_shot") return "That shot can't be played";
-    if (code.rfind("place_", 0) == 0) return "The cue ball can't go there";
-    return "Error: " + code;
+std::optional<text::Names> names_of(const std::array<std::string, 2>& n, bool hot_seat) {
+    if (!hot_seat) return std::nullopt;
+    return text::Names{n[0], n[1]};
 }
 
 } // namespace words
@@ -100,20 +98,16 @@ void log_line(const std::string& s) {
 template <class... F> struct overload : F... { using F::operator()...; };
 template <class... F> overload(F...) -> overload<F...>;
 
-// The sound kit turns simulation events into table sounds; until it is
-// wired in, a shot makes only the strike and tray sounds here.
-std::vector<Hit> table_hits(std::span<const Event>, bool) {
-    return {};
+std::vector<Hit> table_hits(std::span<const Event> events, bool kids) {
+    return sound::hits(events, kids);
 }
 
 } // namespace
 
-void emit(Sfx cue) {
-    if (CUES.size() < 64) CUES.push_back(cue);
-}
-
-std::vector<Sfx> take_cues() {
-    return std::exchange(CUES, {});
+std::string break_line(std::optional<std::string_view> name) {
+    const std::string who = name ? text::fill(text::pick(words::NAMED_TURN), {*name})
+                                 : std::string(text::pick(words::YOUR_TURN));
+    return text::fill(text::pick(words::BREAK), {who});
 }
 
 double radius_of(Pockets pockets) {
@@ -132,7 +126,8 @@ Play Play::create(std::uint8_t seat, std::array<std::string, 2> names, Game game
     p.seat = seat_bit(seat);
     p.names = std::move(names);
     p.game = std::move(game);
-    p.status = p.game.turn == p.seat ? words::your_break() : words::their_turn();
+    p.status = p.game.turn == p.seat ? break_line(std::nullopt)
+                                     : text::turn_as(p.seat, p.game, std::nullopt);
     p.spins.assign(p.game.balls.size(), fx::IDENTITY);
     p.squash.assign(p.game.balls.size(), fx::Squash{});
     p.rack.count = p.game.mode == Mode::Nine || p.game.rules.few ? 9 : 15;
@@ -382,8 +377,7 @@ void Play::apply_msg(ToClient msg, double now, bool fresh) {
     }
     if (const auto* e = std::get_if<proto::Error>(&msg.kind)) {
         if (e->text == "bad_say") {
-            chat.refused_line("Letters, digits and punctuation only, no links", now,
-                              chat.stickers_only);
+            chat.refused_line(std::string(text::err_bad_say()), now, chat.stickers_only);
             return;
         }
         if (e->text == "bad_sticker") return;
@@ -434,7 +428,10 @@ void Play::apply_msg(ToClient msg, double now, bool fresh) {
                 const std::uint64_t used =
                     r.turn_ms > r.turn_left_ms ? r.turn_ms - r.turn_left_ms : 0;
                 clock_start = now - static_cast<double>(used) / 1000.0;
-                status = words::turn_as(seat, game, names, hot_seat);
+                if (game.winner)
+                    status = std::string(*game.winner == seat ? text::win() : text::lose());
+                else
+                    status = text::turn_as(seat, game, words::names_of(names, hot_seat));
             },
             [&](proto::Aim& a) {
                 rival_aim = std::pair{a.angle, a.power};
@@ -458,29 +455,30 @@ void Play::apply_msg(ToClient msg, double now, bool fresh) {
             },
             [&](proto::Trend& t) { trends.heard(t.moves, t.six, t.aura, now); },
             [&](proto::Timeout& t) {
-                emit(Sfx::Foul);
+                sound::emit_in(Sfx::Foul, 0.0);
                 const bool mine = game.turn == seat;
                 set_table(std::move(t.game), now);
-                status =
-                    std::string(mine ? "Time's up — foul" : "Opponent ran out of time — foul") +
-                    ". " + words::turn_as(seat, game, names, hot_seat);
+                const std::string turn =
+                    text::turn_as(seat, game, words::names_of(names, hot_seat));
+                status = text::fill("{}. {}",
+                                    {mine ? text::timeout_mine() : text::timeout_theirs(), turn});
             },
             [&](proto::Away& a) { rival_away_until = now + static_cast<double>(a.ms) / 1000.0; },
             [&](proto::Back&) {
                 rival_away_until.reset();
-                status = "Opponent is back";
+                status = std::string(text::back_online());
             },
             [&](proto::Gone&) {
                 end = END_LEFT;
                 rival_away_until.reset();
-                status = "Opponent didn't return — the win is yours";
+                status = std::string(text::gone_win());
             },
             [&](proto::Error& e) {
                 if (decided()) return;
                 if (shot_sent) stroke = Stroke{};
                 shot_sent = false;
                 drag_cue.reset();
-                status = words::error(e.text);
+                status = text::error(e.text);
                 if (e.text == "replaced")
                     end = END_REPLACED;
                 else if ((e.text == "bad_token" || e.text == "game_over") && link_down)
@@ -489,16 +487,10 @@ void Play::apply_msg(ToClient msg, double now, bool fresh) {
             [&](proto::Rival& r) {
                 rival = RivalRecord{r.wins, r.losses, r.unrated};
                 if (decided()) return;
-                toasts.emplace_back("Head-to-head vs " + names[(seat + 1) & 1] + ": " +
-                                        std::to_string(r.wins) + " – " + std::to_string(r.losses),
-                                    true);
+                toasts.emplace_back(text::h2h(names[(seat + 1) & 1], r.wins, r.losses), true);
                 if (r.unrated)
-                    toasts.emplace_back(
-                        friendly ? "Friends match: the table stake applies, your rating doesn't "
-                                   "change."
-                                 : "This match won't change your rating: you played a rated match "
-                                   "vs this opponent within 7 days. Coins still count.",
-                        false);
+                    toasts.emplace_back(friendly ? text::friendly_note() : text::unrated_note(),
+                                        false);
             },
             [](auto&) {},
         },
@@ -511,7 +503,8 @@ void Play::call_pocket(std::uint8_t pocket) {
     if (!calling() || pocket > 5) return;
     if (game.forced_call(seat) || call) return;
     call = pocket;
-    status = "Pocket called: aim and shoot";
+    auto hint = text::rule_hint(seat, game, true);
+    status = hint ? std::move(*hint) : std::string(text::pick(words::CALLED));
 }
 
 std::optional<std::uint8_t> Play::shown_call() const {
@@ -572,10 +565,9 @@ std::optional<ToServer> Play::shoot(double now) {
     if (!may_act() || power < 0.03) return std::nullopt;
     if (call_due()) {
         if (game.needs_call(seat))
-            status = game.mode == Mode::Eight ? "First tap the pocket for the 8-ball"
-                                              : "First tap the pocket for the 9-ball";
+            status = text::pick(game.mode == Mode::Eight ? words::FIRST_EIGHT : words::FIRST_NINE);
         else
-            status = "Tap the pocket you'll pot into: without a call, pots don't count";
+            status = text::pick(words::CALL_ALL);
         return std::nullopt;
     }
     const std::optional<std::uint8_t> c = effective_call();
@@ -740,7 +732,7 @@ void Play::step_effects(double dt, double now) {
         for (double g : rack.knocks)
             hits.push_back(
                 Hit{static_cast<float>(std::max(std::pow(std::clamp(g, 0.0, 1.0), 0.6), 0.2)),
-                    SoundKind::Knock});
+                    sound::Kind::Knock});
     rack.knocks.clear();
 }
 
@@ -753,7 +745,7 @@ void Play::step_rewatch(double dt, double now) {
         stroke.struck_at = now;
     }
     if (rw.strike_pending) {
-        hits.push_back(Hit{rw.strike_gain, SoundKind::Cue});
+        hits.push_back(Hit{rw.strike_gain, sound::Kind::Cue});
         rw.strike_pending = false;
     }
     if (!rw.ended_at) {
@@ -785,7 +777,7 @@ void Play::step_shot(double dt, double now) {
                      std::to_string(std::lround((now - stroke.start) * 1000.0)) +
                      " мс после начала хода кия");
         }
-        hits.push_back(Hit{r.strike_gain, SoundKind::Cue});
+        hits.push_back(Hit{r.strike_gain, sound::Kind::Cue});
         r.strike_pending = false;
         if (r.before.rules.pockets == Pockets::Kids && !squash.empty() && r.spec.speed >= 25.0) {
             const float a =
@@ -860,7 +852,8 @@ void Play::step_shot(double dt, double now) {
                 trial.apply(w.positions(), events, r.call);
                 winner = trial.winner;
             }
-            if (winner) emit(*winner == r.before.turn ? Sfx::EightWin : Sfx::EightLose);
+            if (winner)
+                sound::emit_in(*winner == r.before.turn ? Sfx::EightWin : Sfx::EightLose, 0.0);
         }
     }
     if (auto rails = r.before.required_rails(r.before.turn, r.call)) {
@@ -882,7 +875,7 @@ void Play::step_shot(double dt, double now) {
             if (!whose || !(*c->rail < 8 && (*rails & (1u << *c->rail)) != 0)) continue;
             if (i >= r.events_done) {
                 rail_flash = std::pair{*c->rail, now};
-                emit(Sfx::Bank);
+                sound::emit_in(Sfx::Bank, 0.0);
             }
             break;
         }
@@ -926,9 +919,15 @@ void Play::settle(double now) {
     }
     game = std::move(server_game);
     sync_rack();
-    if (hot_seat) seat = game.winner ? *game.winner & 1 : game.turn & 1;
-    status = words::verdict_as(server_verdict, seat, game, names, hot_seat);
-    if (server_verdict.foul) emit(Sfx::Foul);
+    if (hot_seat) {
+        seat = game.winner ? *game.winner & 1 : game.turn & 1;
+        const std::uint8_t told =
+            server_verdict.winner ? *server_verdict.winner & 1 : game.turn & 1;
+        status = text::verdict_as(server_verdict, told, game, words::names_of(names, true));
+    } else {
+        status = text::verdict_as(server_verdict, seat, game, std::nullopt);
+    }
+    if (server_verdict.foul) sound::emit_in(Sfx::Foul, 0.0);
     last_pots = server_verdict.potted;
     last_pots_at = now;
     ++shots_done;

@@ -4,6 +4,7 @@
 // shot starts at once from our own simulation; at rest it is compared with
 // the server's result bit for bit, and the server's state always wins.
 
+#include "client/src/kit/sound.h"
 #include "client/src/offline/coach.h"
 #include "client/src/social/chat.h"
 #include "client/src/table/fx.h"
@@ -38,35 +39,16 @@ using pool_core::rules::Verdict;
 using pool_core::shot::ShotSpec;
 using pool_core::table::Pockets;
 
-// Table sounds and interface cues as the sound kit numbers them.
-enum class SoundKind : std::uint8_t { Cue = 0, Knock = 15 };
-struct Hit {
-    float gain = 0.0f;
-    SoundKind kind = SoundKind::Cue;
-};
-enum class Sfx : std::uint8_t {
-    Coins,
-    Payout,
-    Wait,
-    Turn,
-    Win,
-    Lose,
-    Tick,
-    Foul,
-    Call,
-    EightWin,
-    EightLose,
-    Vs,
-    Click,
-    Rating,
-    Bank,
-    Fanfare,
-};
-// Queues an interface cue to play now; `take_cues` hands the queue over.
+using sound::Hit;
+using sound::Sfx;
+
 // Diagnostics of shot checks go to standard error unless `LOG` is off.
 inline bool LOG = true;
 void emit(Sfx cue);
 std::vector<Sfx> take_cues();
+
+// "{}: break" for the breaker: "Your turn", or the named player's turn.
+std::string break_line(std::optional<std::string_view> name);
 
 // The constants of the table's pocket kind.
 double radius_of(Pockets pockets);

@@ -1,6 +1,7 @@
 // The match controller driven by scripted server messages. The party host
 // stands in for the server's game logic, so every "shot" is a real one.
 
+#include "client/src/kit/text.h"
 #include "client/src/offline/party.h"
 #include "client/src/table/play.h"
 
@@ -21,9 +22,21 @@ using pool_core::rules::Game;
 namespace proto = pool_core::proto;
 
 struct Quiet {
-    Quiet() { pool_client::play::LOG = false; }
-    ~Quiet() { pool_client::play::LOG = true; }
+    Quiet() {
+        pool_client::play::LOG = false;
+        pool_client::text::LANG = pool_client::text::Lang::En;
+    }
+    ~Quiet() {
+        pool_client::play::LOG = true;
+        pool_client::text::LANG = pool_client::text::Lang::Ru;
+    }
 };
+
+std::vector<Sfx> cues() {
+    std::vector<Sfx> out;
+    for (const auto& [cue, delay] : pool_client::sound::take_events()) out.push_back(cue);
+    return out;
+}
 
 Game eight(std::uint8_t breaker = 0) {
     pool_core::ladder::Rules rules;
@@ -64,7 +77,7 @@ struct PlayTest : ::testing::Test {
     Game server = eight();
     Play p = Play::create(0, {"Ann", "Bob"}, server, 1.0, 30000);
 
-    void SetUp() override { pool_client::play::take_cues(); }
+    void SetUp() override { cues(); }
 };
 
 TEST_F(PlayTest, OwnShotConfirmedPlaysOnAndSettlesToTheServerState) {
@@ -153,7 +166,7 @@ TEST_F(PlayTest, MessagesHeldWhileAShotRollsAreAppliedInOrderAtRest) {
     EXPECT_TRUE(p.chat.bubbles[1]);
     EXPECT_TRUE(p.rival_aim);
     EXPECT_FALSE(p.trends.caption);
-    EXPECT_TRUE(pool_client::play::take_cues().empty()); // the foul waits too
+    EXPECT_TRUE(cues().empty()); // the foul waits too
 
     rest(p, 1.3);
     EXPECT_TRUE(p.held.empty());
@@ -162,8 +175,8 @@ TEST_F(PlayTest, MessagesHeldWhileAShotRollsAreAppliedInOrderAtRest) {
     Game expect = timed;
     expect.balls[0] = V2{-80.0, 10.0};
     EXPECT_EQ(p.game, expect); // placed after the time-out, in arrival order
-    const auto cues = pool_client::play::take_cues();
-    EXPECT_NE(std::find(cues.begin(), cues.end(), Sfx::Foul), cues.end());
+    const auto heard = cues();
+    EXPECT_NE(std::find(heard.begin(), heard.end(), Sfx::Foul), heard.end());
 }
 
 TEST_F(PlayTest, HeldShotStartsTheNextShotAtRest) {
@@ -205,7 +218,7 @@ TEST_F(PlayTest, TimeoutDuringAnOwnShotDropsItAndApplies) {
     EXPECT_FALSE(p.replay);
     EXPECT_EQ(p.game, timed);
     EXPECT_EQ(p.status, "Time's up — foul. Opponent's turn");
-    EXPECT_EQ(pool_client::play::take_cues(), std::vector<Sfx>{Sfx::Foul});
+    EXPECT_EQ(cues(), std::vector<Sfx>{Sfx::Foul});
 }
 
 TEST_F(PlayTest, ResumedMidShotStartsAfreshWithTheServerClock) {
