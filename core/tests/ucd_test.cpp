@@ -27,6 +27,30 @@ TEST(Ucd, DecodeReplacesEachMaximalSubpart) {
     EXPECT_EQ(encode(decode("a\u0436\u4e2d\U0001F600")), "a\u0436\u4e2d\U0001F600");
 }
 
+TEST(Ucd, ValidAndTrim) {
+    for (const char* ok : {"", "a\u0436\u4e2d\U0001F600", "\xf4\x8f\xbf\xbf"}) {
+        EXPECT_TRUE(valid(ok)) << ok;
+    }
+    for (const char* bad : {"\xff", "a\xe4\xb8", "\xc0\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80",
+                            "\x80", "\xf0\x9f\x98"}) {
+        EXPECT_FALSE(valid(bad)) << bad;
+    }
+    EXPECT_TRUE(valid(std::string("a\0b", 3)));
+
+    const struct {
+        std::string in;
+        std::string out;
+    } cases[] = {
+        {" \t\u3000ab c\u00a0\r\n", "ab c"},
+        {"\u2029 \u202f", ""},
+        {"", ""},
+        {"\xe4\xb8 ", "\xe4\xb8"},                 // a cut sequence is text, not space
+        {" \x80\x80\x80\x80", "\x80\x80\x80\x80"}, // stray continuation bytes stay
+        {"x\u200b", "x\u200b"},                    // zero width space is not White_Space
+    };
+    for (const auto& c : cases) EXPECT_EQ(trim(c.in), c.out) << c.in;
+}
+
 TEST(Ucd, Properties) {
     for (char32_t c : {U' ', U'\t', U'\n', char32_t{0x85}, char32_t{0xA0}, char32_t{0x2000},
                        char32_t{0x200A}, char32_t{0x3000}})

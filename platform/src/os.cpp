@@ -1,6 +1,7 @@
 #include "platform/src/os.h"
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +14,9 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 extern char** environ;
@@ -61,54 +64,112 @@ fs::path data_dir() {
 #endif
 }
 
-std::variant<std::string, FileError> read_file(const fs::path& path) {
+pool_core::Result<std::string, FileError> read_file(const fs::path& path) {
+    using pool_core::err;
     std::error_code ec;
     if (!fs::exists(path, ec)) {
-        if (ec) return FileError{false, ec.message()};
-        return FileError{true, "no such file"};
+        if (ec) return err(FileError{false, ec.message()});
+        return err(FileError{true, "no such file"});
     }
-    if (fs::is_directory(path, ec)) return FileError{false, "is a folder"};
+    if (fs::is_directory(path, ec)) return err(FileError{false, "is a folder"});
     std::ifstream f(path, std::ios::binary);
-    if (!f) return FileError{false, std::strerror(errno)};
+    if (!f) return err(FileError{false, std::strerror(errno)});
     std::ostringstream ss;
     ss << f.rdbuf();
-    if (f.bad()) return FileError{false, "read failed"};
+    if (f.bad()) return err(FileError{false, "read failed"});
     return ss.str();
 }
 
-std::optional<std::string> write_file(const fs::path& path, std::string_view bytes) {
+#ifndef _WIN32
+namespace {
+
+std::string errno_text() {
+    return std::strerror(errno);
+}
+
+bool write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// The folder's entry for the renamed file reaches the disk only with the folder.
+bool sync_folder(const fs::path& dir) {
+    const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+} // namespace
+#endif
+
+pool_core::Status write_file(const fs::path& path, std::string_view bytes, Access access) {
+    using pool_core::err;
     std::error_code ec;
     if (path.has_parent_path()) {
         fs::create_directories(path.parent_path(), ec);
-        if (ec) return ec.message();
+        if (ec) return err(ec.message());
     }
     // A crash halfway must not leave a cut file behind: write aside, then rename.
+#ifdef _WIN32
+    (void)access;
     fs::path tmp = path;
     tmp += ".tmp";
     {
         std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-        if (!f) return std::string(std::strerror(errno));
+        if (!f) return err(std::strerror(errno));
         f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         f.flush();
         if (!f) {
             fs::remove(tmp, ec);
-            return std::string("write failed");
+            return err("write failed");
         }
     }
+#else
+    // A side file of our own (never one planted or left by another writer), created
+    // with the final permissions so that a credential is never readable by others.
+    static std::atomic<unsigned> serial{0};
+    fs::path tmp = path;
+    tmp += ".tmp." + std::to_string(::getpid()) + "." + std::to_string(serial++);
+    const mode_t mode = access == Access::owner_only ? 0600 : 0666;
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+    if (fd < 0) return err(errno_text());
+    bool ok = write_all(fd, bytes) && ::fsync(fd) == 0;
+    std::string why = ok ? std::string() : errno_text();
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        why = errno_text();
+    }
+    if (!ok) {
+        fs::remove(tmp, ec);
+        return err(why);
+    }
+#endif
     fs::rename(tmp, path, ec);
     if (ec) {
         std::error_code ignored;
         fs::remove(tmp, ignored);
-        return ec.message();
+        return err(ec.message());
     }
-    return std::nullopt;
+#ifndef _WIN32
+    if (!sync_folder(path.parent_path())) return err(errno_text());
+#endif
+    return {};
 }
 
-std::optional<std::string> remove_file(const fs::path& path) {
+pool_core::Status remove_file(const fs::path& path) {
     std::error_code ec;
     fs::remove(path, ec);
-    if (ec && ec != std::errc::no_such_file_or_directory) return ec.message();
-    return std::nullopt;
+    if (ec && ec != std::errc::no_such_file_or_directory) return pool_core::err(ec.message());
+    return {};
 }
 
 std::optional<std::uint16_t> language_id(std::string_view locale) {

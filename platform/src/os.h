@@ -6,7 +6,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
+
+#include "core/src/result.h"
 
 namespace pool_platform::os {
 
@@ -20,11 +21,19 @@ struct FileError {
     bool missing = false; // the file does not exist
     std::string text;
 };
-std::variant<std::string, FileError> read_file(const std::filesystem::path& path);
-// Creates the parent folders and replaces the file whole; the error text on failure.
-std::optional<std::string> write_file(const std::filesystem::path& path, std::string_view bytes);
+pool_core::Result<std::string, FileError> read_file(const std::filesystem::path& path);
+
+enum class Access : std::uint8_t {
+    shared,     // as the process's umask allows
+    owner_only, // 0600, for credentials
+};
+// Creates the parent folders and replaces the file whole: the bytes go to a side
+// file that is flushed to disk, then renamed over the old one, and the folder is
+// flushed too, so a crash or power loss leaves the old file or the new one.
+pool_core::Status write_file(const std::filesystem::path& path, std::string_view bytes,
+                             Access access = Access::shared);
 // A missing file counts as removed.
-std::optional<std::string> remove_file(const std::filesystem::path& path);
+pool_core::Status remove_file(const std::filesystem::path& path);
 
 // The user's interface language as a Windows language identifier (primary
 // language in the low 10 bits). Elsewhere it is derived from the locale

@@ -4,6 +4,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core/buffers_to_string.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/websocket.hpp>
@@ -11,9 +12,15 @@
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
+#include <array>
+#include <condition_variable>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace pool_platform::ws {
 
@@ -26,11 +33,15 @@ namespace ssl = asio::ssl;
 using tcp = asio::ip::tcp;
 using boost::system::error_code;
 using Clock = std::chrono::steady_clock;
+using pool_core::Result;
+using pool_core::Status;
 
 struct Flow {
     int writing = 0;
     std::uint64_t written = 0;
     error_code last_error;
+    // How long a closing handshake may wait for the peer.
+    std::chrono::milliseconds close_wait{5000};
 };
 
 template <class Handler> struct Tracked {
@@ -79,8 +90,58 @@ void beast_close_socket(Counted& s) {
     s.sock.close(ec);
 }
 
-template <class Handler> void async_teardown(beast::role_type role, Counted& s, Handler&& h) {
-    websocket::async_teardown(role, s.sock, std::forward<Handler>(h));
+// The end of a connection after its close frame: waits for the peer's side to end,
+// at most `close_wait`, then closes the socket. Always reports success, so that a
+// read failing on a protocol error keeps that error as its result (the installed
+// Beast arms no timer on this path and would otherwise wait for ever).
+template <class Handler> struct Teardown {
+    tcp::socket& sock;
+    asio::steady_timer timer;
+    std::optional<Handler> handler;
+    std::array<char, 256> sink{};
+
+    Teardown(tcp::socket& s, Handler h) : sock(s), timer(s.get_executor()), handler(std::move(h)) {}
+
+    void finish() {
+        if (!handler) return;
+        timer.cancel();
+        error_code ignored;
+        sock.close(ignored);
+        Handler h = std::move(*handler);
+        handler.reset();
+        std::move(h)(error_code{});
+    }
+};
+
+template <class Handler> void drain(std::shared_ptr<Teardown<Handler>> t) {
+    t->sock.async_read_some(asio::buffer(t->sink), [t](error_code ec, std::size_t) {
+        if (ec)
+            t->finish();
+        else
+            drain(t);
+    });
+}
+
+template <class Handler> auto start_teardown(Counted& s, Handler&& h) {
+    auto t = std::make_shared<Teardown<std::decay_t<Handler>>>(s.sock, std::forward<Handler>(h));
+    t->timer.expires_after(s.flow->close_wait);
+    t->timer.async_wait([t](error_code) { t->finish(); });
+    return t;
+}
+
+template <class Handler> void async_teardown(beast::role_type, Counted& s, Handler&& h) {
+    auto t = start_teardown(s, std::forward<Handler>(h));
+    error_code ignored;
+    s.sock.shutdown(tcp::socket::shutdown_send, ignored);
+    drain(t);
+}
+
+// Preferred over Beast's own: TLS sends close_notify and waits for the peer's, bounded
+// the same way.
+template <class Handler>
+void async_teardown(beast::role_type, ssl::stream<Counted>& s, Handler&& h) {
+    auto t = start_teardown(s.next_layer(), std::forward<Handler>(h));
+    s.async_shutdown([t](error_code) { t->finish(); });
 }
 
 using Plain = websocket::stream<Counted>;
@@ -228,9 +289,48 @@ void start_read(Conn& c) {
 
 } // namespace
 
-std::variant<ConnPtr, OpenError> open(const Target& t, const Options& o) {
+namespace {
+
+struct Resolved {
+    std::mutex mu;
+    std::condition_variable cv;
+    bool done = false;
+    error_code ec;
+    std::vector<tcp::endpoint> found;
+};
+
+// The system resolver cannot be cancelled, so it runs on a thread of its own that
+// is left behind when the deadline passes; it frees its state when it returns.
+Result<tcp::endpoint, OpenError> resolve(const std::string& host, const std::string& port,
+                                         Clock::time_point deadline) {
+    auto r = std::make_shared<Resolved>();
+    std::thread([r, host, port] {
+        asio::io_context own;
+        tcp::resolver resolver(own);
+        error_code ec;
+        auto found = resolver.resolve(host, port, ec);
+        std::lock_guard l(r->mu);
+        r->ec = ec;
+        for (const auto& e : found) r->found.push_back(e.endpoint());
+        r->done = true;
+        r->cv.notify_all();
+    }).detach();
+    std::unique_lock l(r->mu);
+    if (!r->cv.wait_until(l, deadline, [&] { return r->done; }))
+        return pool_core::err(OpenError{Stage::resolve, timed_out()});
+    if (r->ec) return pool_core::err(OpenError{Stage::resolve, r->ec.message()});
+    if (r->found.empty()) return pool_core::err(OpenError{Stage::no_address, {}});
+    return r->found.front();
+}
+
+} // namespace
+
+Result<ConnPtr, OpenError> open(const Target& t, const Options& o) {
+    using pool_core::err;
     ConnPtr c(new Conn);
     c->write_timeout = o.write_timeout;
+    c->flow.close_wait = o.close_timeout;
+    const auto deadline = Clock::now() + o.connect_timeout;
 
     const auto colon = t.host_port.rfind(':');
     std::string host = strip_brackets(t.host_port.substr(0, colon));
@@ -238,15 +338,13 @@ std::variant<ConnPtr, OpenError> open(const Target& t, const Options& o) {
     // The system resolver wraps numeric ports above 65535 instead of refusing them.
     const bool digits = !port.empty() && port.find_first_not_of("0123456789") == std::string::npos;
     if (digits && (port.size() > 5 || std::stoul(port) > 65535))
-        return OpenError{Stage::resolve,
-                         asio::error::make_error_code(asio::error::service_not_found).message()};
+        return err(
+            OpenError{Stage::resolve,
+                      asio::error::make_error_code(asio::error::service_not_found).message()});
 
-    tcp::resolver resolver(c->ioc);
-    error_code ec;
-    auto found = resolver.resolve(host, port, ec);
-    if (ec) return OpenError{Stage::resolve, ec.message()};
-    if (found.empty()) return OpenError{Stage::no_address, {}};
-    const tcp::endpoint at = found.begin()->endpoint();
+    auto found = resolve(host, port, deadline);
+    if (!found) return err(std::move(found.error()));
+    const tcp::endpoint at = *found;
 
     tcp::socket sock(c->ioc);
     bool done = false;
@@ -256,22 +354,23 @@ std::variant<ConnPtr, OpenError> open(const Target& t, const Options& o) {
         result = e;
     });
     if (!run_until(
-            *c, [&] { return done; }, Clock::now() + o.connect_timeout))
-        return OpenError{Stage::connect, timed_out()};
-    if (result) return OpenError{Stage::connect, result.message()};
+            *c, [&] { return done; }, deadline))
+        return err(OpenError{Stage::connect, timed_out()});
+    if (result) return err(OpenError{Stage::connect, result.message()});
 
+    error_code ec;
     sock.set_option(tcp::no_delay(true), ec);
-    if (ec) return OpenError{Stage::socket, ec.message()};
+    if (ec) return err(OpenError{Stage::socket, ec.message()});
 
     if (t.tls) {
         c->secure.emplace(Counted{std::move(sock), &c->flow}, c->ctx);
         setup(*c, *c->secure, o);
-        if (auto e = tls_setup(*c, t, o)) return OpenError{Stage::tls, *e};
-        if (auto e = ws_handshake(*c, t, o)) return OpenError{Stage::tls, *e};
+        if (auto e = tls_setup(*c, t, o)) return err(OpenError{Stage::tls, *e});
+        if (auto e = ws_handshake(*c, t, o)) return err(OpenError{Stage::tls, *e});
     } else {
         c->plain.emplace(Counted{std::move(sock), &c->flow});
         setup(*c, *c->plain, o);
-        if (auto e = ws_handshake(*c, t, o)) return OpenError{Stage::handshake, *e};
+        if (auto e = ws_handshake(*c, t, o)) return err(OpenError{Stage::handshake, *e});
     }
     return c;
 }
@@ -296,7 +395,10 @@ Incoming read(Conn& c, std::chrono::milliseconds wait) {
     return {Got::idle, {}};
 }
 
-std::optional<std::string> write_text(Conn& c, const std::string& text) {
+Status write_text(Conn& c, const std::string& text) {
+    // A failed read already closes the connection; its error is what the caller must see.
+    auto read_failed = [&] { return c.got && *c.got; };
+    if (read_failed()) return {};
     c.out = text;
     c.out_done = false;
     c.with([&](auto& s) {
@@ -307,17 +409,18 @@ std::optional<std::string> write_text(Conn& c, const std::string& text) {
         });
     });
     if (!run_until(
-            c, [&] { return c.out_done; }, Clock::now() + c.write_timeout)) {
+            c, [&] { return c.out_done || read_failed(); }, Clock::now() + c.write_timeout)) {
         c.kill();
-        return timed_out();
+        return pool_core::err(timed_out());
     }
-    if (c.out_error) return c.out_error.message();
-    return std::nullopt;
+    if (read_failed()) return {};
+    if (c.out_error) return pool_core::err(c.out_error.message());
+    return {};
 }
 
-std::optional<std::string> close(Conn& c) {
+Status close(Conn& c) {
     // Already closing or broken: no frame to send.
-    if (c.peer_closed || (c.got && *c.got)) return std::nullopt;
+    if (c.peer_closed || (c.got && *c.got)) return {};
     // Writes in flight (a pong) finish first; the close frame is the one after them.
     const std::uint64_t before = c.flow.written + static_cast<std::uint64_t>(c.flow.writing);
     c.flow.last_error = {};
@@ -333,13 +436,13 @@ std::optional<std::string> close(Conn& c) {
         Clock::now() + c.write_timeout);
     if (!sent) {
         c.kill();
-        return timed_out();
+        return pool_core::err(timed_out());
     }
-    if (c.flow.last_error) return c.flow.last_error.message();
+    if (c.flow.last_error) return pool_core::err(c.flow.last_error.message());
     if (c.close_done && c.close_error && c.close_error != asio::error::operation_aborted &&
         c.close_error != websocket::error::closed)
-        return c.close_error.message();
-    return std::nullopt;
+        return pool_core::err(c.close_error.message());
+    return {};
 }
 
 void wake(Conn& c) {

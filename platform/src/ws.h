@@ -5,9 +5,9 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
-#include <optional>
 #include <string>
-#include <variant>
+
+#include "core/src/result.h"
 
 namespace pool_platform::ws {
 
@@ -21,18 +21,22 @@ struct Target {
 };
 
 struct Options {
+    // Bounds name resolution and the TCP connect together.
     std::chrono::milliseconds connect_timeout{5000};
     // Bounds each read of the TLS and WebSocket handshakes.
     std::chrono::milliseconds handshake_timeout{5000};
     // A stalled peer must not hold the thread for ever.
     std::chrono::milliseconds write_timeout{10000};
+    // After a protocol error our close frame is sent; a peer that never answers it
+    // is cut off this long after.
+    std::chrono::milliseconds close_timeout{5000};
     std::size_t max_message = 16 * 1024 * 1024;
     // Trusted in addition to the system store (tests bring their own CA).
     std::string extra_ca_pem;
 };
 
 enum class Stage {
-    resolve,    // the resolver failed
+    resolve,    // the resolver failed or timed out
     no_address, // the resolver gave nothing
     connect,    // TCP connect failed or timed out
     socket,     // a socket option could not be set
@@ -52,14 +56,14 @@ struct ConnDelete {
 // Destroying closes the socket at once, without a closing handshake.
 using ConnPtr = std::unique_ptr<Conn, ConnDelete>;
 
-std::variant<ConnPtr, OpenError> open(const Target& target, const Options& options);
+pool_core::Result<ConnPtr, OpenError> open(const Target& target, const Options& options);
 
 enum class Got {
     text,   // a text message in `text`
     binary, // a binary message (discarded)
     close,  // the peer's close frame arrived
     idle,   // nothing within the wait, or woken
-    error,  // the connection failed; `text` holds the error
+    error,  // the connection failed; `text` holds the WebSocket layer's error
 };
 
 struct Incoming {
@@ -70,11 +74,12 @@ struct Incoming {
 // Waits at most `wait` for one message; pings are answered meanwhile.
 Incoming read(Conn& c, std::chrono::milliseconds wait);
 
-// Sends one text frame; returns the error text on failure.
-std::optional<std::string> write_text(Conn& c, const std::string& text);
+// Sends one text frame. When the connection has already failed while reading, the
+// frame is dropped and the next read() reports that failure.
+pool_core::Status write_text(Conn& c, const std::string& text);
 
 // Sends a close frame without status code and waits only until it is written.
-std::optional<std::string> close(Conn& c);
+pool_core::Status close(Conn& c);
 
 // Makes a read() in progress return `idle` at once. Thread-safe.
 void wake(Conn& c);

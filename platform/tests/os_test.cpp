@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -66,28 +68,47 @@ TEST(Os, WholeFilesAreWrittenReadAndRemoved) {
     const fs::path file = dir / "a" / "b" / "settings.json";
     // Reading a missing file says so, removing one is done already.
     auto r = os::read_file(file);
-    ASSERT_TRUE(std::holds_alternative<os::FileError>(r));
-    EXPECT_TRUE(std::get<os::FileError>(r).missing);
-    EXPECT_FALSE(os::remove_file(file));
+    ASSERT_FALSE(r.ok());
+    EXPECT_TRUE(r.error().missing);
+    EXPECT_TRUE(os::remove_file(file).ok());
 
-    ASSERT_FALSE(os::write_file(file, std::string("{\"x\":1}\0tail", 12)));
+    ASSERT_TRUE(os::write_file(file, std::string("{\"x\":1}\0tail", 12)).ok());
     r = os::read_file(file);
-    ASSERT_TRUE(std::holds_alternative<std::string>(r));
-    EXPECT_EQ(std::get<std::string>(r), std::string("{\"x\":1}\0tail", 12));
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(*r, std::string("{\"x\":1}\0tail", 12));
     // A second write replaces the whole file and leaves no side file.
-    ASSERT_FALSE(os::write_file(file, "2"));
-    EXPECT_EQ(std::get<std::string>(os::read_file(file)), "2");
+    ASSERT_TRUE(os::write_file(file, "2").ok());
+    EXPECT_EQ(*os::read_file(file), "2");
     EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()),
               1);
 
-    EXPECT_FALSE(os::remove_file(file));
+    EXPECT_TRUE(os::remove_file(file).ok());
     EXPECT_FALSE(fs::exists(file));
     // A folder where the file should be is a failure, not a silent success.
     fs::create_directories(dir / "taken");
-    EXPECT_TRUE(os::write_file(dir / "taken", "x"));
+    EXPECT_FALSE(os::write_file(dir / "taken", "x").ok());
     auto rd = os::read_file(dir / "taken");
-    ASSERT_TRUE(std::holds_alternative<os::FileError>(rd));
-    EXPECT_FALSE(std::get<os::FileError>(rd).missing);
+    ASSERT_FALSE(rd.ok());
+    EXPECT_FALSE(rd.error().missing);
+    fs::remove_all(dir);
+}
+
+TEST(Os, OwnerOnlyFilesAreNeverReadableByOthers) {
+    const fs::path dir = scratch();
+    const fs::path file = dir / "token";
+    const mode_t old = ::umask(022);
+    // Replacing a shared file with an owner-only one narrows it, and back.
+    ASSERT_TRUE(os::write_file(file, "public").ok());
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms(0644));
+    ASSERT_TRUE(os::write_file(file, "secret", os::Access::owner_only).ok());
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms(0600));
+    EXPECT_EQ(*os::read_file(file), "secret");
+    // A side file planted under the old fixed name is neither followed nor reused.
+    fs::create_symlink(dir / "elsewhere", dir / "token.tmp");
+    ASSERT_TRUE(os::write_file(file, "again", os::Access::owner_only).ok());
+    EXPECT_FALSE(fs::exists(dir / "elsewhere"));
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms(0600));
+    ::umask(old);
     fs::remove_all(dir);
 }
 

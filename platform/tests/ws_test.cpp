@@ -38,8 +38,8 @@ TEST(Ws, WakeEndsALongReadAtOnce) {
     const std::string port = std::to_string(acc.local_endpoint().port());
     ws::Target t{false, "127.0.0.1:" + port, "127.0.0.1:" + port, "127.0.0.1", "/"};
     auto opened = ws::open(t, {});
-    ASSERT_TRUE(std::holds_alternative<ws::ConnPtr>(opened));
-    ws::Conn& c = *std::get<ws::ConnPtr>(opened);
+    ASSERT_TRUE(opened.ok());
+    ws::Conn& c = **opened;
 
     std::thread waker([&] {
         std::this_thread::sleep_for(50ms);
@@ -52,9 +52,9 @@ TEST(Ws, WakeEndsALongReadAtOnce) {
     EXPECT_EQ(in.got, ws::Got::idle);
     EXPECT_LT(took, 10s);
 
-    EXPECT_FALSE(ws::write_text(c, "ping me"));
+    EXPECT_TRUE(ws::write_text(c, "ping me").ok());
     EXPECT_EQ(ws::read(c, 10s).got, ws::Got::close);
-    std::get<ws::ConnPtr>(opened).reset(); // the server's closing handshake ends with the socket
+    opened->reset(); // the server's closing handshake ends with the socket
     server.join();
     EXPECT_EQ(got, "ping me");
 }

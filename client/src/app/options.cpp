@@ -135,7 +135,7 @@ void unknown(std::string_view word) {
     line += pool_core::ucd::valid(word) ? std::string(word)
                                         : pool_core::ucd::encode(pool_core::ucd::decode(word));
     line += " — пропускаю\n";
-    std::fputs(line.c_str(), stderr);
+    std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
 template <class T> std::optional<T> number(const char* name) {

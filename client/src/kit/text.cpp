@@ -11,6 +11,60 @@ namespace pool_client::text {
 
 namespace {
 
+// A sound row: six non-empty, well-formed UTF-8 columns with as many "{}" as
+// the English one. Checked at compile time for every row below.
+constexpr std::size_t holes(std::string_view s) {
+    std::size_t n = 0;
+    for (auto at = s.find("{}"); at != std::string_view::npos; at = s.find("{}", at + 2)) ++n;
+    return n;
+}
+
+constexpr bool well_formed(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const auto lead = static_cast<unsigned char>(s[i]);
+        std::size_t need = 0;
+        unsigned lo = 0x80, hi = 0xBF;
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            need = 1;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            need = 2;
+            if (lead == 0xE0) lo = 0xA0;
+            if (lead == 0xED) hi = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            need = 3;
+            if (lead == 0xF0) lo = 0x90;
+            if (lead == 0xF4) hi = 0x8F;
+        } else {
+            return false;
+        }
+        if (s.size() - i <= need) return false;
+        for (std::size_t k = 1; k <= need; ++k) {
+            const auto b = static_cast<unsigned char>(s[i + k]);
+            if (b < (k == 1 ? lo : 0x80) || b > (k == 1 ? hi : 0xBF)) return false;
+        }
+        i += need + 1;
+    }
+    return true;
+}
+
+constexpr bool sound(const Row& row) {
+    for (std::string_view col : row) {
+        if (col.empty() || !well_formed(col) || holes(col) != holes(row[Lang::En])) return false;
+    }
+    return true;
+}
+
+template <std::size_t N> constexpr bool sound(const std::array<Row, N>& rows) {
+    for (const Row& r : rows) {
+        if (!sound(r)) return false;
+    }
+    return true;
+}
+
 constexpr std::string_view FSI = "\xE2\x81\xA8"; // U+2068 FIRST STRONG ISOLATE
 constexpr std::string_view PDI = "\xE2\x81\xA9"; // U+2069 POP DIRECTIONAL ISOLATE
 
@@ -30,8 +84,11 @@ template <class Int> std::string int_text(Int v) {
 
 std::string fill(std::string_view pattern, std::span<const std::string_view> args) {
     const bool arabic = column() == Lang::Ar;
+    // Sized for every argument up front, so a fill makes one allocation.
+    std::size_t room = pattern.size() + 16;
+    for (std::string_view a : args) room += a.size() + (arabic ? FSI.size() + PDI.size() : 0);
     std::string out;
-    out.reserve(pattern.size() + 16);
+    out.reserve(room);
     std::size_t next = 0;
     for (;;) {
         const auto at = pattern.find("{}");
@@ -73,6 +130,7 @@ std::string decimal(double value, std::uint8_t decimals) {
 namespace {
 
 constexpr Row SECONDS_UNIT = {"{} с", "{} s", "{} 秒", "{} s", "{} s", "{} ث"};
+static_assert(sound(SECONDS_UNIT));
 
 } // namespace
 
@@ -159,53 +217,68 @@ namespace {
 
 constexpr Row RATING = {"Рейтинг {}", "Rating {}", "积分 {}",
                         "Ranking {}", "Cote {}",   "التصنيف {}"};
+static_assert(sound(RATING));
 constexpr Row RECORD = {
     "Побед {} · Поражений {}",    "Wins {} · Losses {}",        "胜 {} · 负 {}",
     "Victorias {} · Derrotas {}", "Victoires {} · Défaites {}", "فوز {} · خسارة {}"};
+static_assert(sound(RECORD));
 constexpr Row H2H = {"Личные встречи с {}: {} – {}",  "Head-to-head vs {}: {} – {}",
                      "与 {} 交手战绩：{} – {}",       "Cara a cara con {}: {} – {}",
                      "Face-à-face avec {} : {} – {}", "المواجهات مع {}: {} – {}"};
+static_assert(sound(H2H));
 constexpr Row CLAIM_PLUS = {"Забрать +{}",  "Claim +{}",     "领取 +{}",
                             "Reclamar +{}", "Récupérer +{}", "استلام +{}"};
+static_assert(sound(CLAIM_PLUS));
 constexpr Row RUN_BOUT = {"Бой {} из 3",     "Bout {} of 3",    "第 {} 场（共 3 场）",
                           "Combate {} de 3", "Combat {} sur 3", "المواجهة {} من 3"};
+static_assert(sound(RUN_BOUT));
 constexpr Row RUN_WON_BOUT = {
     "Бой выигран. Дальше — бой {} из 3",     "Bout won. Next: bout {} of 3",
     "本场获胜。下一场：第 {} 场（共 3 场）", "Combate ganado. Sigue el {} de 3",
     "Combat gagné. Suivant : {} sur 3",      "فزت بالمواجهة. التالية: {} من 3"};
+static_assert(sound(RUN_WON_BOUT));
 constexpr Row RUN_GOING = {"Турнир, взнос {}: выиграно боёв {} из 3",
                            "Tournament, fee {}: {} of 3 bouts won",
                            "锦标赛，参赛费 {}：已胜 {} / 3 场",
                            "Torneo, entrada {}: {} de 3 combates ganados",
                            "Tournoi, mise {} : {} combat(s) gagné(s) sur 3",
                            "بطولة برسوم {}: فزت في {} من 3"};
+static_assert(sound(RUN_GOING));
 constexpr Row REMATCH_WANTS = {"{} зовёт на реванш",   "{} wants a rematch",
                                "{} 邀请你再战",        "{} quiere la revancha",
                                "{} veut une revanche", "{} يطلب مباراة ثأرية"};
+static_assert(sound(REMATCH_WANTS));
 constexpr Row PARTY_WON = {"Победа: {}", "{} wins", "{} 获胜", "Gana {}", "{} gagne", "الفوز: {}"};
+static_assert(sound(PARTY_WON));
 constexpr Row PARTY_FULL = {"Не больше {} игроков",   "No more than {} players",
                             "最多 {} 名玩家",         "No más de {} jugadores",
                             "Pas plus de {} joueurs", "لا أكثر من {} لاعبين"};
+static_assert(sound(PARTY_FULL));
 constexpr Row PARTY_CREWS_FULL = {"Не больше {} компаний",  "No more than {} groups",
                                   "最多 {} 个小组",         "No más de {} grupos",
                                   "Pas plus de {} groupes", "لا أكثر من {} مجموعات"};
+static_assert(sound(PARTY_CREWS_FULL));
 constexpr Row CLOSED = {"Связь с сервером потеряна",   "Lost connection to the server",
                         "与服务器的连接已断开",        "Se perdió la conexión con el servidor",
                         "Connexion au serveur perdue", "انقطع الاتصال بالخادم"};
+static_assert(sound(CLOSED));
 constexpr Row END_LEFT = {"Соперник ушёл",   "Opponent left",          "对手已离开",
                           "El rival se fue", "L'adversaire est parti", "غادر الخصم"};
+static_assert(sound(END_LEFT));
 constexpr Row REPLACED = {"Партия открыта на другом устройстве",
                           "Game opened on another device",
                           "对局已在另一台设备上打开",
                           "La partida se abrió en otro dispositivo",
                           "Partie ouverte sur un autre appareil",
                           "فُتحت المباراة على جهاز آخر"};
+static_assert(sound(REPLACED));
 constexpr Row END_LOST = {"Место в партии потеряно",
                           "Your seat in the game is lost",
                           "你已失去对局席位",
                           "Perdiste tu lugar en la partida",
                           "Votre place dans la partie est perdue",
                           "فقدت مكانك في المباراة"};
+static_assert(sound(END_LOST));
 
 } // namespace
 
@@ -283,6 +356,7 @@ std::string_view replaced() {
 
 std::string_view player() {
     static constexpr Row row = {"Игрок", "Player", "玩家", "Jugador", "Joueur", "لاعب"};
+    static_assert(sound(row));
     return pick(row);
 }
 
@@ -297,19 +371,25 @@ constexpr Row ERR_ACCOUNT_DELETING = {
     "La cuenta se está eliminando: recupérala primero",
     "Le compte est en cours de suppression — restaurez-le d'abord",
     "الحساب قيد الحذف — استعده أولا"};
+static_assert(sound(ERR_ACCOUNT_DELETING));
 constexpr Row ERR_ALREADY_IN_ROOM = {
     "Вы уже в партии",         "You're already in a game",       "你已经在对局中",
     "Ya estás en una partida", "Vous êtes déjà dans une partie", "أنت في مباراة بالفعل"};
-constexpr Row ERR_ALREADY_PLAYING = {
-    "Вы уже играете на монеты",   "You're already playing for coins",
-    "你已在进行金币对局",         "Ya estás jugando por monedas",
-    "Vous jouez déjà des pièces", "أنت تلعب على العملات بالفعل"};
+static_assert(sound(ERR_ALREADY_IN_ROOM));
+constexpr Row ERR_ALREADY_PLAYING = {"Вы уже играете на монеты",
+                                     "You're already playing for coins",
+                                     "你已在进行金币对局",
+                                     "Ya estás jugando por monedas",
+                                     "Vous jouez déjà avec des pièces",
+                                     "أنت تلعب على العملات بالفعل"};
+static_assert(sound(ERR_ALREADY_PLAYING));
 constexpr Row ERR_ASPHALT_CAP = {"Призы на сегодня закончились — приходите завтра",
                                  "Today's prizes are used up: come back tomorrow",
                                  "今天的奖励已领完，明天再来吧",
                                  "Se acabaron los premios de hoy: vuelve mañana",
                                  "Plus de gains pour aujourd'hui : revenez demain",
                                  "نفدت جوائز اليوم — عد غدا"};
+static_assert(sound(ERR_ASPHALT_CAP));
 constexpr Row ERR_AVATAR_BUSY = {
     "Проверка фото занята — попробуйте через минуту",
     "Photo check is busy — try again in a minute",
@@ -317,12 +397,14 @@ constexpr Row ERR_AVATAR_BUSY = {
     "La revisión de fotos está ocupada: inténtalo en un minuto",
     "La vérification des photos est occupée — réessayez dans une minute",
     "فحص الصور مشغول — حاول بعد دقيقة"};
+static_assert(sound(ERR_AVATAR_BUSY));
 constexpr Row ERR_AVATAR_OFF = {"Загрузка фото сейчас недоступна",
                                 "Photo upload is unavailable right now",
                                 "暂时无法上传照片",
                                 "Ahora no se pueden subir fotos",
                                 "L'envoi de photos est indisponible pour le moment",
                                 "رفع الصور غير متاح حاليا"};
+static_assert(sound(ERR_AVATAR_OFF));
 constexpr Row ERR_AVATAR_REFUSED = {
     "Фото не прошло проверку — выберите другое",
     "The photo didn't pass the check — pick another",
@@ -330,135 +412,163 @@ constexpr Row ERR_AVATAR_REFUSED = {
     "La foto no pasó la revisión: elige otra",
     "La photo n'a pas passé la vérification — choisissez-en une autre",
     "لم تجتز الصورة الفحص — اختر صورة أخرى"};
+static_assert(sound(ERR_AVATAR_REFUSED));
 constexpr Row ERR_BAD_AVATAR = {"Это фото не подходит — выберите другое",
                                 "That photo won't do — pick another",
                                 "这张照片不可用，请换一张",
                                 "Esa foto no sirve: elige otra",
                                 "Cette photo ne convient pas — choisissez-en une autre",
                                 "هذه الصورة غير مناسبة — اختر صورة أخرى"};
+static_assert(sound(ERR_BAD_AVATAR));
 constexpr Row ERR_BAD_FLAG = {"Этой страны нет в списке",        "This country isn't on the list",
                               "列表中没有这个国家或地区",        "Este país no está en la lista",
                               "Ce pays n'est pas dans la liste", "هذا البلد غير موجود في القائمة"};
+static_assert(sound(ERR_BAD_FLAG));
 constexpr Row ERR_BAD_ITEM = {"Такого предмета нет",    "No such item",
                               "没有这个物品",           "Ese artículo no existe",
                               "Cet objet n'existe pas", "لا يوجد عنصر كهذا"};
+static_assert(sound(ERR_BAD_ITEM));
 constexpr Row ERR_BAD_NAME = {"Это имя недопустимо",       "This name isn't allowed",
                               "不能使用这个名字",          "Ese nombre no está permitido",
                               "Ce nom n'est pas autorisé", "هذا الاسم غير مسموح به"};
+static_assert(sound(ERR_BAD_NAME));
 constexpr Row ERR_BAD_NICK = {"Недопустимый ник: 3–16 латинских или кириллических символов",
                               "Nickname not allowed: 3–16 Latin or Cyrillic characters",
                               "昵称不可用：须为 3–16 个拉丁或西里尔字符",
                               "Apodo no permitido: de 3 a 16 caracteres latinos o cirílicos",
                               "Pseudo refusé : 3 à 16 caractères latins ou cyrilliques",
                               "الاسم المستعار غير مسموح: من 3 إلى 16 حرفا لاتينيا أو كيريليا"};
+static_assert(sound(ERR_BAD_NICK));
 constexpr Row ERR_BAD_SAY = {"Только буквы, цифры и знаки препинания, без ссылок",
                              "Letters, digits and punctuation only, no links",
                              "只能使用字母、数字和标点，不能包含链接",
                              "Solo letras, números y signos de puntuación, sin enlaces",
                              "Lettres, chiffres et ponctuation uniquement, sans liens",
                              "حروف وأرقام وعلامات ترقيم فقط، بلا روابط"};
+static_assert(sound(ERR_BAD_SAY));
 constexpr Row ERR_BAD_SHOT = {"Удар не принят",   "Shot not accepted", "击球未被接受",
                               "Tiro no aceptado", "Coup refusé",       "لم تُقبل الضربة"};
+static_assert(sound(ERR_BAD_SHOT));
 constexpr Row ERR_BAD_TABLE = {
     "Такого стола нет",         "No such table",     "没有这张球桌", "Esa mesa no existe",
     "Cette table n'existe pas", "لا توجد طاولة كهذه"};
+static_assert(sound(ERR_BAD_TABLE));
 constexpr Row ERR_BAD_TICKET = {"Вход не удался — попробуйте ещё раз",
                                 "Sign-in failed — try again",
                                 "登录失败，请重试",
                                 "No se pudo iniciar sesión: inténtalo de nuevo",
                                 "Échec de la connexion — réessayez",
                                 "فشل تسجيل الدخول — حاول مرة أخرى"};
+static_assert(sound(ERR_BAD_TICKET));
 constexpr Row ERR_BAD_TOKEN = {"Партия не найдена",  "Game not found",
                                "找不到对局",         "No se encontró la partida",
                                "Partie introuvable", "لم يُعثر على المباراة"};
+static_assert(sound(ERR_BAD_TOKEN));
 constexpr Row ERR_BANNED = {"Аккаунт заблокирован за нечестную игру",
                             "Account banned for cheating",
                             "账号因作弊被封禁",
                             "Cuenta bloqueada por hacer trampas",
                             "Compte banni pour triche",
                             "الحساب محظور بسبب الغش"};
+static_assert(sound(ERR_BANNED));
 constexpr Row ERR_BUSY = {"Сервер занят — повторите через секунду",
                           "The server is busy — try again in a second",
                           "服务器繁忙，请稍后再试",
                           "El servidor está ocupado: inténtalo en un segundo",
                           "Serveur occupé — réessayez dans une seconde",
                           "الخادم مشغول — حاول بعد ثانية"};
+static_assert(sound(ERR_BUSY));
 constexpr Row ERR_CALL_POCKET = {"Сначала коснитесь лузы для восьмёрки",
                                  "First tap the pocket for the 8-ball",
                                  "请先点选8号球的袋口",
                                  "Primero toca la tronera para la bola 8",
                                  "Touchez d'abord la poche pour la 8",
                                  "المس أولا الجيب للكرة 8"};
+static_assert(sound(ERR_CALL_POCKET));
 constexpr Row ERR_DB_DOWN = {"Аккаунты сейчас недоступны — попробуйте чуть позже",
                              "Accounts are unavailable — try again soon",
                              "账号服务暂不可用，请稍后再试",
                              "Las cuentas no están disponibles: inténtalo pronto",
                              "Les comptes sont indisponibles — réessayez bientôt",
                              "الحسابات غير متاحة — حاول قريبا"};
+static_assert(sound(ERR_DB_DOWN));
 constexpr Row ERR_GAME_OVER = {"Партия окончена",         "Game over",       "对局已结束",
                                "La partida ha terminado", "Partie terminée", "انتهت المباراة"};
+static_assert(sound(ERR_GAME_OVER));
 constexpr Row ERR_IN_GAME = {"Соперник сел за стол — партия началась",
                              "Opponent is seated — the game has started",
                              "对手已入座，对局已开始",
                              "El rival ya está sentado: la partida ha empezado",
                              "L'adversaire est installé — la partie a commencé",
                              "الخصم جالس — بدأت المباراة"};
+static_assert(sound(ERR_IN_GAME));
 constexpr Row ERR_LOGIN_OFF = {"Вход на этом сервере отключён",
                                "Sign-in is off on this server",
                                "此服务器已关闭登录",
                                "El inicio de sesión está desactivado en este servidor",
                                "La connexion est désactivée sur ce serveur",
                                "تسجيل الدخول معطل على هذا الخادم"};
+static_assert(sound(ERR_LOGIN_OFF));
 constexpr Row ERR_LOGIN_REQUIRED = {"Войдите, чтобы играть на монеты",
                                     "Sign in to play for coins",
                                     "登录后才能进行金币对局",
                                     "Inicia sesión para jugar por monedas",
-                                    "Connectez-vous pour jouer des pièces",
+                                    "Connectez-vous pour jouer avec des pièces",
                                     "سجّل الدخول لتلعب على العملات"};
+static_assert(sound(ERR_LOGIN_REQUIRED));
 constexpr Row ERR_LOOK_ENDED = {"Этот матч уже закончился",  "That match has already ended",
                                 "这场比赛已经结束",          "Ese partido ya terminó",
                                 "Ce match est déjà terminé", "انتهت هذه المباراة بالفعل"};
+static_assert(sound(ERR_LOOK_ENDED));
 constexpr Row ERR_LOOK_FAILED = {"Не удалось показать матч — нажмите ещё раз",
                                  "Could not show the match — tap again",
                                  "无法显示比赛，请再点一次",
                                  "No se pudo mostrar el partido: toca otra vez",
                                  "Impossible d'afficher le match — touchez à nouveau",
                                  "تعذر عرض المباراة — انقر مرة أخرى"};
+static_assert(sound(ERR_LOOK_FAILED));
 constexpr Row ERR_NO_COINS = {
     "Не хватает монет для этого стола",     "Not enough coins for this table",
     "金币不足，无法进入这张球桌",           "No tienes monedas suficientes para esta mesa",
     "Pas assez de pièces pour cette table", "لا تكفي عملاتك لهذه الطاولة"};
+static_assert(sound(ERR_NO_COINS));
 constexpr Row ERR_NO_CONSENT = {"Нужно согласие на показ фото",
                                 "Consent to show the photo is required",
                                 "需要你同意展示照片",
                                 "Hace falta tu consentimiento para mostrar la foto",
                                 "Votre accord pour afficher la photo est requis",
                                 "يلزم موافقتك على عرض الصورة"};
+static_assert(sound(ERR_NO_CONSENT));
 constexpr Row ERR_NO_CUP = {"Эта турнирная сетка закрыта",
                             "This tournament bracket is closed",
                             "该锦标赛对阵表已关闭",
                             "Este cuadro del torneo está cerrado",
                             "Ce tableau du tournoi est fermé",
                             "جدول هذه البطولة مغلق"};
+static_assert(sound(ERR_NO_CUP));
 constexpr Row ERR_NO_FREE_CODE = {"Сервер занят, попробуйте позже",
                                   "Server busy, try again later",
                                   "服务器繁忙，请稍后再试",
                                   "Servidor ocupado, inténtalo más tarde",
                                   "Serveur occupé, réessayez plus tard",
                                   "الخادم مشغول، حاول لاحقا"};
+static_assert(sound(ERR_NO_FREE_CODE));
 constexpr Row ERR_NO_ROOM = {"Партии с таким кодом нет",   "No game with this code",
                              "没有使用此代码的对局",       "No hay ninguna partida con este código",
                              "Aucune partie avec ce code", "لا توجد مباراة بهذا الرمز"};
+static_assert(sound(ERR_NO_ROOM));
 constexpr Row ERR_NOT_BROKE = {
     "«Асфальт» открыт, пока монет меньше {}", "Asphalt is open while you have fewer than {} coins",
     "金币少于 {} 时才能进入柏油路",           "El Asfalto está abierto con menos de {} monedas",
     "Le Bitume est ouvert sous {} pièces",    "الأسفلت مفتوح ما دام رصيدك أقل من {} عملة"};
+static_assert(sound(ERR_NOT_BROKE));
 constexpr Row ERR_NOT_IN_ROOM = {"Вы не в партии",
                                  "You're not in a game",
                                  "你不在对局中",
                                  "No estás en ninguna partida",
                                  "Vous n'êtes dans aucune partie",
                                  "أنت لست في مباراة"};
+static_assert(sound(ERR_NOT_IN_ROOM));
 constexpr Row ERR_NOT_KIDS_ROOM = {
     "Это взрослая партия — в детском режиме к ней не присоединиться",
     "That's an adult game — kids mode can't join it",
@@ -466,35 +576,43 @@ constexpr Row ERR_NOT_KIDS_ROOM = {
     "Es una partida de adultos: el modo infantil no puede unirse",
     "C'est une partie pour adultes — le mode enfant ne peut pas la rejoindre",
     "هذه مباراة للكبار — لا يمكن الانضمام إليها في وضع الأطفال"};
+static_assert(sound(ERR_NOT_KIDS_ROOM));
 constexpr Row ERR_NOT_OWNED = {
     "Сначала купите этот предмет",  "Buy this item first",       "请先购买这个物品",
     "Primero compra este artículo", "Achetez d'abord cet objet", "اشترِ هذا العنصر أولا"};
+static_assert(sound(ERR_NOT_OWNED));
 constexpr Row ERR_NOT_STARTED = {"Соперник ещё не подключился",
                                  "Opponent hasn't joined yet",
                                  "对手还未加入",
                                  "El rival aún no se ha unido",
                                  "L'adversaire n'a pas encore rejoint la partie",
                                  "لم ينضم الخصم بعد"};
+static_assert(sound(ERR_NOT_STARTED));
 constexpr Row ERR_NOT_YOUR_TURN = {
     "Сейчас ход соперника",  "It's your opponent's turn",     "现在是对手的回合",
     "Es el turno del rival", "C'est au tour de l'adversaire", "إنه دور الخصم"};
+static_assert(sound(ERR_NOT_YOUR_TURN));
 constexpr Row ERR_OWNED = {"Уже куплено",     "Already purchased", "已购买",
                            "Ya lo compraste", "Déjà acheté",       "تم شراؤه بالفعل"};
+static_assert(sound(ERR_OWNED));
 constexpr Row ERR_PLACE_NOT_IN_HAND = {"Биток сейчас не в руке",
                                        "The cue ball isn't in hand now",
                                        "现在不是自由球",
                                        "Ahora no tienes bola en mano",
                                        "La blanche n'est pas en main",
                                        "الكرة البيضاء ليست في يدك الآن"};
+static_assert(sound(ERR_PLACE_NOT_IN_HAND));
 constexpr Row ERR_PLACE_OFF_TABLE = {"Биток должен быть на столе",
                                      "The cue ball must be on the table",
                                      "母球必须放在球桌上",
                                      "La blanca debe estar sobre la mesa",
                                      "La blanche doit être sur la table",
                                      "يجب أن تكون الكرة البيضاء على الطاولة"};
+static_assert(sound(ERR_PLACE_OFF_TABLE));
 constexpr Row ERR_PLACE_OVERLAP = {"Здесь уже есть шар",    "A ball is already here",
                                    "这里已经有球了",        "Ya hay una bola aquí",
                                    "Une bille est déjà là", "توجد كرة هنا بالفعل"};
+static_assert(sound(ERR_PLACE_OVERLAP));
 constexpr Row ERR_PLACE_PAST_HEAD_STRING = {
     "На разбое биток ставится за линию дома",
     "On the break, place the cue ball behind the head string",
@@ -502,38 +620,45 @@ constexpr Row ERR_PLACE_PAST_HEAD_STRING = {
     "En la salida, coloca la blanca detrás de la línea de cabecera",
     "À la casse, placez la blanche derrière la ligne de tête",
     "عند الافتتاح ضع الكرة البيضاء خلف خط البداية"};
+static_assert(sound(ERR_PLACE_PAST_HEAD_STRING));
 constexpr Row ERR_REMATCH_FAILED = {"Реванш не начался, попробуйте ещё раз",
                                     "The rematch didn't start, try again",
                                     "再战未能开始，请重试",
                                     "La revancha no empezó, inténtalo de nuevo",
                                     "La revanche n'a pas commencé, réessayez",
                                     "لم تبدأ المباراة الثأرية، حاول مرة أخرى"};
+static_assert(sound(ERR_REMATCH_FAILED));
 constexpr Row ERR_REMATCH_GONE = {"Соперник ушёл",   "Your rival has left",        "对手已离开",
                                   "Tu rival se fue", "Votre adversaire est parti", "غادر منافسك"};
+static_assert(sound(ERR_REMATCH_GONE));
 constexpr Row ERR_RIVAL_NO_COINS = {"У соперника не хватает монет для этого стола",
                                     "Your rival is short of coins for this table",
                                     "对手的金币不足以进入这张球桌",
                                     "A tu rival no le alcanzan las monedas para esta mesa",
                                     "Votre adversaire n'a pas assez de pièces pour cette table",
                                     "لا تكفي عملات منافسك لهذه الطاولة"};
+static_assert(sound(ERR_RIVAL_NO_COINS));
 constexpr Row ERR_ROOM_FULL = {"В этой партии уже два игрока",
                                "This game already has two players",
                                "这局已经有两名玩家了",
                                "Esta partida ya tiene dos jugadores",
                                "Cette partie a déjà deux joueurs",
                                "في هذه المباراة لاعبان بالفعل"};
+static_assert(sound(ERR_ROOM_FULL));
 constexpr Row ERR_SLOW_DOWN = {"Слишком быстро — подождите секунду",
                                "Too fast — wait a second",
                                "操作太快，请稍等一秒",
                                "Demasiado rápido: espera un segundo",
                                "Trop vite — attendez une seconde",
                                "سريع جدا — انتظر ثانية"};
+static_assert(sound(ERR_SLOW_DOWN));
 constexpr Row ERR_TAPE_GONE = {"Запись этой партии больше не хранится",
                                "This game is no longer stored",
                                "这局的录像已不再保存",
                                "Esta partida ya no está guardada",
                                "Cette partie n'est plus enregistrée",
                                "لم تعد هذه المباراة محفوظة"};
+static_assert(sound(ERR_TAPE_GONE));
 constexpr Row ERR_UPDATE_REQUIRED = {
     "Игра обновилась — перезагрузите страницу или установите новую версию",
     "The game has been updated — reload the page or install the new version",
@@ -541,11 +666,14 @@ constexpr Row ERR_UPDATE_REQUIRED = {
     "El juego se ha actualizado: recarga la página o instala la nueva versión",
     "Le jeu a été mis à jour — rechargez la page ou installez la nouvelle version",
     "تم تحديث اللعبة — أعد تحميل الصفحة أو ثبّت الإصدار الجديد"};
+static_assert(sound(ERR_UPDATE_REQUIRED));
 constexpr Row ERR_FALLBACK = {"Ошибка сервера: {}",     "Server error: {}",    "服务器错误：{}",
                               "Error del servidor: {}", "Erreur serveur : {}", "خطأ في الخادم: {}"};
+static_assert(sound(ERR_FALLBACK));
 constexpr Row DELETE_IN_GAME = {
     "Сначала доиграйте партию", "Finish your game first",     "请先完成对局",
     "Termina antes la partida", "Terminez d'abord la partie", "أكمل مباراتك أولا"};
+static_assert(sound(DELETE_IN_GAME));
 
 struct Code {
     std::string_view code;
@@ -737,106 +865,133 @@ using pool_core::rules::Mode;
 using pool_core::rules::Target;
 
 constexpr Row SEPARATOR = {". ", ". ", "。", ". ", ". ", ". "};
+static_assert(sound(SEPARATOR));
 constexpr Row WIN = {"Победа!", "Victory!", "胜利！", "¡Victoria!", "Victoire !", "فوز!"};
+static_assert(sound(WIN));
 constexpr Row LOSE = {"Поражение", "Defeat", "失败", "Derrota", "Défaite", "خسارة"};
+static_assert(sound(LOSE));
 
 constexpr Row LOSS_EARLY_EIGHT = {
     "восьмёрка забита раньше времени", "the 8-ball went in too early", "8号球过早落袋",
     "la bola 8 entró antes de tiempo", "la 8 est rentrée trop tôt",    "دخلت الكرة 8 قبل الأوان"};
+static_assert(sound(LOSS_EARLY_EIGHT));
 constexpr Row LOSS_EIGHT_ON_FOUL = {
     "восьмёрка забита с фолом",  "the 8-ball went in on a foul",   "8号球落袋时犯规",
     "la bola 8 entró con falta", "la 8 est rentrée sur une faute", "دخلت الكرة 8 مع خطأ"};
+static_assert(sound(LOSS_EIGHT_ON_FOUL));
 constexpr Row LOSS_WRONG_POCKET = {"восьмёрка ушла не в заказанную лузу",
                                    "the 8-ball went into the wrong pocket",
                                    "8号球进错了袋口",
                                    "la bola 8 entró en otra tronera",
                                    "la 8 est rentrée dans la mauvaise poche",
                                    "دخلت الكرة 8 جيبا غير المحدد"};
+static_assert(sound(LOSS_WRONG_POCKET));
 constexpr Row LOSS_NO_BANK = {"восьмёрка упала без нужного борта",
                               "the 8-ball dropped without the required rail",
                               "8号球未按要求碰库边就落袋",
                               "la bola 8 entró sin la banda exigida",
                               "la 8 est rentrée sans la bande exigée",
                               "دخلت الكرة 8 دون لمس الحافة المطلوبة"};
+static_assert(sound(LOSS_NO_BANK));
 constexpr Row LOSS_MISSED_NINE = {"промах по девятке",  "missed the 9-ball",  "9号球没打进",
                                   "fallaste la bola 9", "la 9 a été manquée", "أخطأت الكرة 9"};
+static_assert(sound(LOSS_MISSED_NINE));
 constexpr Row LOSS_MISSED_EIGHT = {"промах по восьмёрке", "missed the 8-ball",  "8号球没打进",
                                    "fallaste la bola 8",  "la 8 a été manquée", "أخطأت الكرة 8"};
+static_assert(sound(LOSS_MISSED_EIGHT));
 constexpr Row LOSS_EIGHT_OFF = {
     "восьмёрка вылетела со стола", "the 8-ball left the table", "8号球离开球桌",
     "la bola 8 salió de la mesa",  "la 8 a quitté la table",    "خرجت الكرة 8 من الطاولة"};
+static_assert(sound(LOSS_EIGHT_OFF));
 
 constexpr Row FOUL_SCRATCH = {
     "Фол: биток в лузе",      "Foul: cue ball pocketed",        "犯规：母球落袋",
     "Falta: la blanca entró", "Faute : la blanche est rentrée", "خطأ: الكرة البيضاء في الجيب"};
+static_assert(sound(FOUL_SCRATCH));
 constexpr Row FOUL_NO_HIT = {"Фол: биток ни во что не попал",
                              "Foul: the cue ball hit nothing",
                              "犯规：母球没有碰到球",
                              "Falta: la blanca no tocó ninguna bola",
                              "Faute : la blanche n'a rien touché",
                              "خطأ: لم تلمس الكرة البيضاء أي كرة"};
+static_assert(sound(FOUL_NO_HIT));
 constexpr Row FOUL_WRONG_FIRST_NINE = {"Фол: первым задет не младший шар",
                                        "Foul: lowest ball not hit first",
                                        "犯规：没有先碰最小号球",
                                        "Falta: no tocó primero la bola más baja",
                                        "Faute : la plus petite bille n'est pas touchée en premier",
                                        "خطأ: لم تلمس أصغر كرة أولا"};
+static_assert(sound(FOUL_WRONG_FIRST_NINE));
 constexpr Row FOUL_WRONG_FIRST_EIGHT = {"Фол: первым задет чужой шар",
                                         "Foul: wrong ball hit first",
                                         "犯规：先碰到对方的球",
                                         "Falta: primero tocó una bola rival",
                                         "Faute : mauvaise bille touchée en premier",
                                         "خطأ: لمست كرة الخصم أولا"};
+static_assert(sound(FOUL_WRONG_FIRST_EIGHT));
 constexpr Row FOUL_NO_RAIL = {"Фол: после касания ни шара в лузе, ни борта",
                               "Foul: no ball pocketed and no rail after contact",
                               "犯规：碰球后既无落袋也无碰库",
                               "Falta: tras el contacto, ni bola en tronera ni banda",
                               "Faute : ni bille rentrée ni bande après le contact",
                               "خطأ: لا كرة في الجيب ولا حافة بعد اللمس"};
+static_assert(sound(FOUL_NO_RAIL));
 constexpr Row FOUL_CUE_OFF = {"Фол: биток вылетел со стола",
                               "Foul: the cue ball left the table",
                               "犯规：母球离开球桌",
                               "Falta: la blanca salió de la mesa",
                               "Faute : la blanche a quitté la table",
                               "خطأ: خرجت الكرة البيضاء من الطاولة"};
+static_assert(sound(FOUL_CUE_OFF));
 constexpr Row FOUL_OFF_TABLE = {"Фол: шар вылетел со стола",
                                 "Foul: a ball left the table",
                                 "犯规：有球离开球桌",
                                 "Falta: una bola salió de la mesa",
                                 "Faute : une bille a quitté la table",
                                 "خطأ: خرجت كرة من الطاولة"};
+static_assert(sound(FOUL_OFF_TABLE));
 
 constexpr Row GONE = {"Вылетели со стола: {}", "Off the table: {}",     "离开球桌：{}",
                       "Fuera de la mesa: {}",  "Hors de la table : {}", "خارج الطاولة: {}"};
+static_assert(sound(GONE));
 constexpr Row BACK = {
     "Вернулись на стол: {}", "Back on the table: {}",     "已放回球桌：{}",
     "Vuelven a la mesa: {}", "Remises sur la table : {}", "أعيدت إلى الطاولة: {}"};
+static_assert(sound(BACK));
 constexpr Row WRONG = {"Не в заказанную лузу — на стол: {}",
                        "Wrong pocket — back on the table: {}",
                        "未进指定袋口，放回球桌：{}",
                        "Tronera no cantada — vuelven a la mesa: {}",
                        "Mauvaise poche — remises sur la table : {}",
                        "جيب غير محدد — أعيدت إلى الطاولة: {}"};
+static_assert(sound(WRONG));
 constexpr Row EIGHT_BACK = {
     "Восьмёрка вернулась на стол", "The 8-ball is back on the table", "8号球已放回球桌",
     "La bola 8 vuelve a la mesa",  "La 8 est replacée sur la table",  "عادت الكرة 8 إلى الطاولة"};
+static_assert(sound(EIGHT_BACK));
 constexpr Row NINE_BACK = {
     "Девятка вернулась на стол",  "The 9-ball is back on the table", "9号球已放回球桌",
     "La bola 9 vuelve a la mesa", "La 9 est replacée sur la table",  "عادت الكرة 9 إلى الطاولة"};
+static_assert(sound(NINE_BACK));
 
 constexpr Row THEIR_TURN = {"Ход соперника",   "Opponent's turn",         "对手回合",
                             "Turno del rival", "Au tour de l'adversaire", "دور الخصم"};
+static_assert(sound(THEIR_TURN));
 constexpr Row NAMED_TURN = {"Ход: {}",     "{}'s turn",     "轮到 {}",
                             "Turno de {}", "Au tour de {}", "دور {}"};
+static_assert(sound(NAMED_TURN));
 constexpr Row YOUR_TURN = {"Ваш ход", "Your turn", "轮到你", "Tu turno", "À vous", "دورك"};
+static_assert(sound(YOUR_TURN));
 constexpr Row IN_HAND = {"Биток в руке — перетащите его",
                          "Ball in hand — drag the cue ball",
                          "自由球：拖动母球",
                          "Bola en mano: arrastra la blanca",
                          "Bille en main — déplacez la blanche",
                          "الكرة في يدك — اسحب الكرة البيضاء"};
+static_assert(sound(IN_HAND));
 constexpr Row NEXT_BALL = {"Следующий шар — {}", "Next ball: {}",       "下一球：{}",
                            "Siguiente bola: {}", "Bille suivante : {}", "الكرة التالية: {}"};
+static_assert(sound(NEXT_BALL));
 
 constexpr Row HINT_LAST_POCKET = {
     "Восьмёрка — только в золотую лузу, куда упал ваш последний шар",
@@ -845,42 +1000,50 @@ constexpr Row HINT_LAST_POCKET = {
     "La bola 8 solo vale en la tronera dorada, donde entró tu última bola",
     "La 8 doit rentrer dans la poche dorée, celle de votre dernière bille",
     "الكرة 8 تُحتسب في الجيب الذهبي فقط، حيث دخلت آخر كرة لك"};
+static_assert(sound(HINT_LAST_POCKET));
 constexpr Row HINT_CALL_EIGHT = {
     "Коснитесь лузы для восьмёрки",   "Tap a pocket for the 8-ball", "点选8号球的袋口",
     "Toca la tronera para la bola 8", "Touchez la poche pour la 8",  "المس الجيب للكرة 8"};
+static_assert(sound(HINT_CALL_EIGHT));
 constexpr Row HINT_CALL_NINE = {
     "Коснитесь лузы для девятки",     "Tap a pocket for the 9-ball", "点选9号球的袋口",
     "Toca la tronera para la bola 9", "Touchez la poche pour la 9",  "المس الجيب للكرة 9"};
+static_assert(sound(HINT_CALL_NINE));
 constexpr Row HINT_CALL_ALL = {"Коснитесь лузы, куда забьёте: без заказа забитое не в счёт",
                                "Tap the pocket you'll pot into: without a call, pots don't count",
                                "请点选要进的袋口：未指定袋口，进球不算",
                                "Toca la tronera donde vas a meter: sin cantarla, la bola no cuenta",
                                "Touchez la poche visée : sans annonce, la bille ne compte pas",
                                "المس الجيب الذي ستسدد إليه: بلا تحديد لا تُحتسب الكرة"};
+static_assert(sound(HINT_CALL_ALL));
 constexpr Row BANK_PICKED_OWN = {"Шар {} засчитается, только если сам ударится о золотой борт",
                                  "The {}-ball counts only if it banks off a gold rail itself",
                                  "{}号球须自己先碰金色库边才算",
                                  "La bola {} solo vale si ella misma toca una banda dorada",
                                  "La {} ne compte que si elle touche elle-même une bande dorée",
                                  "تُحتسب الكرة {} فقط إذا ارتدت هي نفسها عن حافة ذهبية"};
+static_assert(sound(BANK_PICKED_OWN));
 constexpr Row BANK_PICKED = {"Шар {} засчитается только после касания золотого борта",
                              "The {}-ball counts only off a gold rail",
                              "{}号球须先碰金色库边才算",
                              "La bola {} solo vale tras tocar una banda dorada",
                              "La {} ne compte qu'après une bande dorée",
                              "تُحتسب الكرة {} فقط بعد لمس حافة ذهبية"};
+static_assert(sound(BANK_PICKED));
 constexpr Row ALL_OR_NOTHING = {"Всё или ничего: не забьёте шар {} — проигрыш",
                                 "All or nothing: miss the {}-ball and you lose",
                                 "孤注一掷：{}号球不进即输",
                                 "Todo o nada: si no metes la bola {}, pierdes",
                                 "Tout ou rien : manquez la {} et vous perdez",
                                 "كل شيء أو لا شيء: إن لم تُدخل الكرة {} تخسر"};
+static_assert(sound(ALL_OR_NOTHING));
 constexpr Row BANK_TOUCH = {"Шар {} засчитается, только если до лузы он или биток коснётся борта",
                             "The {}-ball counts only if it or the cue ball hits a rail first",
                             "{}号球落袋前，它或母球须先碰库边",
                             "La bola {} solo vale si ella o la blanca tocan banda antes",
                             "La {} ne compte que si elle ou la blanche touche une bande avant",
                             "تُحتسب الكرة {} فقط إذا لمست هي أو البيضاء الحافة قبل الجيب"};
+static_assert(sound(BANK_TOUCH));
 constexpr Row BANK_FAR = {
     "Шар {} засчитается, только если до лузы он или биток коснётся золотого борта",
     "The {}-ball counts only if it or the cue ball hits a gold rail first",
@@ -888,12 +1051,14 @@ constexpr Row BANK_FAR = {
     "La bola {} solo vale si ella o la blanca tocan una banda dorada antes",
     "La {} ne compte que si elle ou la blanche touche une bande dorée avant",
     "تُحتسب الكرة {} فقط إذا لمست هي أو البيضاء حافة ذهبية قبل الجيب"};
+static_assert(sound(BANK_FAR));
 constexpr Row BANK_OWN = {"Шар {} засчитается, только если сам ударится о борт до лузы",
                           "The {}-ball counts only if it banks off a rail itself",
                           "{}号球须自己先碰库边再落袋才算",
                           "La bola {} solo vale si ella misma toca banda antes",
                           "La {} ne compte que si elle touche elle-même une bande avant",
                           "تُحتسب الكرة {} فقط إذا ارتدت هي نفسها عن الحافة"};
+static_assert(sound(BANK_OWN));
 
 const std::string& name_of(const Names& names, std::uint8_t seat) {
     return (seat & 1u) ? names.second : names.first;
@@ -1085,19 +1250,23 @@ struct Step {
 
 constexpr Row CLOCK = {"{} с на удар",  "{} s per shot", "每杆 {} 秒",
                        "{} s por tiro", "{} s par coup", "{} ث لكل ضربة"};
+static_assert(sound(CLOCK));
 constexpr Row NARROW = {"лузы уже на {}%",
                         "pockets {}% narrower",
                         "袋口收窄 {}%",
                         "troneras un {}% más estrechas",
                         "poches plus étroites de {} %",
                         "الجيوب أضيق بنسبة {}%"};
+static_assert(sound(NARROW));
 
 constexpr Row CALL_LAST_NINE = {"заказ лузы для девятки",    "call the pocket for the 9-ball",
                                 "9号球须指定袋口",           "cantar la tronera de la bola 9",
                                 "annoncer la poche de la 9", "تحديد جيب الكرة 9"};
+static_assert(sound(CALL_LAST_NINE));
 constexpr Row BANK_TOUCH_NINE = {
     "девятка от дальнего борта",       "the 9-ball off a far rail",     "9号球须碰金色库边",
     "la bola 9 tras una banda lejana", "la 9 après une bande éloignée", "الكرة 9 بعد حافة بعيدة"};
+static_assert(sound(BANK_TOUCH_NINE));
 
 // By step code; codes 0 and 2 hold the eight-ball row (the nine-ball rows are above).
 constexpr std::array<Step, 19> STEPS = {{
@@ -1155,6 +1324,12 @@ constexpr std::array<Step, 19> STEPS = {{
       "كل شيء أو لا شيء"},
      {}},
 }};
+static_assert([] {
+    for (const Step& step : STEPS) {
+        if (!sound(step.row)) return false;
+    }
+    return true;
+}());
 
 constexpr std::array<Row, 6> ACH_CONDS = {{
     {"Побед на монеты: {}", "{} wins for coins", "金币对局胜 {} 场", "{} victorias por monedas",
@@ -1171,6 +1346,7 @@ constexpr std::array<Row, 6> ACH_CONDS = {{
      "{} misiones diarias completadas", "{} quêtes quotidiennes accomplies",
      "{} مهام يومية مكتملة"},
 }};
+static_assert(sound(ACH_CONDS));
 
 } // namespace
 
@@ -1196,6 +1372,7 @@ std::string ach_cond(pool_core::rewards::Ach::Measure measure, std::int32_t thre
 #define POOL_ROW(fn, ...)                                                                          \
     std::string_view fn() {                                                                        \
         static constexpr Row row = {__VA_ARGS__};                                                  \
+        static_assert(sound(row));                                                                 \
         return pick(row);                                                                          \
     }
 
@@ -1243,13 +1420,18 @@ namespace {
 
 constexpr Row TABLE_CAPTION = {"Стол «{}»", "{} table", "{}球桌",
                                "Mesa {}",   "Table {}", "طاولة {}"};
+static_assert(sound(TABLE_CAPTION));
 constexpr Row NINE_BALL = {"9 шаров", "9-Ball", "九球", "Bola 9", "9-ball", "الكرة 9"};
+static_assert(sound(NINE_BALL));
 // Ids beyond every known table get a number, never a real table's name.
 constexpr Row NUMBERED_TABLE = {"Стол {}", "Table {}", "{}号球桌",
                                 "Mesa {}", "Table {}", "طاولة {}"};
+static_assert(sound(NUMBERED_TABLE));
 constexpr Row ASPHALT = {"Асфальт", "Asphalt", "柏油路", "Asfalto", "Bitume", "الأسفلت"};
+static_assert(sound(ASPHALT));
 constexpr Row FOR_KIDS = {"Детям",      "For kids",         "儿童区",
                           "Para niños", "Pour les enfants", "للأطفال"};
+static_assert(sound(FOR_KIDS));
 
 constexpr std::array<Row, 7> KINDS = {{
     {"Блиц", "Blitz", "闪电", "Blitz", "Blitz", "خاطف"},
@@ -1261,6 +1443,7 @@ constexpr std::array<Row, 7> KINDS = {{
     {"Девятка", "Nine-ball", "九球", "Bola nueve", "Neuf billes", "كرة التسعة"},
     {"Детский", "Kids", "儿童", "Infantil", "Enfants", "للأطفال"},
 }};
+static_assert(sound(KINDS));
 
 constexpr std::array<Row, 7> LEAGUES = {{
     {"Бронза", "Bronze", "青铜", "Bronce", "Bronze", "برونزي"},
@@ -1271,8 +1454,11 @@ constexpr std::array<Row, 7> LEAGUES = {{
     {"Мастер", "Master", "大师", "Maestro", "Maître", "أستاذ"},
     {"Легенда", "Legend", "传奇", "Leyenda", "Légende", "أسطورة"},
 }};
+static_assert(sound(LEAGUES));
 constexpr Row UP_TO = {"до {}", "up to {}", "至 {}", "hasta {}", "jusqu'à {}", "حتى {}"};
+static_assert(sound(UP_TO));
 constexpr Row FROM = {"от {}", "from {}", "{} 起", "desde {}", "dès {}", "من {}"};
+static_assert(sound(FROM));
 
 // A coin amount with digit groups of three split by U+202F.
 std::string grouped(std::int64_t amount) {
@@ -1368,7 +1554,7 @@ POOL_ROW(item_classic, "Классика", "Classic", "经典", "Clásico", "Cla
 POOL_ROW(item_bat, "Бита", "Bat", "球棒", "Bate", "Batte", "مضرب")
 POOL_ROW(item_thermo, "Градусник", "Thermometer", "温度计", "Termómetro", "Thermomètre",
          "ميزان حرارة")
-POOL_ROW(item_icicle, "Сосулька", "Icicle", "冰柱", "Carámbano", "Glaçon", "مدلاة جليدية")
+POOL_ROW(item_icicle, "Сосулька", "Icicle", "冰柱", "Carámbano", "Glaçon", "جليد متدلٍّ")
 POOL_ROW(item_wand, "Волшебная палочка", "Magic wand", "魔法棒", "Varita mágica",
          "Baguette magique", "عصا سحرية")
 POOL_ROW(item_saber, "Световой меч", "Light saber", "光剑", "Sable de luz", "Sabre laser",
@@ -1384,7 +1570,7 @@ POOL_ROW(item_diamond, "Алмаз", "Diamond", "钻石", "Diamante", "Diamant",
 POOL_ROW(item_serpent, "Змей", "Serpent", "巨蛇", "Serpiente", "Serpent", "الأفعى")
 POOL_ROW(item_sword, "Меч", "Sword", "剑", "Espada", "Épée", "السيف")
 POOL_ROW(item_vine, "Лоза", "Vine", "藤蔓", "Enredadera", "Liane", "الكرمة")
-POOL_ROW(item_cyber, "Кибер-череп", "Cyber Skull", "赛博骷髅", "Calavera cíber", "Crâne cyber",
+POOL_ROW(item_cyber, "Кибер-череп", "Cyber Skull", "赛博骷髅", "Cibercalavera", "Crâne cyber",
          "الجمجمة السيبرانية")
 std::string_view item_six_seven() {
     return "Six Seven";

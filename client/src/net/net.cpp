@@ -48,10 +48,11 @@ std::string pump(ws::Conn& c, Receiver<ToServer>& rx, Sender<NetEvent>& tx) {
             const Recv r = rx.try_recv(m);
             if (r == Recv::empty) break;
             if (r == Recv::closed) {
-                if (auto e = ws::close(c)) log_line("связь: закрытие с ошибкой: " + *e);
+                if (auto e = ws::close(c); !e) log_line("связь: закрытие с ошибкой: " + e.error());
                 return "игра закрыла соединение";
             }
-            if (auto e = ws::write_text(c, pool_core::proto::write(*m))) return "отправка: " + *e;
+            if (auto e = ws::write_text(c, pool_core::proto::write(*m)); !e)
+                return "отправка: " + e.error();
         }
         ws::Incoming in = ws::read(c, POLL);
         switch (in.got) {
@@ -90,7 +91,8 @@ void* thread_main(void* p) {
 
 } // namespace
 
-std::variant<ws::Target, std::string> parse_address(std::string_view address) {
+pool_core::Result<ws::Target> parse_address(std::string_view address) {
+    using pool_core::err;
     ws::Target t;
     std::string_view rest;
     std::string_view port;
@@ -102,10 +104,10 @@ std::variant<ws::Target, std::string> parse_address(std::string_view address) {
         rest = address.substr(5);
         port = "80";
     } else {
-        return "нужен адрес ws:// или wss://, а не " + std::string(address);
+        return err("нужен адрес ws:// или wss://, а не " + std::string(address));
     }
     const std::string_view host = rest.substr(0, rest.find_first_of("/?#"));
-    if (host.empty()) return "в адресе " + std::string(address) + " нет сервера";
+    if (host.empty()) return err("в адресе " + std::string(address) + " нет сервера");
 
     const auto colon = host.rfind(':');
     const bool has_port =
@@ -124,15 +126,14 @@ std::variant<ws::Target, std::string> parse_address(std::string_view address) {
 void run(std::string address, Receiver<ToServer> rx, Sender<NetEvent> tx, ws::Options options) {
     std::string reason;
     auto parsed = parse_address(address);
-    if (auto* why = std::get_if<std::string>(&parsed)) {
-        reason = std::move(*why);
+    if (!parsed) {
+        reason = std::move(parsed.error());
     } else {
-        const auto& target = std::get<ws::Target>(parsed);
-        auto opened = ws::open(target, options);
-        if (auto* e = std::get_if<ws::OpenError>(&opened)) {
-            reason = open_failure(*e, target.host_port);
+        auto opened = ws::open(*parsed, options);
+        if (!opened) {
+            reason = open_failure(opened.error(), parsed->host_port);
         } else {
-            ws::ConnPtr conn = std::move(std::get<ws::ConnPtr>(opened));
+            ws::ConnPtr conn = std::move(*opened);
             ws::Conn* c = conn.get();
             // A queued message ends the poll at once instead of waiting it out.
             rx.set_on_push([c] { ws::wake(*c); });

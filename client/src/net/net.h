@@ -4,6 +4,7 @@
 
 #include "core/src/proto.h"
 #include "core/src/proto_out.h"
+#include "core/src/result.h"
 #include "platform/src/ws.h"
 
 #include <condition_variable>
@@ -168,7 +169,7 @@ struct Link {
 };
 
 // How an address reads, or the reason it cannot be used.
-std::variant<pool_platform::ws::Target, std::string> parse_address(std::string_view address);
+pool_core::Result<pool_platform::ws::Target> parse_address(std::string_view address);
 
 // The thread body: one run from opening to the single Down.
 void run(std::string address, Receiver<pool_core::proto::ToServer> rx, Sender<NetEvent> tx,

@@ -153,8 +153,8 @@ TEST(NetAddress, ReadsHostPortAndPath) {
     };
     for (const Case& c : cases) {
         auto r = pool_client::net::parse_address(c.address);
-        ASSERT_TRUE(std::holds_alternative<pool_platform::ws::Target>(r)) << c.address;
-        const auto& t = std::get<pool_platform::ws::Target>(r);
+        ASSERT_TRUE(r.ok()) << c.address;
+        const auto& t = *r;
         EXPECT_EQ(t.tls, c.tls) << c.address;
         EXPECT_EQ(t.host_port, c.host_port) << c.address;
         EXPECT_EQ(t.name, c.name) << c.address;
@@ -390,6 +390,87 @@ TEST(NetLink, BrokenFramesEndTheLinkWithTheTransportError) {
         EXPECT_FALSE(seen.downs[0].empty()) << c.what;
         EXPECT_NE(seen.downs[0], "сервер закрыл соединение") << c.what;
     }
+}
+
+// A hostile server: a valid handshake, then raw bytes, then silence. It reads
+// whatever comes (our close frame) and keeps its side open until told to stop.
+void send_then_stay_silent(tcp::socket& s, const std::string& bytes,
+                           const std::atomic<bool>& stop) {
+    PlainWs ws(std::move(s));
+    ws.accept();
+    asio::write(ws.next_layer(), asio::buffer(bytes));
+    char sink[512];
+    beast::error_code ec;
+    while (!ec) ws.next_layer().read_some(asio::buffer(sink), ec);
+    while (!stop) std::this_thread::sleep_for(10ms);
+}
+
+std::string frame(std::uint8_t head, const std::string& payload) {
+    std::string f(1, static_cast<char>(head));
+    f += static_cast<char>(payload.size()); // under 126 in every case here
+    return f + payload;
+}
+
+// Each protocol error ends the link once, with the WebSocket layer's own text,
+// even when the server never answers our close frame.
+TEST(NetLink, ProtocolErrorsEndTheLinkWhenTheServerGoesSilent) {
+    using E = websocket::error;
+    const std::string control_126 =
+        std::string("\x89\x7e\x00\x7e", 4) + std::string(126, 'p'); // ping over 125 bytes
+    struct Case {
+        const char* what;
+        std::string bytes;
+        E expected;
+    };
+    const Case cases[] = {
+        {"masked", std::string("\x81\x82\x01\x02\x03\x04\x7a\x7b", 8), E::bad_masked_frame},
+        {"reserved bit", frame(0xC1, "{}"), E::bad_reserved_bits},
+        {"unknown opcode", frame(0x83, "{}"), E::bad_opcode},
+        {"control frame over 125 bytes", control_126, E::bad_control_size},
+        {"text not UTF-8", frame(0x81, "\"\xff\""), E::bad_frame_payload},
+        {"close of one byte", frame(0x88, std::string(1, '\x03')), E::bad_close_size},
+        {"close code 1005", frame(0x88, "\x03\xed"), E::bad_close_code},
+        {"close code 999", frame(0x88, "\x03\xe7"), E::bad_close_code},
+        {"close reason not UTF-8", frame(0x88, "\x03\xe8\xff"), E::bad_close_payload},
+    };
+    for (const Case& c : cases) {
+        Peer peer;
+        std::atomic<bool> stop{false};
+        peer.start([&](tcp::socket& s) { send_then_stay_silent(s, c.bytes, stop); });
+        pool_platform::ws::Options o;
+        o.close_timeout = 200ms;
+        const auto t0 = std::chrono::steady_clock::now();
+        Link link = Link::connect(peer.url("ws"), o);
+        const Seen seen = collect(link.events);
+        EXPECT_LT(std::chrono::steady_clock::now() - t0, 3s) << c.what;
+        EXPECT_TRUE(seen.kinds.empty()) << c.what;
+        ASSERT_EQ(seen.downs.size(), 1u) << c.what;
+        EXPECT_EQ(seen.downs[0], beast::error_code(c.expected).message()) << c.what;
+        stop = true;
+    }
+}
+
+// A header announcing more than the cap, then nothing: the close wait is bounded at
+// 5 s by default, and a message queued meanwhile does not change the reason.
+TEST(NetLink, OversizedHeaderThenSilenceEndsWithinTheCloseWait) {
+    Peer peer;
+    std::string header("\x82\x7f", 2);
+    const std::uint64_t n = 16 * 1024 * 1024 + 1;
+    for (int shift = 56; shift >= 0; shift -= 8) header += static_cast<char>((n >> shift) & 0xFF);
+    std::atomic<bool> stop{false};
+    peer.start([&](tcp::socket& s) { send_then_stay_silent(s, header, stop); });
+    const auto t0 = std::chrono::steady_clock::now();
+    Link link = Link::connect(peer.url("ws"));
+    std::this_thread::sleep_for(300ms);
+    link.send(ToServer::Say{"late"});
+    const Seen seen = collect(link.events, 20s);
+    const auto took = std::chrono::steady_clock::now() - t0;
+    stop = true;
+    ASSERT_EQ(seen.downs.size(), 1u);
+    EXPECT_TRUE(seen.down_last);
+    EXPECT_EQ(seen.downs[0], beast::error_code(websocket::error::message_too_big).message());
+    EXPECT_GE(took, 4500ms);
+    EXPECT_LT(took, 8s);
 }
 
 // ---- TLS: a throw-away CA and server certificate made for each run ----
