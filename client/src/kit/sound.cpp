@@ -358,8 +358,9 @@ void Player::update(double t) {
     const bool foul =
         std::any_of(taken.begin(), taken.end(), [](const auto& c) { return c.first == Sfx::Foul; });
     const std::size_t batch_start = pending.size();
-    for (const auto& [sfx, delay] : taken) {
-        const double at = now + delay + (foul && sfx == Sfx::Turn ? 0.75 : 0.0);
+    for (const auto& cue : taken) {
+        const Sfx sfx = cue.first;
+        const double at = now + cue.second + (foul && sfx == Sfx::Turn ? 0.75 : 0.0);
         const bool close = std::any_of(
             pending.begin() + static_cast<std::ptrdiff_t>(batch_start), pending.end(),
             [&](const auto& p) { return p.second == sfx && std::abs(p.first - at) < REPEAT_GAP; });
