@@ -60,11 +60,11 @@ std::optional<std::string> read(std::string_view name) {
         return std::nullopt;
     }
     auto got = pool_platform::os::read_file(*path);
-    if (auto* e = std::get_if<pool_platform::os::FileError>(&got)) {
-        if (!e->missing) line("файл {}: {}", path->string(), e->text);
+    if (!got) {
+        if (!got.error().missing) line("файл {}: {}", path->string(), got.error().text);
         return std::nullopt;
     }
-    const std::string& text = std::get<std::string>(got);
+    const std::string& text = got.value();
     if (!pool_core::ucd::valid(text)) {
         line("файл {}: {}", path->string(), "stream did not contain valid UTF-8");
         return std::nullopt;
@@ -84,8 +84,8 @@ bool write(std::string_view name, std::string_view bytes) {
         line("файл {}: {}", path->string(), "not a plain file name");
         return false;
     }
-    if (auto failed = pool_platform::os::write_file(*path, bytes)) {
-        line("файл {}: {}", path->string(), *failed);
+    if (auto done = pool_platform::os::write_file(*path, bytes); !done) {
+        line("файл {}: {}", path->string(), done.error());
         return false;
     }
     return true;
@@ -98,8 +98,8 @@ void remove(std::string_view name) {
         line("файл {}: {}", path->string(), "not a plain file name");
         return;
     }
-    if (auto failed = pool_platform::os::remove_file(*path)) {
-        line("файл {}: {}", path->string(), *failed);
+    if (auto done = pool_platform::os::remove_file(*path); !done) {
+        line("файл {}: {}", path->string(), done.error());
     }
 }
 

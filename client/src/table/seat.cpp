@@ -1,11 +1,11 @@
 #include "client/src/table/seat.h"
 
 #include "client/src/app/account.h"
+#include "platform/src/os.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
+#include <string>
 
 namespace pool_client::seat {
 
@@ -44,17 +44,17 @@ bool save(std::string_view code, std::string_view token) {
     line.append(code);
     line.push_back(' ');
     line.append(token);
-    if (!account::store::write(ENTRY, line)) return false;
-    // The token is a credential: the entry is the owner's alone.
-    if (auto folder = account::store::dir()) {
-        std::error_code ec;
-        std::filesystem::permissions(*folder / std::string(ENTRY),
-                                     std::filesystem::perms::owner_read |
-                                         std::filesystem::perms::owner_write,
-                                     std::filesystem::perm_options::replace, ec);
-        if (ec) return false;
+    const auto folder = account::store::dir();
+    if (!folder) {
+        std::fprintf(stderr, "некуда сохранить %s: нет папки игры\n", std::string(ENTRY).c_str());
+        return false;
     }
-    return true;
+    // The token is a credential: the entry is the owner's alone.
+    const auto path = *folder / std::string(ENTRY);
+    const auto done =
+        pool_platform::os::write_file(path, line, pool_platform::os::Access::owner_only);
+    if (!done) std::fprintf(stderr, "файл %s: %s\n", path.string().c_str(), done.error().c_str());
+    return done.ok();
 }
 
 std::optional<std::pair<std::string, std::string>> load() {

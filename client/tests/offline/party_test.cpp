@@ -142,6 +142,7 @@ TEST(PartyMatch, HotSeatFollowsTheTurnAndKidsUseTheKidsTable) {
     }
     pool_client::play::LOG = true;
     pool_client::text::LANG = pool_client::text::Lang::Ru;
+    pool_client::sound::take_events();
 }
 
 } // namespace

@@ -78,6 +78,8 @@ struct PlayTest : ::testing::Test {
     Play p = Play::create(0, {"Ann", "Bob"}, server, 1.0, 30000);
 
     void SetUp() override { cues(); }
+    // Cues queued here must not reach other tests' players.
+    void TearDown() override { cues(); }
 };
 
 TEST_F(PlayTest, OwnShotConfirmedPlaysOnAndSettlesToTheServerState) {
