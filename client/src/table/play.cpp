@@ -70,6 +70,15 @@ std::uint8_t seat_bit(std::uint8_t s) {
     return s & 1;
 }
 
+// The reader refuses seats outside 0 and 1 and hands outside 0-2; should one
+// come through anyway it never indexes an array.
+Game guarded(Game g) {
+    g.turn = seat_bit(g.turn);
+    if (g.winner) g.winner = seat_bit(*g.winner);
+    assert(static_cast<std::uint8_t>(g.in_hand) <= 2);
+    return g;
+}
+
 std::optional<std::uint8_t> pocket_of(std::optional<std::uint64_t> call) {
     if (!call) return std::nullopt;
     return static_cast<std::uint8_t>(std::min<std::uint64_t>(*call, 255));
@@ -184,7 +193,7 @@ void Play::end_rewatch() {
 
 void Play::set_table(Game g, double now) {
     end_rewatch();
-    game = std::move(g);
+    game = guarded(std::move(g));
     sync_rack();
     stroke = Stroke{};
     shot_sent = false;
@@ -613,7 +622,7 @@ void Play::confirm(Slots start, ShotSpec spec, std::optional<std::uint64_t> c, V
             log_line("удар " + std::to_string(g.shots) + ": ответ сервера через " +
                      std::to_string(std::lround((now - stroke.start) * 1000.0)) +
                      " мс после удара");
-        replay->server = std::pair{std::move(verdict), std::move(g)};
+        replay->server = std::pair{std::move(verdict), guarded(std::move(g))};
         clear_turn_aim();
         return;
     }
@@ -647,7 +656,7 @@ void Play::start_replay(Slots start, ShotSpec spec, std::optional<std::uint64_t>
     Replay r;
     r.call = pocket_of(c);
     r.world = pool_core::shot::begin_on(before.rules.pockets, start, spec);
-    r.server = std::pair{std::move(verdict), std::move(g)};
+    r.server = std::pair{std::move(verdict), guarded(std::move(g))};
     r.before = std::move(before);
     r.start = start;
     r.spec = spec;
@@ -658,6 +667,8 @@ void Play::start_replay(Slots start, ShotSpec spec, std::optional<std::uint64_t>
 
 void Play::turn_spins(const World& w) {
     for (std::size_t i = 0; i < spins.size() && i < pool_core::sim::BALLS; ++i) {
+        // A ball without spin keeps its orientation: skip it cheaply.
+        if (w.wx[i] == 0.0 && w.wy[i] == 0.0 && w.wz[i] == 0.0) continue;
         if (!w.ball_active(i)) continue;
         spins[i] = fx::turn(spins[i], {static_cast<float>(-w.wx[i] * TICK_S),
                                        static_cast<float>(-w.wy[i] * TICK_S),
@@ -793,7 +804,7 @@ void Play::step_shot(double dt, double now) {
         while (r.acc >= TICK_S) {
             r.acc -= TICK_S;
             for (std::size_t i = 0; i < pool_core::sim::BALLS; ++i)
-                r.prev[i] = Prev{w.ball_active(i),
+                r.prev[i] = Prev{w.on_table[i],
                                  V2{w.x[i], w.y[i]},
                                  V2{w.vx[i], w.vy[i]},
                                  {-w.wx[i], -w.wy[i], w.wz[i]}};

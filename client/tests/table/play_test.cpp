@@ -153,6 +153,7 @@ TEST_F(PlayTest, ContradictedStrokeReplaysTheServerShotFromItsStart) {
 }
 
 TEST_F(PlayTest, MessagesHeldWhileAShotRollsAreAppliedInOrderAtRest) {
+    p.tape = pool_core::tape::Tape{};
     const ToClient answer = shoot(p, server, 1.0);
     p.on_msg(answer, 1.0);
     Game timed = server;
@@ -177,6 +178,7 @@ TEST_F(PlayTest, MessagesHeldWhileAShotRollsAreAppliedInOrderAtRest) {
     Game expect = timed;
     expect.balls[0] = V2{-80.0, 10.0};
     EXPECT_EQ(p.game, expect); // placed after the time-out, in arrival order
+    EXPECT_EQ(p.tape->steps.size(), 3u); // each recorded once, on arrival
     const auto heard = cues();
     EXPECT_NE(std::find(heard.begin(), heard.end(), Sfx::Foul), heard.end());
 }
