@@ -277,7 +277,6 @@ def main():
         icon = eight_ball(size, font_path)
         with open(os.path.join(out, "icons", f"icon{size}.rgba"), "wb") as f:
             f.write(icon.tobytes())
-        icon.save(f"/tmp/icon{size}.png")
 
 
 if __name__ == "__main__":

@@ -1,9 +1,11 @@
 #include "client/src/kit/photos.h"
 #include "client/src/kit/sound.h"
+#include "client/src/table/skin.h"
 #include "core/src/shot.h"
 #include "core/src/table.h"
 #include "platform/src/assets.h"
 #include "platform/src/audio.h"
+#include "platform/src/draw.h"
 
 #include <benchmark/benchmark.h>
 
@@ -35,10 +37,28 @@ void BM_DecodeBackground(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeBackground)->Unit(benchmark::kMillisecond);
 
+// Target: 50 µs for the draw list of one frame (recording backend).
+void BM_SceneFrame(benchmark::State& state) {
+    namespace draw = pool_platform::draw;
+    draw::begin_recording(1280, 720);
+    pool_client::ui::scene(0, 1280, 720, 0.0, 0.3f); // decodes once
+    draw::take_recording();
+    double t = 1.0;
+    for (auto _ : state) {
+        pool_client::ui::scene(0, 1280, 720, t, 0.3f);
+        t += 1.0 / 60;
+        state.PauseTiming();
+        draw::take_recording();
+        state.ResumeTiming();
+    }
+    draw::end_recording();
+}
+BENCHMARK(BM_SceneFrame)->Unit(benchmark::kMicrosecond);
+
 // The first frame only starts the clip loads; it never waits for them.
 void BM_PlayerFirstUpdate(benchmark::State& state) {
-    if (auto e = pool_platform::audio::open()) {
-        state.SkipWithError(e->c_str());
+    if (auto s = pool_platform::audio::open(); !s) {
+        state.SkipWithError(s.error().c_str());
         return;
     }
     for (auto _ : state) {
@@ -47,10 +67,21 @@ void BM_PlayerFirstUpdate(benchmark::State& state) {
         state.ResumeTiming();
         p.update(0);
         state.PauseTiming();
-        while (!p.cues.back().slots[0].ready()) p.update(0); // let the loads end
+        auto loading = [&p] {
+            for (const auto& g : p.cues) {
+                for (const auto& s : g.slots) {
+                    if (std::holds_alternative<pool_client::sound::Slot::Loading>(s.state)) {
+                        return true;
+                    }
+                }
+            }
+            return false;
+        };
+        while (loading()) p.update(0); // let the loads end (ready or failed)
         benchmark::DoNotOptimize(p.plays);
         state.ResumeTiming();
     }
+    pool_platform::audio::close(); // stops the loader thread before exit
 }
 BENCHMARK(BM_PlayerFirstUpdate)->Unit(benchmark::kMicrosecond)->Iterations(20)->UseRealTime();
 

@@ -22,7 +22,7 @@ bool cyrillic_letter(char32_t c) {
 } // namespace
 
 bool nick_ok(std::string_view text) {
-    const std::u32string s = ucd::decode(text);
+    const std::u32string s = utf8::decode(text);
     if (s.size() < 3 || s.size() > 16) return false;
     bool letter = false;
     for (char32_t c : s) {
@@ -46,7 +46,7 @@ bool chat_char(char32_t c) {
 std::optional<std::string> chat_clean(std::string_view text) {
     std::u32string joined;
     bool gap = false;
-    for (char32_t c : ucd::decode(text)) {
+    for (char32_t c : utf8::decode(text)) {
         if (ucd::is_white_space(c)) {
             gap = true;
             continue;
@@ -61,12 +61,12 @@ std::optional<std::string> chat_clean(std::string_view text) {
     for (char32_t c : joined) ucd::append_lower(lower, c);
     if (lower.find(U"http") != std::u32string::npos || lower.find(U"www") != std::u32string::npos)
         return std::nullopt;
-    return ucd::encode(joined);
+    return utf8::encode(joined);
 }
 
 std::optional<std::string> friend_code_clean(std::string_view text) {
     std::string code;
-    for (char32_t c : ucd::decode(text)) {
+    for (char32_t c : utf8::decode(text)) {
         if (c >= U'a' && c <= U'z') c -= 32;
         if (c == U'-' || ucd::is_white_space(c)) continue;
         if (c == U'I' || c == U'L') c = U'1';

@@ -34,7 +34,7 @@ std::string short_(std::int64_t n) {
 
 bool secret(std::string_view text) {
     std::u32string kept;
-    for (char32_t c : ucd::decode(text))
+    for (char32_t c : utf8::decode(text))
         if (ucd::is_alphanumeric(c)) ucd::append_lower(kept, c);
     if (kept.find(U"67") != std::u32string::npos) return true;
     constexpr std::u32string_view stem = U"sixseve";

@@ -1,18 +1,14 @@
 #pragma once
 // Unicode scalar values of UTF-8 text and the few character properties the text rules need.
 
+#include "core/src/utf8.h"
+
 #include <string>
 #include <string_view>
 
 namespace pool_core::ucd {
 
-inline constexpr char32_t REPLACEMENT = 0xFFFD;
-
-// Decodes UTF-8; every ill-formed sequence becomes one U+FFFD per maximal subpart, so
-// malformed input is refused by the rules rather than read past.
-std::u32string decode(std::string_view text);
-void append_utf8(std::string& out, char32_t c);
-std::string encode(std::u32string_view text);
+inline constexpr char32_t REPLACEMENT = utf8::REPLACEMENT;
 
 // Whether the bytes are well-formed UTF-8.
 bool valid(std::string_view text);

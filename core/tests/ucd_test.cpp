@@ -22,9 +22,9 @@ TEST(Ucd, DecodeReplacesEachMaximalSubpart) {
         {std::string("a\0b", 3), {U'a', 0, U'b'}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(decode(c.bytes), c.chars);
+        EXPECT_EQ(utf8::decode(c.bytes), c.chars);
     }
-    EXPECT_EQ(encode(decode("a\u0436\u4e2d\U0001F600")), "a\u0436\u4e2d\U0001F600");
+    EXPECT_EQ(utf8::encode(utf8::decode("a\u0436\u4e2d\U0001F600")), "a\u0436\u4e2d\U0001F600");
 }
 
 TEST(Ucd, ValidAndTrim) {

@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+
+#include "platform/src/chan.h"
+#include "platform/src/thread.h"
 
 namespace pool_platform::audio {
 
@@ -20,83 +24,127 @@ struct Chunk {
 };
 
 struct Job {
+    Bytes wav;
     std::mutex mu;
     bool done = false;
     Sound sound;
     std::string error;
+
+    void fail(std::string why) {
+        std::lock_guard lock(mu);
+        error = std::move(why);
+        done = true;
+    }
 };
 
 } // namespace detail
 
 namespace {
 
-std::atomic<bool> g_open{false};
+using JobPtr = std::shared_ptr<detail::Job>;
+
+// The device and its loader; opened, closed and fed from the UI thread only.
+struct Device {
+    bool open = false;
+    chan::Sender<JobPtr> jobs;
+    std::thread loader;
+};
+Device g_device;
+// Set by close() so the loader fails what is still queued instead of decoding it.
+std::atomic<bool> g_closing{false};
+
+void decode(detail::Job& job) {
+    SDL_RWops* rw = SDL_RWFromConstMem(job.wav.data(), static_cast<int>(job.wav.size()));
+    Mix_Chunk* c = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    std::string why;
+    if (!c) {
+        why = Mix_GetError();
+        if (why.empty()) why = "cannot decode the clip";
+    }
+    std::lock_guard lock(job.mu);
+    if (c) {
+        job.sound.chunk = std::make_shared<detail::Chunk>();
+        job.sound.chunk->chunk = c;
+    } else {
+        job.error = std::move(why);
+    }
+    job.done = true;
+}
+
+void loader(chan::Receiver<JobPtr> rx) {
+    while (auto job = rx.recv()) {
+        if (g_closing) {
+            (*job)->fail("audio device closed");
+        } else {
+            decode(**job);
+        }
+    }
+}
 
 } // namespace
 
-std::optional<std::string> open() {
-    if (g_open) return std::nullopt;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return std::string(SDL_GetError());
+pool_core::Status open() {
+    if (g_device.open) return {};
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return pool_core::err(SDL_GetError());
     if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
         std::string e = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return e;
+        return pool_core::err(std::move(e));
     }
     Mix_AllocateChannels(32);
-    g_open = true;
-    return std::nullopt;
+    g_closing = false;
+    auto [tx, rx] = chan::unbounded<JobPtr>();
+    auto started =
+        thread::spawn("sound", [rx = std::move(rx)]() mutable { loader(std::move(rx)); });
+    if (!started) {
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return pool_core::err("sound loader: " + started.error());
+    }
+    g_device.jobs = std::move(tx);
+    g_device.loader = std::move(*started);
+    g_device.open = true;
+    return {};
 }
 
 bool is_open() {
-    return g_open;
+    return g_device.open;
 }
 
 void close() {
-    if (!g_open) return;
+    if (!g_device.open) return;
+    g_closing = true;
+    g_device.jobs.reset(); // the loader ends once the queue is empty
+    g_device.loader.join();
     Mix_HaltChannel(-1);
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    g_open = false;
+    g_device.open = false;
 }
 
 Loading load(Bytes wav) {
     auto job = std::make_shared<detail::Job>();
-    if (!g_open) {
-        job->done = true;
-        job->error = "audio device not open";
-        return Loading{job};
+    job->wav = wav;
+    if (!g_device.open) {
+        job->fail("audio device not open");
+    } else if (wav.empty() || wav.size() > static_cast<std::size_t>(INT32_MAX)) {
+        job->fail("empty or oversized clip");
+    } else if (!g_device.jobs.send(job)) {
+        job->fail("sound loader stopped");
     }
-    if (wav.empty() || wav.size() > static_cast<std::size_t>(INT32_MAX)) {
-        job->done = true;
-        job->error = "empty or oversized clip";
-        return Loading{job};
-    }
-    std::thread([job, wav] {
-        SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size()));
-        Mix_Chunk* c = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
-        std::lock_guard lock(job->mu);
-        if (c) {
-            job->sound.chunk = std::make_shared<detail::Chunk>();
-            job->sound.chunk->chunk = c;
-        } else {
-            job->error = Mix_GetError();
-            if (job->error.empty()) job->error = "cannot decode the clip";
-        }
-        job->done = true;
-    }).detach();
     return Loading{job};
 }
 
-std::optional<std::variant<Sound, Error>> poll(const Loading& l) {
-    if (!l.job) return std::variant<Sound, Error>(Error{"no load started"});
+std::optional<pool_core::Result<Sound>> poll(const Loading& l) {
+    if (!l.job) return pool_core::Result<Sound>(pool_core::err("no load started"));
     std::lock_guard lock(l.job->mu);
     if (!l.job->done) return std::nullopt;
-    if (l.job->sound) return std::variant<Sound, Error>(l.job->sound);
-    return std::variant<Sound, Error>(Error{l.job->error});
+    if (l.job->sound) return pool_core::Result<Sound>(l.job->sound);
+    return pool_core::Result<Sound>(pool_core::err(l.job->error));
 }
 
 bool play(const Sound& s, float volume) {
-    if (!g_open || !s) return false;
+    if (!g_device.open || !s) return false;
     const int channel = Mix_PlayChannel(-1, s.chunk->chunk, 0);
     if (channel < 0) return false;
     const float v = std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME;

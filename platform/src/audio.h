@@ -1,11 +1,10 @@
 #pragma once
 // WAV playback through the mixer, which mixes on a thread of its own.
-// Loading decodes on a worker thread, so a frame never waits for it.
+// Loading decodes on the "sound" thread, so a frame never waits for it.
 #include <memory>
 #include <optional>
-#include <string>
-#include <variant>
 
+#include "core/src/result.h"
 #include "platform/src/types.h"
 
 namespace pool_platform::audio {
@@ -20,18 +19,21 @@ struct Sound {
     explicit operator bool() const { return chunk != nullptr; }
 };
 
-// Opens the audio device; the error text when there is none.
-std::optional<std::string> open();
+// Opens the audio device and starts the loader thread.
+pool_core::Status open();
 bool is_open();
+// Fails the loads still waiting, waits for the one being decoded, then closes
+// the device; no decoding runs after it returns.
 void close();
 
 struct Loading {
     std::shared_ptr<detail::Job> job;
 };
-// Starts decoding a WAV file held in memory that outlives the load.
+// Queues a WAV file held in memory for decoding; the bytes must outlive the
+// load or close(), whichever comes first.
 Loading load(Bytes wav);
-// Nothing while the load runs; then the sound or the decoder's error.
-std::optional<std::variant<Sound, Error>> poll(const Loading& l);
+// Nothing while the load waits or runs; then the sound or the decoder's error.
+std::optional<pool_core::Result<Sound>> poll(const Loading& l);
 
 // Plays the sound once at a volume of 0..1; false when no channel is free.
 bool play(const Sound& s, float volume);

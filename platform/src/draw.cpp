@@ -123,13 +123,6 @@ void main() {
 }
 )";
 
-std::uint8_t byte_of(float c) {
-    float v = c * 255.0f;
-    if (!(v > 0.0f)) return 0;
-    if (v >= 255.0f) return 255;
-    return static_cast<std::uint8_t>(v);
-}
-
 GLuint compile(GLenum kind, const std::string& src, std::string& log) {
     GLuint s = glCreateShader(kind);
     const char* p = src.c_str();
@@ -320,6 +313,7 @@ void submit(Shape shape, std::span<const Vertex> vs, std::span<const std::uint16
         Record r;
         r.shape = shape;
         r.vertices.assign(vs.begin(), vs.end());
+        r.indices.reserve(is.size());
         for (Vertex& v : r.vertices) {
             const Vec2 p = apply(m, {v.x, v.y});
             v.x = p.x;
@@ -380,11 +374,13 @@ void ring(Shape shape, const std::vector<Vec2>& outer, const std::vector<Vec2>& 
           const Color& c, std::array<float, 8> args) {
     const std::size_t n = outer.size();
     if (n < 2 || inner.size() != n) return;
-    std::vector<Vertex> vs;
+    thread_local std::vector<Vertex> vs; // kept between calls
+    vs.clear();
     vs.reserve(2 * n);
     for (const Vec2& p : outer) vs.push_back(vertex(p.x, p.y, c));
     for (const Vec2& p : inner) vs.push_back(vertex(p.x, p.y, c));
-    std::vector<std::uint16_t> is;
+    thread_local std::vector<std::uint16_t> is;
+    is.clear();
     const std::size_t segs = closed ? n : n - 1;
     is.reserve(6 * segs);
     for (std::size_t k = 0; k < segs; ++k) {
@@ -400,11 +396,13 @@ void ring(Shape shape, const std::vector<Vec2>& outer, const std::vector<Vec2>& 
 void fan(Shape shape, Vec2 centre, const std::vector<Vec2>& rim, const Color& c,
          std::array<float, 8> args) {
     if (rim.size() < 2) return;
-    std::vector<Vertex> vs;
+    thread_local std::vector<Vertex> vs; // kept between calls
+    vs.clear();
     vs.reserve(rim.size() + 1);
     vs.push_back(vertex(centre.x, centre.y, c));
     for (const Vec2& p : rim) vs.push_back(vertex(p.x, p.y, c));
-    std::vector<std::uint16_t> is;
+    thread_local std::vector<std::uint16_t> is;
+    is.clear();
     const auto n = static_cast<std::uint16_t>(rim.size());
     is.reserve(3 * std::size_t{n});
     for (std::uint16_t k = 1; k <= n; ++k) {
@@ -432,10 +430,6 @@ int segments_for(float radius) {
 }
 
 } // namespace
-
-Vertex vertex(float x, float y, const Color& c, float u, float v) {
-    return Vertex{x, y, u, v, byte_of(c.r), byte_of(c.g), byte_of(c.b), byte_of(c.a)};
-}
 
 Mat operator*(const Mat& l, const Mat& r) {
     return Mat{l.a * r.a + l.c * r.b, l.b * r.a + l.d * r.b,       l.a * r.c + l.c * r.d,
@@ -641,9 +635,29 @@ void arc(float cx, float cy, float radius, float start, float sweep, float thick
 void poly(float cx, float cy, int sides, float radius, float rotation, const Color& c) {
     if (sides < 3) return;
     const float rot = rotation * std::numbers::pi_v<float> / 180.0f;
-    std::vector<Vec2> rim;
+    thread_local std::vector<Vec2> rim;
+    rim.clear();
     rim.reserve(static_cast<std::size_t>(sides));
+    // Unrotated polygons are the common case: their directions are kept.
+    thread_local std::map<int, std::vector<Vec2>> unit;
+    const std::vector<Vec2>* dirs = nullptr;
+    if (rot == 0.0f && sides <= 256) {
+        auto [it, fresh] = unit.try_emplace(sides);
+        if (fresh) {
+            for (int i = 0; i < sides; ++i) {
+                const float a = rot + static_cast<float>(i) * 2.0f * std::numbers::pi_v<float> /
+                                          static_cast<float>(sides);
+                it->second.push_back({std::cos(a), std::sin(a)});
+            }
+        }
+        dirs = &it->second;
+    }
     for (int i = 0; i < sides; ++i) {
+        if (dirs) {
+            const Vec2 d = (*dirs)[static_cast<std::size_t>(i)];
+            rim.push_back({cx + d.x * radius, cy + d.y * radius});
+            continue;
+        }
         const float a = rot + static_cast<float>(i) * 2.0f * std::numbers::pi_v<float> /
                                   static_cast<float>(sides);
         rim.push_back({cx + std::cos(a) * radius, cy + std::sin(a) * radius});
@@ -780,7 +794,10 @@ void begin_recording(float width, float height) {
 }
 
 std::vector<Record> take_recording() {
-    return std::exchange(C.records, {});
+    std::vector<Record> out = std::exchange(C.records, {});
+    // The next frame records about as much again.
+    C.records.reserve(out.size());
+    return out;
 }
 
 void end_recording() {

@@ -38,25 +38,25 @@ bool valid(const Image& img) {
 
 } // namespace
 
-std::variant<Info, Error> info(Bytes file) {
-    if (file.empty()) return Error{"empty input"};
-    if (!fits(file)) return Error{"input too large"};
+pool_core::Result<Info> info(Bytes file) {
+    if (file.empty()) return pool_core::err("empty input");
+    if (!fits(file)) return pool_core::err("input too large");
     int w = 0, h = 0, n = 0;
     if (!stbi_info_from_memory(file.data(), static_cast<int>(file.size()), &w, &h, &n)) {
-        return Error{stbi_failure_reason()};
+        return pool_core::err(stbi_failure_reason());
     }
     return Info{static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h),
                 static_cast<std::uint8_t>(n)};
 }
 
-std::variant<Image, Error> decode(Bytes file, int channels) {
-    if (channels != 3 && channels != 4) return Error{"unsupported channel count"};
-    if (file.empty()) return Error{"empty input"};
-    if (!fits(file)) return Error{"input too large"};
+pool_core::Result<Image> decode(Bytes file, int channels) {
+    if (channels != 3 && channels != 4) return pool_core::err("unsupported channel count");
+    if (file.empty()) return pool_core::err("empty input");
+    if (!fits(file)) return pool_core::err("input too large");
     int w = 0, h = 0, n = 0;
     stbi_uc* px =
         stbi_load_from_memory(file.data(), static_cast<int>(file.size()), &w, &h, &n, channels);
-    if (!px) return Error{stbi_failure_reason()};
+    if (!px) return pool_core::err(stbi_failure_reason());
     Image img;
     img.width = static_cast<std::uint32_t>(w);
     img.height = static_cast<std::uint32_t>(h);
@@ -66,39 +66,39 @@ std::variant<Image, Error> decode(Bytes file, int channels) {
     return img;
 }
 
-std::variant<std::vector<std::uint8_t>, Error> encode_jpeg(const Image& rgb, int quality) {
-    if (rgb.channels != 3 || !valid(rgb)) return Error{"not an RGB picture"};
-    if (quality < 1 || quality > 100) return Error{"quality outside 1..100"};
+pool_core::Result<std::vector<std::uint8_t>> encode_jpeg(const Image& rgb, int quality) {
+    if (rgb.channels != 3 || !valid(rgb)) return pool_core::err("not an RGB picture");
+    if (quality < 1 || quality > 100) return pool_core::err("quality outside 1..100");
     std::vector<std::uint8_t> out;
     if (!stbi_write_jpg_to_func(collect, &out, static_cast<int>(rgb.width),
                                 static_cast<int>(rgb.height), 3, rgb.pixels.data(), quality)) {
-        return Error{"JPEG encoding failed"};
+        return pool_core::err("JPEG encoding failed");
     }
     return out;
 }
 
-std::variant<std::vector<std::uint8_t>, Error> encode_png(const Image& img) {
-    if (!valid(img)) return Error{"not a valid picture"};
+pool_core::Result<std::vector<std::uint8_t>> encode_png(const Image& img) {
+    if (!valid(img)) return pool_core::err("not a valid picture");
     std::vector<std::uint8_t> out;
     const int stride = static_cast<int>(img.width * img.channels);
     if (!stbi_write_png_to_func(collect, &out, static_cast<int>(img.width),
                                 static_cast<int>(img.height), img.channels, img.pixels.data(),
                                 stride)) {
-        return Error{"PNG encoding failed"};
+        return pool_core::err("PNG encoding failed");
     }
     return out;
 }
 
-std::optional<std::string> write_png(const std::filesystem::path& path, const Image& img) {
+pool_core::Status write_png(const std::filesystem::path& path, const Image& img) {
     auto png = encode_png(img);
-    if (auto* e = std::get_if<Error>(&png)) return e->text;
-    const auto& bytes = std::get<std::vector<std::uint8_t>>(png);
+    if (!png) return pool_core::err(png.error());
+    const auto& bytes = *png;
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    if (!f) return "cannot open " + path.string();
+    if (!f) return pool_core::err("cannot open " + path.string());
     f.write(reinterpret_cast<const char*>(bytes.data()),
             static_cast<std::streamsize>(bytes.size()));
-    if (!f.flush()) return "cannot write " + path.string();
-    return std::nullopt;
+    if (!f.flush()) return pool_core::err("cannot write " + path.string());
+    return {};
 }
 
 } // namespace pool_platform::image

@@ -2,11 +2,10 @@
 // PNG and JPEG decoding, JPEG encoding into memory, PNG writing.
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
+#include "core/src/result.h"
 #include "platform/src/types.h"
 
 namespace pool_platform::image {
@@ -26,13 +25,13 @@ struct Info {
 };
 
 // Reads the header only, so callers can refuse huge pictures before decoding.
-std::variant<Info, Error> info(Bytes file);
+pool_core::Result<Info> info(Bytes file);
 // Decodes PNG or JPEG into `channels` (3 or 4) bytes per pixel.
-std::variant<Image, Error> decode(Bytes file, int channels);
+pool_core::Result<Image> decode(Bytes file, int channels);
 // `rgb` must have 3 channels; quality 1..100.
-std::variant<std::vector<std::uint8_t>, Error> encode_jpeg(const Image& rgb, int quality);
-std::variant<std::vector<std::uint8_t>, Error> encode_png(const Image& img);
-// Writes the PNG file whole; the error text on failure.
-std::optional<std::string> write_png(const std::filesystem::path& path, const Image& img);
+pool_core::Result<std::vector<std::uint8_t>> encode_jpeg(const Image& rgb, int quality);
+pool_core::Result<std::vector<std::uint8_t>> encode_png(const Image& img);
+// Writes the PNG file whole.
+pool_core::Status write_png(const std::filesystem::path& path, const Image& img);
 
 } // namespace pool_platform::image

@@ -1,12 +1,8 @@
 #pragma once
-// UTF-8 to code points and back; invalid input becomes U+FFFD.
-#include <string>
-#include <string_view>
+// The program's one UTF-8 decoder under the platform's name (header-only, so the
+// platform links nothing of the game core).
+#include "core/src/utf8.h"
 
-namespace pool_platform::utf8 {
-
-std::u32string decode(std::string_view s);
-std::string encode(std::u32string_view s);
-void append(std::string& out, char32_t c);
-
-} // namespace pool_platform::utf8
+namespace pool_platform {
+namespace utf8 = pool_core::utf8;
+} // namespace pool_platform

@@ -121,18 +121,18 @@ void set_icon(const std::vector<image::Image>& icons) {
 
 namespace window {
 
-std::optional<std::string> open(const Config& config) {
-    if (W.window) return std::string("window already open");
+pool_core::Status open(const Config& config) {
+    if (W.window) return pool_core::err("window already open");
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_SCALING, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
-        return std::string(SDL_GetError());
+        return pool_core::err(SDL_GetError());
     W.window = make_window(config, config.samples);
     if (!W.window && config.samples > 0) W.window = make_window(config, 0);
     if (!W.window) {
         std::string e = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        return e;
+        return pool_core::err(std::move(e));
     }
     W.gl = SDL_GL_CreateContext(W.window);
     if (!W.gl) {
@@ -140,7 +140,7 @@ std::optional<std::string> open(const Config& config) {
         SDL_DestroyWindow(W.window);
         W.window = nullptr;
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        return e;
+        return pool_core::err(std::move(e));
     }
     SDL_GL_MakeCurrent(W.window, W.gl);
     SDL_GL_SetSwapInterval(1);
@@ -152,7 +152,7 @@ std::optional<std::string> open(const Config& config) {
     W.frame_time = 0;
     S = input::State{};
     measure_window();
-    return std::nullopt;
+    return {};
 }
 
 bool is_open() {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/src/result.h"
 #include "platform/src/image.h"
 #include "platform/src/types.h"
 
@@ -23,8 +24,8 @@ struct Config {
     std::vector<image::Image> icons; // RGBA, e.g. 16, 32 and 64 pixels
 };
 
-// Opens the window and attaches the drawing layer; the error text on failure.
-std::optional<std::string> open(const Config& config);
+// Opens the window and attaches the drawing layer.
+pool_core::Status open(const Config& config);
 // Presents the frame drawn so far, then gathers the next frame's input.
 // False once the user closed the window or quit() was called.
 bool next_frame();

@@ -134,8 +134,8 @@ TEST(Assets, FlagAtlasIsTheExpectedGrid) {
     const auto png = assets::find("flags.png");
     ASSERT_TRUE(png);
     const auto img = pool_platform::image::decode(*png, 4);
-    ASSERT_TRUE(std::holds_alternative<pool_platform::image::Image>(img));
-    const auto& a = std::get<pool_platform::image::Image>(img);
+    ASSERT_TRUE(img) << img.error();
+    const auto& a = *img;
     EXPECT_EQ(a.width, 768u);
     EXPECT_EQ(a.height, 608u);
     auto px = [&](int x, int y) {
@@ -161,9 +161,9 @@ TEST(Assets, FlagAtlasIsTheExpectedGrid) {
 }
 
 TEST(Assets, NamesFindTheirBytes) {
-    EXPECT_EQ(assets::all().size(), 5u);
+    EXPECT_EQ(assets::all().size(), 66u); // fonts, flags, 52 clips, 5 halls, lamps, 3 icons
     for (const auto& a : assets::all()) {
-        EXPECT_GT(a.bytes.size(), 1000u) << a.name;
+        EXPECT_GT(a.bytes.size(), 500u) << a.name;
         ASSERT_TRUE(assets::find(a.name)) << a.name;
         EXPECT_EQ(assets::find(a.name)->data(), a.bytes.data());
     }

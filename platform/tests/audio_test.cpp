@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <thread>
 
 #include "platform/src/audio.h"
@@ -44,12 +45,12 @@ std::vector<std::uint8_t> wav(int samples) {
     return out;
 }
 
-std::variant<audio::Sound, pool_platform::Error> wait(const audio::Loading& l) {
+pool_core::Result<audio::Sound> wait(const audio::Loading& l) {
     for (int i = 0; i < 500; ++i) {
         if (auto r = audio::poll(l)) return *r;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    return pool_platform::Error{"timed out"};
+    return pool_core::err("timed out");
 }
 
 } // namespace
@@ -57,23 +58,48 @@ std::variant<audio::Sound, pool_platform::Error> wait(const audio::Loading& l) {
 TEST(Audio, ClipsLoadOffTheFrameAndPlay) {
     const auto clip = wav(4410);
     // Without the device a load fails at once.
-    EXPECT_TRUE(std::holds_alternative<pool_platform::Error>(wait(audio::load(clip))));
+    EXPECT_FALSE(wait(audio::load(clip)));
 
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    ASSERT_FALSE(audio::open());
+    ASSERT_TRUE(audio::open());
     const auto loading = audio::load(clip);
     const auto got = wait(loading);
-    ASSERT_TRUE(std::holds_alternative<audio::Sound>(got))
-        << std::get<pool_platform::Error>(got).text;
-    const auto& sound = std::get<audio::Sound>(got);
+    ASSERT_TRUE(got) << got.error();
+    const auto& sound = *got;
     EXPECT_TRUE(audio::play(sound, 0.5f));
     EXPECT_TRUE(audio::play(sound, 7.0f)); // clamped, not refused
     // The result stays readable after the load finished.
-    EXPECT_TRUE(std::holds_alternative<audio::Sound>(*audio::poll(loading)));
+    EXPECT_TRUE(*audio::poll(loading));
 
     const std::vector<std::uint8_t> junk(64, 1);
-    EXPECT_TRUE(std::holds_alternative<pool_platform::Error>(wait(audio::load(junk))));
-    EXPECT_TRUE(std::holds_alternative<pool_platform::Error>(wait(audio::load({}))));
+    EXPECT_FALSE(wait(audio::load(junk)));
+    EXPECT_FALSE(wait(audio::load({})));
     audio::close();
     EXPECT_FALSE(audio::play(sound, 1));
+}
+
+TEST(Audio, CloseEndsEveryLoadBeforeItReturns) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(audio::open());
+        // The clip dies right after close(): no decoder may still read it.
+        auto clip = std::make_unique<std::vector<std::uint8_t>>(wav(44100));
+        std::vector<audio::Loading> loads;
+        for (int i = 0; i < 50; ++i) loads.push_back(audio::load(*clip));
+        audio::close();
+        clip.reset();
+        int decoded = 0;
+        for (const auto& l : loads) {
+            const auto r = audio::poll(l);
+            ASSERT_TRUE(r) << "a load still running after close";
+            if (*r) {
+                ++decoded;
+            } else {
+                EXPECT_EQ(r->error(), "audio device closed");
+            }
+        }
+        EXPECT_LT(decoded, 50); // the backlog is failed, not decoded
+        const auto late = wav(10);
+        EXPECT_EQ(audio::poll(audio::load(late))->error(), "audio device not open");
+    }
 }

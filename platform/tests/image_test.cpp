@@ -6,7 +6,6 @@
 #include "platform/src/image.h"
 
 namespace image = pool_platform::image;
-using pool_platform::Error;
 
 namespace {
 
@@ -23,9 +22,9 @@ image::Image gradient(std::uint32_t w, std::uint32_t h, std::uint8_t channels) {
     return img;
 }
 
-template <class T> const T& ok(const std::variant<T, Error>& v) {
-    if (auto* e = std::get_if<Error>(&v)) ADD_FAILURE() << e->text;
-    return std::get<T>(v);
+template <class T> const T& ok(const pool_core::Result<T>& v) {
+    if (!v) ADD_FAILURE() << v.error();
+    return *v;
 }
 
 } // namespace
@@ -64,20 +63,20 @@ TEST(Image, JpegEncodesAndDecodesCloseToTheSource) {
 
 TEST(Image, BadInputIsAnErrorNotACrash) {
     const std::vector<std::uint8_t> junk{'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'g'};
-    EXPECT_TRUE(std::holds_alternative<Error>(image::decode({}, 4)));
-    EXPECT_TRUE(std::holds_alternative<Error>(image::decode(junk, 4)));
-    EXPECT_TRUE(std::holds_alternative<Error>(image::info(junk)));
-    EXPECT_TRUE(std::holds_alternative<Error>(image::decode(junk, 2)));
+    EXPECT_FALSE(image::decode({}, 4));
+    EXPECT_FALSE(image::decode(junk, 4));
+    EXPECT_FALSE(image::info(junk));
+    EXPECT_FALSE(image::decode(junk, 2));
     // A PNG cut short fails rather than giving half a picture.
-    auto png = std::get<std::vector<std::uint8_t>>(image::encode_png(gradient(40, 40, 4)));
+    auto png = *image::encode_png(gradient(40, 40, 4));
     png.resize(png.size() / 2);
-    EXPECT_TRUE(std::holds_alternative<Error>(image::decode(png, 4)));
+    EXPECT_FALSE(image::decode(png, 4));
     // Encoders check what they are given.
-    EXPECT_TRUE(std::holds_alternative<Error>(image::encode_jpeg(gradient(4, 4, 4), 80)));
-    EXPECT_TRUE(std::holds_alternative<Error>(image::encode_jpeg(gradient(4, 4, 3), 0)));
+    EXPECT_FALSE(image::encode_jpeg(gradient(4, 4, 4), 80));
+    EXPECT_FALSE(image::encode_jpeg(gradient(4, 4, 3), 0));
     auto short_pixels = gradient(4, 4, 4);
     short_pixels.pixels.pop_back();
-    EXPECT_TRUE(std::holds_alternative<Error>(image::encode_png(short_pixels)));
+    EXPECT_FALSE(image::encode_png(short_pixels));
 }
 
 TEST(Image, WritePngCreatesAReadableFile) {
@@ -85,10 +84,10 @@ TEST(Image, WritePngCreatesAReadableFile) {
     std::filesystem::create_directories(dir);
     const auto path = dir / "shot.png";
     const auto src = gradient(8, 8, 4);
-    ASSERT_FALSE(image::write_png(path, src));
+    ASSERT_TRUE(image::write_png(path, src));
     std::ifstream f(path, std::ios::binary);
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(f)), {});
     EXPECT_EQ(ok(image::decode(bytes, 4)).pixels, src.pixels);
-    EXPECT_TRUE(image::write_png(dir / "no" / "such" / "folder.png", src));
+    EXPECT_FALSE(image::write_png(dir / "no" / "such" / "folder.png", src));
     std::filesystem::remove_all(dir);
 }

@@ -5,7 +5,6 @@
 #include "platform/src/os.h"
 
 #include <cstdio>
-#include <variant>
 
 namespace pool_client::account::store {
 
@@ -64,7 +63,7 @@ std::optional<std::string> read(std::string_view name) {
         if (!got.error().missing) line("файл {}: {}", path->string(), got.error().text);
         return std::nullopt;
     }
-    const std::string& text = got.value();
+    const std::string& text = *got;
     if (!pool_core::ucd::valid(text)) {
         line("файл {}: {}", path->string(), "stream did not contain valid UTF-8");
         return std::nullopt;

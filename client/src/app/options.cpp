@@ -3,6 +3,7 @@
 #include "client/src/kit/text.h"
 #include "core/src/ucd.h"
 #include "platform/src/os.h"
+#include "platform/src/utf8.h"
 
 #include <charconv>
 #include <cmath>
@@ -132,8 +133,9 @@ pool_core::shop::Gear gear(std::string_view s) {
 void unknown(std::string_view word) {
     // The word is outside input: print it as valid text.
     std::string line = "неизвестный ключ ";
-    line += pool_core::ucd::valid(word) ? std::string(word)
-                                        : pool_core::ucd::encode(pool_core::ucd::decode(word));
+    line += pool_core::ucd::valid(word)
+                ? std::string(word)
+                : pool_platform::utf8::encode(pool_platform::utf8::decode(word));
     line += " — пропускаю\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
 }

@@ -6,7 +6,9 @@
 
 #include "client/src/kit/flags.h"
 #include "client/src/kit/typeset.h"
+#include "client/src/table/skin.h"
 #include "core/src/ucd.h"
+#include "core/src/utf8.h"
 #include "platform/src/draw.h"
 
 namespace pool_client::screens {
@@ -62,8 +64,8 @@ const KeyRows& chat_rows(bool latin) {
 std::string key_label(const Key& key, bool latin, bool shift) {
     switch (key.kind) {
     case Kind::Char:
-        return shift ? pool_core::ucd::encode(ui::upper(key.ch))
-                     : pool_core::ucd::encode(std::u32string(1, key.ch));
+        return shift ? pool_core::utf8::encode(ui::upper(key.ch))
+                     : pool_core::utf8::encode(std::u32string(1, key.ch));
     case Kind::Back: return "⌫";
     case Kind::Shift: return "⇧";
     case Kind::Switch: return latin ? "АБВ" : "ABC";
@@ -221,6 +223,7 @@ NoticeClicks notice(const ui::Font& font, const Layout& l,
                     const NoticeButton& first, const NoticeButton& second, const ui::Input& in) {
     const float u = l.u;
     n = std::min<std::size_t>(n, 6);
+    ui::scene(0, l.w, l.h, in.time, 0.5f);
     const ui::Rect c = notice_card(l, lines, n, person.has_value());
     ui::panel(c, 0.5f * u, in.time);
     float cursor = c.y + 0.8f * u;

@@ -19,7 +19,15 @@ struct Key {
     Kind kind = Kind::Char;
     char32_t ch = 0; // Char only
     bool operator==(const Key&) const = default;
+
+    static constexpr Key Char(char32_t c) { return {Kind::Char, c}; }
+    static const Key Back, Shift, Switch, Space, Done;
 };
+inline constexpr Key Key::Back{Key::Kind::Back, 0};
+inline constexpr Key Key::Shift{Key::Kind::Shift, 0};
+inline constexpr Key Key::Switch{Key::Kind::Switch, 0};
+inline constexpr Key Key::Space{Key::Kind::Space, 0};
+inline constexpr Key Key::Done{Key::Kind::Done, 0};
 
 struct KeyCell {
     Key key;

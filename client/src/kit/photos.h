@@ -13,6 +13,7 @@
 
 #include "core/src/result.h"
 #include "platform/src/draw.h"
+#include "platform/src/text.h"
 
 namespace pool_client::photos {
 
@@ -76,6 +77,11 @@ void on_avatar(std::string_view key, std::string_view data, double now);
 // whose inscribed ellipse lands on the disc.
 void disc(const Texture& t, float cx, float cy, float r, pool_platform::Rect source,
           pool_platform::Color rim, float alpha);
+
+// A player's photo, or the initials disc until it is there (and for good
+// when there is none); registers the key as wanted on first sight.
+void avatar(const pool_platform::text::Font& font, std::string_view key, float cx, float cy,
+            float r, std::string_view name, pool_platform::Color rim, float alpha);
 
 // The photo editor's crop: the square of side min(w, h) / zoom around (cx, cy).
 struct Crop {

@@ -8,6 +8,7 @@
 
 #include "client/src/kit/ui.h"
 #include "core/src/ucd.h"
+#include "core/src/utf8.h"
 #include "platform/src/bidi.h"
 #include "platform/src/draw.h"
 #include "platform/src/window.h"
@@ -45,6 +46,13 @@ struct RunCache {
 thread_local RunCache RUNS;
 
 thread_local std::unordered_set<std::string> CUT;
+
+// Blocks are wrapped again every frame: the lines are kept.
+struct WrapCache {
+    std::unordered_map<std::string, std::vector<std::string>> wraps;
+    std::string key;
+};
+thread_local WrapCache WRAPS;
 
 struct Shaped {
     bool arabic = false;
@@ -88,18 +96,45 @@ struct Run {
     std::uint8_t face = 0; // 0 main, 1 CJK, 2 fallback, 3 heading
 };
 
-// Decodes one character at i and moves past it.
+// Decodes one character at i and moves past it; a malformed sequence gives
+// U+FFFD and moves one byte.
 char32_t next(std::string_view s, std::size_t& i) {
     const auto b = static_cast<unsigned char>(s[i]);
     if (b < 0x80) {
         ++i;
         return b;
     }
-    const int len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-    const std::size_t end = std::min(s.size(), i + static_cast<std::size_t>(len));
-    const std::u32string one = pool_core::ucd::decode(s.substr(i, end - i));
-    i = end;
-    return one.empty() ? char32_t{0xFFFD} : one[0];
+    int len = 0;
+    char32_t c = 0;
+    if (b >= 0xC2 && b <= 0xDF) {
+        len = 2;
+        c = b & 0x1Fu;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        len = 3;
+        c = b & 0x0Fu;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        len = 4;
+        c = b & 0x07u;
+    }
+    if (len == 0 || i + static_cast<std::size_t>(len) > s.size()) {
+        ++i;
+        return 0xFFFD;
+    }
+    for (int k = 1; k < len; ++k) {
+        const auto t = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
+        if ((t & 0xC0) != 0x80) {
+            ++i;
+            return 0xFFFD;
+        }
+        c = (c << 6) | (t & 0x3Fu);
+    }
+    const bool overlong = (len == 3 && c < 0x800) || (len == 4 && c < 0x10000);
+    if (overlong || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+        ++i;
+        return 0xFFFD;
+    }
+    i += static_cast<std::size_t>(len);
+    return c;
 }
 
 // Cuts a text into runs of one face each.
@@ -164,7 +199,8 @@ text::RunSize measure_run(const Run& r, std::string_view s, std::uint16_t px) {
     key.assign(1, static_cast<char>(r.face));
     key.push_back(static_cast<char>(px & 0xFF));
     key.push_back(static_cast<char>(px >> 8));
-    key.append(reinterpret_cast<const char*>(r.font->data.get()), sizeof(void*));
+    const void* id = r.font->data.get();
+    key.append(reinterpret_cast<const char*>(&id), sizeof id);
     key.append(piece);
     auto it = RUNS.runs.find(key);
     if (it != RUNS.runs.end()) return it->second;
@@ -187,9 +223,41 @@ text::RunSize measure_run(const Run& r, std::string_view s, std::uint16_t px) {
 std::string cut_candidate(const std::u32string& chars, std::size_t k) {
     std::u32string head(chars.begin(), chars.begin() + static_cast<std::ptrdiff_t>(k));
     while (!head.empty() && pool_core::ucd::is_white_space(head.back())) head.pop_back();
-    std::string out = pool_core::ucd::encode(head);
+    std::string out = pool_core::utf8::encode(head);
     out.append(ELLIPSIS);
     return out;
+}
+
+// A line cut to fit is drawn again every frame: the cut is kept.
+struct CutCache {
+    std::unordered_map<std::string, std::string> cuts;
+    std::string key;
+};
+thread_local CutCache CUTS;
+
+std::string cut_to_fit(bool heading, const Font& font, std::string_view d, std::uint16_t p,
+                       float max_width) {
+    std::string& key = CUTS.key;
+    key.assign(1, heading ? 'h' : 'b');
+    key.append(reinterpret_cast<const char*>(&p), sizeof p);
+    key.append(reinterpret_cast<const char*>(&max_width), sizeof max_width);
+    const void* id = font.data.get();
+    key.append(reinterpret_cast<const char*>(&id), sizeof id);
+    key.append(d);
+    auto it = CUTS.cuts.find(key);
+    if (it != CUTS.cuts.end()) return it->second;
+    const std::u32string chars = pool_core::utf8::decode(d);
+    std::string cut(ELLIPSIS);
+    for (std::size_t k = chars.size(); k-- > 0;) {
+        std::string c = cut_candidate(chars, k);
+        if (measure(heading, font, c, p).width <= max_width) {
+            cut = std::move(c);
+            break;
+        }
+    }
+    if (CUTS.cuts.size() >= 256) CUTS.cuts.clear();
+    CUTS.cuts.emplace(key, cut);
+    return cut;
 }
 
 float visual_width(std::string_view s, bool heading, const Font& font, std::uint16_t px) {
@@ -236,6 +304,8 @@ void init(pool_platform::Bytes main_file, pool_platform::Bytes heading_file,
     MAIN_COVER = CoverCache{};
     HEAD_COVER = CoverCache{};
     RUNS.runs.clear();
+    CUTS.cuts.clear();
+    WRAPS.wraps.clear();
 }
 
 bool ready(bool need_cjk) {
@@ -253,7 +323,7 @@ std::uint16_t pixel_size(float size) {
 TextSize measure(bool heading, const Font& font, std::string_view display, std::uint16_t size) {
     TextSize t;
     if (display.empty()) return t;
-    std::vector<Run> runs;
+    thread_local std::vector<Run> runs; // kept between calls
     runs_of(heading, font, display, runs);
     float below = 0;
     for (const Run& r : runs) {
@@ -289,15 +359,7 @@ void set_line(bool heading, const Font& font, std::string_view text, float x, fl
             note_cut(text);
             m = measure(heading, font, d, p);
             if (!(m.width <= max_width)) {
-                const std::u32string chars = pool_core::ucd::decode(d);
-                cut = std::string(ELLIPSIS);
-                for (std::size_t k = chars.size(); k-- > 0;) {
-                    std::string c = cut_candidate(chars, k);
-                    if (measure(heading, font, c, p).width <= max_width) {
-                        cut = std::move(c);
-                        break;
-                    }
-                }
+                cut = cut_to_fit(heading, font, d, p, max_width);
                 d = cut;
                 m = measure(heading, font, d, p);
             }
@@ -312,8 +374,34 @@ void set_line(bool heading, const Font& font, std::string_view text, float x, fl
     draw_line(heading, font, d, left, baseline, p, colour);
 }
 
+namespace {
+
+std::vector<std::string> wrap_now(std::string_view text, float max_width, bool heading,
+                                  const Font& font, std::uint16_t px);
+
+} // namespace
+
 std::vector<std::string> wrap(std::string_view text, float max_width, bool heading,
                               const Font& font, std::uint16_t px) {
+    std::string& key = WRAPS.key;
+    key.assign(1, heading ? 'h' : 'b');
+    key.append(reinterpret_cast<const char*>(&px), sizeof px);
+    key.append(reinterpret_cast<const char*>(&max_width), sizeof max_width);
+    const void* id = font.data.get();
+    key.append(reinterpret_cast<const char*>(&id), sizeof id);
+    key.append(text);
+    auto it = WRAPS.wraps.find(key);
+    if (it != WRAPS.wraps.end()) return it->second;
+    std::vector<std::string> lines = wrap_now(text, max_width, heading, font, px);
+    if (WRAPS.wraps.size() >= 256) WRAPS.wraps.clear();
+    WRAPS.wraps.emplace(key, lines);
+    return lines;
+}
+
+namespace {
+
+std::vector<std::string> wrap_now(std::string_view text, float max_width, bool heading,
+                                  const Font& font, std::uint16_t px) {
     std::vector<std::string> lines;
     std::string line;
     auto width = [&](std::string_view s) { return visual_width(s, heading, font, px); };
@@ -334,26 +422,28 @@ std::vector<std::string> wrap(std::string_view text, float max_width, bool headi
                 line.clear();
                 continue;
             }
-            const std::u32string chars = pool_core::ucd::decode(word);
+            const std::u32string chars = pool_core::utf8::decode(word);
             if (chars.size() < 2) {
                 line = std::move(word);
                 break;
             }
             std::size_t k = 1;
             for (std::size_t n = chars.size() - 1; n >= 2; --n) {
-                if (width(pool_core::ucd::encode(std::u32string_view(chars).substr(0, n))) <=
+                if (width(pool_core::utf8::encode(std::u32string_view(chars).substr(0, n))) <=
                     max_width) {
                     k = n;
                     break;
                 }
             }
-            lines.push_back(pool_core::ucd::encode(std::u32string_view(chars).substr(0, k)));
-            word = pool_core::ucd::encode(std::u32string_view(chars).substr(k));
+            lines.push_back(pool_core::utf8::encode(std::u32string_view(chars).substr(0, k)));
+            word = pool_core::utf8::encode(std::u32string_view(chars).substr(k));
         }
     }
     if (!line.empty() || lines.empty()) lines.push_back(std::move(line));
     return lines;
 }
+
+} // namespace
 
 Block fit_block(std::string_view text, float max_width, float max_height, float size,
                 float smallest, const Font& font) {
@@ -377,7 +467,7 @@ Block fit_block(std::string_view text, float max_width, float max_height, float 
             std::string last = lines[k - 1];
             for (std::size_t i = k; i < lines.size(); ++i) last += " " + lines[i];
             if (!(visual_width(last, false, font, px) <= max_width)) {
-                const std::u32string chars = pool_core::ucd::decode(last);
+                const std::u32string chars = pool_core::utf8::decode(last);
                 std::string pick(ELLIPSIS);
                 for (std::size_t j = chars.size(); j-- > 0;) {
                     std::string c = cut_candidate(chars, j);

@@ -10,6 +10,7 @@
 #include "client/src/kit/text.h"
 #include "client/src/kit/typeset.h"
 #include "core/src/ucd.h"
+#include "core/src/utf8.h"
 #include "platform/src/draw.h"
 #include "platform/src/window.h"
 
@@ -46,16 +47,33 @@ void ring_mesh(const std::array<Vec2, N>& outer, const Color& oc, const std::arr
         vs[k] = draw::vertex(outer[k].x, outer[k].y, oc);
         vs[N + k] = draw::vertex(inner[k].x, inner[k].y, ic);
     }
-    std::array<std::uint16_t, 6 * N> is;
-    for (std::size_t k = 0; k < N; ++k) {
-        const auto a = static_cast<std::uint16_t>(k);
-        const auto b = static_cast<std::uint16_t>((k + 1) % N);
-        const auto ia = static_cast<std::uint16_t>(N + k);
-        const auto ib = static_cast<std::uint16_t>(N + (k + 1) % N);
-        const std::array<std::uint16_t, 6> t = {a, b, ia, b, ib, ia};
-        std::copy(t.begin(), t.end(), is.begin() + static_cast<std::ptrdiff_t>(6 * k));
-    }
+    static const std::array<std::uint16_t, 6 * N> is = [] {
+        std::array<std::uint16_t, 6 * N> out;
+        for (std::size_t k = 0; k < N; ++k) {
+            const auto a = static_cast<std::uint16_t>(k);
+            const auto b = static_cast<std::uint16_t>((k + 1) % N);
+            const auto ia = static_cast<std::uint16_t>(N + k);
+            const auto ib = static_cast<std::uint16_t>(N + (k + 1) % N);
+            const std::array<std::uint16_t, 6> t = {a, b, ia, b, ib, ia};
+            std::copy(t.begin(), t.end(), out.begin() + static_cast<std::ptrdiff_t>(6 * k));
+        }
+        return out;
+    }();
     draw::mesh(vs, is);
+}
+
+// Triangles (0, k, k + 1) around a centre and N rim points, closing on 1.
+template <std::uint16_t N> const std::array<std::uint16_t, 3 * N>& fan_indices() {
+    static const std::array<std::uint16_t, 3 * N> is = [] {
+        std::array<std::uint16_t, 3 * N> out;
+        for (std::uint16_t k = 1; k <= N; ++k) {
+            out[3 * (k - 1)] = 0;
+            out[3 * (k - 1) + 1] = k;
+            out[3 * (k - 1) + 2] = static_cast<std::uint16_t>(k == N ? 1 : k + 1);
+        }
+        return out;
+    }();
+    return is;
 }
 
 float f32(double t) {
@@ -127,15 +145,19 @@ Outline outline(const Rect& rc, float radius) {
     const std::array<Vec2, 4> centres = {Vec2{rc.x + rc.w - r, rc.y + r},
                                          Vec2{rc.x + rc.w - r, rc.y + rc.h - r},
                                          Vec2{rc.x + r, rc.y + rc.h - r}, Vec2{rc.x + r, rc.y + r}};
-    Outline out;
-    for (int k = 0; k < 4; ++k) {
-        for (int i = 0; i < 7; ++i) {
-            const float deg = static_cast<float>(-90 + 90 * k + 15 * i);
+    // The 28 directions are the same for every outline.
+    static const std::array<Vec2, 28> dirs = [] {
+        std::array<Vec2, 28> d;
+        for (int k = 0; k < 28; ++k) {
+            const float deg = static_cast<float>(-90 + 90 * (k / 7) + 15 * (k % 7));
             const float a = deg * (PI / 180.0f);
-            out[static_cast<std::size_t>(7 * k + i)] = {
-                centres[static_cast<std::size_t>(k)].x + std::cos(a) * r,
-                centres[static_cast<std::size_t>(k)].y + std::sin(a) * r};
+            d[static_cast<std::size_t>(k)] = {std::cos(a), std::sin(a)};
         }
+        return d;
+    }();
+    Outline out;
+    for (std::size_t k = 0; k < 28; ++k) {
+        out[k] = {centres[k / 7].x + dirs[k].x * r, centres[k / 7].y + dirs[k].y * r};
     }
     return out;
 }
@@ -150,13 +172,7 @@ void rrect(const Rect& r, float radius, const Color& top, const Color& bottom) {
     const float my = r.y + r.h / 2;
     vs[0] = draw::vertex(r.x + r.w / 2, my, colour(my));
     for (std::size_t k = 0; k < 28; ++k) vs[k + 1] = draw::vertex(o[k].x, o[k].y, colour(o[k].y));
-    std::array<std::uint16_t, 84> is;
-    for (std::uint16_t k = 1; k <= 28; ++k) {
-        is[3 * (k - 1)] = 0;
-        is[3 * (k - 1) + 1] = k;
-        is[3 * (k - 1) + 2] = static_cast<std::uint16_t>(k == 28 ? 1 : k + 1);
-    }
-    draw::mesh(vs, is);
+    draw::mesh(vs, fan_indices<28>());
 }
 
 void rrect_line(const Rect& r, float radius, float width, const Color& c) {
@@ -189,18 +205,18 @@ void glow(float cx, float cy, float radius, const Color& c) {
     std::array<Vertex, 41> vs;
     vs[0] = draw::vertex(cx, cy, c);
     const Color rim = with_alpha(c, 0);
-    for (int i = 0; i < 40; ++i) {
-        const float a = static_cast<float>(i) / 40.0f * TAU;
-        vs[static_cast<std::size_t>(i + 1)] =
-            draw::vertex(cx + std::cos(a) * radius, cy + std::sin(a) * radius, rim);
+    static const std::array<Vec2, 40> dirs = [] {
+        std::array<Vec2, 40> d;
+        for (int i = 0; i < 40; ++i) {
+            const float a = static_cast<float>(i) / 40.0f * TAU;
+            d[static_cast<std::size_t>(i)] = {std::cos(a), std::sin(a)};
+        }
+        return d;
+    }();
+    for (std::size_t i = 0; i < 40; ++i) {
+        vs[i + 1] = draw::vertex(cx + dirs[i].x * radius, cy + dirs[i].y * radius, rim);
     }
-    std::array<std::uint16_t, 120> is;
-    for (std::uint16_t k = 1; k <= 40; ++k) {
-        is[3 * (k - 1)] = 0;
-        is[3 * (k - 1) + 1] = k;
-        is[3 * (k - 1) + 2] = static_cast<std::uint16_t>(k == 40 ? 1 : k + 1);
-    }
-    draw::mesh(vs, is);
+    draw::mesh(vs, fan_indices<40>());
 }
 
 void sheen(const Rect& r, float radius, double time, float period, float phase, float strength) {
@@ -321,13 +337,7 @@ void ellipse(float cx, float cy, float rx, float ry, float rotation_deg, const C
         vs[static_cast<std::size_t>(i + 1)] =
             draw::vertex(cx + x * cr - y * sr, cy + x * sr + y * cr, c);
     }
-    std::array<std::uint16_t, 60> is;
-    for (std::uint16_t k = 1; k <= 20; ++k) {
-        is[3 * (k - 1)] = 0;
-        is[3 * (k - 1) + 1] = k;
-        is[3 * (k - 1) + 2] = static_cast<std::uint16_t>(k == 20 ? 1 : k + 1);
-    }
-    draw::mesh(vs, is);
+    draw::mesh(vs, fan_indices<20>());
 }
 
 void dot(float cx, float cy, float radius, const Color& c, int sides) {
@@ -700,9 +710,9 @@ std::u32string upper(char32_t c) {
 }
 
 std::string initial(std::string_view name) {
-    const std::u32string chars = pool_core::ucd::decode(name);
+    const std::u32string chars = pool_core::utf8::decode(name);
     if (chars.empty()) return {};
-    return pool_core::ucd::encode(upper(chars[0]));
+    return pool_core::utf8::encode(upper(chars[0]));
 }
 
 void avatar(const Font& font, std::string_view name, float cx, float cy, float r, float a,

@@ -1,11 +1,10 @@
 #include "client/src/net/net.h"
 
-#include <pthread.h>
+#include "platform/src/log.h"
+#include "platform/src/thread.h"
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 namespace pool_client::net {
 
@@ -15,14 +14,9 @@ namespace ws = pool_platform::ws;
 using pool_core::proto::ToClient;
 using pool_core::proto::ToServer;
 
-constexpr std::chrono::milliseconds POLL{10};
-constexpr std::size_t STACK = 2 * 1024 * 1024;
+using pool_platform::log::line;
 
-// One write per line, so lines of several threads never interleave.
-void log_line(std::string line) {
-    line += '\n';
-    std::fwrite(line.data(), 1, line.size(), stderr);
-}
+constexpr std::chrono::milliseconds POLL{10};
 
 bool all_digits(std::string_view s) {
     return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
@@ -48,7 +42,7 @@ std::string pump(ws::Conn& c, Receiver<ToServer>& rx, Sender<NetEvent>& tx) {
             const Recv r = rx.try_recv(m);
             if (r == Recv::empty) break;
             if (r == Recv::closed) {
-                if (auto e = ws::close(c); !e) log_line("связь: закрытие с ошибкой: " + e.error());
+                if (auto e = ws::close(c); !e) line("связь: закрытие с ошибкой: " + e.error());
                 return "игра закрыла соединение";
             }
             if (auto e = ws::write_text(c, pool_core::proto::write(*m)); !e)
@@ -60,7 +54,7 @@ std::string pump(ws::Conn& c, Receiver<ToServer>& rx, Sender<NetEvent>& tx) {
             auto read = pool_core::proto::read_to_client(in.text);
             if (!read.msg) {
                 // The frame may carry credentials: the line masks and caps it.
-                log_line(pool_core::proto::unreadable_frame_line(in.text, read.error));
+                line(pool_core::proto::unreadable_frame_line(in.text, read.error));
                 break;
             }
             if (!tx.send(Msg{std::make_unique<ToClient>(std::move(*read.msg))}))
@@ -73,20 +67,6 @@ std::string pump(ws::Conn& c, Receiver<ToServer>& rx, Sender<NetEvent>& tx) {
         case ws::Got::idle: break;
         }
     }
-}
-
-struct Start {
-    std::string address;
-    Receiver<ToServer> rx;
-    Sender<NetEvent> tx;
-    ws::Options options;
-};
-
-void* thread_main(void* p) {
-    std::unique_ptr<Start> s(static_cast<Start*>(p));
-    pthread_setname_np(pthread_self(), "ws");
-    run(std::move(s->address), std::move(s->rx), std::move(s->tx), std::move(s->options));
-    return nullptr;
 }
 
 } // namespace
@@ -142,31 +122,27 @@ void run(std::string address, Receiver<ToServer> rx, Sender<NetEvent> tx, ws::Op
             conn.reset();
         }
     }
-    log_line("связь закрыта: " + reason);
+    line("связь закрыта: " + reason);
     tx.send(Down{reason});
 }
 
 Link Link::connect(std::string address, ws::Options options) {
-    auto [out_tx, out_rx] = channel<ToServer>();
-    auto [ev_tx, ev_rx] = channel<NetEvent>();
-    auto* start =
-        new Start{std::move(address), std::move(out_rx), std::move(ev_tx), std::move(options)};
-    pthread_attr_t attr;
-    pthread_attr_init(&attr);
-    pthread_attr_setstacksize(&attr, STACK);
-    pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
-    pthread_t th;
-    const int err = pthread_create(&th, &attr, thread_main, start);
-    pthread_attr_destroy(&attr);
-    if (err != 0) {
-        log_line(std::string("поток связи не запустился: ") + std::strerror(err));
+    auto [out_tx, out_rx] = pool_platform::chan::unbounded<ToServer>();
+    auto [ev_tx, ev_rx] = pool_platform::chan::unbounded<NetEvent>();
+    auto started = pool_platform::thread::detach(
+        "ws", [address = std::move(address), rx = std::move(out_rx), tx = std::move(ev_tx),
+               options = std::move(options)]() mutable {
+            run(std::move(address), std::move(rx), std::move(tx), std::move(options));
+        });
+    if (!started) {
+        line("поток связи не запустился: " + started.error());
         std::abort();
     }
     return Link{std::move(out_tx), std::move(ev_rx)};
 }
 
 void Link::send(ToServer msg) {
-    if (!out.send(std::move(msg))) log_line("связь: сообщение не ушло, поток связи завершён");
+    if (!out.send(std::move(msg))) line("связь: сообщение не ушло, поток связи завершён");
 }
 
 } // namespace pool_client::net

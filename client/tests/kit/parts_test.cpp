@@ -89,11 +89,11 @@ TEST_F(Parts, KeyboardReturnsReleasedKeysInLowerCase) {
     const auto before = ui::click_count();
     auto k = screens::keyboard(font(), 852, 393, grid, false, true, at(yo.x, yo.y, false, true));
     ASSERT_TRUE(k);
-    EXPECT_EQ(*k, (screens::Key{Kind::Char, U'ё'}));
+    EXPECT_EQ(*k, screens::Key::Char(U'ё'));
     EXPECT_EQ(ui::click_count(), before + 1);
     const ui::Vec2 sp = centre_of(rows, {Kind::Space, 0});
     k = screens::keyboard(font(), 852, 393, grid, false, false, at(sp.x, sp.y, false, true));
-    EXPECT_EQ(k, (screens::Key{Kind::Space, 0}));
+    EXPECT_EQ(k, screens::Key::Space);
     // In the gap between two keys: nothing, and no cue.
     const ui::Vec2 q = centre_of(rows, {Kind::Char, U'й'});
     k = screens::keyboard(font(), 852, 393, grid, false, false, at(q.x + 25 + 3, q.y, false, true));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 
@@ -27,7 +28,7 @@ std::vector<std::uint8_t> jpeg(std::uint32_t w, std::uint32_t h, std::uint8_t r 
     for (std::size_t i = 0; i < std::size_t(w) * h; ++i) {
         img.pixels.insert(img.pixels.end(), {r, g, b});
     }
-    return std::get<std::vector<std::uint8_t>>(pool_platform::image::encode_jpeg(img, 90));
+    return *pool_platform::image::encode_jpeg(img, 90);
 }
 
 // Rewrites the frame header's size, so the size check is met without pixels.
@@ -38,6 +39,17 @@ std::vector<std::uint8_t> resized(std::vector<std::uint8_t> j, std::uint16_t w, 
             j[i + 6] = std::uint8_t(h);
             j[i + 7] = std::uint8_t(w >> 8);
             j[i + 8] = std::uint8_t(w);
+            break;
+        }
+    }
+    return j;
+}
+
+// Claims more Huffman codes than a table can hold.
+std::vector<std::uint8_t> huffman_overflow(std::vector<std::uint8_t> j) {
+    for (std::size_t i = 0; i + 21 < j.size(); ++i) {
+        if (j[i] == 0xFF && j[i + 1] == 0xC4) {
+            for (std::size_t k = 0; k < 16; ++k) j[i + 5 + k] = 200;
             break;
         }
     }
@@ -83,6 +95,7 @@ TEST(PhotoDecode, HostileInputsGiveErrorTexts) {
         {"1 x 40000", resized(good, 1, 40000), "размер 1×40000"},
         {"0 high", resized(good, 32, 0), "размер 32×0"},
         {"CMYK", fixture("cmyk.jpg"), "формат точек CMYK"},
+        {"Huffman overflow", huffman_overflow(good), "заголовок: bad Huffman table"},
         {"PNG bytes", fixture("picture.png"), "заголовок: "},
         {"truncated scan", cut_data, ""},
     };
@@ -186,9 +199,13 @@ TEST(PhotoDisc, FanOf48WithRimAndShadow) {
     EXPECT_FLOAT_EQ(fan.vertices[1].u, 0.75f);
     EXPECT_FLOAT_EQ(fan.vertices[1].x, 140);
     EXPECT_EQ(fan.vertices[0].a, 127);
-    EXPECT_EQ(rec[2].shape, draw::Shape::PolyLine);
-    EXPECT_FLOAT_EQ(rec[2].args[5], 3.6f);
-    EXPECT_FLOAT_EQ(rec[2].color.a, 0.5f);
+    // The rim: a full ring from r outwards, 0.09 r thick.
+    ASSERT_EQ(rec[2].shape, draw::Shape::Mesh);
+    ASSERT_FALSE(rec[2].vertices.empty());
+    const auto& v = rec[2].vertices;
+    EXPECT_NEAR(std::hypot(v[0].x - 100, v[0].y - 100), 43.6f, 1e-3);
+    EXPECT_NEAR(std::hypot(v[1].x - 100, v[1].y - 100), 40.0f, 1e-3);
+    EXPECT_EQ(v[0].a, 127);
 }
 
 TEST(PhotoCrop, FitKeepsTheSquareInside) {

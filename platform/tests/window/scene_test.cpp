@@ -36,11 +36,16 @@ struct Window {
     Window() {
         window::Config c;
         c.icons = {icon(16), icon(32), icon(64)};
-        error = window::open(c);
+        opened = window::open(c);
     }
     ~Window() { window::close(); }
-    std::optional<std::string> error;
+    pool_core::Status opened;
 };
+
+template <class T> T take(pool_core::Result<T> v) {
+    if (!v) ADD_FAILURE() << v.error();
+    return std::move(v).value();
+}
 
 template <class T> T take(std::variant<T, pool_platform::Error> v) {
     if (auto* e = std::get_if<pool_platform::Error>(&v)) ADD_FAILURE() << e->text;
@@ -119,7 +124,7 @@ struct Line {
 
 TEST(Window, CapturesASceneWithMeshesShadersFlagsAndTextInSixLanguages) {
     Window w;
-    ASSERT_FALSE(w.error) << *w.error;
+    ASSERT_TRUE(w.opened) << w.opened.error();
     ASSERT_TRUE(window::next_frame());
     EXPECT_EQ(window::logical_size().x, 1280);
     EXPECT_EQ(window::logical_size().y, 720);
@@ -210,7 +215,7 @@ TEST(Window, CapturesASceneWithMeshesShadersFlagsAndTextInSixLanguages) {
     ASSERT_TRUE(shot);
     ASSERT_EQ(shot->width, 1280u);
     ASSERT_EQ(shot->height, 720u);
-    EXPECT_FALSE(image::write_png(std::string(POOL_TEST_OUT) + "/scene.png", *shot));
+    EXPECT_TRUE(image::write_png(std::string(POOL_TEST_OUT) + "/scene.png", *shot));
 
     EXPECT_TRUE(near(at(*shot, 25, 80), {250, 5, 5})) << show(at(*shot, 25, 80));
     EXPECT_TRUE(near(at(*shot, 215, 80), {5, 5, 250})) << show(at(*shot, 215, 80));
@@ -237,7 +242,7 @@ TEST(Window, CapturesASceneWithMeshesShadersFlagsAndTextInSixLanguages) {
 
 TEST(Window, InputArrivesPerFrame) {
     Window w;
-    ASSERT_FALSE(w.error) << *w.error;
+    ASSERT_TRUE(w.opened) << w.opened.error();
     ASSERT_TRUE(window::next_frame());
 
     SDL_Event e{};

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <pthread.h>
+
+#include <array>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "platform/src/chan.h"
+#include "platform/src/log.h"
+#include "platform/src/thread.h"
+
+namespace chan = pool_platform::chan;
+using namespace std::chrono_literals;
+
+TEST(Chan, ProducersKeepTheirOrderAndTheLastSenderCloses) {
+    auto [tx, rx] = chan::unbounded<int>();
+    constexpr int PER = 2000;
+    std::vector<std::thread> threads;
+    for (int p = 0; p < 4; ++p) {
+        auto t = pool_platform::thread::spawn("producer", [tx = tx, p] {
+            for (int i = 0; i < PER; ++i) tx.send(p * PER + i);
+        });
+        ASSERT_TRUE(t);
+        threads.push_back(std::move(*t));
+    }
+    tx.reset();
+    std::array<int, 4> next{0, PER, 2 * PER, 3 * PER};
+    int got = 0;
+    while (auto v = rx.recv()) {
+        const int p = *v / PER;
+        ASSERT_EQ(*v, next[p]) << "producer " << p << " out of order";
+        ++next[p];
+        ++got;
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(got, 4 * PER);
+    std::optional<int> none;
+    EXPECT_EQ(rx.try_recv(none), chan::Recv::closed);
+}
+
+TEST(Chan, BoundedSendNeverBlocksAndReportsWhy) {
+    auto [tx, rx] = chan::bounded<std::string>(2);
+    EXPECT_EQ(tx.try_send("a"), chan::Sent::sent);
+    EXPECT_EQ(tx.try_send("b"), chan::Sent::sent);
+    EXPECT_EQ(tx.try_send("c"), chan::Sent::full);
+    EXPECT_EQ(rx.try_recv(), "a");
+    EXPECT_EQ(tx.try_send("d"), chan::Sent::sent);
+    EXPECT_EQ(rx.try_recv(), "b");
+    EXPECT_EQ(rx.try_recv(), "d");
+    std::optional<std::string> none;
+    EXPECT_EQ(rx.try_recv(none), chan::Recv::empty);
+    EXPECT_EQ(rx.recv_for(5ms), std::nullopt);
+
+    rx.reset();
+    EXPECT_EQ(tx.try_send("e"), chan::Sent::closed);
+    EXPECT_FALSE(tx.send("f"));
+}
+
+TEST(Thread, CarriesItsNameAndReportsNothingElse) {
+    std::string seen;
+    auto t = pool_platform::thread::spawn("a-long-worker-name", [&seen] {
+        char buf[32] = {};
+        pthread_getname_np(pthread_self(), buf, sizeof buf);
+        seen = buf;
+    });
+    ASSERT_TRUE(t);
+    t->join();
+    EXPECT_EQ(seen, "a-long-worker-n"); // cut, not refused
+}
+
+TEST(Log, EveryCallIsOneLineEvenFromManyThreads) {
+    namespace log = pool_platform::log;
+    EXPECT_EQ(log::escape("a\nb\rc\td\x1b[31m\x7f"), "a\\nb\\rc\\td\\x1b[31m\\x7f");
+    EXPECT_EQ(log::escape("\u0436\u00e9\u4e2d \xc2\x9b"), "\u0436\u00e9\u4e2d \\x9b");
+    EXPECT_EQ(log::escape("ends in \xc2"), "ends in \xc2");
+
+    testing::internal::CaptureStderr();
+    std::vector<std::thread> threads;
+    for (int p = 0; p < 4; ++p) {
+        auto t = pool_platform::thread::spawn("logger", [p] {
+            for (int i = 0; i < 200; ++i)
+                log::line("thread " + std::to_string(p) + std::string(300, 'x') + "\nend");
+        });
+        ASSERT_TRUE(t);
+        threads.push_back(std::move(*t));
+    }
+    for (auto& t : threads) t.join();
+    const std::string out = testing::internal::GetCapturedStderr();
+    std::size_t lines = 0;
+    std::size_t start = 0;
+    for (std::size_t nl; (nl = out.find('\n', start)) != std::string::npos; start = nl + 1) {
+        const std::string l = out.substr(start, nl - start);
+        ASSERT_TRUE(l.starts_with("thread ") && l.ends_with("x\\nend")) << l;
+        ++lines;
+    }
+    EXPECT_EQ(lines, 800u);
+    EXPECT_EQ(start, out.size());
+}
