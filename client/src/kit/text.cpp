@@ -390,13 +390,12 @@ constexpr Row ERR_ASPHALT_CAP = {"Призы на сегодня закончи�
                                  "Plus de gains pour aujourd'hui : revenez demain",
                                  "نفدت جوائز اليوم — عد غدا"};
 static_assert(sound(ERR_ASPHALT_CAP));
-constexpr Row ERR_AVATAR_BUSY = {
-    "Проверка фото занята — попробуйте через минуту",
-    "Photo check is busy — try again in a minute",
-    "照片审核繁忙，请一分钟后再试",
-    "La revisión de fotos está ocupada: inténtalo en un minuto",
-    "La vérification des photos est occupée — réessayez dans une minute",
-    "فحص الصور مشغول — حاول بعد دقيقة"};
+constexpr Row ERR_AVATAR_BUSY = {"Проверка фото перегружена — попробуйте через минуту",
+                                 "Photo check is busy — try again in a minute",
+                                 "照片审核繁忙，请一分钟后再试",
+                                 "La revisión de fotos está ocupada: inténtalo en un minuto",
+                                 "Le contrôle des photos est saturé — réessayez dans une minute",
+                                 "فحص الصور مشغول — حاول بعد دقيقة"};
 static_assert(sound(ERR_AVATAR_BUSY));
 constexpr Row ERR_AVATAR_OFF = {"Загрузка фото сейчас недоступна",
                                 "Photo upload is unavailable right now",
@@ -405,13 +404,12 @@ constexpr Row ERR_AVATAR_OFF = {"Загрузка фото сейчас недо
                                 "L'envoi de photos est indisponible pour le moment",
                                 "رفع الصور غير متاح حاليا"};
 static_assert(sound(ERR_AVATAR_OFF));
-constexpr Row ERR_AVATAR_REFUSED = {
-    "Фото не прошло проверку — выберите другое",
-    "The photo didn't pass the check — pick another",
-    "照片未通过审核，请换一张",
-    "La foto no pasó la revisión: elige otra",
-    "La photo n'a pas passé la vérification — choisissez-en une autre",
-    "لم تجتز الصورة الفحص — اختر صورة أخرى"};
+constexpr Row ERR_AVATAR_REFUSED = {"Фото не прошло проверку — выберите другое",
+                                    "The photo didn't pass the check — pick another",
+                                    "照片未通过审核，请换一张",
+                                    "La foto no pasó la revisión: elige otra",
+                                    "La photo n'a pas été validée — choisissez-en une autre",
+                                    "لم تجتز الصورة الفحص — اختر صورة أخرى"};
 static_assert(sound(ERR_AVATAR_REFUSED));
 constexpr Row ERR_BAD_AVATAR = {"Это фото не подходит — выберите другое",
                                 "That photo won't do — pick another",
