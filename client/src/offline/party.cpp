@@ -106,7 +106,7 @@ std::unique_ptr<Match> Match::create(std::string a, std::string b, Kind kind, st
     m->play = play::Play::create(0, {a, b}, m->game, now, 0);
     m->play.hot_seat = true;
     m->play.seat = m->game.turn;
-    m->play.status = m->play.names[m->game.turn & 1] + "'s turn: break";
+    m->play.status = play::break_line(m->play.names[m->game.turn & 1]);
     if (kind == Kind::Kids) m->play.table = 66;
     m->a = std::move(a);
     m->b = std::move(b);

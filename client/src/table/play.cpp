@@ -1,5 +1,6 @@
 #include "client/src/table/play.h"
 
+#include "client/src/kit/text.h"
 #include "core/src/ladder.h"
 #include "core/src/table.h"
 #include "core/src/trends.h"
@@ -26,43 +27,40 @@ constexpr std::array<V2, 6> POCKET_POINTS = {
     V2{-130.8, -67.3}, V2{0.0, -72.0}, V2{130.8, -67.3},
 };
 
-thread_local std::vector<Sfx> CUES;
-
-// The texts this controller shows. One place, so the interface rows can
-// replace them wholesale.
+// Rows the text kit does not hold yet.
 namespace words {
 
-std::string your_break() {
-    return "Your turn: break";
-}
-std::string their_turn() {
-    return "Opponent's turn";
-}
+using text::Row;
+constexpr Row BREAK = {"{}: разбой",        "{}: break",     "{}：开球",
+                       "{}: saque inicial", "{} : la casse", "{}: الافتتاح"};
+constexpr Row YOUR_TURN = {"Ваш ход", "Your turn", "轮到你", "Tu turno", "À vous", "دورك"};
+constexpr Row NAMED_TURN = {"Ход: {}",     "{}'s turn",     "轮到 {}",
+                            "Turno de {}", "Au tour de {}", "دور {}"};
+constexpr Row CALLED = {"Луза заказана: цельтесь и бейте", "Pocket called: aim and shoot",
+                        "已指定袋口：瞄准并击球",          "Tronera cantada: apunta y tira",
+                        "Poche annoncée : visez et jouez", "تم تحديد الجيب: صوّب واضرب"};
+constexpr Row FIRST_EIGHT = {"Сначала коснитесь лузы для восьмёрки",
+                             "First tap the pocket for the 8-ball",
+                             "请先点选8号球的袋口",
+                             "Primero toca la tronera para la bola 8",
+                             "Touchez d'abord la poche pour la 8",
+                             "المس أولًا الجيب للكرة 8"};
+constexpr Row FIRST_NINE = {"Сначала коснитесь лузы для девятки",
+                            "First tap the pocket for the 9-ball",
+                            "请先点选9号球的袋口",
+                            "Primero toca la tronera para la bola 9",
+                            "Touchez d'abord la poche pour la 9",
+                            "المس أولًا الجيب للكرة 9"};
+constexpr Row CALL_ALL = {"Коснитесь лузы, куда забьёте: без заказа забитое не в счёт",
+                          "Tap the pocket you'll pot into: without a call, pots don't count",
+                          "请点选要进的袋口：未指定袋口，进球不算",
+                          "Toca la tronera donde vas a meter: sin cantarla, la bola no cuenta",
+                          "Touchez la poche visée : sans annonce, la bille ne compte pas",
+                          "المس الجيب الذي ستسدد إليه: بلا تحديد لا تُحتسب الكرة"};
 
-std::string turn_as(std::uint8_t seat, const Game& g, const std::array<std::string, 2>& names,
-                    bool hot_seat) {
-    if (g.winner) {
-        if (hot_seat) return names[*g.winner & 1] + " wins!";
-        return *g.winner == seat ? "Victory!" : "Defeat";
-    }
-    if (hot_seat) return names[g.turn & 1] + "'s turn";
-    return g.turn == seat ? "Your turn" : "Opponent's turn";
-}
-
-std::string verdict_as(const Verdict& v, std::uint8_t seat, const Game& g,
-                       const std::array<std::string, 2>& names, bool hot_seat) {
-    std::string head;
-    if (v.foul) head = "Foul";
-    const std::string turn = turn_as(seat, g, names, hot_seat);
-    return head.empty() ? turn : head + ". " + turn;
-}
-
-std::string error(const std::string& code) {
-    if (code == "game_over") return "The game is over";
-    if (code == "call_pocket") return "Tap the pocket you'll pot into first";
-    if (code == "bad_shot") return "That shot can't be played";
-    if (code.rfind("place_", 0) == 0) return "The cue ball can't go there";
-    return "Error: " + code;
+std::optional<text::Names> names_of(const std::array<std::string, 2>& n, bool hot_seat) {
+    if (!hot_seat) return std::nullopt;
+    return text::Names{n[0], n[1]};
 }
 
 } // namespace words
@@ -70,6 +68,15 @@ std::string error(const std::string& code) {
 std::uint8_t seat_bit(std::uint8_t s) {
     assert(s < 2);
     return s & 1;
+}
+
+// The reader refuses seats outside 0 and 1 and hands outside 0-2; should one
+// come through anyway it never indexes an array.
+Game guarded(Game g) {
+    g.turn = seat_bit(g.turn);
+    if (g.winner) g.winner = seat_bit(*g.winner);
+    assert(static_cast<std::uint8_t>(g.in_hand) <= 2);
+    return g;
 }
 
 std::optional<std::uint8_t> pocket_of(std::optional<std::uint64_t> call) {
@@ -100,20 +107,16 @@ void log_line(const std::string& s) {
 template <class... F> struct overload : F... { using F::operator()...; };
 template <class... F> overload(F...) -> overload<F...>;
 
-// The sound kit turns simulation events into table sounds; until it is
-// wired in, a shot makes only the strike and tray sounds here.
-std::vector<Hit> table_hits(std::span<const Event>, bool) {
-    return {};
+std::vector<Hit> table_hits(std::span<const Event> events, bool kids) {
+    return sound::hits(events, kids);
 }
 
 } // namespace
 
-void emit(Sfx cue) {
-    if (CUES.size() < 64) CUES.push_back(cue);
-}
-
-std::vector<Sfx> take_cues() {
-    return std::exchange(CUES, {});
+std::string break_line(std::optional<std::string_view> name) {
+    const std::string who = name ? text::fill(text::pick(words::NAMED_TURN), {*name})
+                                 : std::string(text::pick(words::YOUR_TURN));
+    return text::fill(text::pick(words::BREAK), {who});
 }
 
 double radius_of(Pockets pockets) {
@@ -132,7 +135,8 @@ Play Play::create(std::uint8_t seat, std::array<std::string, 2> names, Game game
     p.seat = seat_bit(seat);
     p.names = std::move(names);
     p.game = std::move(game);
-    p.status = p.game.turn == p.seat ? words::your_break() : words::their_turn();
+    p.status = p.game.turn == p.seat ? break_line(std::nullopt)
+                                     : text::turn_as(p.seat, p.game, std::nullopt);
     p.spins.assign(p.game.balls.size(), fx::IDENTITY);
     p.squash.assign(p.game.balls.size(), fx::Squash{});
     p.rack.count = p.game.mode == Mode::Nine || p.game.rules.few ? 9 : 15;
@@ -189,7 +193,7 @@ void Play::end_rewatch() {
 
 void Play::set_table(Game g, double now) {
     end_rewatch();
-    game = std::move(g);
+    game = guarded(std::move(g));
     sync_rack();
     stroke = Stroke{};
     shot_sent = false;
@@ -382,8 +386,7 @@ void Play::apply_msg(ToClient msg, double now, bool fresh) {
     }
     if (const auto* e = std::get_if<proto::Error>(&msg.kind)) {
         if (e->text == "bad_say") {
-            chat.refused_line("Letters, digits and punctuation only, no links", now,
-                              chat.stickers_only);
+            chat.refused_line(std::string(text::err_bad_say()), now, chat.stickers_only);
             return;
         }
         if (e->text == "bad_sticker") return;
@@ -434,7 +437,10 @@ void Play::apply_msg(ToClient msg, double now, bool fresh) {
                 const std::uint64_t used =
                     r.turn_ms > r.turn_left_ms ? r.turn_ms - r.turn_left_ms : 0;
                 clock_start = now - static_cast<double>(used) / 1000.0;
-                status = words::turn_as(seat, game, names, hot_seat);
+                if (game.winner)
+                    status = std::string(*game.winner == seat ? text::win() : text::lose());
+                else
+                    status = text::turn_as(seat, game, words::names_of(names, hot_seat));
             },
             [&](proto::Aim& a) {
                 rival_aim = std::pair{a.angle, a.power};
@@ -458,29 +464,30 @@ void Play::apply_msg(ToClient msg, double now, bool fresh) {
             },
             [&](proto::Trend& t) { trends.heard(t.moves, t.six, t.aura, now); },
             [&](proto::Timeout& t) {
-                emit(Sfx::Foul);
+                sound::emit_in(Sfx::Foul, 0.0);
                 const bool mine = game.turn == seat;
                 set_table(std::move(t.game), now);
-                status =
-                    std::string(mine ? "Time's up — foul" : "Opponent ran out of time — foul") +
-                    ". " + words::turn_as(seat, game, names, hot_seat);
+                const std::string turn =
+                    text::turn_as(seat, game, words::names_of(names, hot_seat));
+                status = text::fill("{}. {}",
+                                    {mine ? text::timeout_mine() : text::timeout_theirs(), turn});
             },
             [&](proto::Away& a) { rival_away_until = now + static_cast<double>(a.ms) / 1000.0; },
             [&](proto::Back&) {
                 rival_away_until.reset();
-                status = "Opponent is back";
+                status = std::string(text::back_online());
             },
             [&](proto::Gone&) {
                 end = END_LEFT;
                 rival_away_until.reset();
-                status = "Opponent didn't return — the win is yours";
+                status = std::string(text::gone_win());
             },
             [&](proto::Error& e) {
                 if (decided()) return;
                 if (shot_sent) stroke = Stroke{};
                 shot_sent = false;
                 drag_cue.reset();
-                status = words::error(e.text);
+                status = text::error(e.text);
                 if (e.text == "replaced")
                     end = END_REPLACED;
                 else if ((e.text == "bad_token" || e.text == "game_over") && link_down)
@@ -489,16 +496,10 @@ void Play::apply_msg(ToClient msg, double now, bool fresh) {
             [&](proto::Rival& r) {
                 rival = RivalRecord{r.wins, r.losses, r.unrated};
                 if (decided()) return;
-                toasts.emplace_back("Head-to-head vs " + names[(seat + 1) & 1] + ": " +
-                                        std::to_string(r.wins) + " – " + std::to_string(r.losses),
-                                    true);
+                toasts.emplace_back(text::h2h(names[(seat + 1) & 1], r.wins, r.losses), true);
                 if (r.unrated)
-                    toasts.emplace_back(
-                        friendly ? "Friends match: the table stake applies, your rating doesn't "
-                                   "change."
-                                 : "This match won't change your rating: you played a rated match "
-                                   "vs this opponent within 7 days. Coins still count.",
-                        false);
+                    toasts.emplace_back(friendly ? text::friendly_note() : text::unrated_note(),
+                                        false);
             },
             [](auto&) {},
         },
@@ -511,7 +512,8 @@ void Play::call_pocket(std::uint8_t pocket) {
     if (!calling() || pocket > 5) return;
     if (game.forced_call(seat) || call) return;
     call = pocket;
-    status = "Pocket called: aim and shoot";
+    auto hint = text::rule_hint(seat, game, true);
+    status = hint ? std::move(*hint) : std::string(text::pick(words::CALLED));
 }
 
 std::optional<std::uint8_t> Play::shown_call() const {
@@ -572,10 +574,9 @@ std::optional<ToServer> Play::shoot(double now) {
     if (!may_act() || power < 0.03) return std::nullopt;
     if (call_due()) {
         if (game.needs_call(seat))
-            status = game.mode == Mode::Eight ? "First tap the pocket for the 8-ball"
-                                              : "First tap the pocket for the 9-ball";
+            status = text::pick(game.mode == Mode::Eight ? words::FIRST_EIGHT : words::FIRST_NINE);
         else
-            status = "Tap the pocket you'll pot into: without a call, pots don't count";
+            status = text::pick(words::CALL_ALL);
         return std::nullopt;
     }
     const std::optional<std::uint8_t> c = effective_call();
@@ -621,7 +622,7 @@ void Play::confirm(Slots start, ShotSpec spec, std::optional<std::uint64_t> c, V
             log_line("удар " + std::to_string(g.shots) + ": ответ сервера через " +
                      std::to_string(std::lround((now - stroke.start) * 1000.0)) +
                      " мс после удара");
-        replay->server = std::pair{std::move(verdict), std::move(g)};
+        replay->server = std::pair{std::move(verdict), guarded(std::move(g))};
         clear_turn_aim();
         return;
     }
@@ -655,7 +656,7 @@ void Play::start_replay(Slots start, ShotSpec spec, std::optional<std::uint64_t>
     Replay r;
     r.call = pocket_of(c);
     r.world = pool_core::shot::begin_on(before.rules.pockets, start, spec);
-    r.server = std::pair{std::move(verdict), std::move(g)};
+    r.server = std::pair{std::move(verdict), guarded(std::move(g))};
     r.before = std::move(before);
     r.start = start;
     r.spec = spec;
@@ -666,6 +667,8 @@ void Play::start_replay(Slots start, ShotSpec spec, std::optional<std::uint64_t>
 
 void Play::turn_spins(const World& w) {
     for (std::size_t i = 0; i < spins.size() && i < pool_core::sim::BALLS; ++i) {
+        // A ball without spin keeps its orientation: skip it cheaply.
+        if (w.wx[i] == 0.0 && w.wy[i] == 0.0 && w.wz[i] == 0.0) continue;
         if (!w.ball_active(i)) continue;
         spins[i] = fx::turn(spins[i], {static_cast<float>(-w.wx[i] * TICK_S),
                                        static_cast<float>(-w.wy[i] * TICK_S),
@@ -740,7 +743,7 @@ void Play::step_effects(double dt, double now) {
         for (double g : rack.knocks)
             hits.push_back(
                 Hit{static_cast<float>(std::max(std::pow(std::clamp(g, 0.0, 1.0), 0.6), 0.2)),
-                    SoundKind::Knock});
+                    sound::Kind::Knock});
     rack.knocks.clear();
 }
 
@@ -753,7 +756,7 @@ void Play::step_rewatch(double dt, double now) {
         stroke.struck_at = now;
     }
     if (rw.strike_pending) {
-        hits.push_back(Hit{rw.strike_gain, SoundKind::Cue});
+        hits.push_back(Hit{rw.strike_gain, sound::Kind::Cue});
         rw.strike_pending = false;
     }
     if (!rw.ended_at) {
@@ -785,7 +788,7 @@ void Play::step_shot(double dt, double now) {
                      std::to_string(std::lround((now - stroke.start) * 1000.0)) +
                      " мс после начала хода кия");
         }
-        hits.push_back(Hit{r.strike_gain, SoundKind::Cue});
+        hits.push_back(Hit{r.strike_gain, sound::Kind::Cue});
         r.strike_pending = false;
         if (r.before.rules.pockets == Pockets::Kids && !squash.empty() && r.spec.speed >= 25.0) {
             const float a =
@@ -801,7 +804,7 @@ void Play::step_shot(double dt, double now) {
         while (r.acc >= TICK_S) {
             r.acc -= TICK_S;
             for (std::size_t i = 0; i < pool_core::sim::BALLS; ++i)
-                r.prev[i] = Prev{w.ball_active(i),
+                r.prev[i] = Prev{w.on_table[i],
                                  V2{w.x[i], w.y[i]},
                                  V2{w.vx[i], w.vy[i]},
                                  {-w.wx[i], -w.wy[i], w.wz[i]}};
@@ -860,7 +863,8 @@ void Play::step_shot(double dt, double now) {
                 trial.apply(w.positions(), events, r.call);
                 winner = trial.winner;
             }
-            if (winner) emit(*winner == r.before.turn ? Sfx::EightWin : Sfx::EightLose);
+            if (winner)
+                sound::emit_in(*winner == r.before.turn ? Sfx::EightWin : Sfx::EightLose, 0.0);
         }
     }
     if (auto rails = r.before.required_rails(r.before.turn, r.call)) {
@@ -882,7 +886,7 @@ void Play::step_shot(double dt, double now) {
             if (!whose || !(*c->rail < 8 && (*rails & (1u << *c->rail)) != 0)) continue;
             if (i >= r.events_done) {
                 rail_flash = std::pair{*c->rail, now};
-                emit(Sfx::Bank);
+                sound::emit_in(Sfx::Bank, 0.0);
             }
             break;
         }
@@ -926,9 +930,15 @@ void Play::settle(double now) {
     }
     game = std::move(server_game);
     sync_rack();
-    if (hot_seat) seat = game.winner ? *game.winner & 1 : game.turn & 1;
-    status = words::verdict_as(server_verdict, seat, game, names, hot_seat);
-    if (server_verdict.foul) emit(Sfx::Foul);
+    if (hot_seat) {
+        seat = game.winner ? *game.winner & 1 : game.turn & 1;
+        const std::uint8_t told =
+            server_verdict.winner ? *server_verdict.winner & 1 : game.turn & 1;
+        status = text::verdict_as(server_verdict, told, game, words::names_of(names, true));
+    } else {
+        status = text::verdict_as(server_verdict, seat, game, std::nullopt);
+    }
+    if (server_verdict.foul) sound::emit_in(Sfx::Foul, 0.0);
     last_pots = server_verdict.potted;
     last_pots_at = now;
     ++shots_done;
@@ -1102,6 +1112,158 @@ std::optional<V2> aimed_ball(const Slots& slots, V2 from, const pool_core::rules
     }
     if (!best) return std::nullopt;
     return slots[*best];
+}
+
+// ---- preview scenes ----
+
+std::optional<Play> sample(std::string_view scene, std::uint8_t table_id) {
+    using pool_core::rules::Group;
+    using pool_core::rules::InHand;
+    static constexpr std::array<std::string_view, 28> SCENES = {
+        "rack",      "won",       "lost",      "won_h2h", "won_unrated", "six",     "chat",
+        "menu",      "leave",     "trend",     "disco",   "groups",      "potting", "rewatch",
+        "chat_type", "chat_talk", "chat_long", "pots",    "chat_pots",   "nine",    "call",
+        "called",    "hand",      "dent",      "shade",   "mouth",       "spread",  "jump"};
+    if (std::find(SCENES.begin(), SCENES.end(), scene) == SCENES.end()) return std::nullopt;
+    auto is = [&](std::initializer_list<std::string_view> names) {
+        return std::find(names.begin(), names.end(), scene) != names.end();
+    };
+    const bool nine = scene == "nine";
+    const bool eight_id =
+        table_id <= 19 || (table_id >= 30 && table_id <= 54) || (table_id >= 60 && table_id <= 66);
+    const bool nine_id = (table_id >= 20 && table_id <= 29) || (table_id >= 55 && table_id <= 59);
+    pool_core::ladder::Rules rules;
+    if (nine ? nine_id : eight_id)
+        rules = pool_core::ladder::rules_of(table_id);
+    else
+        rules.call_last = !nine;
+    Game g = Game::start(nine ? Mode::Nine : Mode::Eight, 9, 0, rules);
+    g.breaking = false;
+    g.in_hand = InHand::No;
+    if (!is({"rack", "nine", "pots", "chat_pots"}))
+        g.groups = std::array{Group::Solids, Group::Stripes};
+    const double r = radius_of(g.rules.pockets);
+    auto remove = [&](std::initializer_list<std::size_t> balls) {
+        for (std::size_t b : balls) g.balls[b].reset();
+    };
+    auto only = [&](std::initializer_list<std::pair<std::size_t, V2>> balls) {
+        g.balls = {};
+        for (const auto& [b, at] : balls) g.balls[b] = at;
+    };
+    const bool won = is({"won", "lost", "won_h2h", "won_unrated"});
+    const bool spread = is({"six", "chat", "menu", "leave", "trend", "disco", "groups", "potting",
+                            "rewatch", "chat_type", "chat_talk", "chat_long"});
+    if (scene == "rack") g.breaking = true;
+    if (won) {
+        remove({1, 2, 3, 4, 5, 6, 7, 8, 10, 12, 14});
+        g.winner = scene == "lost" ? 1 : 0;
+    }
+    if (spread) remove({2, 5, 10, 12, 14});
+    if (scene == "potting") remove({9, 1});
+    if (is({"pots", "chat_pots"})) remove({3, 11});
+    if (nine) remove({1, 2, 4});
+    if (is({"call", "called"})) {
+        only({{0, V2{91.909, 28.409}},
+              {8, V2{115.244, 51.744}},
+              {9, V2{-100.0, -40.0}},
+              {13, V2{-40.0, 30.0}}});
+        g.last_in[static_cast<std::size_t>(Group::Solids)] = 2;
+    }
+    if (is({"hand", "dent", "shade"})) {
+        only({{0, V2{r - 127.0, 15.0}},
+              {1, V2{-60.0, r - 63.5}},
+              {2, V2{10.0, 0.0}},
+              {3, V2{10.0 + 2.0 * r, 0.0}},
+              {4, V2{10.0 + r, std::sqrt(3.0) * r}},
+              {5, V2{127.0 - r, 30.0}},
+              {9, V2{80.0, 63.5 - r}}});
+        if (scene == "hand") g.in_hand = InHand::Anywhere;
+    }
+    if (scene == "mouth")
+        only({{0, V2{-30.0, 0.0}},
+              {9, V2{124.0, 59.5}},
+              {10, V2{-124.0, 59.5}},
+              {11, V2{124.0, -59.5}},
+              {12, V2{-124.0, -59.5}},
+              {14, V2{2.0, 62.5 - r}},
+              {15, V2{-3.0, r - 62.5}}});
+    if (scene == "spread")
+        only({{0, V2{-80.0, -20.0}},
+              {1, V2{-40.0, 35.0}},
+              {3, V2{20.0, -40.0}},
+              {4, V2{60.0, 10.0}},
+              {6, V2{95.0, -45.0}},
+              {7, V2{-100.0, 40.0}},
+              {8, V2{70.0, -20.0}},
+              {9, V2{-20.0, -10.0}},
+              {11, V2{45.0, 45.0}},
+              {13, V2{100.0, 30.0}},
+              {15, V2{-60.0, -45.0}}});
+    if (scene == "jump")
+        only({{0, V2{-40.0, 0.0}}, {9, V2{-40.0 + 2.0 * r, 0.0}}, {1, V2{60.0, 10.0}}});
+
+    Play p = Play::create(0, {"Marina", "Shark_77"}, g, 0.0, 30000);
+    p.sync_rack();
+    const std::string talk = "Красивый удар, сейчас отыграюсь!";
+    if (won) p.trends.aura = {1250, -400};
+    if (scene == "won_h2h") p.rival = RivalRecord{4, 3, false};
+    if (scene == "won_unrated") p.rival = RivalRecord{4, 3, true};
+    if (scene == "six") p.trends.heard({}, pool_core::trends::Six::Score, {670, 250}, 0.0);
+    if (scene == "trend") {
+        const std::array moves{pool_core::trends::Move::Double, pool_core::trends::Move::Bank};
+        p.trends.heard(moves, std::nullopt, {550, -100}, 0.0);
+    }
+    if (scene == "disco") {
+        p.chat.bubbles[0] = chat::Bubble::still("SIX SEVEEEN");
+        p.trends.start_egg(0.0);
+        p.trends.aura = {1250, -400};
+    }
+    if (is({"chat", "chat_type"})) p.chat.open = true;
+    if (scene == "chat_type") {
+        p.chat.typing = true;
+        p.chat.typed = talk;
+    }
+    if (scene == "menu") p.menu_open = true;
+    if (scene == "leave") p.confirm_open = true;
+    if (scene == "potting")
+        for (std::uint8_t b : {9, 1})
+            if (!p.rack.holds(b))
+                p.rack.items.push_back(fx::Rack::Item{
+                    fx::IDENTITY, b, static_cast<double>(p.rack.items.size()) + 0.5, 0.0, V2{}});
+    if (scene == "rewatch") {
+        if (auto spec = ShotSpec::from_input_on(0.0, 0.6, 0.0, 0.0, p.game.balls, false)) {
+            p.last_shot = LastShot{p.game.balls, *spec, p.game.rules.pockets, 0};
+            p.start_rewatch(0.0);
+        }
+    }
+    if (is({"chat_talk", "chat_pots"})) p.chat.bubbles[0] = chat::Bubble::still(talk);
+    if (scene == "chat_long") {
+        const std::string long_line =
+            "Хороший матч, у тебя отличный глазомер, давай ещё одну партию, я хочу отыграться!!";
+        p.chat.bubbles[0] = chat::Bubble::still(long_line);
+        p.chat.bubbles[1] = chat::Bubble::still(long_line);
+    }
+    if (scene == "called") {
+        p.call = 2;
+        p.angle = PI / 4.0;
+        p.power = 0.45;
+    }
+    if (scene == "hand") p.drag_cue = V2{10.0 + r, 4.0};
+    if (scene == "dent") {
+        const std::array<std::pair<std::size_t, V2>, 7> dents = {
+            std::pair{0, V2{-1, 0}}, std::pair{1, V2{0, -1}}, std::pair{2, V2{1, 0}},
+            std::pair{3, V2{-1, 0}}, std::pair{4, V2{0, -1}}, std::pair{5, V2{1, 0}},
+            std::pair{9, V2{0, 1}}};
+        for (const auto& [b, dir] : dents)
+            p.squash[b] = fx::Squash{dir, 0.0, 0.42f, fx::Squash::Held};
+    }
+    if (scene == "jump") {
+        p.angle = 0.0;
+        p.power = 0.6;
+        p.lift = pool_core::shot::MAX_LIFT;
+    }
+    p.status = text::turn_as(p.seat, p.game, std::nullopt);
+    return p;
 }
 
 } // namespace pool_client::play

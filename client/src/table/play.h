@@ -4,6 +4,7 @@
 // shot starts at once from our own simulation; at rest it is compared with
 // the server's result bit for bit, and the server's state always wins.
 
+#include "client/src/kit/sound.h"
 #include "client/src/offline/coach.h"
 #include "client/src/social/chat.h"
 #include "client/src/table/fx.h"
@@ -24,6 +25,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -38,35 +40,16 @@ using pool_core::rules::Verdict;
 using pool_core::shot::ShotSpec;
 using pool_core::table::Pockets;
 
-// Table sounds and interface cues as the sound kit numbers them.
-enum class SoundKind : std::uint8_t { Cue = 0, Knock = 15 };
-struct Hit {
-    float gain = 0.0f;
-    SoundKind kind = SoundKind::Cue;
-};
-enum class Sfx : std::uint8_t {
-    Coins,
-    Payout,
-    Wait,
-    Turn,
-    Win,
-    Lose,
-    Tick,
-    Foul,
-    Call,
-    EightWin,
-    EightLose,
-    Vs,
-    Click,
-    Rating,
-    Bank,
-    Fanfare,
-};
-// Queues an interface cue to play now; `take_cues` hands the queue over.
+using sound::Hit;
+using sound::Sfx;
+
 // Diagnostics of shot checks go to standard error unless `LOG` is off.
 inline bool LOG = true;
 void emit(Sfx cue);
 std::vector<Sfx> take_cues();
+
+// "{}: break" for the breaker: "Your turn", or the named player's turn.
+std::string break_line(std::optional<std::string_view> name);
 
 // The constants of the table's pocket kind.
 double radius_of(Pockets pockets);
@@ -326,5 +309,9 @@ private:
 std::optional<V2> free_spot(const Slots& slots, std::size_t ball, V2 want, double r);
 // The ball the automatic player should aim at.
 std::optional<V2> aimed_ball(const Slots& slots, V2 from, const pool_core::rules::Target& target);
+
+// A complete match in a named preview scene, for screenshots; none for an
+// unknown name.
+std::optional<Play> sample(std::string_view scene, std::uint8_t table_id);
 
 } // namespace pool_client::play
