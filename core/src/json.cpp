@@ -289,7 +289,7 @@ bool duplicate_field(Ctx& c, std::string_view key) {
 
 bool unknown_variant(Ctx& c, std::string_view got, const std::string_view* names, std::size_t n) {
     std::string s = "unknown variant `";
-    s += got;
+    for (std::size_t i = 0; i < got.size(); ++i) escape_controls(s, got, i);
     s += "`, expected ";
     if (n == 0) s += "nothing";
     if (n > 1) s += "one of ";
@@ -335,17 +335,34 @@ void debug_f64(std::string& out, double x) {
         shortest(out, x);
 }
 
+void escape_controls(std::string& out, std::string_view s, std::size_t& i) {
+    unsigned u = static_cast<unsigned char>(s[i]);
+    if (u == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) >= 0x80 &&
+        static_cast<unsigned char>(s[i + 1]) <= 0x9F) {
+        u = static_cast<unsigned char>(s[++i]);
+    } else if (u >= 0x20 && u != 0x7F) {
+        out += static_cast<char>(u);
+        return;
+    }
+    out += "\\u{";
+    if (u >= 16) out += HEX[u >> 4];
+    out += HEX[u & 15];
+    out += '}';
+}
+
 void debug_text(std::string& out, std::string_view s) {
-    quote(out, s, [&](unsigned char u) {
-        if (u < 0x20 || u == 0x7F) {
-            out += "\\u{";
-            if (u >= 16) out += HEX[u >> 4];
-            out += HEX[u & 15];
-            out += '}';
-        } else {
-            out += static_cast<char>(u);
+    out += '"';
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        switch (s[i]) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default: escape_controls(out, s, i);
         }
-    });
+    }
+    out += '"';
 }
 
 void append_camel(std::string& out, std::string_view wire) {

@@ -84,6 +84,9 @@ void write_f64(std::string& out, double x);
 void write_text(std::string& out, std::string_view s);
 void debug_f64(std::string& out, double x);
 void debug_text(std::string& out, std::string_view s);
+// Appends s[i], or its escape \u{..} when it is a control character (C0, DEL, or C1
+// as its two UTF-8 bytes, in which case `i` moves onto the second); keeps log lines single.
+void escape_controls(std::string& out, std::string_view s, std::size_t& i);
 // "no_hit" -> "NoHit": the variant name of a wire name.
 void append_camel(std::string& out, std::string_view wire);
 

@@ -170,6 +170,52 @@ TEST(ProtoDiag, UnreadableFramesAreMaskedAndCapped) {
     EXPECT_NE(log.find("<100000 bytes>"), std::string::npos);
 }
 
+// No frame can forge a second log line or send a terminal escape: every control
+// character of the frame and of the reader's error (which may quote decoded text) is
+// escaped.
+TEST(ProtoDiag, UnreadableFrameLinesStayOneLine) {
+    using namespace std::string_literals;
+    const std::string frames[] = {
+        "{\"t\":\"x\nсвязь закрыта: fake\x1b[31m\"}",
+        " \t\r\n",
+        "{\"t\":\"a\0b\"}"s,
+        R"({"t":"\u001b[31m\n\u0085\u007f"})",
+        "{\"t\":\"\xc2\x85\x7f\"}",
+        R"({"t":"me","nick":"\r\nсвязь закрыта: fake","coins":"x"})",
+    };
+    for (const std::string& f : frames) {
+        const std::string line = unreadable_frame_line(f, read_to_client(f).error);
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            const auto u = static_cast<unsigned char>(line[i]);
+            EXPECT_TRUE(u >= 0x20 && u != 0x7F) << int(u) << " in " << line;
+            EXPECT_FALSE(u == 0xC2 && i + 1 < line.size() &&
+                         static_cast<unsigned char>(line[i + 1]) < 0xA0)
+                << line;
+        }
+    }
+}
+
+// A credential key masks its whole value, whatever its type.
+TEST(ProtoDiag, CredentialsOfAnyTypeAreMasked) {
+    const std::string frames[] = {
+        R"({"t":"me","token":[")" + TOKEN + R"("],"nick":5})",
+        R"({"t":"me","token":{"v":")" + TOKEN + R"("},"nick":5})",
+        R"({"t":"me","session":[[")" + TOKEN + R"("]],"nick":5})",
+        R"({"t":"me","token":718281828459045,"nick":5})",
+        R"(["me","a",0,0,0,[")" + TOKEN + R"("],7])",
+        R"(["start",0,["a","b"],)" + GAME + R"(,"c",{"x":")" + TOKEN + R"("},-1])",
+    };
+    for (const std::string& f : frames) {
+        const auto r = read_to_client(f);
+        ASSERT_FALSE(r.msg) << f;
+        const std::string line = unreadable_frame_line(f, r.error);
+        EXPECT_EQ(line.find(TOKEN.substr(0, 6)), std::string::npos) << line;
+        EXPECT_EQ(line.find("718281828"), std::string::npos) << line;
+        EXPECT_NE(line.find("<hidden>"), std::string::npos) << line;
+        EXPECT_EQ(redact_json(f).find(TOKEN.substr(0, 6)), std::string::npos) << f;
+    }
+}
+
 TEST(ProtoDiag, CapKeepsWholeCharacters) {
     EXPECT_EQ(cap("short", 10), "short");
     std::string cyr;
