@@ -216,6 +216,42 @@ TEST(ProtoDiag, CredentialsOfAnyTypeAreMasked) {
     }
 }
 
+// Frames as large as the link lets through: each is read or refused correctly and
+// its log line stays capped. (Their time and memory are measured by benchmarks.)
+TEST(ProtoDiag, CapSizedFramesOfAnyShape) {
+    constexpr std::size_t CAP = 16 * 1024 * 1024;
+    auto filled = [&](std::string head, std::string_view unit, std::string tail) {
+        while (head.size() + unit.size() + tail.size() < CAP) head += unit;
+        return head + tail;
+    };
+    struct Case {
+        const char* what;
+        std::string frame;
+        bool reads;
+    };
+    const Case cases[] = {
+        {"brackets", std::string(CAP, '['), false},
+        {"braces", filled("", "{\"a\":", ""), false},
+        {"unknown list", filled(R"({"t":"queued","pad":[0)", ",0", "]}"), true},
+        {"unknown text", filled(R"({"t":"queued","pad":")", "x", "\"}"), true},
+        {"unknown objects", filled(R"({"t":"queued","pad":[{})", ",{}", "]}"), true},
+        {"unknown extremes", filled(R"({"t":"queued","pad":[1e400)", ",\"\\ud800\"", "]}"), true},
+        {"cut off", filled(R"({"t":"queued","pad":[0)", ",0", ""), false},
+        {"credential list", filled(R"({"t":"me","token":[")" + TOKEN, "x", "\"]}"), false},
+    };
+    for (const Case& c : cases) {
+        const auto r = read_to_client(c.frame);
+        EXPECT_EQ(r.msg.has_value(), c.reads) << c.what << ": " << r.error;
+        if (r.msg) {
+            EXPECT_TRUE(std::holds_alternative<Queued>(r.msg->kind)) << c.what;
+            continue;
+        }
+        const std::string line = unreadable_frame_line(c.frame, r.error);
+        EXPECT_LE(line.size(), 420u) << c.what;
+        EXPECT_EQ(line.find(TOKEN.substr(0, 6)), std::string::npos) << c.what;
+    }
+}
+
 TEST(ProtoDiag, CapKeepsWholeCharacters) {
     EXPECT_EQ(cap("short", 10), "short");
     std::string cyr;
