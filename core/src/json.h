@@ -92,6 +92,9 @@ template <class Fn> bool each(const Value& v, Fn&& fn) {
         &fn);
 }
 
+// How many children a container has, without decoding them.
+std::size_t count(const Value& v);
+
 // The first `limit` children of a container (copied) and how many it has in all.
 struct Head {
     std::vector<Value> items;
@@ -469,19 +472,17 @@ template <class T, std::size_t N> struct Codec<std::array<T, N>> {
     static bool read(const Value& v, std::array<T, N>& out, Ctx& c) {
         if (v.type != Value::Type::Array)
             return invalid_type(c, v, N == 2 ? "an array of length 2" : "a sequence");
-        const Head h = head(v, N + 1);
-        const std::size_t n = h.count;
+        const std::size_t n = count(v);
         if (n > N || (n < N && !may_be_short)) {
             std::string exp = "an array of length " + std::to_string(N);
             return invalid_length(c, n, exp);
         }
-        for (std::size_t i = 0; i < N; ++i) {
-            if (i >= n) {
-                out[i] = T{};
-                continue;
-            }
-            if (!Codec<T>::read(h.items[i], out[i], c)) return false;
-        }
+        std::size_t i = 0;
+        if (!each(v, [&](std::string_view, const Value& item) {
+                return Codec<T>::read(item, out[i++], c);
+            }))
+            return false;
+        for (; i < N; ++i) out[i] = T{};
         return true;
     }
     static void write(std::string& o, const std::array<T, N>& x) {
@@ -498,10 +499,13 @@ template <class T, std::size_t N> struct Codec<std::array<T, N>> {
 template <class A, class B> struct Codec<std::pair<A, B>> {
     static bool read(const Value& v, std::pair<A, B>& out, Ctx& c) {
         if (v.type != Value::Type::Array) return invalid_type(c, v, "an array of length 2");
-        const Head h = head(v, 3);
-        if (h.count != 2) return invalid_length(c, h.count, "an array of length 2");
-        return Codec<A>::read(h.items[0], out.first, c) &&
-               Codec<B>::read(h.items[1], out.second, c);
+        const std::size_t n = count(v);
+        if (n != 2) return invalid_length(c, n, "an array of length 2");
+        std::size_t i = 0;
+        return each(v, [&](std::string_view, const Value& item) {
+            return i++ == 0 ? Codec<A>::read(item, out.first, c)
+                            : Codec<B>::read(item, out.second, c);
+        });
     }
     static void write(std::string& o, const std::pair<A, B>& x) {
         o += '[';

@@ -4,7 +4,9 @@
 #include "core/src/shot.h"
 
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <utility>
 
@@ -475,8 +477,11 @@ bool World::tick() {
     // balls on it is fixed for the sub-steps.
     std::array<std::size_t, BALLS> live{};
     std::size_t n_live = 0;
+    std::uint32_t live_bits = 0;
     for (std::size_t i = 0; i < BALLS; ++i) {
-        if (on_table[i]) live[n_live++] = i;
+        if (!on_table[i]) continue;
+        live[n_live++] = i;
+        live_bits |= std::uint32_t{1} << i;
     }
 
     double rem = TICK;
@@ -494,7 +499,11 @@ bool World::tick() {
         Choice choice{rem, Cand::None, 0, 0};
 
         PerBall<bool> mv{};
-        for (std::size_t i = 0; i < BALLS; ++i) mv[i] = on_table[i] && moving(i);
+        std::uint32_t moving_bits = 0;
+        for (std::size_t i = 0; i < BALLS; ++i) {
+            mv[i] = on_table[i] && moving(i);
+            if (mv[i]) moving_bits |= std::uint32_t{1} << i;
+        }
         // Pruning only: a pair or segment farther away than a ball can travel in
         // rem (plus a centimetre of slack) yields no time <= rem, so skipping it
         // cannot change the chosen candidate.
@@ -503,9 +512,13 @@ bool World::tick() {
 
         for (std::size_t li = 0; li < n_live; ++li) {
             const std::size_t i = live[li];
-            for (std::size_t lj = li + 1; lj < n_live; ++lj) {
-                const std::size_t j = live[lj];
-                if (!(mv[i] || mv[j])) continue;
+            // Partners after i in ball order: every ball on the table when i moves,
+            // else only the moving ones (two resting balls never meet). Same pairs,
+            // same order as visiting them all.
+            std::uint32_t later = live_bits & ~((std::uint32_t{2} << i) - 1);
+            if (!mv[i]) later &= moving_bits;
+            for (; later != 0; later &= later - 1) {
+                const auto j = static_cast<std::size_t>(std::countr_zero(later));
                 const double dx = x[j] - x[i];
                 const double dy = y[j] - y[i];
                 if (dx * dx + dy * dy > pair_reach2) continue;
