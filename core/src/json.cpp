@@ -728,6 +728,12 @@ void debug_text(std::string& out, std::string_view s) {
     out += '"';
 }
 
+void debug_size(std::string& out, std::size_t n) {
+    out += '<';
+    out += std::to_string(n);
+    out += " bytes>";
+}
+
 void append_camel(std::string& out, std::string_view wire) {
     bool up = true;
     for (char ch : wire) {

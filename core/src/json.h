@@ -138,10 +138,18 @@ inline constexpr bool has_form = !std::is_same_v<std::remove_cvref_t<decltype(fo
 
 enum class Sort : std::uint8_t { Req, Opt, Def };
 
+// How a field's value may appear in diagnostics.
+enum class Shown : std::uint8_t {
+    plain,
+    secret, // a credential: printed as its length, masked in any logged text
+    size,   // a bulky payload (a photo): printed and logged as its length
+};
+
 template <class C, class M> struct Field {
     std::string_view key;
     M C::*ptr;
     Sort sort;
+    Shown shown = Shown::plain;
 };
 
 template <class C, class M> struct Flat {
@@ -161,6 +169,19 @@ template <class C, class M> constexpr Field<C, M> def(std::string_view key, M C:
 template <class C, class M> constexpr Flat<C, M> flat(std::string_view key, M C::*ptr) {
     return {key, ptr};
 }
+// Marks a field as a credential: `secret(req("token", &Me::token))`.
+template <class C, class M> constexpr Field<C, M> secret(Field<C, M> f) {
+    f.shown = Shown::secret;
+    return f;
+}
+// Marks a field whose size, not its content, is worth a log line.
+template <class C, class M> constexpr Field<C, M> size_only(Field<C, M> f) {
+    f.shown = Shown::size;
+    return f;
+}
+
+// "<12 bytes>": how a secret or bulky text prints.
+void debug_size(std::string& out, std::size_t n);
 
 template <class T, class... F> struct Record {
     std::string_view name;
@@ -705,6 +726,23 @@ void write_fields(const Record<T, F...>& r, std::string& o, const T& x, bool& fi
         r.fields);
 }
 
+// A secret or bulky value: its length (or None) and never its text.
+template <class M> void debug_hidden(std::string& o, const M& v) {
+    if constexpr (is_optional<M>::value) {
+        if (!v) {
+            o += "None";
+            return;
+        }
+        o += "Some(";
+        debug_hidden(o, *v);
+        o += ')';
+    } else if constexpr (std::is_same_v<M, std::string>) {
+        debug_size(o, v.size());
+    } else {
+        o += "<hidden>";
+    }
+}
+
 template <class T, class... F>
 void debug_fields(const Record<T, F...>& r, std::string& o, const T& x) {
     if constexpr (sizeof...(F) > 0) {
@@ -718,6 +756,12 @@ void debug_fields(const Record<T, F...>& r, std::string& o, const T& x) {
                         first = false;
                         o += f.key;
                         o += ": ";
+                        if constexpr (requires { f.shown; }) {
+                            if (f.shown != Shown::plain) {
+                                debug_hidden(o, x.*(f.ptr));
+                                return;
+                            }
+                        }
                         debug(o, x.*(f.ptr));
                     }(),
                     ...);

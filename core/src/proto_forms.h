@@ -193,7 +193,7 @@ template <>
 inline constexpr auto form<proto::Start> = record<proto::Start>(
     "Start", req("seat", &proto::Start::seat), req("names", &proto::Start::names),
     req("game", &proto::Start::game), req("code", &proto::Start::code),
-    req("token", &proto::Start::token), req("turn_ms", &proto::Start::turn_ms),
+    secret(req("token", &proto::Start::token)), req("turn_ms", &proto::Start::turn_ms),
     def("table", &proto::Start::table), def("stake", &proto::Start::stake),
     def("ratings", &proto::Start::ratings), def("flags", &proto::Start::flags),
     def("avatars", &proto::Start::avatars), def("gear", &proto::Start::gear));
@@ -236,7 +236,7 @@ inline constexpr auto form<proto::Rps> =
     record<proto::Rps>("Rps", req("seat", &proto::Rps::seat), req("round", &proto::Rps::round),
                        req("ms", &proto::Rps::ms), req("names", &proto::Rps::names),
                        def("flags", &proto::Rps::flags), def("avatars", &proto::Rps::avatars),
-                       req("code", &proto::Rps::code), req("token", &proto::Rps::token));
+                       req("code", &proto::Rps::code), secret(req("token", &proto::Rps::token)));
 
 template <>
 inline constexpr auto
@@ -264,7 +264,7 @@ inline constexpr auto
 template <>
 inline constexpr auto
     form<proto::Avatar> = record<proto::Avatar>("Avatar", req("key", &proto::Avatar::key),
-                                                req("data", &proto::Avatar::data));
+                                                size_only(req("data", &proto::Avatar::data)));
 
 template <>
 inline constexpr auto form<proto::Error> = record<proto::Error>("Error",
@@ -274,7 +274,7 @@ template <>
 inline constexpr auto form<proto::Me> = record<proto::Me>(
     "Me", req("nick", &proto::Me::nick), req("coins", &proto::Me::coins),
     req("wins", &proto::Me::wins), req("losses", &proto::Me::losses),
-    def("token", &proto::Me::token), def("gift", &proto::Me::gift),
+    secret(def("token", &proto::Me::token)), def("gift", &proto::Me::gift),
     def("rating", &proto::Me::rating), def("rated", &proto::Me::rated),
     def("banned_until", &proto::Me::banned_until), def("appealed", &proto::Me::appealed),
     def("flag", &proto::Me::flag), def("deleting", &proto::Me::deleting),
