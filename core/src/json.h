@@ -19,7 +19,8 @@
 // of the array form, and then keeps the value of a default-constructed record. Null is
 // accepted only where the member type is a std::optional.
 //
-// Other forms: `enumeration` (snake-case strings), `internally` / `adjacently` /
+// Other forms: `wrap` (a one-member struct as its member's bare value),
+// `enumeration` (snake-case strings), `internally` / `adjacently` /
 // `externally` tagged variants with `alt` (unit or struct variants) and `newtype`
 // alternatives, and `flat` fields whose record is read from the enclosing object
 // (such a record has no array form).
@@ -182,6 +183,16 @@ template <class C, class M> constexpr Field<C, M> size_only(Field<C, M> f) {
 
 // "<12 bytes>": how a secret or bulky text prints.
 void debug_size(std::string& out, std::size_t n);
+
+// A struct of one member that travels as that member's bare value, for the
+// payload of a newtype alternative ({"k":"country","v":"ru"}).
+template <class T, class M> struct Wrap {
+    std::string_view name;
+    M T::*ptr;
+};
+template <class T, class M> constexpr Wrap<T, M> wrap(std::string_view name, M T::*ptr) {
+    return {name, ptr};
+}
 
 template <class T, class... F> struct Record {
     std::string_view name;
@@ -1096,6 +1107,16 @@ template <class T, class... F>
 void form_debug(const Record<T, F...>& r, std::string& o, const T& x) {
     o += r.name;
     debug_fields(r, o, x);
+}
+
+template <class T, class M> bool form_read(const Wrap<T, M>& w, const Value& v, T& out, Ctx& c) {
+    return read(v, out.*(w.ptr), c);
+}
+template <class T, class M> void form_write(const Wrap<T, M>& w, std::string& o, const T& x) {
+    write(o, x.*(w.ptr));
+}
+template <class T, class M> void form_debug(const Wrap<T, M>& w, std::string& o, const T& x) {
+    debug(o, x.*(w.ptr));
 }
 
 template <class E, std::size_t N>

@@ -22,30 +22,8 @@ void put_len(std::string& out, std::size_t n) {
     out += " bytes>";
 }
 
-void put_claim(std::string& out, const rewards::Claim& c) {
-    std::visit(
-        [&](const auto& v) {
-            using V = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<V, rewards::Claim::Bonus>) {
-                out += "Bonus";
-            } else if constexpr (std::is_same_v<V, rewards::Claim::Sky>) {
-                out += "Sky";
-            } else if constexpr (std::is_same_v<V, rewards::Claim::Quest>) {
-                out += "Quest(" + std::to_string(v.index) + ")";
-            } else {
-                out += "Ach(" + std::to_string(v.index) + ")";
-            }
-        },
-        c.what);
-}
-
-// Claim is printed here; every other field type by the record layer.
 template <class T> void put(std::string& out, const T& v) {
-    if constexpr (std::is_same_v<T, rewards::Claim>) {
-        put_claim(out, v);
-    } else {
-        json::debug(out, v);
-    }
+    json::debug(out, v);
 }
 
 template <class S, class T> const T& member_of(const S& s, Field<S, T> f) {
@@ -413,9 +391,7 @@ std::string debug(const Scope& s) {
 }
 
 std::string debug(const rewards::Claim& c) {
-    std::string out;
-    put_claim(out, c);
-    return out;
+    return json::debug(c);
 }
 
 std::string debug(RunPhase p) {
