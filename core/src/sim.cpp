@@ -1,7 +1,7 @@
 #include "core/src/sim.h"
 
 #include "core/src/check.h"
-#include "core/src/shot.h"
+#include "core/src/shot_spec.h"
 
 #include <array>
 #include <bit>
@@ -410,9 +410,9 @@ void World::strike_lifted(std::size_t i, const shot::ShotSpec& spec) {
     wx[i] = (dy * sy) * k - (dx * q) * m;
     wy[i] = (sy * (-dx)) * k - (dy * q) * m;
     wz[i] = c * q;
-    double e0 = 0.5 + (0.42000000000000004 * m) / 0.984807753012208;
+    double e0 = 0.5 + (0.42000000000000004 * m) / shot::MAX_LIFT;
     double rr = 0.0;
-    if (m > 0.766044443118978) rr = (-0.766044443118978 + m) / 0.21876330989323;
+    if (m > shot::SKID_LIFT) rr = (-shot::SKID_LIFT + m) / shot::SKID_SPAN;
     double g = (-sx < sx ? sx : -sx) / 0.8;
     if (1.0 < g) g = 1.0;
     double e = e0 - ((-0.15 + e0) * rr) * g;
