@@ -3,8 +3,8 @@
 // player record, progress, rewards, cups and halls, leaderboards, rematches,
 // friends, replays and lobby notices, with the records they nest.
 
-#include "core/src/proto_out.h"
 #include "core/src/rewards.h"
+#include "core/src/scope.h"
 #include "core/src/shop.h"
 #include "core/src/tape.h"
 #include "core/src/trends.h"

@@ -7,6 +7,7 @@
 
 #include "core/src/geom.h"
 #include "core/src/rewards.h"
+#include "core/src/scope.h"
 
 #include <cstdint>
 #include <optional>
@@ -49,24 +50,6 @@ template <class S, class T>
 constexpr OmitNone<S, T> omit_none(const char* key, std::optional<T> S::*ptr) {
     return {key, ptr};
 }
-
-// Which leaderboard: the same form in the request and in the answer.
-struct Scope {
-    struct World {
-        friend bool operator==(const World&, const World&) = default;
-    };
-    struct Country {
-        std::string code;
-        friend bool operator==(const Country&, const Country&) = default;
-    };
-    struct League {
-        std::uint8_t index = 0;
-        friend bool operator==(const League&, const League&) = default;
-    };
-    std::variant<World, Country, League> v;
-
-    friend bool operator==(const Scope&, const Scope&) = default;
-};
 
 #define POOL_PROTO_KIND(Type, wire)                                                                \
     static constexpr std::string_view wire_kind = wire;                                            \
