@@ -22,30 +22,8 @@ void put_len(std::string& out, std::size_t n) {
     out += " bytes>";
 }
 
-void put_claim(std::string& out, const rewards::Claim& c) {
-    std::visit(
-        [&](const auto& v) {
-            using V = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<V, rewards::Claim::Bonus>) {
-                out += "Bonus";
-            } else if constexpr (std::is_same_v<V, rewards::Claim::Sky>) {
-                out += "Sky";
-            } else if constexpr (std::is_same_v<V, rewards::Claim::Quest>) {
-                out += "Quest(" + std::to_string(v.index) + ")";
-            } else {
-                out += "Ach(" + std::to_string(v.index) + ")";
-            }
-        },
-        c.what);
-}
-
-// Claim is printed here; every other field type by the record layer.
 template <class T> void put(std::string& out, const T& v) {
-    if constexpr (std::is_same_v<T, rewards::Claim>) {
-        put_claim(out, v);
-    } else {
-        json::debug(out, v);
-    }
+    json::debug(out, v);
 }
 
 template <class S, class T> const T& member_of(const S& s, Field<S, T> f) {
@@ -55,23 +33,22 @@ template <class S, class T> const std::optional<T>& member_of(const S& s, OmitNo
     return s.*f.ptr;
 }
 
+template <class S, class T> Shown shown_of(Field<S, T> f) {
+    return f.shown;
+}
+template <class S, class T> Shown shown_of(OmitNone<S, T>) {
+    return Shown::plain;
+}
+
 template <class S, class F> void put_field(std::string& out, const S& s, F f, bool& first) {
     out += first ? " " : ", ";
     first = false;
     out += f.key;
     out += ": ";
     const auto& v = member_of(s, f);
-    using V = std::decay_t<decltype(v)>;
-    if constexpr (std::is_same_v<V, std::string>) {
-        std::string_view key = f.key;
-        if (is_secret_key(key)) {
-            out += SECRET_MARK;
-            return;
-        }
-        if (key == "data") {
-            put_len(out, v.size());
-            return;
-        }
+    if (shown_of(f) != Shown::plain) {
+        json::detail::debug_hidden(out, v);
+        return;
     }
     put(out, v);
 }
@@ -103,21 +80,79 @@ std::string decode_key(std::string_view raw) {
     return k;
 }
 
-// Array forms of the kinds that carry a credential or a photo: element index
-// (the kind name is element 0) of each sensitive field.
-struct Sensitive {
-    std::string_view kind;
-    int index;
-    bool photo;
-};
-constexpr std::array<Sensitive, 4> ARRAY_SECRETS{{
-    {"start", 5, false},
-    {"rps", 8, false},
-    {"me", 5, false},
-    {"avatar", 2, true},
-}};
+// ---- what to mask, derived from the message declarations ----
 
-struct Scope_ {
+struct Position {
+    std::string_view kind; // the kind name, element 0 of the array form
+    int index;             // element index of the field
+    json::Shown shown;
+};
+struct Masks {
+    std::vector<std::pair<std::string_view, json::Shown>> keys;
+    std::vector<Position> positions;
+};
+
+void add_key(Masks& m, std::string_view key, json::Shown shown) {
+    for (auto& k : m.keys) {
+        if (k.first != key) continue;
+        if (shown == json::Shown::secret) k.second = shown; // the stricter one wins
+        return;
+    }
+    m.keys.emplace_back(key, shown);
+}
+
+template <class C, class M>
+void add_field(Masks& m, std::string_view kind, int index, const json::Field<C, M>& f) {
+    if (f.shown == json::Shown::plain) return;
+    add_key(m, f.key, f.shown);
+    m.positions.push_back({kind, index, f.shown});
+}
+template <class C, class M> void add_field(Masks&, std::string_view, int, const json::Flat<C, M>&) {
+    // Records with flattened fields have no array form; their own fields are
+    // declared on their own form.
+}
+
+template <class P> void add_alt(Masks& m, const json::Alt<P>& a) {
+    if constexpr (json::detail::record_form<P>()) {
+        int index = 1;
+        std::apply([&](const auto&... f) { (add_field(m, a.wire, index++, f), ...); },
+                   json::form<P>.fields);
+    }
+}
+
+template <class F> void add_outgoing_field(Masks& m, const F& f) {
+    const Shown shown = shown_of(f);
+    if (shown == Shown::plain) return;
+    add_key(m, f.key, shown == Shown::secret ? json::Shown::secret : json::Shown::size);
+}
+
+template <class... K> void add_outgoing(Masks& m, const std::variant<K...>*) {
+    (std::apply([&](const auto&... f) { (add_outgoing_field(m, f), ...); }, K::fields()), ...);
+}
+
+const Masks& masks() {
+    static const Masks m = [] {
+        Masks out;
+        std::apply([&](const auto&... a) { (add_alt(out, a), ...); }, json::form<ToClient>.alts);
+        add_outgoing(out, static_cast<const ToServer::Kind*>(nullptr));
+        return out;
+    }();
+    return m;
+}
+
+json::Shown key_shown(std::string_view key) {
+    for (const auto& k : masks().keys)
+        if (k.first == key) return k.second;
+    return json::Shown::plain;
+}
+
+json::Shown position_shown(std::string_view kind, int index) {
+    for (const auto& p : masks().positions)
+        if (p.kind == kind && p.index == index) return p.shown;
+    return json::Shown::plain;
+}
+
+struct Level {
     bool array = false;
     int index = 0;
     std::string kind;     // arrays: element 0 when it is a string
@@ -125,79 +160,146 @@ struct Scope_ {
     bool want_key = true; // objects: next string is a key
 };
 
-std::string redact_impl(std::string_view text, std::vector<std::string>* secrets) {
+// Deeper levels are only counted: the reader refuses them anyway.
+constexpr std::size_t MAX_LEVELS = 160;
+// Credentials remembered for scrubbing an error text.
+constexpr std::size_t MAX_SECRETS = 64;
+
+bool blank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+bool structural(char c) {
+    return c == '{' || c == '}' || c == '[' || c == ']' || c == ',' || c == ':' || c == '"';
+}
+
+// The end of the string starting at `i` (its closing quote included), or of the text.
+std::size_t string_end(std::string_view t, std::size_t i) {
+    std::size_t j = i + 1;
+    while (j < t.size() && t[j] != '"') j += t[j] == '\\' ? 2 : 1;
+    return j < t.size() ? j + 1 : t.size();
+}
+
+// The end of the value starting at `i`, tolerating malformed or cut-off text.
+std::size_t value_end(std::string_view t, std::size_t i) {
+    const char c = t[i];
+    if (c == '"') return string_end(t, i);
+    if (c == '{' || c == '[') {
+        std::size_t depth = 0;
+        for (std::size_t j = i; j < t.size();) {
+            const char d = t[j];
+            if (d == '"') {
+                j = string_end(t, j);
+                continue;
+            }
+            if (d == '{' || d == '[') ++depth;
+            if ((d == '}' || d == ']') && --depth == 0) return j + 1;
+            ++j;
+        }
+        return t.size();
+    }
+    std::size_t j = i;
+    while (j < t.size() && !structural(t[j]) && !blank(t[j])) ++j;
+    return j == i ? i + 1 : j;
+}
+
+// Masks `text` into at most about `limit` bytes of output. Without `secrets` the
+// scan stops there; with it, the rest is scanned only to collect credentials.
+std::string redact_impl(std::string_view text, std::vector<std::string>* secrets,
+                        std::size_t limit) {
     std::string out;
-    out.reserve(text.size() < 4096 ? text.size() : 4096);
-    std::vector<Scope_> stack;
+    out.reserve(std::min(text.size(), limit) + 16);
+    std::vector<Level> stack;
+    std::size_t deeper = 0; // levels past MAX_LEVELS
+    auto emit = [&](std::string_view piece) {
+        if (out.size() < limit) out.append(piece.substr(0, limit + 8 - out.size()));
+    };
     std::size_t i = 0;
     while (i < text.size()) {
-        char c = text[i];
-        if (c == '{' || c == '[') {
-            Scope_ s;
-            s.array = c == '[';
-            stack.push_back(std::move(s));
-            out += c;
+        if (out.size() >= limit && !secrets) break;
+        const char c = text[i];
+        Level* top = stack.empty() || deeper ? nullptr : &stack.back();
+        if (blank(c)) {
+            emit(text.substr(i, 1));
             ++i;
-        } else if (c == '}' || c == ']') {
-            if (!stack.empty()) stack.pop_back();
-            out += c;
+            continue;
+        }
+        if (c == '}' || c == ']') {
+            if (deeper)
+                --deeper;
+            else if (!stack.empty())
+                stack.pop_back();
+            emit(text.substr(i, 1));
             ++i;
-        } else if (c == ',') {
-            if (!stack.empty()) {
-                auto& s = stack.back();
-                if (s.array) {
-                    ++s.index;
+            continue;
+        }
+        if (c == ',' || c == ':') {
+            if (top && c == ',') {
+                if (top->array) {
+                    ++top->index;
                 } else {
-                    s.want_key = true;
-                    s.key.clear();
+                    top->want_key = true;
+                    top->key.clear();
                 }
             }
-            out += c;
+            if (top && c == ':' && !top->array) top->want_key = false;
+            emit(text.substr(i, 1));
             ++i;
-        } else if (c == ':') {
-            if (!stack.empty() && !stack.back().array) stack.back().want_key = false;
-            out += c;
-            ++i;
-        } else if (c == '"') {
-            std::size_t j = i + 1;
-            while (j < text.size() && text[j] != '"') j += text[j] == '\\' ? 2 : 1;
-            std::size_t end = j < text.size() ? j + 1 : text.size();
-            std::string_view raw = text.substr(i + 1, (j < text.size() ? j : text.size()) - i - 1);
+            continue;
+        }
+        // A member key: remembered, printed as is.
+        if (c == '"' && top && !top->array && top->want_key) {
+            const std::size_t end = string_end(text, i);
+            top->key = decode_key(text.substr(i + 1, end - i - 1 - (text[end - 1] == '"')));
+            emit(text.substr(i, end - i));
+            i = end;
+            continue;
+        }
+        // A value: is it a credential or a photo?
+        json::Shown shown = json::Shown::plain;
+        if (top && !top->array)
+            shown = key_shown(top->key);
+        else if (top && top->index > 0)
+            shown = position_shown(top->kind, top->index);
+        const bool mask = shown == json::Shown::secret;
+        const bool photo = shown == json::Shown::size && c == '"';
+        if (mask || photo) {
+            // The whole value, whatever its type: a credential inside a list is one too.
+            const std::size_t end = value_end(text, i);
             std::string_view whole = text.substr(i, end - i);
-            bool mask = false, photo = false;
-            if (!stack.empty()) {
-                auto& s = stack.back();
-                if (!s.array && s.want_key) {
-                    s.key = decode_key(raw);
-                } else if (!s.array) {
-                    mask = is_secret_key(s.key);
-                    photo = s.key == "data";
-                } else if (s.index == 0) {
-                    s.kind = decode_key(raw);
-                } else {
-                    for (const auto& a : ARRAY_SECRETS) {
-                        if (a.kind == s.kind && a.index == s.index) {
-                            mask = !a.photo;
-                            photo = a.photo;
-                        }
-                    }
-                }
-            }
-            if (mask || photo) {
-                if (secrets && mask && !raw.empty()) secrets->emplace_back(raw);
-                if (mask) {
-                    out += SECRET_MARK;
-                } else {
-                    put_len(out, raw.size());
-                }
+            if (photo) {
+                std::size_t n = whole.size() - 1 - (whole.size() > 1 && whole.back() == '"');
+                std::string len;
+                put_len(len, n);
+                emit(len);
             } else {
-                out += whole;
+                if (secrets && secrets->size() < MAX_SECRETS) {
+                    std::string_view raw = whole;
+                    if (c == '"') raw = text.substr(i + 1, end - i - 1 - (text[end - 1] == '"'));
+                    if (!raw.empty()) secrets->emplace_back(raw);
+                }
+                emit(SECRET_MARK);
             }
             i = end;
-        } else {
-            out += c;
-            ++i;
+            continue;
         }
+        if (c == '{' || c == '[') {
+            if (deeper || stack.size() >= MAX_LEVELS) {
+                ++deeper;
+            } else {
+                Level l;
+                l.array = c == '[';
+                stack.push_back(std::move(l));
+            }
+            emit(text.substr(i, 1));
+            ++i;
+            continue;
+        }
+        const std::size_t end = value_end(text, i);
+        if (c == '"' && top && top->array && top->index == 0)
+            top->kind = decode_key(text.substr(i + 1, end - i - 1 - (text[end - 1] == '"')));
+        emit(text.substr(i, end - i));
+        i = end;
     }
     return out;
 }
@@ -220,53 +322,14 @@ std::string scrub(std::string text, const std::vector<std::string>& secrets) {
     return text;
 }
 
-// Masks the values of credential fields and photo data in a debug form. Inside a
-// quoted debug text every '"' is escaped, so an unescaped quote after
-// "token: " (or "token: Some(") always starts the field's own value.
-std::string redact_debug(std::string_view s) {
-    std::string out;
-    out.reserve(s.size() < 4096 ? s.size() : 4096);
-    std::size_t i = 0;
-    while (i < s.size()) {
-        if (s[i] != '"') {
-            out += s[i++];
-            continue;
-        }
-        std::size_t j = i + 1;
-        std::size_t chars = 0;
-        while (j < s.size() && s[j] != '"') {
-            j += s[j] == '\\' ? 2 : 1;
-            ++chars;
-        }
-        std::size_t end = j < s.size() ? j + 1 : s.size();
-        std::string_view head = out;
-        if (head.ends_with("Some(")) head.remove_suffix(5);
-        std::string_view key;
-        if (head.ends_with(": ")) {
-            head.remove_suffix(2);
-            std::size_t k = head.find_last_of(" {(");
-            key = head.substr(k == std::string_view::npos ? 0 : k + 1);
-        }
-        if (is_secret_key(key)) {
-            out += SECRET_MARK;
-        } else if (key == "data") {
-            put_len(out, chars);
-        } else {
-            out.append(s.substr(i, end - i));
-        }
-        i = end;
-    }
-    return out;
-}
-
 } // namespace
 
 std::string debug(const ToClient& msg) {
-    return cap(redact_debug(json::debug(msg)));
+    return cap(json::debug(msg));
 }
 
 bool is_secret_key(std::string_view key) {
-    return key == "token" || key == "ticket" || key == "verifier" || key == "session";
+    return key_shown(key) == json::Shown::secret;
 }
 
 std::string cap(std::string_view s, std::size_t max) {
@@ -280,16 +343,28 @@ std::string cap(std::string_view s, std::size_t max) {
     return out;
 }
 
+std::string one_line(std::string_view s, std::size_t max) {
+    std::string out;
+    out.reserve(std::min(s.size(), max) + 8);
+    std::size_t i = 0;
+    for (; i < s.size() && out.size() <= max; ++i) json::escape_controls(out, s, i);
+    if (i < s.size() || out.size() > max) return cap(out, max);
+    return out;
+}
+
 std::string redact_json(std::string_view text) {
-    return redact_impl(text, nullptr);
+    return redact_impl(text, nullptr, text.size());
 }
 
 std::string unreadable_frame_line(std::string_view frame, std::string_view error) {
     constexpr std::size_t FRAME_CAP = 160;
     constexpr std::size_t ERROR_CAP = 190;
+    // Only an error that quotes something can quote a credential.
+    const bool quotes = error.find_first_of("\"'`") != std::string_view::npos;
     std::vector<std::string> secrets;
-    std::string shown = cap(redact_impl(frame, &secrets), FRAME_CAP);
-    std::string why = cap(scrub(cap(error, 2 * ERROR_CAP), secrets), ERROR_CAP);
+    std::string shown =
+        one_line(redact_impl(frame, quotes ? &secrets : nullptr, FRAME_CAP + 16), FRAME_CAP);
+    std::string why = one_line(scrub(cap(error, 2 * ERROR_CAP), secrets), ERROR_CAP);
     return "связь: непонятное сообщение сервера " + shown + ": " + why;
 }
 
@@ -316,9 +391,7 @@ std::string debug(const Scope& s) {
 }
 
 std::string debug(const rewards::Claim& c) {
-    std::string out;
-    put_claim(out, c);
-    return out;
+    return json::debug(c);
 }
 
 std::string debug(RunPhase p) {

@@ -2,6 +2,7 @@
 
 #include "core/src/proto.h"
 #include "core/src/sim.h"
+#include "core/src/wire.h"
 
 #include <limits>
 

@@ -3,10 +3,8 @@
 // their replay on the core, which rebuilds the server's messages bit for bit.
 
 #include "core/src/geom.h"
-#include "core/src/json.h"
 #include "core/src/rules.h"
 #include "core/src/shot.h"
-#include "core/src/wire.h"
 
 #include <array>
 #include <cstddef>
@@ -102,35 +100,3 @@ struct TapeRow {
 };
 
 } // namespace pool_core::tape
-
-namespace pool_core::json {
-
-template <>
-inline constexpr auto
-    form<tape::Step::Shot> = record<tape::Step::Shot>("Shot", req("spec", &tape::Step::Shot::spec),
-                                                      opt("call", &tape::Step::Shot::call));
-
-template <>
-inline constexpr auto
-    form<tape::Step::Place> = record<tape::Step::Place>("Place", req("at", &tape::Step::Place::at));
-
-template <>
-inline constexpr auto form<tape::Step> = internally("Step", "k", &tape::Step::kind,
-                                                    alt<tape::Step::Shot>("shot"),
-                                                    alt<tape::Step::Place>("place"),
-                                                    alt<tape::Step::TimeOut>("time_out"));
-
-template <>
-inline constexpr auto form<tape::Tape> = record<tape::Tape>("Tape", req("ver", &tape::Tape::ver),
-                                                            req("table", &tape::Tape::table),
-                                                            req("start", &tape::Tape::start),
-                                                            req("steps", &tape::Tape::steps));
-
-template <>
-inline constexpr auto form<tape::TapeRow> = record<tape::TapeRow>(
-    "TapeRow", req("id", &tape::TapeRow::id), req("at", &tape::TapeRow::at),
-    req("table", &tape::TapeRow::table), req("seat", &tape::TapeRow::seat),
-    req("names", &tape::TapeRow::names), req("flags", &tape::TapeRow::flags),
-    req("winner", &tape::TapeRow::winner), req("shots", &tape::TapeRow::shots));
-
-} // namespace pool_core::json

@@ -1,7 +1,8 @@
 #pragma once
 // JSON forms of the core records that travel in server messages: points and
 // ball slots, strokes, the match state, the verdict, the rule switches and their
-// enumerations. They stand here, outside the records, so those modules stay plain.
+// enumerations, and the replay tapes. They stand here, outside the records, so those modules stay
+// plain.
 
 #include "core/src/geom.h"
 #include "core/src/json.h"
@@ -9,6 +10,7 @@
 #include "core/src/rules.h"
 #include "core/src/shot.h"
 #include "core/src/table.h"
+#include "core/src/tape.h"
 
 #include <optional>
 #include <string>
@@ -116,6 +118,36 @@ inline constexpr auto form<rules::Verdict> = record<rules::Verdict>(
     def("nine_respotted", &rules::Verdict::nine_respotted), opt("winner", &rules::Verdict::winner),
     opt("loss", &rules::Verdict::loss), def("respotted", &rules::Verdict::respotted),
     def("off", &rules::Verdict::off));
+
+// ---- replay tapes ----
+
+template <>
+inline constexpr auto
+    form<tape::Step::Shot> = record<tape::Step::Shot>("Shot", req("spec", &tape::Step::Shot::spec),
+                                                      opt("call", &tape::Step::Shot::call));
+
+template <>
+inline constexpr auto
+    form<tape::Step::Place> = record<tape::Step::Place>("Place", req("at", &tape::Step::Place::at));
+
+template <>
+inline constexpr auto form<tape::Step> = internally("Step", "k", &tape::Step::kind,
+                                                    alt<tape::Step::Shot>("shot"),
+                                                    alt<tape::Step::Place>("place"),
+                                                    alt<tape::Step::TimeOut>("time_out"));
+
+template <>
+inline constexpr auto form<tape::Tape> = record<tape::Tape>("Tape", req("ver", &tape::Tape::ver),
+                                                            req("table", &tape::Tape::table),
+                                                            req("start", &tape::Tape::start),
+                                                            req("steps", &tape::Tape::steps));
+
+template <>
+inline constexpr auto form<tape::TapeRow> = record<tape::TapeRow>(
+    "TapeRow", req("id", &tape::TapeRow::id), req("at", &tape::TapeRow::at),
+    req("table", &tape::TapeRow::table), req("seat", &tape::TapeRow::seat),
+    req("names", &tape::TapeRow::names), req("flags", &tape::TapeRow::flags),
+    req("winner", &tape::TapeRow::winner), req("shots", &tape::TapeRow::shots));
 
 } // namespace pool_core::json
 

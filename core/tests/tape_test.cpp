@@ -1,6 +1,7 @@
 #include "core/src/tape.h"
 
 #include "core/src/proto.h"
+#include "core/src/wire.h"
 
 #include <gtest/gtest.h>
 
