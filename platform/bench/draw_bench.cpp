@@ -95,4 +95,63 @@ void BM_ArabicDisplayOrder(benchmark::State& state) {
 }
 BENCHMARK(BM_ArabicDisplayOrder);
 
+// The representative frame: 2,000 quads and 200 text runs in Latin,
+// Cyrillic, Arabic and Chinese, at the window's 1280 x 720 with the 4x
+// multisampling the window asks for, ended by presenting it. The CPU column
+// is the drawing thread's own time (run under xvfb-run with
+// SDL_VIDEODRIVER=x11 to measure it on an X server).
+void BM_RepresentativeFrame(benchmark::State& state) {
+    if (!open_window()) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    using pool_platform::assets::font_cjk;
+    using pool_platform::assets::font_fallback;
+    using pool_platform::assets::font_heading;
+    using pool_platform::assets::font_main;
+    const text::Font fonts[4] = {std::get<text::Font>(text::load(font_main(), "main")),
+                                 std::get<text::Font>(text::load(font_heading(), "heading")),
+                                 std::get<text::Font>(text::load(font_fallback(), "fallback")),
+                                 std::get<text::Font>(text::load(font_cjk(), "cjk"))};
+    const std::string runs[4] = {
+        "Eight-ball, table 12: stake 5 000", "Ставка принята, ход соперника",
+        pool_platform::bidi::display(std::string("مرحبا بك في لعبة البلياردو 8"),
+                                     pool_platform::bidi::Base::Rtl),
+        "八球台球，好友聊天：你好"};
+    auto frame = [&] {
+        draw::clear({0.04f, 0.05f, 0.1f, 1});
+        for (int i = 0; i < 2000; ++i) {
+            const float x = static_cast<float>((i * 37) % 1240),
+                        y = static_cast<float>((i * 53) % 700);
+            draw::rect({x, y, 30, 16}, {0.2f, 0.5f, 0.8f, 0.6f});
+            if (i % 10 == 0) {
+                const int k = (i / 10) % 4;
+                const std::uint16_t px = static_cast<std::uint16_t>(14 + (i / 40) % 3 * 4);
+                text::draw(fonts[k == 2   ? 2
+                                 : k == 3 ? 3
+                                          : (i / 10) % 2],
+                           runs[k], x, y + 14, px, 1.0f, {1, 1, 1, 1});
+            }
+        }
+        pool_platform::window::next_frame();
+    };
+    frame(); // rasterises the glyphs
+    for (auto _ : state) frame();
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RepresentativeFrame)->Unit(benchmark::kMillisecond);
+
+// The floor under it: clearing and presenting an empty frame.
+void BM_EmptyFrame(benchmark::State& state) {
+    if (!open_window()) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    for (auto _ : state) {
+        draw::clear({0.04f, 0.05f, 0.1f, 1});
+        pool_platform::window::next_frame();
+    }
+}
+BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond);
+
 } // namespace

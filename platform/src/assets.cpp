@@ -11,6 +11,67 @@ POOL_BLOB(pool_asset_font_heading)
 POOL_BLOB(pool_asset_font_fallback)
 POOL_BLOB(pool_asset_font_cjk)
 POOL_BLOB(pool_asset_flags)
+POOL_BLOB(pool_asset_sfx_ball0)
+POOL_BLOB(pool_asset_sfx_ball1)
+POOL_BLOB(pool_asset_sfx_bank0)
+POOL_BLOB(pool_asset_sfx_bank1)
+POOL_BLOB(pool_asset_sfx_blast0)
+POOL_BLOB(pool_asset_sfx_blast1)
+POOL_BLOB(pool_asset_sfx_boing0)
+POOL_BLOB(pool_asset_sfx_boing1)
+POOL_BLOB(pool_asset_sfx_boing2)
+POOL_BLOB(pool_asset_sfx_call0)
+POOL_BLOB(pool_asset_sfx_call1)
+POOL_BLOB(pool_asset_sfx_click0)
+POOL_BLOB(pool_asset_sfx_coin0)
+POOL_BLOB(pool_asset_sfx_coin1)
+POOL_BLOB(pool_asset_sfx_cue0)
+POOL_BLOB(pool_asset_sfx_cue1)
+POOL_BLOB(pool_asset_sfx_eightlose0)
+POOL_BLOB(pool_asset_sfx_eightwin0)
+POOL_BLOB(pool_asset_sfx_fanfare0)
+POOL_BLOB(pool_asset_sfx_floor0)
+POOL_BLOB(pool_asset_sfx_foul0)
+POOL_BLOB(pool_asset_sfx_knock0)
+POOL_BLOB(pool_asset_sfx_knock1)
+POOL_BLOB(pool_asset_sfx_land0)
+POOL_BLOB(pool_asset_sfx_land1)
+POOL_BLOB(pool_asset_sfx_lose0)
+POOL_BLOB(pool_asset_sfx_lose1)
+POOL_BLOB(pool_asset_sfx_plop0)
+POOL_BLOB(pool_asset_sfx_plop1)
+POOL_BLOB(pool_asset_sfx_plop2)
+POOL_BLOB(pool_asset_sfx_pocket0)
+POOL_BLOB(pool_asset_sfx_pocket1)
+POOL_BLOB(pool_asset_sfx_pocket2)
+POOL_BLOB(pool_asset_sfx_pop0)
+POOL_BLOB(pool_asset_sfx_pop1)
+POOL_BLOB(pool_asset_sfx_puff0)
+POOL_BLOB(pool_asset_sfx_rail0)
+POOL_BLOB(pool_asset_sfx_rate0)
+POOL_BLOB(pool_asset_sfx_splash0)
+POOL_BLOB(pool_asset_sfx_tick0)
+POOL_BLOB(pool_asset_sfx_toot0)
+POOL_BLOB(pool_asset_sfx_toot1)
+POOL_BLOB(pool_asset_sfx_toot2)
+POOL_BLOB(pool_asset_sfx_toot3)
+POOL_BLOB(pool_asset_sfx_turn0)
+POOL_BLOB(pool_asset_sfx_vs0)
+POOL_BLOB(pool_asset_sfx_vs1)
+POOL_BLOB(pool_asset_sfx_wait0)
+POOL_BLOB(pool_asset_sfx_whoosh0)
+POOL_BLOB(pool_asset_sfx_win0)
+POOL_BLOB(pool_asset_sfx_win1)
+POOL_BLOB(pool_asset_sfx_wood0)
+POOL_BLOB(pool_asset_ui_bg01)
+POOL_BLOB(pool_asset_ui_bg02)
+POOL_BLOB(pool_asset_ui_bg03)
+POOL_BLOB(pool_asset_ui_bg04)
+POOL_BLOB(pool_asset_ui_bg05)
+POOL_BLOB(pool_asset_ui_lamps)
+POOL_BLOB(pool_asset_icon16)
+POOL_BLOB(pool_asset_icon32)
+POOL_BLOB(pool_asset_icon64)
 
 namespace pool_platform::assets {
 
@@ -22,13 +83,74 @@ Bytes span_of(const std::uint8_t* begin, const std::uint8_t* end) {
 
 #define POOL_SPAN(sym) span_of(sym##_begin, sym##_end)
 
-const std::array<Asset, 5>& table() {
-    static const std::array<Asset, 5> t{{
+const std::array<Asset, 66>& table() {
+    static const std::array<Asset, 66> t{{
         {"fonts/inter-regular.otf", POOL_SPAN(pool_asset_font_main)},
         {"fonts/exo2-regular.ttf", POOL_SPAN(pool_asset_font_heading)},
         {"fonts/dejavu-sans-bold.ttf", POOL_SPAN(pool_asset_font_fallback)},
         {"fonts/noto-sans-sc-thin.otf", POOL_SPAN(pool_asset_font_cjk)},
         {"flags.png", POOL_SPAN(pool_asset_flags)},
+        {"sfx/ball0.wav", POOL_SPAN(pool_asset_sfx_ball0)},
+        {"sfx/ball1.wav", POOL_SPAN(pool_asset_sfx_ball1)},
+        {"sfx/bank0.wav", POOL_SPAN(pool_asset_sfx_bank0)},
+        {"sfx/bank1.wav", POOL_SPAN(pool_asset_sfx_bank1)},
+        {"sfx/blast0.wav", POOL_SPAN(pool_asset_sfx_blast0)},
+        {"sfx/blast1.wav", POOL_SPAN(pool_asset_sfx_blast1)},
+        {"sfx/boing0.wav", POOL_SPAN(pool_asset_sfx_boing0)},
+        {"sfx/boing1.wav", POOL_SPAN(pool_asset_sfx_boing1)},
+        {"sfx/boing2.wav", POOL_SPAN(pool_asset_sfx_boing2)},
+        {"sfx/call0.wav", POOL_SPAN(pool_asset_sfx_call0)},
+        {"sfx/call1.wav", POOL_SPAN(pool_asset_sfx_call1)},
+        {"sfx/click0.wav", POOL_SPAN(pool_asset_sfx_click0)},
+        {"sfx/coin0.wav", POOL_SPAN(pool_asset_sfx_coin0)},
+        {"sfx/coin1.wav", POOL_SPAN(pool_asset_sfx_coin1)},
+        {"sfx/cue0.wav", POOL_SPAN(pool_asset_sfx_cue0)},
+        {"sfx/cue1.wav", POOL_SPAN(pool_asset_sfx_cue1)},
+        {"sfx/eightlose0.wav", POOL_SPAN(pool_asset_sfx_eightlose0)},
+        {"sfx/eightwin0.wav", POOL_SPAN(pool_asset_sfx_eightwin0)},
+        {"sfx/fanfare0.wav", POOL_SPAN(pool_asset_sfx_fanfare0)},
+        {"sfx/floor0.wav", POOL_SPAN(pool_asset_sfx_floor0)},
+        {"sfx/foul0.wav", POOL_SPAN(pool_asset_sfx_foul0)},
+        {"sfx/knock0.wav", POOL_SPAN(pool_asset_sfx_knock0)},
+        {"sfx/knock1.wav", POOL_SPAN(pool_asset_sfx_knock1)},
+        {"sfx/land0.wav", POOL_SPAN(pool_asset_sfx_land0)},
+        {"sfx/land1.wav", POOL_SPAN(pool_asset_sfx_land1)},
+        {"sfx/lose0.wav", POOL_SPAN(pool_asset_sfx_lose0)},
+        {"sfx/lose1.wav", POOL_SPAN(pool_asset_sfx_lose1)},
+        {"sfx/plop0.wav", POOL_SPAN(pool_asset_sfx_plop0)},
+        {"sfx/plop1.wav", POOL_SPAN(pool_asset_sfx_plop1)},
+        {"sfx/plop2.wav", POOL_SPAN(pool_asset_sfx_plop2)},
+        {"sfx/pocket0.wav", POOL_SPAN(pool_asset_sfx_pocket0)},
+        {"sfx/pocket1.wav", POOL_SPAN(pool_asset_sfx_pocket1)},
+        {"sfx/pocket2.wav", POOL_SPAN(pool_asset_sfx_pocket2)},
+        {"sfx/pop0.wav", POOL_SPAN(pool_asset_sfx_pop0)},
+        {"sfx/pop1.wav", POOL_SPAN(pool_asset_sfx_pop1)},
+        {"sfx/puff0.wav", POOL_SPAN(pool_asset_sfx_puff0)},
+        {"sfx/rail0.wav", POOL_SPAN(pool_asset_sfx_rail0)},
+        {"sfx/rate0.wav", POOL_SPAN(pool_asset_sfx_rate0)},
+        {"sfx/splash0.wav", POOL_SPAN(pool_asset_sfx_splash0)},
+        {"sfx/tick0.wav", POOL_SPAN(pool_asset_sfx_tick0)},
+        {"sfx/toot0.wav", POOL_SPAN(pool_asset_sfx_toot0)},
+        {"sfx/toot1.wav", POOL_SPAN(pool_asset_sfx_toot1)},
+        {"sfx/toot2.wav", POOL_SPAN(pool_asset_sfx_toot2)},
+        {"sfx/toot3.wav", POOL_SPAN(pool_asset_sfx_toot3)},
+        {"sfx/turn0.wav", POOL_SPAN(pool_asset_sfx_turn0)},
+        {"sfx/vs0.wav", POOL_SPAN(pool_asset_sfx_vs0)},
+        {"sfx/vs1.wav", POOL_SPAN(pool_asset_sfx_vs1)},
+        {"sfx/wait0.wav", POOL_SPAN(pool_asset_sfx_wait0)},
+        {"sfx/whoosh0.wav", POOL_SPAN(pool_asset_sfx_whoosh0)},
+        {"sfx/win0.wav", POOL_SPAN(pool_asset_sfx_win0)},
+        {"sfx/win1.wav", POOL_SPAN(pool_asset_sfx_win1)},
+        {"sfx/wood0.wav", POOL_SPAN(pool_asset_sfx_wood0)},
+        {"ui/bg01.jpg", POOL_SPAN(pool_asset_ui_bg01)},
+        {"ui/bg02.jpg", POOL_SPAN(pool_asset_ui_bg02)},
+        {"ui/bg03.jpg", POOL_SPAN(pool_asset_ui_bg03)},
+        {"ui/bg04.jpg", POOL_SPAN(pool_asset_ui_bg04)},
+        {"ui/bg05.jpg", POOL_SPAN(pool_asset_ui_bg05)},
+        {"ui/lamps.txt", POOL_SPAN(pool_asset_ui_lamps)},
+        {"icons/icon16.rgba", POOL_SPAN(pool_asset_icon16)},
+        {"icons/icon32.rgba", POOL_SPAN(pool_asset_icon32)},
+        {"icons/icon64.rgba", POOL_SPAN(pool_asset_icon64)},
     }};
     return t;
 }

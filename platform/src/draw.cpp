@@ -28,6 +28,7 @@ struct Tex {
     int h = 0;
     Filter filter = Filter::Linear;
     bool alpha_only = false;       // glyph atlases: coverage bytes only
+    bool white_corner = false;     // texel (0, 0) is opaque white
     std::vector<std::uint8_t> cpu; // pixels not yet uploaded (or kept, for atlases)
     bool dirty = true;
     int dirty_y0 = 0; // rows changed since the last upload, for atlases
@@ -89,6 +90,9 @@ struct Canvas {
     // GL objects of the attached context.
     GLuint vbo = 0;
     GLuint ibo = 0;
+    std::size_t vbo_cap = 0; // bytes, kept between frames
+    std::size_t ibo_cap = 0;
+    std::vector<std::uint8_t> upload_scratch;
     std::shared_ptr<Tex> white;
     std::shared_ptr<Program> plain;
 };
@@ -214,7 +218,8 @@ void upload(Tex& t) {
         const int y0 = fresh ? 0 : std::clamp(t.dirty_y0, 0, t.h);
         const int y1 = fresh ? t.h : std::clamp(t.dirty_y1, y0, t.h);
         const std::size_t w = static_cast<std::size_t>(t.w);
-        std::vector<std::uint8_t> la(w * static_cast<std::size_t>(y1 - y0) * 2);
+        std::vector<std::uint8_t>& la = C.upload_scratch;
+        la.resize(w * static_cast<std::size_t>(y1 - y0) * 2);
         const std::uint8_t* src = t.cpu.data() + w * static_cast<std::size_t>(y0);
         for (std::size_t i = 0; i < la.size() / 2; ++i) {
             la[2 * i] = 255;
@@ -277,13 +282,22 @@ void gl_flush() {
     glActiveTexture(GL_TEXTURE0);
     Tex* t = (C.batch_tex && !flat) ? C.batch_tex.get() : C.white.get();
     upload(*t);
+    // The buffers keep their capacity; only a larger batch grows them.
+    const std::size_t vbytes = C.verts.size() * sizeof(Vertex);
+    const std::size_t ibytes = C.idx.size() * sizeof(std::uint16_t);
     glBindBuffer(GL_ARRAY_BUFFER, C.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(C.verts.size() * sizeof(Vertex)),
-                 C.verts.data(), GL_STREAM_DRAW);
+    if (vbytes > C.vbo_cap) {
+        C.vbo_cap = std::max(vbytes, std::size_t{65536} * sizeof(Vertex));
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(C.vbo_cap), nullptr, GL_DYNAMIC_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), C.verts.data());
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, C.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(C.idx.size() * sizeof(std::uint16_t)), C.idx.data(),
-                 GL_STREAM_DRAW);
+    if (ibytes > C.ibo_cap) {
+        C.ibo_cap = std::max(ibytes, std::size_t{65536} * 3 * sizeof(std::uint16_t));
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(C.ibo_cap), nullptr,
+                     GL_DYNAMIC_DRAW);
+    }
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), C.idx.data());
     glEnableVertexAttribArray(0);
     glEnableVertexAttribArray(1);
     glEnableVertexAttribArray(2);
@@ -306,6 +320,7 @@ void submit(Shape shape, std::span<const Vertex> vs, std::span<const std::uint16
         Record r;
         r.shape = shape;
         r.vertices.assign(vs.begin(), vs.end());
+        r.indices.reserve(is.size());
         for (Vertex& v : r.vertices) {
             const Vec2 p = apply(m, {v.x, v.y});
             v.x = p.x;
@@ -324,10 +339,21 @@ void submit(Shape shape, std::span<const Vertex> vs, std::span<const std::uint16
         return;
     }
     if (vs.size() > 65535) return; // cannot be indexed with 16 bits
-    if (C.batch_tex != tex || C.batch_prog != C.material || C.verts.size() + vs.size() > 65535) {
+    // Untextured shapes sample texel (0, 0), which is white in the plain
+    // texture and in every glyph atlas page: they join a batch of text, and
+    // a batch of shapes takes on the first atlas page that text brings. A
+    // shader of the caller's may read the coordinates, so only the default
+    // material does this.
+    const bool plain = tex == nullptr && !C.material;
+    const bool same_tex = C.batch_tex == tex ||
+                          (plain && C.batch_tex && C.batch_tex->white_corner) ||
+                          (!C.batch_tex && !C.material && tex && tex->white_corner);
+    if (!same_tex || C.batch_prog != C.material || C.verts.size() + vs.size() > 65535) {
         gl_flush();
         C.batch_tex = tex;
         C.batch_prog = C.material;
+    } else if (!C.batch_tex) {
+        C.batch_tex = tex;
     }
     const std::size_t first = C.verts.size();
     const auto base = static_cast<std::uint16_t>(first);
@@ -337,6 +363,7 @@ void submit(Shape shape, std::span<const Vertex> vs, std::span<const std::uint16
         *out = v;
         out->x = m.a * v.x + m.c * v.y + m.e;
         out->y = m.b * v.x + m.d * v.y + m.f;
+        if (plain) out->u = out->v = 0;
         ++out;
     }
     const std::size_t n = vs.size();
@@ -354,11 +381,13 @@ void ring(Shape shape, const std::vector<Vec2>& outer, const std::vector<Vec2>& 
           const Color& c, std::array<float, 8> args) {
     const std::size_t n = outer.size();
     if (n < 2 || inner.size() != n) return;
-    std::vector<Vertex> vs;
+    thread_local std::vector<Vertex> vs; // kept between calls
+    vs.clear();
     vs.reserve(2 * n);
     for (const Vec2& p : outer) vs.push_back(vertex(p.x, p.y, c));
     for (const Vec2& p : inner) vs.push_back(vertex(p.x, p.y, c));
-    std::vector<std::uint16_t> is;
+    thread_local std::vector<std::uint16_t> is;
+    is.clear();
     const std::size_t segs = closed ? n : n - 1;
     is.reserve(6 * segs);
     for (std::size_t k = 0; k < segs; ++k) {
@@ -374,11 +403,13 @@ void ring(Shape shape, const std::vector<Vec2>& outer, const std::vector<Vec2>& 
 void fan(Shape shape, Vec2 centre, const std::vector<Vec2>& rim, const Color& c,
          std::array<float, 8> args) {
     if (rim.size() < 2) return;
-    std::vector<Vertex> vs;
+    thread_local std::vector<Vertex> vs; // kept between calls
+    vs.clear();
     vs.reserve(rim.size() + 1);
     vs.push_back(vertex(centre.x, centre.y, c));
     for (const Vec2& p : rim) vs.push_back(vertex(p.x, p.y, c));
-    std::vector<std::uint16_t> is;
+    thread_local std::vector<std::uint16_t> is;
+    is.clear();
     const auto n = static_cast<std::uint16_t>(rim.size());
     is.reserve(3 * std::size_t{n});
     for (std::uint16_t k = 1; k <= n; ++k) {
@@ -478,6 +509,12 @@ Texture texture_cpu(int width, int height) {
     t->dirty_y0 = 0;
     t->dirty_y1 = height;
     t->cpu.assign(std::size_t(width) * std::size_t(height), 0);
+    // An opaque corner, so untextured shapes can share the atlas's batches.
+    const int corner = std::min({4, width, height});
+    for (int y = 0; y < corner; ++y) {
+        std::fill_n(t->cpu.data() + std::size_t(y) * std::size_t(width), corner, std::uint8_t{255});
+    }
+    t->white_corner = corner > 0;
     return Texture{t};
 }
 std::uint8_t* texture_cpu_pixels(const Texture& t) {
@@ -609,9 +646,29 @@ void arc(float cx, float cy, float radius, float start, float sweep, float thick
 void poly(float cx, float cy, int sides, float radius, float rotation, const Color& c) {
     if (sides < 3) return;
     const float rot = rotation * std::numbers::pi_v<float> / 180.0f;
-    std::vector<Vec2> rim;
+    thread_local std::vector<Vec2> rim;
+    rim.clear();
     rim.reserve(static_cast<std::size_t>(sides));
+    // Unrotated polygons are the common case: their directions are kept.
+    thread_local std::map<int, std::vector<Vec2>> unit;
+    const std::vector<Vec2>* dirs = nullptr;
+    if (rot == 0.0f && sides <= 256) {
+        auto [it, fresh] = unit.try_emplace(sides);
+        if (fresh) {
+            for (int i = 0; i < sides; ++i) {
+                const float a = rot + static_cast<float>(i) * 2.0f * std::numbers::pi_v<float> /
+                                          static_cast<float>(sides);
+                it->second.push_back({std::cos(a), std::sin(a)});
+            }
+        }
+        dirs = &it->second;
+    }
     for (int i = 0; i < sides; ++i) {
+        if (dirs) {
+            const Vec2 d = (*dirs)[static_cast<std::size_t>(i)];
+            rim.push_back({cx + d.x * radius, cy + d.y * radius});
+            continue;
+        }
         const float a = rot + static_cast<float>(i) * 2.0f * std::numbers::pi_v<float> /
                                   static_cast<float>(sides);
         rim.push_back({cx + std::cos(a) * radius, cy + std::sin(a) * radius});
@@ -748,7 +805,10 @@ void begin_recording(float width, float height) {
 }
 
 std::vector<Record> take_recording() {
-    return std::exchange(C.records, {});
+    std::vector<Record> out = std::exchange(C.records, {});
+    // The next frame records about as much again.
+    C.records.reserve(out.size());
+    return out;
 }
 
 void end_recording() {
@@ -819,6 +879,7 @@ void detach_gl() {
     if (C.vbo) glDeleteBuffers(1, &C.vbo);
     if (C.ibo) glDeleteBuffers(1, &C.ibo);
     C.vbo = C.ibo = 0;
+    C.vbo_cap = C.ibo_cap = 0;
     C.white.reset();
     C.plain.reset();
     detail::gl_live = false;

@@ -1,6 +1,7 @@
 #include "platform/src/text.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <unordered_map>
 #include <vector>
@@ -18,6 +19,8 @@ namespace pool_platform::text {
 namespace {
 
 constexpr int kPage = 1024;
+// The top-left texels of every page are opaque (see draw::texture_cpu).
+constexpr int kReserved = 4;
 
 FT_Library library() {
     // One library per thread: FreeType objects are not shared across threads.
@@ -40,13 +43,57 @@ struct Glyph {
 struct Page {
     draw::Texture tex;
     int shelf_y = 0;
-    int shelf_h = 0;
-    int cursor_x = 0;
+    int shelf_h = kReserved;
+    int cursor_x = kReserved;
+    std::uint64_t last_used = 0;
 };
 
-struct Size {
-    std::unordered_map<std::uint32_t, Glyph> glyphs;
+struct GlyphKey {
+    std::uint32_t font = 0;
+    std::uint32_t gid = 0;
+    std::uint16_t px = 0;
+    bool operator==(const GlyphKey&) const = default;
+};
+struct GlyphHash {
+    std::size_t operator()(const GlyphKey& k) const {
+        std::uint64_t h = (std::uint64_t{k.font} << 40) ^ (std::uint64_t{k.px} << 24) ^ k.gid;
+        h ^= h >> 29;
+        h *= 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 32;
+        return static_cast<std::size_t>(h);
+    }
+};
+
+// One atlas for every font and size. It grows by a page only when the pages
+// are full; past MAX_PAGES it still grows for the rest of the frame (queued
+// text points at the pages), and the next frame_start empties whole pages,
+// least recently drawn first.
+struct Atlas {
     std::vector<Page> pages;
+    std::unordered_map<GlyphKey, Glyph, GlyphHash> glyphs;
+    std::uint64_t frame = 1;
+    std::uint32_t epoch = 1; // bumped whenever glyphs leave the atlas
+};
+
+thread_local Atlas ATLAS;
+
+std::uint32_t next_font_id() {
+    static std::atomic<std::uint32_t> n{0};
+    return ++n;
+}
+
+struct Shaped {
+    std::uint32_t gid;
+    float advance; // pixels
+    float x_offset;
+    float y_offset;
+};
+
+// A run drawn before: its shaping, and its glyphs' atlas places as of epoch.
+struct CachedRun {
+    std::vector<Shaped> shaped;
+    std::vector<Glyph> glyphs;
+    std::uint32_t epoch = 0;
 };
 
 } // namespace
@@ -54,12 +101,14 @@ struct Size {
 namespace detail {
 
 struct FontData {
+    std::uint32_t id = next_font_id();
     std::string name;
     std::vector<std::uint8_t> bytes;
     FT_Face face = nullptr;
     hb_font_t* hb = nullptr;
     std::uint16_t current_px = 0;
-    std::unordered_map<std::uint16_t, Size> sizes;
+    // Runs drawn at a size, keyed by size and text; emptied whole when large.
+    std::unordered_map<std::string, CachedRun> runs;
 
     ~FontData() {
         if (hb) hb_font_destroy(hb);
@@ -95,33 +144,39 @@ bool set_size(FontData& f, std::uint16_t px) {
     return true;
 }
 
-// Finds room on a shelf of the last page, opening a new shelf or page.
-bool place(Size& s, int w, int h, int& page, int& x, int& y) {
-    if (w + 2 > kPage || h + 2 > kPage) return false;
-    if (s.pages.empty()) s.pages.push_back(Page{draw::texture_cpu(kPage, kPage)});
-    Page* p = &s.pages.back();
-    if (p->cursor_x + w + 1 > kPage) {
-        p->shelf_y += p->shelf_h + 1;
-        p->shelf_h = 0;
-        p->cursor_x = 0;
-    }
-    if (p->shelf_y + h + 1 > kPage) {
-        s.pages.push_back(Page{draw::texture_cpu(kPage, kPage)});
-        p = &s.pages.back();
-    }
-    page = static_cast<int>(s.pages.size()) - 1;
-    x = p->cursor_x + 1;
-    y = p->shelf_y + 1;
-    p->cursor_x += w + 1;
-    p->shelf_h = std::max(p->shelf_h, h);
+// Finds room on a shelf of a page with space, opening a shelf or a page.
+bool place(int w, int h, int& page, int& x, int& y) {
+    if (w + 2 > kPage || h + 2 > kPage - kReserved) return false;
+    Atlas& a = ATLAS;
+    auto fits = [&](Page& p) {
+        if (p.cursor_x + w + 1 > kPage) {
+            if (p.shelf_y + p.shelf_h + 1 + h + 1 > kPage) return false;
+            p.shelf_y += p.shelf_h + 1;
+            p.shelf_h = 0;
+            p.cursor_x = 0;
+        }
+        return p.shelf_y + h + 1 <= kPage;
+    };
+    std::size_t i = 0;
+    while (i < a.pages.size() && !fits(a.pages[i])) ++i;
+    if (i == a.pages.size()) a.pages.push_back(Page{draw::texture_cpu(kPage, kPage)});
+    Page& p = a.pages[i];
+    page = static_cast<int>(i);
+    x = p.cursor_x + 1;
+    y = p.shelf_y + 1;
+    p.cursor_x += w + 1;
+    p.shelf_h = std::max(p.shelf_h, h);
     return true;
 }
 
-const Glyph& glyph(FontData& f, Size& s, std::uint32_t gid) {
-    auto it = s.glyphs.find(gid);
-    if (it != s.glyphs.end()) return it->second;
+Glyph glyph(FontData& f, std::uint16_t px, std::uint32_t gid) {
+    Atlas& a = ATLAS;
+    const GlyphKey key{f.id, gid, px};
+    auto it = a.glyphs.find(key);
+    if (it != a.glyphs.end()) return it->second;
     Glyph g;
-    if (FT_Load_Glyph(f.face, gid, FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT) == 0 &&
+    if (set_size(f, px) &&
+        FT_Load_Glyph(f.face, gid, FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT) == 0 &&
         FT_Render_Glyph(f.face->glyph, FT_RENDER_MODE_NORMAL) == 0) {
         const FT_Bitmap& bm = f.face->glyph->bitmap;
         g.left = f.face->glyph->bitmap_left;
@@ -129,8 +184,8 @@ const Glyph& glyph(FontData& f, Size& s, std::uint32_t gid) {
         g.w = static_cast<int>(bm.width);
         g.h = static_cast<int>(bm.rows);
         if (g.w > 0 && g.h > 0 && bm.pixel_mode == FT_PIXEL_MODE_GRAY &&
-            place(s, g.w, g.h, g.page, g.x, g.y)) {
-            const Page& p = s.pages[static_cast<std::size_t>(g.page)];
+            place(g.w, g.h, g.page, g.x, g.y)) {
+            const Page& p = a.pages[static_cast<std::size_t>(g.page)];
             std::uint8_t* dst = draw::texture_cpu_pixels(p.tex);
             for (int row = 0; row < g.h; ++row) {
                 const std::uint8_t* src = bm.buffer + static_cast<std::ptrdiff_t>(row) * bm.pitch;
@@ -141,15 +196,9 @@ const Glyph& glyph(FontData& f, Size& s, std::uint32_t gid) {
             g.page = -1;
         }
     }
-    return s.glyphs.emplace(gid, g).first->second;
+    a.glyphs.emplace(key, g);
+    return g;
 }
-
-struct Shaped {
-    std::uint32_t gid;
-    float advance; // pixels
-    float x_offset;
-    float y_offset;
-};
 
 // Parsed once: the feature list is the same for every run but for kerning.
 struct Features {
@@ -170,12 +219,13 @@ struct Buffer {
     ~Buffer() { hb_buffer_destroy(buf); }
 };
 
-std::vector<Shaped> shape(FontData& f, std::u32string_view text, bool kerning) {
+void shape(FontData& f, std::string_view utf8, bool kerning, std::vector<Shaped>& out) {
     static const Features features;
     thread_local Buffer scratch;
     hb_buffer_t* buf = scratch.buf;
     hb_buffer_clear_contents(buf);
-    std::vector<Shaped> out;
+    out.clear();
+    const std::u32string text = utf8::decode(utf8);
     hb_buffer_add_utf32(buf, reinterpret_cast<const std::uint32_t*>(text.data()),
                         static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
     hb_buffer_guess_segment_properties(buf);
@@ -193,7 +243,42 @@ std::vector<Shaped> shape(FontData& f, std::u32string_view text, bool kerning) {
                        static_cast<float>(pos[i].x_offset) / 64.0f,
                        static_cast<float>(pos[i].y_offset) / 64.0f});
     }
-    return out;
+}
+
+// The run's shaping with kerning and its glyphs, cached per font.
+const CachedRun& run_of(FontData& f, std::string_view utf8, std::uint16_t px) {
+    thread_local std::string key;
+    key.assign(reinterpret_cast<const char*>(&px), sizeof px);
+    key.append(utf8);
+    auto it = f.runs.find(key);
+    if (it == f.runs.end()) {
+        if (f.runs.size() >= 2048) f.runs.clear();
+        it = f.runs.emplace(key, CachedRun{}).first;
+        set_size(f, px);
+        shape(f, utf8, true, it->second.shaped);
+    }
+    CachedRun& r = it->second;
+    if (r.epoch != ATLAS.epoch) {
+        r.glyphs.clear();
+        r.glyphs.reserve(r.shaped.size());
+        for (const Shaped& s : r.shaped) r.glyphs.push_back(glyph(f, px, s.gid));
+        r.epoch = ATLAS.epoch;
+    }
+    return r;
+}
+
+void empty_page(Atlas& a, std::size_t i) {
+    Page& p = a.pages[i];
+    std::uint8_t* px = draw::texture_cpu_pixels(p.tex);
+    // Everything but the opaque corner.
+    for (int y = 0; y < kPage; ++y) {
+        const int x0 = y < kReserved ? kReserved : 0;
+        std::fill_n(px + std::ptrdiff_t(y) * kPage + x0, kPage - x0, std::uint8_t{0});
+    }
+    draw::texture_cpu_dirty(p.tex, 0, kPage);
+    p.shelf_y = 0;
+    p.shelf_h = kReserved;
+    p.cursor_x = kReserved;
 }
 
 } // namespace
@@ -245,13 +330,13 @@ RunSize measure(const Font& font, std::string_view utf8, std::uint16_t px) {
     RunSize r;
     if (!font || utf8.empty() || !set_size(*font.data, px)) return r;
     FontData& f = *font.data;
-    Size& s = f.sizes[px];
-    const std::u32string text = utf8::decode(utf8);
+    thread_local std::vector<Shaped> shaped;
+    shape(f, utf8, false, shaped);
     float top = 0, bottom = 0;
     bool any = false;
-    for (const Shaped& g : shape(f, text, false)) {
+    for (const Shaped& g : shaped) {
         r.width += g.advance;
-        const Glyph& gl = glyph(f, s, g.gid);
+        const Glyph gl = glyph(f, px, g.gid);
         if (gl.h <= 0) continue;
         const float t = static_cast<float>(gl.top) + g.y_offset;
         const float b = t - static_cast<float>(gl.h);
@@ -268,61 +353,90 @@ RunSize measure(const Font& font, std::string_view utf8, std::uint16_t px) {
 
 float draw(const Font& font, std::string_view utf8, float x, float baseline_y, std::uint16_t px,
            float scale, const Color& color) {
-    if (!font || utf8.empty() || !set_size(*font.data, px)) return 0;
+    if (!font || utf8.empty() || px == 0) return 0;
     FontData& f = *font.data;
-    Size& s = f.sizes[px];
-    const std::u32string text = utf8::decode(utf8);
-    const std::vector<Shaped> run = shape(f, text, true);
+    const CachedRun& run = run_of(f, utf8, px);
+    Atlas& a = ATLAS;
+    // Kept between calls so drawing a run allocates nothing.
+    thread_local std::vector<draw::Vertex> verts;
+    thread_local std::vector<std::uint16_t> idx;
     float pen = 0;
-    // One mesh per atlas page keeps a run to one or two batches.
-    std::vector<std::vector<draw::Vertex>> verts(s.pages.size() + 1);
-    std::vector<std::vector<std::uint16_t>> idx(s.pages.size() + 1);
-    for (const Shaped& g : run) {
-        const Glyph& gl = glyph(f, s, g.gid);
-        if (gl.page >= 0) {
-            const auto p = static_cast<std::size_t>(gl.page);
-            if (p >= verts.size()) {
-                verts.resize(p + 1);
-                idx.resize(p + 1);
-            }
-            const float x0 = x + (pen + g.x_offset + static_cast<float>(gl.left)) * scale;
-            const float y0 = baseline_y - (static_cast<float>(gl.top) + g.y_offset) * scale;
-            const float x1 = x0 + static_cast<float>(gl.w) * scale;
-            const float y1 = y0 + static_cast<float>(gl.h) * scale;
-            const float u0 = static_cast<float>(gl.x) / kPage,
-                        v0 = static_cast<float>(gl.y) / kPage;
-            const float u1 = static_cast<float>(gl.x + gl.w) / kPage;
-            const float v1 = static_cast<float>(gl.y + gl.h) / kPage;
-            auto& vs = verts[p];
-            if (vs.size() + 4 <= 65535) {
-                const auto b = static_cast<std::uint16_t>(vs.size());
-                vs.push_back(draw::vertex(x0, y0, color, u0, v0));
-                vs.push_back(draw::vertex(x1, y0, color, u1, v0));
-                vs.push_back(draw::vertex(x1, y1, color, u1, v1));
-                vs.push_back(draw::vertex(x0, y1, color, u0, v1));
-                idx[p].insert(idx[p].end(), {b, static_cast<std::uint16_t>(b + 1),
-                                             static_cast<std::uint16_t>(b + 2), b,
-                                             static_cast<std::uint16_t>(b + 2),
-                                             static_cast<std::uint16_t>(b + 3)});
-            }
-        }
-        pen += g.advance;
-    }
+    for (const Shaped& g : run.shaped) pen += g.advance;
     const float width = pen * scale;
     if (draw::recording()) {
         draw::text_record(f.name, utf8, x, baseline_y, px, color, width);
         return width;
     }
-    for (std::size_t p = 0; p < verts.size() && p < s.pages.size(); ++p) {
-        if (!verts[p].empty()) draw::mesh(verts[p], idx[p], &s.pages[p].tex);
+    // One mesh per atlas page; a run nearly always lies on one page.
+    int done_below = -1;
+    for (;;) {
+        int page = -1;
+        for (const Glyph& gl : run.glyphs) {
+            if (gl.page > done_below && (page < 0 || gl.page < page)) page = gl.page;
+        }
+        if (page < 0) break;
+        verts.clear();
+        idx.clear();
+        pen = 0;
+        for (std::size_t i = 0; i < run.shaped.size(); ++i) {
+            const Shaped& g = run.shaped[i];
+            const Glyph& gl = run.glyphs[i];
+            if (gl.page == page && verts.size() + 4 <= 65535) {
+                const float x0 = x + (pen + g.x_offset + static_cast<float>(gl.left)) * scale;
+                const float y0 = baseline_y - (static_cast<float>(gl.top) + g.y_offset) * scale;
+                const float x1 = x0 + static_cast<float>(gl.w) * scale;
+                const float y1 = y0 + static_cast<float>(gl.h) * scale;
+                constexpr float inv = 1.0f / kPage;
+                const float u0 = static_cast<float>(gl.x) * inv,
+                            v0 = static_cast<float>(gl.y) * inv;
+                const float u1 = static_cast<float>(gl.x + gl.w) * inv;
+                const float v1 = static_cast<float>(gl.y + gl.h) * inv;
+                const auto b = static_cast<std::uint16_t>(verts.size());
+                verts.push_back(draw::vertex(x0, y0, color, u0, v0));
+                verts.push_back(draw::vertex(x1, y0, color, u1, v0));
+                verts.push_back(draw::vertex(x1, y1, color, u1, v1));
+                verts.push_back(draw::vertex(x0, y1, color, u0, v1));
+                idx.insert(idx.end(),
+                           {b, static_cast<std::uint16_t>(b + 1), static_cast<std::uint16_t>(b + 2),
+                            b, static_cast<std::uint16_t>(b + 2),
+                            static_cast<std::uint16_t>(b + 3)});
+            }
+            pen += g.advance;
+        }
+        Page& p = a.pages[static_cast<std::size_t>(page)];
+        p.last_used = a.frame;
+        draw::mesh(verts, idx, &p.tex);
+        done_below = page;
     }
     return width;
 }
 
-int atlas_pages(const Font& font, std::uint16_t px) {
-    if (!font) return 0;
-    auto it = font.data->sizes.find(px);
-    return it == font.data->sizes.end() ? 0 : static_cast<int>(it->second.pages.size());
+void frame_start() {
+    Atlas& a = ATLAS;
+    ++a.frame;
+    if (a.pages.size() <= MAX_PAGES) return;
+    // The pages past the limit go, and the least recently drawn page within
+    // it is emptied, so the atlas is back to MAX_PAGES with room on it.
+    std::vector<bool> gone(a.pages.size(), false);
+    std::size_t lru = 0;
+    for (std::size_t i = 0; i < a.pages.size(); ++i) {
+        if (i >= MAX_PAGES) {
+            gone[i] = true;
+        } else if (a.pages[i].last_used < a.pages[lru].last_used) {
+            lru = i;
+        }
+    }
+    gone[lru] = true;
+    std::erase_if(a.glyphs, [&](const auto& kv) {
+        return kv.second.page >= 0 && gone[static_cast<std::size_t>(kv.second.page)];
+    });
+    a.pages.resize(MAX_PAGES);
+    empty_page(a, lru);
+    ++a.epoch;
+}
+
+int atlas_pages() {
+    return static_cast<int>(ATLAS.pages.size());
 }
 
 } // namespace pool_platform::text

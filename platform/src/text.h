@@ -1,7 +1,8 @@
 #pragma once
-// Fonts: glyph rasterising into per-font, per-size atlases filled on demand,
+// Fonts: glyph rasterising into one shared atlas filled on demand,
 // measuring and drawing runs of text with advances and kerning, and
 // character-coverage faces parsed without drawing. UI thread only.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -50,7 +51,12 @@ RunSize measure(const Font& font, std::string_view utf8, std::uint16_t px);
 float draw(const Font& font, std::string_view utf8, float x, float baseline_y, std::uint16_t px,
            float scale, const Color& color);
 
-// How many atlas pages the font holds at that size (for tests and statistics).
-int atlas_pages(const Font& font, std::uint16_t px);
+// Glyphs of every font and size share one atlas of pages. When the pages
+// are full a frame may add pages past MAX_PAGES; frame_start, called before
+// anything of a frame is drawn, then empties whole pages (the overflow and
+// the least recently drawn one), so the atlas never grows without bound.
+inline constexpr std::size_t MAX_PAGES = 4;
+void frame_start();
+int atlas_pages();
 
 } // namespace pool_platform::text

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include "platform/src/draw.h"
+#include "platform/src/text.h"
 #include "platform/src/utf8.h"
 
 namespace pool_platform {
@@ -163,6 +164,8 @@ bool next_frame() {
     draw::flush();
     if (W.frames > 0) SDL_GL_SwapWindow(W.window);
     ++W.frames;
+    // Nothing queued points at the glyph atlas now.
+    text::frame_start();
     const std::uint64_t now = SDL_GetPerformanceCounter();
     W.frame_time =
         static_cast<double>(now - W.last) / static_cast<double>(SDL_GetPerformanceFrequency());

@@ -161,9 +161,9 @@ TEST(Assets, FlagAtlasIsTheExpectedGrid) {
 }
 
 TEST(Assets, NamesFindTheirBytes) {
-    EXPECT_EQ(assets::all().size(), 5u);
+    EXPECT_EQ(assets::all().size(), 66u); // fonts, flags, 52 clips, 5 halls, lamps, 3 icons
     for (const auto& a : assets::all()) {
-        EXPECT_GT(a.bytes.size(), 1000u) << a.name;
+        EXPECT_GT(a.bytes.size(), 500u) << a.name;
         ASSERT_TRUE(assets::find(a.name)) << a.name;
         EXPECT_EQ(assets::find(a.name)->data(), a.bytes.data());
     }

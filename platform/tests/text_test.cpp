@@ -67,8 +67,9 @@ TEST(Text, GlyphTestsAndCoverageAgree) {
     EXPECT_FALSE(text::coverage(junk));
 }
 
-TEST(Text, AtlasesGrowByPagesPerFontAndSize) {
+TEST(Text, OneAtlasForAllFontsGrowsOnlyWhenFullAndIsBounded) {
     const auto cjk = font(assets::font_cjk(), "cjk");
+    const auto inter = font(assets::font_main(), "inter");
     std::u32string many;
     for (char32_t c = 0x4E00; c < 0x9FA5 && many.size() < 800; ++c) {
         if (text::has_glyph(cjk, c)) many.push_back(c);
@@ -79,12 +80,25 @@ TEST(Text, AtlasesGrowByPagesPerFontAndSize) {
         utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
         utf8 += static_cast<char>(0x80 | (c & 0x3F));
     }
-    EXPECT_EQ(text::atlas_pages(cjk, 60), 0);
+    text::frame_start();
+    const int before = text::atlas_pages();
+    // Small sizes of two fonts share the pages there are.
+    text::measure(inter, "Hello, world", 14);
+    text::measure(cjk, utf8.substr(0, 30), 14);
+    EXPECT_EQ(text::atlas_pages(), std::max(before, 1));
     text::measure(cjk, utf8, 60);
-    const int pages = text::atlas_pages(cjk, 60);
+    const int pages = text::atlas_pages();
     EXPECT_GT(pages, 1);
     // Glyphs once rasterised stay: measuring again needs no new page.
     text::measure(cjk, utf8, 60);
-    EXPECT_EQ(text::atlas_pages(cjk, 60), pages);
-    EXPECT_EQ(text::atlas_pages(cjk, 12), 0);
+    EXPECT_EQ(text::atlas_pages(), pages);
+    // An animated size adds glyphs every frame; the atlas stays bounded and
+    // the text still measures the same after its pages were emptied.
+    const float wide = text::measure(cjk, utf8.substr(0, 30), 60).width;
+    for (std::uint16_t px = 61; px < 120; ++px) {
+        text::measure(cjk, utf8.substr(0, 300), px);
+        text::frame_start();
+        ASSERT_LE(text::atlas_pages(), static_cast<int>(text::MAX_PAGES));
+    }
+    EXPECT_EQ(text::measure(cjk, utf8.substr(0, 30), 60).width, wide);
 }

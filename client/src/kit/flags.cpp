@@ -1,0 +1,65 @@
+#include "client/src/kit/flags.h"
+
+#include <variant>
+
+#include "core/src/countries.h"
+#include "platform/src/assets.h"
+#include "platform/src/draw.h"
+#include "platform/src/image.h"
+
+namespace pool_client::flags {
+
+namespace {
+
+namespace draw_ = pool_platform::draw;
+
+thread_local draw_::Texture ATLAS;
+
+} // namespace
+
+pool_core::Status init() {
+    auto bytes = pool_platform::assets::find("flags.png");
+    if (!bytes) return pool_core::err("flags.png is not embedded");
+    auto img = pool_platform::image::decode(*bytes, 4);
+    if (auto* e = std::get_if<pool_platform::Error>(&img)) {
+        return pool_core::err(e->text);
+    }
+    auto tex = draw_::texture_of(std::get<pool_platform::image::Image>(img), draw_::Filter::Linear);
+    if (ATLAS) return pool_core::err("атлас флагов загружен дважды");
+    ATLAS = std::move(tex);
+    return {};
+}
+
+bool ready() {
+    return static_cast<bool>(ATLAS);
+}
+
+std::optional<std::uint8_t> index(std::string_view code) {
+    const auto& codes = pool_core::countries::CODES;
+    std::size_t lo = 0, hi = codes.size();
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        const auto c = codes[mid].compare(code);
+        if (c == 0) return static_cast<std::uint8_t>(mid);
+        if (c < 0) {
+            lo = mid + 1;
+        } else {
+            hi = mid;
+        }
+    }
+    return std::nullopt;
+}
+
+pool_platform::Rect source(std::uint8_t number) {
+    const float col = static_cast<float>(number % 16), row = static_cast<float>(number / 16);
+    return {CELL_W * col + INSET, CELL_H * row + INSET, FLAG_W, FLAG_H};
+}
+
+void draw(std::string_view code, pool_platform::Rect r, float alpha) {
+    const auto i = index(code);
+    if (!i || !ATLAS) return;
+    draw_::rect({r.x - 1, r.y - 1, r.w + 2, r.h + 2}, {0, 0, 0, 0.55f * alpha});
+    draw_::texture_rect(ATLAS, r, {1, 1, 1, alpha}, source(*i));
+}
+
+} // namespace pool_client::flags

@@ -1,0 +1,275 @@
+#include "client/src/kit/photos.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+#include "client/src/kit/ui.h"
+#include "core/src/proto_text.h"
+#include "platform/src/base64.h"
+#include "platform/src/image.h"
+#include "platform/src/window.h"
+
+namespace pool_client::photos {
+
+namespace {
+
+namespace draw = pool_platform::draw;
+
+struct Frame {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::uint8_t precision = 0;
+    std::uint8_t components = 0;
+};
+
+std::uint32_t be16(std::span<const std::uint8_t> b, std::size_t at) {
+    return (std::uint32_t(b[at]) << 8) | b[at + 1];
+}
+
+bool is_frame(std::uint8_t m) {
+    return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
+}
+
+// Walks the markers up to the frame header; never reads past the input.
+// Outer error: the header cannot be read; nullopt frame: there is none.
+pool_core::Result<std::optional<Frame>> read_frame(std::span<const std::uint8_t> b) {
+    using R = pool_core::Result<std::optional<Frame>>;
+    if (b.empty()) return pool_core::err("empty input");
+    if (b.size() < 2 || b[0] != 0xFF || b[1] != 0xD8) return pool_core::err("not a JPEG file");
+    std::size_t pos = 2;
+    while (true) {
+        if (pos >= b.size()) return pool_core::err("truncated before the frame header");
+        if (b[pos] != 0xFF) return pool_core::err("marker expected");
+        while (pos < b.size() && b[pos] == 0xFF) ++pos;
+        if (pos >= b.size()) return pool_core::err("truncated marker");
+        const std::uint8_t m = b[pos++];
+        if (m == 0xD9 || m == 0xDA) return R(std::optional<Frame>{});
+        if (m == 0x01 || (m >= 0xD0 && m <= 0xD7)) continue;
+        if (pos + 2 > b.size()) return pool_core::err("truncated segment");
+        const std::uint32_t len = be16(b, pos);
+        if (len < 2 || pos + len > b.size()) return pool_core::err("truncated segment");
+        if (is_frame(m)) {
+            if (len < 8) return pool_core::err("short frame header");
+            Frame f;
+            f.precision = b[pos + 2];
+            f.height = be16(b, pos + 3);
+            f.width = be16(b, pos + 5);
+            f.components = b[pos + 7];
+            return R(std::optional<Frame>(f));
+        }
+        pos += len;
+    }
+}
+
+std::string format_name(const Frame& f) {
+    if (f.components == 4) return "CMYK";
+    char buf[32];
+    if (f.components == 1) {
+        std::snprintf(buf, sizeof buf, "L%u", unsigned{f.precision});
+    } else if (f.components == 3) {
+        std::snprintf(buf, sizeof buf, "RGB%u", unsigned{f.precision});
+    } else {
+        std::snprintf(buf, sizeof buf, "%u×%u", unsigned{f.components}, unsigned{f.precision});
+    }
+    return buf;
+}
+
+bool total_less(double a, double b) {
+    const auto ka = std::bit_cast<std::uint64_t>(a), kb = std::bit_cast<std::uint64_t>(b);
+    const std::uint64_t ta = (ka >> 63) ? ~ka : (ka | (std::uint64_t(1) << 63));
+    const std::uint64_t tb = (kb >> 63) ? ~kb : (kb | (std::uint64_t(1) << 63));
+    return ta < tb;
+}
+
+void log_unreadable(std::string_view key, const std::string& why) {
+    std::fprintf(stderr, "фото %.*s: не открылось: %s\n", static_cast<int>(key.size()), key.data(),
+                 why.c_str());
+}
+
+} // namespace
+
+pool_core::Result<Picture> decode(std::span<const std::uint8_t> bytes) {
+    auto head = read_frame(bytes);
+    if (!head) return pool_core::err("заголовок: " + head.error());
+    if (!*head) return pool_core::err("нет заголовка");
+    const Frame f = **head;
+    if (f.width < 1 || f.width > MAX_SIDE || f.height < 1 || f.height > MAX_SIDE) {
+        return pool_core::err("размер " + std::to_string(f.width) + "×" + std::to_string(f.height));
+    }
+    const bool grey = f.components == 1 && f.precision == 8;
+    const bool rgb = f.components == 3 && f.precision == 8;
+    if (!grey && !rgb) return pool_core::err("формат точек " + format_name(f));
+    // The decoder widens grey to RGB by repeating each value.
+    auto img = pool_platform::image::decode(bytes, 3);
+    if (auto* e = std::get_if<pool_platform::Error>(&img))
+        return pool_core::err("разбор: " + e->text);
+    auto& im = std::get<pool_platform::image::Image>(img);
+    if (im.width != f.width || im.height != f.height ||
+        im.pixels.size() != std::size_t(f.width) * f.height * 3) {
+        return pool_core::err("длина растра не сходится с размером");
+    }
+    return Picture{std::move(im.pixels), im.width, im.height};
+}
+
+Texture texture_of(const Picture& p) {
+    const std::size_t n = std::size_t(p.width) * p.height;
+    if (n == 0 || p.pixels.size() != n * 3) return {};
+    std::vector<std::uint8_t> rgba(n * 4);
+    for (std::size_t i = 0; i < n; ++i) {
+        rgba[4 * i] = p.pixels[3 * i];
+        rgba[4 * i + 1] = p.pixels[3 * i + 1];
+        rgba[4 * i + 2] = p.pixels[3 * i + 2];
+        rgba[4 * i + 3] = 255;
+    }
+    return draw::texture_rgba(rgba, static_cast<int>(p.width), static_cast<int>(p.height),
+                              draw::Filter::Linear);
+}
+
+std::optional<Texture> Reg::texture(std::string_view key, double now) {
+    if (!pool_core::proto::avatar_key_ok(key)) return std::nullopt;
+    auto it = map.find(std::string(key));
+    if (it == map.end()) {
+        map.emplace(std::string(key), Slot{Slot::Wanted{0}});
+        return std::nullopt;
+    }
+    if (auto* h = std::get_if<Slot::Have>(&it->second.state)) {
+        h->used = now;
+        return h->texture;
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> Reg::to_fetch(double now) {
+    std::vector<std::string> out;
+    for (auto& [key, slot] : map) {
+        if (auto* w = std::get_if<Slot::Wanted>(&slot.state)) {
+            if (w->tries <= 2) {
+                const auto tries = static_cast<std::uint8_t>(w->tries + 1);
+                slot.state = Slot::Asked{now, tries};
+                out.push_back(key);
+            }
+        } else if (auto* a = std::get_if<Slot::Asked>(&slot.state)) {
+            if (now - a->at > ASK_AGAIN) {
+                if (a->tries <= 2) {
+                    const auto tries = static_cast<std::uint8_t>(a->tries + 1);
+                    slot.state = Slot::Asked{now, tries};
+                    out.push_back(key);
+                } else {
+                    std::fprintf(stderr, "фото %s: сервер не ответил за %u запроса\n", key.c_str(),
+                                 unsigned{a->tries});
+                    slot.state = Slot::Gone{};
+                }
+            }
+        }
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::size_t Reg::have_count() const {
+    return static_cast<std::size_t>(std::count_if(map.begin(), map.end(), [](const auto& e) {
+        return std::holds_alternative<Slot::Have>(e.second.state);
+    }));
+}
+
+void Reg::on_avatar(std::string_view key, std::string_view data, double now) {
+    // The key is checked first: nothing from an unknown key is decoded.
+    if (!pool_core::proto::avatar_key_ok(key)) return;
+    Texture tex;
+    if (!data.empty()) {
+        if (data.size() > MAX_BASE64) {
+            log_unreadable(key, "Base64 длиннее " + std::to_string(MAX_BASE64) + " байт");
+        } else {
+            auto bytes = pool_platform::base64::decode(data);
+            if (auto* e = std::get_if<pool_platform::Error>(&bytes)) {
+                log_unreadable(key, "Base64: " + e->text);
+            } else {
+                auto pic = decode(std::get<std::vector<std::uint8_t>>(bytes));
+                if (!pic) {
+                    log_unreadable(key, pic.error());
+                } else {
+                    tex = texture_of(*pic);
+                }
+            }
+        }
+    }
+    if (!tex) {
+        map[std::string(key)] = Slot{Slot::Gone{}};
+        return;
+    }
+    if (have_count() >= MAX_HAVE) {
+        auto oldest = map.end();
+        for (auto it = map.begin(); it != map.end(); ++it) {
+            const auto* h = std::get_if<Slot::Have>(&it->second.state);
+            if (!h) continue;
+            if (oldest == map.end() ||
+                total_less(h->used, std::get<Slot::Have>(oldest->second.state).used)) {
+                oldest = it;
+            }
+        }
+        if (oldest != map.end()) map.erase(oldest);
+    }
+    map[std::string(key)] = Slot{Slot::Have{std::move(tex), now}};
+}
+
+Reg& reg() {
+    thread_local Reg r;
+    return r;
+}
+
+std::vector<std::string> to_fetch(double now) {
+    return reg().to_fetch(now);
+}
+
+void on_avatar(std::string_view key, std::string_view data, double now) {
+    reg().on_avatar(key, data, now);
+}
+
+void disc(const Texture& t, float cx, float cy, float r, pool_platform::Rect src,
+          pool_platform::Color rim, float alpha) {
+    const int n = static_cast<int>(std::clamp(0.9f * r, 20.0f, 120.0f));
+    draw::poly(cx, cy + 0.08f * r, n, 1.04f * r, 0, {0, 0, 0, 0.3f * alpha});
+    if (t) {
+        constexpr int SEG = 48;
+        const auto a = static_cast<std::uint8_t>(std::clamp(alpha * 255.0f, 0.0f, 255.0f));
+        auto white = [a](float x, float y, float u, float v) {
+            return draw::Vertex{x, y, u, v, 255, 255, 255, a};
+        };
+        std::array<draw::Vertex, SEG + 1> vs;
+        std::array<std::uint16_t, SEG * 3> is;
+        const float mu = src.x + 0.5f * src.w, mv = src.y + 0.5f * src.h;
+        vs[0] = white(cx, cy, mu, mv);
+        for (int k = 0; k < SEG; ++k) {
+            const float th = static_cast<float>(k) * 2.0f * std::numbers::pi_v<float> / SEG;
+            const float c = std::cos(th), s = std::sin(th);
+            vs[std::size_t(k) + 1] =
+                white(cx + r * c, cy + r * s, mu + 0.5f * src.w * c, mv + 0.5f * src.h * s);
+            is[std::size_t(k) * 3] = 0;
+            is[std::size_t(k) * 3 + 1] = static_cast<std::uint16_t>(k + 1);
+            is[std::size_t(k) * 3 + 2] = static_cast<std::uint16_t>(k + 1 == SEG ? 1 : k + 2);
+        }
+        draw::mesh(vs, is, &t);
+    }
+    ui::ring_arc(cx, cy, n, r, std::max(0.09f * r, 1.5f), 0, 360,
+                 {rim.r, rim.g, rim.b, rim.a * alpha});
+}
+
+void avatar(const pool_platform::text::Font& font, std::string_view key, float cx, float cy,
+            float r, std::string_view name, pool_platform::Color rim, float alpha) {
+    if (auto t = reg().texture(key, pool_platform::window::time())) {
+        disc(*t, cx, cy, r, {0, 0, 1, 1}, rim, alpha);
+    } else {
+        ui::avatar(font, name, cx, cy, r, alpha, rim);
+    }
+}
+
+void Crop::fit() {
+    const float half = std::min(w, h) / zoom * 0.5f;
+    cx = std::clamp(cx, half, std::max(w - half, half));
+    cy = std::clamp(cy, half, std::max(h - half, half));
+}
+
+} // namespace pool_client::photos

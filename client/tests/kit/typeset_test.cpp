@@ -1,0 +1,216 @@
+#include "client/src/kit/typeset.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "client/tests/kit/kit_fixture.h"
+
+namespace {
+
+using namespace kit_test;
+using draw::Shape;
+
+class Typeset : public Kit {
+protected:
+    float width_of(std::string_view s, float size) {
+        return typeset::measure(false, font(), typeset::visual(s).view(), typeset::pixel_size(size))
+            .width;
+    }
+    // Draws one line and gives the runs drawn.
+    std::vector<draw::Record> line(std::string_view s, float size, float max_width,
+                                   std::uint8_t align = 0, bool heading = false) {
+        take();
+        typeset::set_line(heading, font(), s, 100, 100, size, {1, 1, 1, 1}, align, max_width);
+        return texts();
+    }
+};
+
+std::string joined(const std::vector<draw::Record>& rs) {
+    std::string s;
+    for (const auto& r : rs) s += r.text;
+    return s;
+}
+
+TEST_F(Typeset, SizesRoundAndShrinkThenCut) {
+    // A line that fits: the larger of its size and 6, rounded.
+    EXPECT_EQ(line("Hi", 4.4f, 500)[0].args[2], 6);
+    EXPECT_EQ(line("Hi", 13.5f, 500)[0].args[2], 14);
+    const std::string text = "Shrinking text line";
+    const float w20 = width_of(text, 20);
+    // Twice as wide as its box: drawn at half the size (unit 1 at 852 x 393).
+    auto half = line(text, 20, w20 / 2);
+    ASSERT_EQ(half.size(), 1u);
+    EXPECT_EQ(half[0].args[2], 10);
+    EXPECT_EQ(half[0].text, text);
+    // Five times as wide: the smallest size 7, then cut with "…".
+    auto cut = line(text, 20, w20 / 5);
+    ASSERT_EQ(cut.size(), 1u);
+    EXPECT_EQ(cut[0].args[2], 7);
+    EXPECT_NE(cut[0].text.find("…"), std::string::npos);
+    EXPECT_LE(cut[0].args[3], w20 / 5 + 0.5f);
+    // Size 5: the smallest size is 6, not 5.
+    EXPECT_EQ(line(text, 5, width_of(text, 6) / 3)[0].args[2], 6);
+}
+
+TEST_F(Typeset, CutDropsTheSpaceAndKeepsAnEllipsis) {
+    const float first = width_of("Word…", 7);
+    EXPECT_EQ(joined(line("Word another", 7, first + 1)), "Word…");
+    EXPECT_EQ(joined(line("Word another", 7, 1)), "…");
+    EXPECT_TRUE(line("", 12, 100).empty());
+    const typeset::TextSize none = typeset::measure(false, font(), "", 12);
+    EXPECT_EQ(none.width, 0);
+    EXPECT_EQ(none.height, 0);
+    EXPECT_EQ(none.baseline, 0);
+}
+
+TEST_F(Typeset, CutReportsOncePerTextUpTo200) {
+    const std::size_t start = typeset::cut_count();
+    ::testing::internal::CaptureStderr();
+    line("A line too long for a tiny box", 12, 5);
+    line("A line too long for a tiny box", 12, 5);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "тесная строка, обрезана многоточием: «A line too long for a tiny box»\n");
+    for (int i = 0; typeset::cut_count() < 200; ++i) typeset::note_cut("text " + std::to_string(i));
+    ::testing::internal::CaptureStderr();
+    typeset::note_cut("one more");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(typeset::cut_count(), 200u);
+    EXPECT_GE(typeset::cut_count(), start);
+}
+
+TEST_F(Typeset, FacesPerCharacter) {
+    struct Case {
+        const char* text;
+        std::vector<std::pair<std::string, std::string>> runs; // font, text
+    } cases[] = {
+        {"Hello", {{"main", "Hello"}}},
+        // A right-to-left text goes wholly to the fallback face.
+        {"لعبة 8 ball", {{"fallback", ""}}},
+        {"第2局", {{"cjk", "第"}, {"main", "2"}, {"cjk", "局"}}},
+        // A character the main face lacks falls back.
+        {"a⌫b", {{"main", "a"}, {"fallback", "⌫"}, {"main", "b"}}},
+    };
+    for (const Case& c : cases) {
+        const auto rs = line(c.text, 16, 1000);
+        ASSERT_EQ(rs.size(), c.runs.size()) << c.text;
+        for (std::size_t i = 0; i < rs.size(); ++i) {
+            EXPECT_EQ(rs[i].font, c.runs[i].first) << c.text;
+            if (!c.runs[i].second.empty()) {
+                EXPECT_EQ(rs[i].text, c.runs[i].second) << c.text;
+            }
+        }
+    }
+    // The heading face where asked for.
+    EXPECT_EQ(line("Title", 16, 1000, 0, true)[0].font, "heading");
+}
+
+TEST_F(Typeset, AlignmentCentresTheBox) {
+    const auto left = line("Centre", 20, 1000, 0);
+    const auto mid = line("Centre", 20, 1000, 1);
+    const auto right = line("Centre", 20, 1000, 2);
+    const float w = width_of("Centre", 20);
+    EXPECT_FLOAT_EQ(left[0].args[0], 100);
+    EXPECT_FLOAT_EQ(mid[0].args[0], 100 - w / 2);
+    EXPECT_FLOAT_EQ(right[0].args[0], 100 - w);
+    const typeset::TextSize m = typeset::measure(false, font(), "Centre", 20);
+    EXPECT_FLOAT_EQ(left[0].args[1], 100 - m.height / 2 + m.baseline);
+}
+
+TEST_F(Typeset, MidFrameFlushOnlyWhenNewGlyphsAppear) {
+    auto flushes = [&](std::string_view s) {
+        take();
+        typeset::set_line(false, font(), s, 0, 0, 31, {1, 1, 1, 1}, 0, 1000);
+        int n = 0;
+        for (const auto& r : take()) n += r.shape == Shape::Flush;
+        return n;
+    };
+    EXPECT_EQ(flushes("Qzx fresh glyphs"), 1);
+    EXPECT_EQ(flushes("Qzx fresh glyphs"), 0);
+}
+
+TEST_F(Typeset, FitBlockWrapsShrinksAndCuts) {
+    // Empty text: one empty line.
+    auto b = typeset::fit_block("", 100, 100, 12, 8, font());
+    ASSERT_EQ(b.lines.size(), 1u);
+    EXPECT_EQ(b.lines[0], "");
+    EXPECT_FALSE(b.cut);
+    // An unbreakable word wider than the box is split into fitting prefixes.
+    b = typeset::fit_block("Unbreakablewordthatgoesonandon", 60, 1000, 12, 8, font());
+    EXPECT_GT(b.lines.size(), 1u);
+    std::string back;
+    for (const auto& l : b.lines) {
+        EXPECT_LE(width_of(l, 12), 60) << l;
+        back += l;
+    }
+    EXPECT_EQ(back, "Unbreakablewordthatgoesonandon");
+    // A size below the smallest starts at the smallest: one attempt, cut.
+    const std::string many = "one two three four five six seven eight nine ten eleven twelve";
+    b = typeset::fit_block(many, 60, 20, 4, 10, font());
+    EXPECT_FLOAT_EQ(b.size, 10);
+    EXPECT_TRUE(b.cut);
+    EXPECT_EQ(b.lines.size(), 1u);
+    EXPECT_NE(b.lines.back().find("…"), std::string::npos);
+    // Room enough after shrinking: smaller, not cut.
+    b = typeset::fit_block(many, 200, 60, 20, 6, font());
+    EXPECT_LT(b.size, 20);
+    EXPECT_FALSE(b.cut);
+    EXPECT_LE(b.size + static_cast<float>(b.lines.size() - 1) * 1.12f * b.size, 60.01f);
+    // Not-a-number sizes end.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    b = typeset::fit_block(many, 60, 20, 30, nan, font());
+    EXPECT_FLOAT_EQ(b.size, 6);
+    b = typeset::fit_block(many, 60, 20, nan, 8, font());
+    EXPECT_FLOAT_EQ(b.size, 8);
+}
+
+TEST_F(Typeset, VisualPassesLeftToRightTextUntouched) {
+    const std::string ru = "Привет, мир";
+    const typeset::Shown s = typeset::visual(ru);
+    EXPECT_TRUE(s.same());
+    EXPECT_EQ(s.view().data(), ru.data());
+    // Isolates around Latin text are dropped, the order kept.
+    EXPECT_EQ(typeset::visual("\u2068Bob\u2069 wins").view(), "Bob wins");
+}
+
+TEST_F(Typeset, VisualOrdersRightToLeftText) {
+    const std::string alef = "\u0627", beh = "\u0628";
+    // Outside the Arabic interface a Latin-first paragraph stays left to
+    // right, the Arabic word reversed in place; an Arabic-first one turns.
+    const std::string mixed = "ab " + alef + beh + " cd";
+    const std::string out = std::string(typeset::visual(mixed).view());
+    EXPECT_EQ(out.substr(0, 3), "ab ");
+    EXPECT_EQ(out.substr(out.size() - 3), " cd");
+    const std::string first = alef + beh + " cd";
+    EXPECT_EQ(std::string(typeset::visual(first).view()).substr(0, 3), "cd ");
+    // Brackets in a reversed run still open towards their contents;
+    // other quotation marks are not swapped.
+    const std::string paren = std::string(typeset::visual("(" + alef + ")").view());
+    EXPECT_EQ(paren.front(), '(');
+    EXPECT_EQ(paren.back(), ')');
+    // In the Arabic interface every paragraph is right to left, Latin runs
+    // keep their order.
+    set_lang(5);
+    const std::string ar = std::string(typeset::visual("\u2068Bob\u2069 " + alef + beh).view());
+    EXPECT_NE(ar.find("Bob"), std::string::npos);
+    EXPECT_EQ(ar.substr(ar.size() - 3), "Bob");
+    EXPECT_EQ(std::string(typeset::visual("\u2068ab cd\u2069").view()), "ab cd");
+}
+
+TEST_F(Typeset, VisualCacheSwitchesAndEmptiesWhole) {
+    const std::string ar = "\u0645\u0631\u062D\u0628\u0627";
+    set_lang(5);
+    const std::string rtl = std::string(typeset::visual("x " + ar).view());
+    set_lang(0);
+    const std::string ltr = std::string(typeset::visual("x " + ar).view());
+    EXPECT_NE(rtl, ltr); // made again under the other base direction
+    EXPECT_EQ(typeset::shaped_count(), 1u);
+    for (int i = 0; typeset::shaped_count() < 256; ++i) {
+        typeset::visual(ar + " " + std::to_string(i));
+    }
+    typeset::visual(ar + " the 257th");
+    EXPECT_EQ(typeset::shaped_count(), 1u);
+}
+
+} // namespace
