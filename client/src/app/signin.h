@@ -1,0 +1,82 @@
+#pragma once
+// Browser sign-in: the verifier and its challenge, the one-shot loopback
+// listener that takes the browser's ticket, the start page, the token file.
+#include "core/src/result.h"
+#include "platform/src/chan.h"
+#include "platform/src/listen.h"
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pool_client::account {
+
+// The web root of a ws:// or wss:// server address, ending in "/".
+std::optional<std::string> site_root(std::string_view server);
+// The data-folder entry of a server's sign-in token: "session-" and the host
+// part with every character other than [A-Za-z0-9.-] as "_".
+std::string token_file(std::string_view server);
+// 64 lower-case hex digits.
+std::string hex(const std::array<std::uint8_t, 32>& bytes);
+// The default browser on an http, https or mailto address, through the
+// platform's launcher (no shell); the error text on failure.
+pool_core::Status open_url(std::string_view url);
+
+// Stores a credential owner-only (the token, the seat) through a side file.
+bool store_secret(std::string_view name, std::string_view bytes);
+
+// Stores a server's sign-in token owner-only in its token file.
+bool keep_token(std::string_view server, std::string_view token);
+// The stored token as "hello" may carry it: only over wss://, or ws:// to a
+// loopback host; a plain link to another host gets an empty token, so a
+// long-lived credential is never sent in the clear.
+std::string hello_token(std::string_view server, std::string_view stored);
+
+// A fresh verifier: 64 hex digits of 32 random bytes. Absent when the random
+// source fails.
+std::optional<std::string> make_verifier();
+// SHA-256 of the verifier's text, in hex.
+std::string challenge(std::string_view verifier);
+
+// The return visit: the ticket of a valid "GET /done?t=..." request line.
+std::optional<std::string> ticket_of(std::string_view request);
+// The whole HTTP answer: the page in the language (0 to 5) for a ticket, else 404.
+std::string answer(bool valid, std::uint8_t lang);
+
+// The listener side, owned by the thread "login".
+struct Loopback {
+    pool_platform::tcp::Listener listener;
+    pool_platform::chan::Sender<std::string> tickets;
+    const std::atomic<std::uint8_t>* lang = nullptr; // the interface language
+    std::chrono::milliseconds life{600'000};
+    std::chrono::milliseconds conn_limit{3'000}; // per connection, in total
+
+    // The thread body: waits for one good ticket, then ends.
+    static void open(Loopback lb);
+};
+
+// A sign-in waiting for the browser.
+struct Pending {
+    pool_platform::chan::Receiver<std::string> tickets;
+    std::uint16_t port = 0;
+    std::string verifier; // never logged, never shown
+    double started = 0;
+};
+
+struct LoginError {
+    enum class Kind : std::uint8_t { Off, Start } kind = Kind::Start;
+    std::string text; // the system's error for Start
+};
+
+// Starts a browser sign-in for the server address: listener, thread, start
+// page. `opener` stands in for the browser in tests.
+pool_core::Result<Pending, LoginError>
+login(std::string_view server, double now, const std::atomic<std::uint8_t>* lang,
+      const std::function<pool_core::Status(std::string_view)>& opener = open_url);
+
+} // namespace pool_client::account

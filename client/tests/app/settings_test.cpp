@@ -1,0 +1,162 @@
+#include "client/src/app/options.h"
+#include "client/src/app/settings.h"
+
+#include "home.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using pool_client::kidslock::KidsLock;
+using pool_client::settings::Settings;
+namespace settings = pool_client::settings;
+
+namespace {
+
+Settings read(const std::string& text, std::string* error = nullptr) {
+    std::string e;
+    Settings s = settings::parse(text, &e);
+    if (error) *error = e;
+    return s;
+}
+
+const std::string DEFAULTS =
+    R"({"fine_deg":20.0,"swing":1.0,"sound":true,"power_tap":false,"contrast":0,"lines":true,)"
+    R"("kids":{"salt":0,"hash":0,"on":false,"fails":0,"until":0.0},"ver":2})";
+
+} // namespace
+
+TEST(Settings, DefaultsWriteInFixedOrderAndReadBack) {
+    EXPECT_EQ(settings::to_text(Settings{}), DEFAULTS);
+    std::string e;
+    EXPECT_EQ(read(DEFAULTS, &e), Settings{});
+    EXPECT_EQ(e, "");
+    Settings s;
+    s.fine_deg = 12.25;
+    s.kids = {7, 18446744073709551615ull, true, 2, 1700000000.5};
+    const std::string text = settings::to_text(s);
+    EXPECT_NE(text.find(R"("fine_deg":12.25)"), std::string::npos);
+    EXPECT_NE(text.find(R"("hash":18446744073709551615)"), std::string::npos);
+    EXPECT_EQ(read(text), s);
+}
+
+TEST(Settings, ValuesAreCorrected) {
+    struct Case {
+        const char* text;
+        double fine, swing;
+        unsigned contrast;
+    } cases[] = {
+        {R"({"fine_deg":2})", 20, 1, 0}, // no "ver": an older document meant 20
+        {R"({"fine_deg":2,"ver":2})", 2, 1, 0},
+        {R"({"fine_deg":0.5,"swing":-3})", 1, 0, 0},
+        {R"({"fine_deg":1000,"swing":5,"contrast":9})", 400, 2, 4},
+        {R"({"theme":"dark","fine_deg":30})", 30, 1, 0},
+        {R"([25.5,0.5,false])", 25.5, 0.5, 0}, // array form, trailing defaults
+    };
+    for (const Case& c : cases) {
+        std::string e;
+        const Settings s = read(c.text, &e);
+        EXPECT_EQ(e, "") << c.text;
+        EXPECT_EQ(s.fine_deg, c.fine) << c.text;
+        EXPECT_EQ(s.swing, c.swing) << c.text;
+        EXPECT_EQ(s.contrast, c.contrast) << c.text;
+        EXPECT_EQ(s.ver, 2u);
+    }
+}
+
+TEST(Settings, LockCorrections) {
+    // No PIN: the whole lock goes, "on" included.
+    EXPECT_EQ(read(R"({"kids":{"hash":0,"on":true,"fails":4}})").kids, KidsLock{});
+    const KidsLock k = read(R"({"kids":{"hash":5,"on":true,"until":-7,"zz":1}})").kids;
+    EXPECT_EQ(k.hash, 5u);
+    EXPECT_TRUE(k.on);
+    EXPECT_EQ(k.until, 0.0);
+    EXPECT_EQ(read(R"({"kids":{"hash":5,"until":12}})").kids.until, 12.0);
+    EXPECT_EQ(read(R"({"kids":[1,5,true]})").kids, (KidsLock{1, 5, true, 0, 0}));
+}
+
+TEST(Settings, ErrorsGiveDefaultsButKeepAReadableLock) {
+    struct Case {
+        const char* text;
+        const char* error; // part of the message
+        bool lock_kept;
+    } cases[] = {
+        {R"({"sound":true,"sound":false,"kids":{"hash":9,"on":true}})", "duplicate field `sound`",
+         true},
+        {R"({"contrast":300,"kids":{"hash":9,"on":true}})", "u8", true},
+        {R"({"fine_deg":"x","kids":{"hash":9,"on":true}})", "f64", true},
+        {R"([20.0,1.0,"loud",false,0,true,{"hash":9,"on":true}])", "boolean", true},
+        {R"({"kids":{"hash":9,"on":true,"fails":256}})", "u8", false},
+        {R"({"kids":{"hash":9,"hash":9}})", "duplicate field `hash`", false},
+        {R"({"kids":"locked"})", "struct KidsLock", false},
+        {R"("settings")", "struct Settings", false},
+        {R"({"sound":true} x)", "", false},
+        {"", "", false},
+    };
+    for (const Case& c : cases) {
+        std::string e;
+        const Settings s = read(c.text, &e);
+        EXPECT_NE(e, "") << c.text;
+        EXPECT_NE(e.find(c.error), std::string::npos) << c.text << " -> " << e;
+        Settings want;
+        if (c.lock_kept) want.kids = KidsLock{0, 9, true, 0, 0};
+        EXPECT_EQ(s, want) << c.text;
+    }
+}
+
+TEST(Settings, FileLoadStoreAndBadCopy) {
+    pool_test::Home home;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(settings::load(), Settings{}); // missing: silent
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+    Settings s;
+    s.sound = false;
+    s.kids = {3, 99, true, 1, 0};
+    ASSERT_TRUE(settings::store(s));
+    EXPECT_EQ(settings::load(), s);
+
+    home.put("settings.json", R"({"sound":1,"kids":{"salt":3,"hash":99,"on":true}})");
+    testing::internal::CaptureStderr();
+    const Settings bad = settings::load();
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("настройки не прочитаны: "), std::string::npos) << log;
+    EXPECT_TRUE(bad.sound);
+    EXPECT_TRUE(bad.kids.engaged()); // the parent's lock survives the bad value
+    EXPECT_EQ(home.get("settings.json.bad"),
+              R"({"sound":1,"kids":{"salt":3,"hash":99,"on":true}})");
+}
+
+TEST(Settings, InterruptedWriteLeavesTheOldFile) {
+    pool_test::Home home;
+    Settings s;
+    s.contrast = 3;
+    ASSERT_TRUE(settings::store(s));
+    // A crash after the side file was written, before the rename.
+    home.put("settings.json.tmp", R"({"contrast":1,"sou)");
+    EXPECT_EQ(settings::load().contrast, 3);
+    // The next store replaces the leftover and the file.
+    s.contrast = 4;
+    ASSERT_TRUE(settings::store(s));
+    EXPECT_EQ(settings::load().contrast, 4);
+    EXPECT_FALSE(home.has("settings.json.tmp"));
+}
+
+TEST(Settings, PreviewLockNeverReachesTheFile) {
+    pool_test::Home home;
+    Settings real;
+    real.kids = {5, 77, false, 0, 0};
+    ASSERT_TRUE(settings::store(real));
+    pool_client::Cli cli;
+    cli.kids_lock = 2;
+    Settings s = settings::load(cli);
+    EXPECT_TRUE(s.kids.engaged());
+    EXPECT_EQ(s.kids.salt, pool_client::kidslock::SAMPLE_SALT);
+    s.sound = false;
+    EXPECT_TRUE(settings::store(s, cli));
+    EXPECT_EQ(settings::load(), real);
+    // A real armed lock is never replaced by the preview.
+    real.kids.on = true;
+    ASSERT_TRUE(settings::store(real));
+    EXPECT_EQ(settings::load(cli).kids, real.kids);
+}

@@ -1,0 +1,304 @@
+#include "client/src/app/page.h"
+#include "client/src/app/signin.h"
+
+#include "home.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <thread>
+
+namespace account = pool_client::account;
+namespace page = pool_client::page;
+namespace tcp = pool_platform::tcp;
+using namespace std::chrono_literals;
+
+TEST(Page, Decode) {
+    EXPECT_EQ(page::decode("a+b%41%zz%4"), "a bA%zz%4");
+    EXPECT_EQ(page::decode("%e2%82%AC"), "\u20ac");
+    EXPECT_EQ(page::decode("%ff"), "\ufffd");
+    EXPECT_EQ(page::decode("%"), "%");
+    EXPECT_EQ(page::decode("100%"), "100%");
+}
+
+TEST(SignIn, SiteRootAndTokenFile) {
+    struct Root {
+        const char* server;
+        const char* root; // nullptr: none
+    } roots[] = {
+        {"wss://h.example:8443/app/Vorlane/ws", "https://h.example:8443/app/Vorlane/"},
+        {"ws://h.example", "http://h.example/"},
+        {"wss://h.example/app/ws?x=1", "https://h.example/app/"},
+        {"wss://h.example/ws#frag/x", "https://h.example/"},
+        {"WSS://h.example/ws", nullptr},
+        {"https://h.example/ws", nullptr},
+        {"wss:///ws", nullptr},
+        {"h.example/ws", nullptr},
+    };
+    for (const Root& r : roots) {
+        const auto got = account::site_root(r.server);
+        if (r.root) {
+            EXPECT_EQ(got, std::optional<std::string>(r.root)) << r.server;
+        } else {
+            EXPECT_FALSE(got) << r.server;
+        }
+    }
+    struct File {
+        const char* server;
+        const char* name;
+    } files[] = {
+        {"wss://h-1.example:8443/app/Vorlane/ws", "session-h-1.example_8443"},
+        {"ws://[::1]:80/ws", "session-___1__80"},
+        {"h.example:1/x?y", "session-h.example_1"},
+        {"wss:///ws", "session-"},
+        {"wss://hé/ws", "session-h_"},
+        {"ws://../x", "session-.."},
+    };
+    for (const File& f : files) EXPECT_EQ(account::token_file(f.server), f.name) << f.server;
+}
+
+TEST(SignIn, VerifierAndChallenge) {
+    EXPECT_EQ(account::hex({}), std::string(64, '0'));
+    EXPECT_EQ(account::challenge(std::string(64, '0')),
+              "60e05bd1b195af2f94112fa7197a5c88289058840ce7c6df9693756bc6250f55");
+    const auto a = account::make_verifier(), b = account::make_verifier();
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->size(), 64u);
+    EXPECT_EQ(a->find_first_not_of("0123456789abcdef"), std::string::npos);
+    EXPECT_NE(*a, *b);
+}
+
+TEST(SignIn, TicketOfRequestLine) {
+    const std::string h64(64, 'a');
+    struct Case {
+        std::string request;
+        std::optional<std::string> ticket;
+    } cases[] = {
+        {"GET /done?t=12aF HTTP/1.1\r\n", "12aF"},
+        {"GET //done?x=1&t=1%32b HTTP/1.1\r\n", "12b"},
+        {"GET /done?t=" + h64 + " HTTP/1.1\r\n", h64},
+        {"GET /done?t=" + h64 + "a&t=1 HTTP/1.1\r\n", std::nullopt},
+        {"GET /done?t=12g&t=1 HTTP/1.1\r\n", std::nullopt},
+        {"GET /done?t=&t=1 HTTP/1.1\r\n", std::nullopt},
+        {"GET /done?t=abc#frag HTTP/1.1\r\n", "abc"},
+        {"GET http://127.0.0.1:5/done?t=ab HTTP/1.1\r\n", std::nullopt},
+        {"GET http:///done?t=ab HTTP/1.1\r\n", "ab"},
+        {"GET /done?%74=ab HTTP/1.1\r\n", "ab"},
+        {"GET /done?tt=ab HTTP/1.1\r\n", std::nullopt},
+        {"GET /donex?t=ab HTTP/1.1\r\n", std::nullopt},
+        {"GET /done HTTP/1.1\r\n", std::nullopt},
+        {"POST /done?t=ab HTTP/1.1\r\n", std::nullopt},
+        {"get /done?t=ab HTTP/1.1\r\n", std::nullopt},
+        {"GET /favicon.ico HTTP/1.1\r\n", std::nullopt},
+        {"GET  /done?t=ab HTTP/1.1\r\n", std::nullopt}, // a double space leaves no target
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(account::ticket_of(c.request), c.ticket) << c.request;
+}
+
+TEST(SignIn, AnswerPages) {
+    const std::string ok = account::answer(true, 5);
+    EXPECT_TRUE(ok.starts_with("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\n"
+                               "Cache-Control: no-store\r\nConnection: close\r\nContent-Length: "));
+    const std::size_t body = ok.find("\r\n\r\n") + 4;
+    EXPECT_NE(ok.find("Content-Length: " + std::to_string(ok.size() - body) + "\r\n"),
+              std::string::npos);
+    EXPECT_TRUE(ok.substr(body).starts_with(R"(<!doctype html><html lang="ar" dir="rtl">)"));
+    EXPECT_NE(ok.find("<title>تم تسجيل الدخول — Vorlane</title>\n<style>"), std::string::npos);
+    EXPECT_TRUE(
+        ok.ends_with("<p>عد إلى اللعبة — يمكنك إغلاق هذه الصفحة.</p></main></body></html>"));
+    EXPECT_EQ(account::answer(false, 1),
+              "HTTP/1.1 404 Not Found\r\nContent-Type: text/html; charset=utf-8\r\n"
+              "Cache-Control: no-store\r\nConnection: close\r\nContent-Length: 33\r\n\r\n"
+              "<!doctype html><title>404</title>");
+}
+
+namespace {
+
+int dial(std::uint16_t port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    return fd;
+}
+
+// Sends the bytes, then reads the whole answer (empty when closed unanswered).
+std::string talk(std::uint16_t port, const std::string& bytes, bool close_write = false) {
+    const int fd = dial(port);
+    if (!bytes.empty()) {
+        EXPECT_EQ(::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL),
+                  static_cast<ssize_t>(bytes.size()));
+    }
+    if (close_write) ::shutdown(fd, SHUT_WR);
+    std::string got;
+    char buf[4096];
+    for (ssize_t n; (n = ::recv(fd, buf, sizeof buf, 0)) > 0;)
+        got.append(buf, static_cast<std::size_t>(n));
+    ::close(fd);
+    return got;
+}
+
+struct Running {
+    std::uint16_t port = 0;
+    pool_platform::chan::Receiver<std::string> tickets;
+    std::thread thread;
+    std::atomic<std::uint8_t> lang{1};
+
+    explicit Running(std::chrono::milliseconds life = 20s, std::chrono::milliseconds conn = 300ms) {
+        auto l = tcp::Listener::loopback();
+        EXPECT_TRUE(l.ok());
+        port = l->port();
+        auto [tx, rx] = pool_platform::chan::unbounded<std::string>();
+        tickets = std::move(rx);
+        account::Loopback lb{std::move(*l), std::move(tx), &lang, life, conn};
+        thread =
+            std::thread([lb = std::move(lb)]() mutable { account::Loopback::open(std::move(lb)); });
+    }
+    ~Running() {
+        if (thread.joinable()) thread.join();
+    }
+};
+
+} // namespace
+
+TEST(SignIn, LoopbackServesUntilOneGoodTicket) {
+    Running r;
+    testing::internal::CaptureStderr();
+    // Nothing sent: one reading line after the connection's time, no answer.
+    EXPECT_EQ(talk(r.port, ""), "");
+    // A bare line feed with the connection kept open waits for CR LF and times out.
+    EXPECT_EQ(talk(r.port, "GET /done?t=ab HTTP/1.1\n"), "");
+    // A slow client gets one budget in total, not one per receive.
+    {
+        const int fd = dial(r.port);
+        const auto t0 = std::chrono::steady_clock::now();
+        char buf[16];
+        for (int i = 0; i < 6; ++i) {
+            ::send(fd, "G", 1, MSG_NOSIGNAL);
+            std::this_thread::sleep_for(100ms);
+        }
+        EXPECT_LE(::recv(fd, buf, sizeof buf, 0), 0);
+        EXPECT_LT(std::chrono::steady_clock::now() - t0, 1500ms);
+        ::close(fd);
+    }
+    EXPECT_TRUE(talk(r.port, "GET /favicon.ico HTTP/1.1\r\n\r\n").starts_with("HTTP/1.1 404 "));
+    EXPECT_TRUE(talk(r.port, "POST /done?t=ab HTTP/1.1\r\n\r\n").starts_with("HTTP/1.1 404 "));
+    EXPECT_TRUE(talk(r.port, "GET /done?t=" + std::string(65, 'a') + " HTTP/1.1\r\n\r\n")
+                    .starts_with("HTTP/1.1 404 "));
+    // A long line without CR LF: only the first 4096 bytes count.
+    EXPECT_TRUE(
+        talk(r.port, "GET /done?t=ab" + std::string(5000, 'x'), true).starts_with("HTTP/1.1 404 "));
+    EXPECT_FALSE(r.tickets.try_recv());
+
+    r.lang = 5;
+    const std::string page = talk(r.port, "GET //done?x=1&t=%41b9#f HTTP/1.1\r\nHost: x\r\n\r\n");
+    EXPECT_TRUE(page.starts_with("HTTP/1.1 200 OK\r\n"));
+    EXPECT_NE(page.find(R"(lang="ar" dir="rtl")"), std::string::npos);
+    r.thread.join();
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(r.tickets.try_recv(), std::optional<std::string>("Ab9"));
+    // Three connections failed while reading; none of them leaks the request.
+    std::size_t lines = 0;
+    for (std::size_t at = 0; (at = log.find("петля входа: чтение: ", at)) != std::string::npos;
+         ++at)
+        ++lines;
+    EXPECT_EQ(lines, 3u) << log;
+    // After the ticket the port is closed.
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(r.port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_NE(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ::close(fd);
+}
+
+TEST(SignIn, LoopbackGivesUpAtItsDeadlineEvenMidRead) {
+    Running r(400ms, 5s);
+    testing::internal::CaptureStderr();
+    const int fd = dial(r.port); // holds the connection open past the deadline
+    const auto t0 = std::chrono::steady_clock::now();
+    r.thread.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, 1500ms);
+    ::close(fd);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("петля входа: браузер не вернулся за 0 с"), std::string::npos) << log;
+    EXPECT_FALSE(r.tickets.try_recv());
+}
+
+TEST(SignIn, LoginOpensTheStartPageAndTakesTheTicket) {
+    std::string opened;
+    const auto opener = [&](std::string_view url) {
+        opened = std::string(url);
+        return pool_core::Status{};
+    };
+    testing::internal::CaptureStderr();
+    auto first = account::login("wss://h.example/app/Vorlane/ws", 12.5, nullptr, opener);
+    auto p = account::login("wss://h.example/app/Vorlane/ws", 13.0, nullptr, opener);
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(first.ok() && p.ok());
+    EXPECT_NE(first->verifier, p->verifier);
+    EXPECT_EQ(p->started, 13.0);
+    EXPECT_EQ(opened, "https://h.example/app/Vorlane/auth/vantor-id/start?c=" +
+                          account::challenge(p->verifier) + "&port=" + std::to_string(p->port));
+    EXPECT_NE(log.find("вход: открываю https://h.example/"), std::string::npos);
+    EXPECT_EQ(log.find(p->verifier), std::string::npos); // the verifier never leaves in a log
+
+    EXPECT_TRUE(talk(p->port, "GET /done?t=c0ffee HTTP/1.1\r\n\r\n").starts_with("HTTP/1.1 200"));
+    EXPECT_EQ(p->tickets.recv_for(2s), std::optional<std::string>("c0ffee"));
+
+    auto off = account::login("WSS://h.example/ws", 0, nullptr, opener);
+    ASSERT_FALSE(off.ok());
+    EXPECT_EQ(off.error().kind, account::LoginError::Kind::Off);
+
+    testing::internal::CaptureStderr();
+    auto refused = account::login("wss://h.example/ws", 0, nullptr, [](std::string_view) {
+        return pool_core::Status(pool_core::err("браузер не открылся: нет"));
+    });
+    testing::internal::GetCapturedStderr();
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().text, "браузер не открылся: нет");
+}
+
+TEST(SignIn, SecretsAreStoredOwnerOnly) {
+    pool_test::Home home;
+    ASSERT_TRUE(account::store_secret("session-h", "tok"));
+    struct stat st {};
+    ASSERT_EQ(::stat((home.dir / "session-h").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(home.get("session-h"), "tok");
+    home.put("session-h.tmp", "half-written"); // a crash between side file and rename
+    EXPECT_EQ(home.get("session-h"), "tok");
+    ASSERT_TRUE(account::store_secret("session-h", "tok2"));
+    EXPECT_FALSE(home.has("session-h.tmp"));
+    EXPECT_EQ(home.get("session-h"), "tok2");
+}
+
+TEST(SignIn, TokenGoesOnlyOverProtectedOrLoopbackLinks) {
+    struct Case {
+        const char* server;
+        bool sent;
+    } cases[] = {
+        {"wss://h.example/app/Vorlane/ws", true},
+        {"ws://127.0.0.1:9000/ws", true},
+        {"ws://localhost/ws", true},
+        {"ws://[::1]:80/ws", true},
+        {"ws://h.example/ws", false},
+        {"ws://127.0.0.1.evil.example/ws", false},
+        {"WSS://h.example/ws", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(account::hello_token(c.server, "tok"), c.sent ? "tok" : "") << c.server;
+
+    pool_test::Home home;
+    ASSERT_TRUE(account::keep_token("wss://h.example:8443/app/Vorlane/ws", "tok"));
+    EXPECT_EQ(home.get("session-h.example_8443"), "tok");
+}

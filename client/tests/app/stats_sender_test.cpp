@@ -1,0 +1,286 @@
+#include "client/src/app/stats.h"
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/read.hpp>
+#include <boost/asio/read_until.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/streambuf.hpp>
+#include <boost/asio/write.hpp>
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509v3.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace asio = boost::asio;
+namespace ssl = asio::ssl;
+using tcp = asio::ip::tcp;
+using namespace std::chrono_literals;
+namespace wire = pool_client::stats::wire;
+
+// ---- a throw-away CA and a certificate for 127.0.0.1, trusted only here ----
+
+struct Pki {
+    std::string ca_pem, cert_pem, key_pem;
+};
+
+std::string pem_of(X509* x) {
+    BIO* b = BIO_new(BIO_s_mem());
+    PEM_write_bio_X509(b, x);
+    char* p = nullptr;
+    const long n = BIO_get_mem_data(b, &p);
+    std::string s(p, static_cast<std::size_t>(n));
+    BIO_free(b);
+    return s;
+}
+
+void add_ext(X509* x, X509* issuer, int nid, const char* value) {
+    X509V3_CTX ctx;
+    X509V3_set_ctx_nodb(&ctx);
+    X509V3_set_ctx(&ctx, issuer, x, nullptr, nullptr, 0);
+    X509_EXTENSION* e = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value);
+    X509_add_ext(x, e, -1);
+    X509_EXTENSION_free(e);
+}
+
+X509* make_cert(EVP_PKEY* key, EVP_PKEY* signer, X509* issuer, const char* cn) {
+    static long serial = 1;
+    X509* x = X509_new();
+    X509_set_version(x, 2);
+    ASN1_INTEGER_set(X509_get_serialNumber(x), serial++);
+    X509_gmtime_adj(X509_getm_notBefore(x), -3600);
+    X509_gmtime_adj(X509_getm_notAfter(x), 86400);
+    X509_set_pubkey(x, key);
+    X509_NAME* name = X509_get_subject_name(x);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(cn),
+                               -1, -1, 0);
+    X509_set_issuer_name(x, issuer ? X509_get_subject_name(issuer) : name);
+    X509* by = issuer ? issuer : x;
+    add_ext(x, by, NID_subject_key_identifier, "hash");
+    if (issuer) {
+        add_ext(x, by, NID_authority_key_identifier, "keyid");
+        add_ext(x, by, NID_basic_constraints, "critical,CA:FALSE");
+        add_ext(x, by, NID_ext_key_usage, "serverAuth");
+        add_ext(x, by, NID_subject_alt_name, "IP:127.0.0.1");
+    } else {
+        add_ext(x, by, NID_basic_constraints, "critical,CA:TRUE");
+        add_ext(x, by, NID_key_usage, "critical,keyCertSign,cRLSign");
+    }
+    X509_sign(x, signer, EVP_sha256());
+    return x;
+}
+
+const Pki& pki() {
+    static const Pki p = [] {
+        EVP_PKEY* ca_key = EVP_EC_gen("P-256");
+        EVP_PKEY* key = EVP_EC_gen("P-256");
+        X509* ca = make_cert(ca_key, ca_key, nullptr, "test root");
+        X509* leaf = make_cert(key, ca_key, ca, "test server");
+        Pki out{pem_of(ca), pem_of(leaf), {}};
+        BIO* b = BIO_new(BIO_s_mem());
+        PEM_write_bio_PrivateKey(b, key, nullptr, nullptr, 0, nullptr, nullptr);
+        char* data = nullptr;
+        const long n = BIO_get_mem_data(b, &data);
+        out.key_pem.assign(data, static_cast<std::size_t>(n));
+        BIO_free(b);
+        X509_free(leaf);
+        X509_free(ca);
+        EVP_PKEY_free(key);
+        EVP_PKEY_free(ca_key);
+        return out;
+    }();
+    return p;
+}
+
+// ---- a collection endpoint on 127.0.0.1 that answers as told ----
+
+enum class Mode { Status, Stall, Huge, Garbage };
+
+struct Endpoint {
+    Mode mode;
+    int status;
+    asio::io_context io;
+    ssl::context ctx{ssl::context::tls_server};
+    tcp::acceptor acceptor{io, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)};
+    std::atomic<bool> stop{false};
+    std::mutex mu;
+    std::vector<std::string> requests; // head and body of each request
+    std::thread thread;
+
+    explicit Endpoint(Mode m, int code = 204) : mode(m), status(code) {
+        ctx.use_certificate_chain(asio::buffer(pki().cert_pem));
+        ctx.use_private_key(asio::buffer(pki().key_pem), ssl::context::pem);
+        thread = std::thread([this] { serve(); });
+    }
+    ~Endpoint() {
+        stop = true;
+        boost::system::error_code ec;
+        tcp::socket poke(io);
+        poke.connect(acceptor.local_endpoint(), ec); // wakes the accept
+        thread.join();
+    }
+    std::string base() const {
+        return "https://127.0.0.1:" + std::to_string(acceptor.local_endpoint().port());
+    }
+    std::size_t count() {
+        std::lock_guard l(mu);
+        return requests.size();
+    }
+
+    void serve() {
+        while (!stop) {
+            tcp::socket sock(io);
+            boost::system::error_code ec;
+            acceptor.accept(sock, ec);
+            if (ec || stop) return;
+            ssl::stream<tcp::socket> s(std::move(sock), ctx);
+            s.handshake(ssl::stream_base::server, ec);
+            if (ec) continue;
+            asio::streambuf buf;
+            const std::size_t head = asio::read_until(s, buf, "\r\n\r\n", ec);
+            if (ec) continue;
+            std::string text(asio::buffers_begin(buf.data()), asio::buffers_end(buf.data()));
+            const auto at = text.find("Content-Length: ");
+            const std::size_t len = at == std::string::npos ? 0 : std::stoul(text.substr(at + 16));
+            if (buf.size() < head + len)
+                asio::read(s, buf, asio::transfer_exactly(head + len - buf.size()), ec);
+            text.assign(asio::buffers_begin(buf.data()), asio::buffers_end(buf.data()));
+            {
+                std::lock_guard l(mu);
+                requests.push_back(text);
+            }
+            switch (mode) {
+            case Mode::Status: {
+                const std::string reply =
+                    "HTTP/1.1 " + std::to_string(status) + " X\r\nContent-Length: 0\r\n\r\n";
+                asio::write(s, asio::buffer(reply), ec);
+                s.shutdown(ec);
+                break;
+            }
+            case Mode::Stall:
+                while (!stop) std::this_thread::sleep_for(10ms);
+                break;
+            case Mode::Huge: {
+                const std::size_t total = 10u << 20;
+                std::string reply =
+                    "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(total) + "\r\n\r\n";
+                asio::write(s, asio::buffer(reply), ec);
+                const std::string chunk(1 << 16, 'x');
+                for (std::size_t sent = 0; sent < total && !ec; sent += chunk.size())
+                    asio::write(s, asio::buffer(chunk), ec);
+                break;
+            }
+            case Mode::Garbage:
+                asio::write(s, asio::buffer(std::string("nonsense\r\n\r\n")), ec);
+                s.next_layer().close(ec); // no TLS close notification
+                break;
+            }
+        }
+    }
+};
+
+wire::Target target_for(const Endpoint& e) {
+    wire::Target t;
+    t.id = "G-TEST000001";
+    t.secret = "s3cr3t_Secret-abcdefgh";
+    t.base = e.base();
+    t.ca_pem = pki().ca_pem;
+    t.connect_ms = 1000;
+    t.transfer_ms = 500;
+    return t;
+}
+
+} // namespace
+
+TEST(StatsSender, PostsOverTrustedTls) {
+    Endpoint ok(Mode::Status, 204);
+    ASSERT_TRUE(wire::post(target_for(ok), R"({"a":1})").ok());
+    ASSERT_EQ(ok.count(), 1u);
+    const std::string req = ok.requests[0];
+    EXPECT_TRUE(req.starts_with(
+        "POST /mp/collect?measurement_id=G-TEST000001&api_secret=s3cr3t_Secret-abcdefgh "
+        "HTTP/1.1\r\n"))
+        << req;
+    for (const char* h : {"Content-Type: application/json\r\n", "Connection: close\r\n",
+                          "User-Agent: Vorlane/0.1.4\r\n", "Content-Length: 7\r\n"})
+        EXPECT_NE(req.find(h), std::string::npos) << h;
+    EXPECT_TRUE(req.ends_with("\r\n\r\n{\"a\":1}"));
+
+    // The same server without the test's CA: the certificate is refused.
+    wire::Target untrusted = target_for(ok);
+    untrusted.ca_pem.clear();
+    EXPECT_FALSE(wire::post(untrusted, "{}").ok());
+    // Plain http is never used.
+    wire::Target plain = target_for(ok);
+    plain.base = "http://127.0.0.1:1";
+    EXPECT_FALSE(wire::post(plain, "{}").ok());
+}
+
+TEST(StatsSender, FailuresOfTheServer) {
+    {
+        Endpoint bad(Mode::Status, 400);
+        const auto s = wire::post(target_for(bad), "{}");
+        ASSERT_FALSE(s.ok());
+        EXPECT_EQ(s.error(), "ответ 400");
+    }
+    {
+        Endpoint stall(Mode::Stall);
+        const auto t0 = std::chrono::steady_clock::now();
+        EXPECT_FALSE(wire::post(target_for(stall), "{}").ok());
+        EXPECT_LT(std::chrono::steady_clock::now() - t0, 5s);
+    }
+    {
+        // Only the start of a huge reply is read; its status counts.
+        Endpoint huge(Mode::Huge);
+        const auto t0 = std::chrono::steady_clock::now();
+        EXPECT_TRUE(wire::post(target_for(huge), "{}").ok());
+        EXPECT_LT(std::chrono::steady_clock::now() - t0, 5s);
+    }
+    {
+        Endpoint garbage(Mode::Garbage);
+        EXPECT_FALSE(wire::post(target_for(garbage), "{}").ok());
+    }
+}
+
+TEST(StatsSender, ThreadTakesBodiesAndDropsWhenFull) {
+    {
+        Endpoint ok(Mode::Status, 200);
+        {
+            wire::Wire w(target_for(ok));
+            for (int i = 0; i < 3; ++i) w.send("{\"n\":" + std::to_string(i) + "}");
+            EXPECT_TRUE(w.started());
+        } // dropping the handle lets the waiting bodies go out
+        for (int i = 0; i < 300 && ok.count() < 3; ++i) std::this_thread::sleep_for(10ms);
+        EXPECT_EQ(ok.count(), 3u);
+    }
+    {
+        Endpoint stall(Mode::Stall);
+        wire::Target t = target_for(stall);
+        t.transfer_ms = 3000;
+        wire::Wire w(t);
+        testing::internal::CaptureStderr();
+        w.send("{}"); // taken by the thread, which then waits on the server
+        for (int i = 0; i < 300 && stall.count() < 1; ++i) std::this_thread::sleep_for(10ms);
+        for (int i = 0; i < 9; ++i) w.send("{}");
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_NE(
+            log.find(
+                "статистика: очередь отправки полна или закрыта — пачка пропущена (sending on a "
+                "full channel)"),
+            std::string::npos)
+            << log;
+        EXPECT_EQ(log.find("s3cr3t"), std::string::npos);
+    }
+    // Without an analytics account nothing starts.
+    wire::Wire off{wire::Target{}};
+    off.send("{}");
+    EXPECT_FALSE(off.started());
+}
