@@ -6,6 +6,7 @@
 
 #include "client/src/kit/flags.h"
 #include "client/src/kit/typeset.h"
+#include "client/src/table/skin.h"
 #include "core/src/ucd.h"
 #include "platform/src/draw.h"
 
@@ -221,6 +222,7 @@ NoticeClicks notice(const ui::Font& font, const Layout& l,
                     const NoticeButton& first, const NoticeButton& second, const ui::Input& in) {
     const float u = l.u;
     n = std::min<std::size_t>(n, 6);
+    ui::scene(0, l.w, l.h, in.time, 0.5f);
     const ui::Rect c = notice_card(l, lines, n, person.has_value());
     ui::panel(c, 0.5f * u, in.time);
     float cursor = c.y + 0.8f * u;

@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "client/src/kit/flags.h"
+#include "client/src/table/skin.h"
 #include "client/tests/kit/gallery.h"
 #include "platform/src/assets.h"
 #include "platform/src/image.h"
@@ -129,17 +130,25 @@ TEST(Gallery, EveryLanguage) {
         lines[1] = {std::string(gallery::DESC[static_cast<std::size_t>(lang)]), ui::DIM, 0.7f};
         lines[2] = {ui::coins_text(25000), ui::GOLD_TOP, 0.9f};
         lines[3] = {std::string(gallery::ARABIC), ui::LIGHT, 0.6f};
-        draw::clear({0.035f, 0.05f, 0.11f, 1});
-        screens::notice(main, {1280, 720, 1280.0f / 24}, screens::NoticePerson{"Lena", "ee"}, lines,
-                        4, {std::string(gallery::text::pick(gallery::PLAY)), ui::Style::Gold, true},
-                        {std::string(gallery::text::pick(gallery::LATER)), ui::Style::Glass, true},
-                        in);
+        // The first frame decodes the background, which then fades in.
+        ui::Input later = in;
+        for (double t : {0.0, 30.0}) {
+            later.time = t;
+            draw::clear({0.035f, 0.05f, 0.11f, 1});
+            screens::notice(
+                main, {1280, 720, 32}, screens::NoticePerson{"Lena", "ee"}, lines, 4,
+                {std::string(gallery::text::pick(gallery::PLAY)), ui::Style::Gold, true},
+                {std::string(gallery::text::pick(gallery::LATER)), ui::Style::Glass, true}, later);
+            if (t == 0.0) window::next_frame();
+        }
         const auto card = draw::capture();
         ASSERT_TRUE(card);
         EXPECT_FALSE(image::write_png(
             std::string(POOL_TEST_OUT) + "/notice-" + codes[lang] + ".png", *card));
         window::next_frame();
     }
+    // Textures die with the window: later tests start without them.
+    pool_client::skin::backs() = {};
     window::close();
 }
 
