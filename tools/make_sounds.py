@@ -53,7 +53,7 @@ def modes(d, parts, seed=0, phase=True):
     for f, a, tau in parts:
         ph = r.uniform(0, 2 * math.pi) if phase else 0.0
         out += a * np.exp(-t / tau) * np.sin(2 * math.pi * f * t + ph)
-    return out
+    return out * np.minimum(t / 0.0005, 1.0)  # a hard strike, but not a step
 
 
 def burst(d, length, lo, hi, seed, at=0.0):
@@ -72,6 +72,8 @@ def place(total, clip, at, gain=1.0):
     part = np.array(clip[:m], dtype=np.float64)
     k = min(m, int(0.008 * SR))  # no clip ends on a step
     part[m - k:] *= np.linspace(1, 0, k)
+    k0 = min(m, int(0.0005 * SR))  # nor starts on one
+    part[:k0] *= np.linspace(0, 1, k0, endpoint=False)
     total[i:i + m] += gain * part
     return total
 
@@ -292,7 +294,7 @@ def plop(seed):
     d = 0.16
     t = secs(d)
     f0 = 520 + 130 * seed
-    x = sweep(f0, f0 * 2.3, 0.07, 0.4)
+    x = sweep(f0, f0 * 2.3, 0.07, 0.4) * np.linspace(1, 0, int(round(0.07 * SR))) ** 0.7
     out = np.zeros_like(t)
     out[:len(x)] = x
     return out * np.exp(-t / 0.03) * np.minimum(t / 0.002, 1)

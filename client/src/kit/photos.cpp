@@ -9,7 +9,7 @@
 #include "client/src/kit/ui.h"
 #include "core/src/proto_text.h"
 #include "platform/src/base64.h"
-#include "platform/src/image.h"
+#include "platform/src/jpeg.h"
 #include "platform/src/window.h"
 
 namespace pool_client::photos {
@@ -33,35 +33,79 @@ bool is_frame(std::uint8_t m) {
     return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
 }
 
-// Walks the markers up to the frame header; never reads past the input.
-// Outer error: the header cannot be read; nullopt frame: there is none.
+// A Huffman table segment: every table holds at most 256 codes and fits the
+// segment. The decoder trusts these counts, so they are checked here first.
+bool huffman_ok(std::span<const std::uint8_t> seg) {
+    std::size_t at = 0;
+    while (at < seg.size()) {
+        if (at + 17 > seg.size()) return false;
+        const std::uint8_t q = seg[at];
+        if ((q >> 4) > 1 || (q & 15) > 3) return false;
+        std::size_t n = 0;
+        for (std::size_t i = 1; i <= 16; ++i) n += seg[at + i];
+        if (n > 256 || at + 17 + n > seg.size()) return false;
+        at += 17 + n;
+    }
+    return true;
+}
+
+// Walks every marker of the file, entropy-coded data included, without
+// reading past the input: the frame header, and a check of every Huffman
+// table before the decoder sees it. Outer error: the headers cannot be read;
+// nullopt frame: there is none before the first scan.
 pool_core::Result<std::optional<Frame>> read_frame(std::span<const std::uint8_t> b) {
     using R = pool_core::Result<std::optional<Frame>>;
     if (b.empty()) return pool_core::err("empty input");
     if (b.size() < 2 || b[0] != 0xFF || b[1] != 0xD8) return pool_core::err("not a JPEG file");
+    std::optional<Frame> frame;
     std::size_t pos = 2;
-    while (true) {
-        if (pos >= b.size()) return pool_core::err("truncated before the frame header");
+    while (pos < b.size()) {
         if (b[pos] != 0xFF) return pool_core::err("marker expected");
         while (pos < b.size() && b[pos] == 0xFF) ++pos;
-        if (pos >= b.size()) return pool_core::err("truncated marker");
+        if (pos >= b.size()) break;
         const std::uint8_t m = b[pos++];
-        if (m == 0xD9 || m == 0xDA) return R(std::optional<Frame>{});
+        if (m == 0xD9) break;
         if (m == 0x01 || (m >= 0xD0 && m <= 0xD7)) continue;
         if (pos + 2 > b.size()) return pool_core::err("truncated segment");
         const std::uint32_t len = be16(b, pos);
         if (len < 2 || pos + len > b.size()) return pool_core::err("truncated segment");
-        if (is_frame(m)) {
+        const auto seg = b.subspan(pos + 2, len - 2);
+        if (m == 0xC4 && !huffman_ok(seg)) return pool_core::err("bad Huffman table");
+        if (is_frame(m) && !frame) {
             if (len < 8) return pool_core::err("short frame header");
             Frame f;
             f.precision = b[pos + 2];
             f.height = be16(b, pos + 3);
             f.width = be16(b, pos + 5);
             f.components = b[pos + 7];
-            return R(std::optional<Frame>(f));
+            frame = f;
         }
         pos += len;
+        if (m == 0xDA) {
+            if (!frame) return R(std::optional<Frame>{});
+            // Entropy-coded data up to the next marker (stuffed zeros and
+            // restart markers belong to the data).
+            while (pos < b.size()) {
+                if (b[pos] != 0xFF) {
+                    ++pos;
+                    continue;
+                }
+                std::size_t q = pos + 1;
+                while (q < b.size() && b[q] == 0xFF) ++q;
+                if (q >= b.size()) {
+                    pos = q;
+                    break;
+                }
+                if (b[q] == 0x00 || (b[q] >= 0xD0 && b[q] <= 0xD7)) {
+                    pos = q + 1;
+                    continue;
+                }
+                pos = q - 1; // the marker's last fill byte
+                break;
+            }
+        }
     }
+    return R(frame);
 }
 
 std::string format_name(const Frame& f) {
@@ -102,16 +146,18 @@ pool_core::Result<Picture> decode(std::span<const std::uint8_t> bytes) {
     const bool grey = f.components == 1 && f.precision == 8;
     const bool rgb = f.components == 3 && f.precision == 8;
     if (!grey && !rgb) return pool_core::err("формат точек " + format_name(f));
-    // The decoder widens grey to RGB by repeating each value.
-    auto img = pool_platform::image::decode(bytes, 3);
-    if (auto* e = std::get_if<pool_platform::Error>(&img))
-        return pool_core::err("разбор: " + e->text);
-    auto& im = std::get<pool_platform::image::Image>(img);
-    if (im.width != f.width || im.height != f.height ||
-        im.pixels.size() != std::size_t(f.width) * f.height * 3) {
+    // The reader widens grey to RGB by repeating each value.
+    Picture pic;
+    pic.width = f.width;
+    pic.height = f.height;
+    pic.pixels.resize(std::size_t(f.width) * f.height * 3);
+    if (auto e = pool_platform::jpeg::decode_rgb(bytes, f.width, f.height, pic.pixels)) {
+        return pool_core::err("разбор: " + *e);
+    }
+    if (pic.pixels.size() != std::size_t(pic.width) * pic.height * 3) {
         return pool_core::err("длина растра не сходится с размером");
     }
-    return Picture{std::move(im.pixels), im.width, im.height};
+    return pic;
 }
 
 Texture texture_of(const Picture& p) {

@@ -45,6 +45,17 @@ std::vector<std::uint8_t> resized(std::vector<std::uint8_t> j, std::uint16_t w, 
     return j;
 }
 
+// Claims more Huffman codes than a table can hold.
+std::vector<std::uint8_t> huffman_overflow(std::vector<std::uint8_t> j) {
+    for (std::size_t i = 0; i + 21 < j.size(); ++i) {
+        if (j[i] == 0xFF && j[i + 1] == 0xC4) {
+            for (std::size_t k = 0; k < 16; ++k) j[i + 5 + k] = 200;
+            break;
+        }
+    }
+    return j;
+}
+
 std::string b64(const std::vector<std::uint8_t>& b) {
     return pool_platform::base64::encode(b);
 }
@@ -84,6 +95,7 @@ TEST(PhotoDecode, HostileInputsGiveErrorTexts) {
         {"1 x 40000", resized(good, 1, 40000), "размер 1×40000"},
         {"0 high", resized(good, 32, 0), "размер 32×0"},
         {"CMYK", fixture("cmyk.jpg"), "формат точек CMYK"},
+        {"Huffman overflow", huffman_overflow(good), "заголовок: bad Huffman table"},
         {"PNG bytes", fixture("picture.png"), "заголовок: "},
         {"truncated scan", cut_data, ""},
     };

@@ -59,7 +59,7 @@ TEST(SkinLoad, LampsTakeTheWarmHueOfTheirPicture) {
 }
 
 TEST(SkinLoad, ABadPictureIsReportedOnce) {
-    const std::vector<std::uint8_t> bad = {0xFF, 0xD8, 0xFF};
+    const std::vector<std::uint8_t> bad = {0x47, 0x49, 0x46, 0x38}; // "GIF8"
     testing::internal::CaptureStderr();
     EXPECT_FALSE(load("bg02", bad, 0));
     EXPECT_EQ(testing::internal::GetCapturedStderr().rfind("фон bg02: заголовок: ", 0), 0u);
