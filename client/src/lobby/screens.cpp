@@ -124,7 +124,7 @@ void header(const ui::Font& font, const Layout& layout, const LobbyView& lobby, 
         // Player capsule: photo, flag, nickname and aura, pencil.
         const float a = 0.42f * N;
         std::string aura;
-        if (who.aura != 0) aura = text::fill("{} AURA", {pool_core::trends::short_(who.aura)});
+        if (who.aura != 0) aura = pool_core::trends::short_(who.aura) + " AURA";
         const float nick_size = aura.empty() ? 0.42f * N : 0.38f * N;
         const float tw =
             std::min(std::max(width_of(false, font, who.nick, nick_size),
@@ -165,7 +165,7 @@ void header(const ui::Font& font, const Layout& layout, const LobbyView& lobby, 
         // Level chip, the first to go in a narrow window.
         const std::uint32_t level = pool_core::xp::level(who.xp);
         const Color band = honors::band_colour(level);
-        const std::string lv = text::fill("Lv {}", {std::to_string(level)});
+        const std::string lv = "Lv " + std::to_string(level);
         const float lt = width_of(true, font, lv, 0.44f * N);
         const std::optional<std::uint8_t> top_ring = who.rings.level();
         const float lw = top_ring ? 1.04f * N + lt + 0.34f * N : 0.68f * N + lt;
