@@ -1,5 +1,5 @@
 // The duel road in every interface language, saved as name-xx.png for people
-// to look at: the duel lobby, each wait state, the error screen, won and lost
+// to look at: the duel lobby, the code pad, each wait state, the error screen, won and lost
 // result cards (coin table and cup) and the rematch offer.
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include "client/src/kit/flags.h"
 #include "client/src/kit/text.h"
 #include "client/src/kit/typeset.h"
+#include "client/src/lobby/code.h"
 #include "client/src/lobby/duel.h"
 #include "client/src/lobby/fail.h"
 #include "client/src/lobby/result.h"
@@ -103,6 +104,12 @@ TEST(DuelRoad, EveryScreenInEveryLanguage) {
                  screens::menu(out, main, layout, lobby, {}, duel, 0, in);
                  if (f < 2) window::next_frame();
              }
+         }},
+        {"code",
+         [&] {
+             screens::Act out;
+             screens::CodeView pad{"48", 0};
+             screens::code_screen(out, main, layout, pad, 1, in, U"");
          }},
         {"wait-connecting",
          [&] {
