@@ -53,7 +53,9 @@ TEST(Lobby, HubAndHeaderInEveryLanguage) {
     pool_client::typeset::init(
         assets::font_main(), assets::font_heading(), load(assets::font_heading(), "heading"),
         load(assets::font_fallback(), "fallback"), load(assets::font_cjk(), "cjk"));
-    ASSERT_TRUE(pool_client::flags::init());
+    if (!pool_client::flags::ready()) {
+        ASSERT_TRUE(pool_client::flags::init());
+    }
 
     const screens::Layout layout{1280, 720, 32};
     screens::LobbyView lobby;

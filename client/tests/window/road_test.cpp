@@ -43,7 +43,9 @@ TEST(DuelRoad, EveryScreenInEveryLanguage) {
     pool_client::typeset::init(
         assets::font_main(), assets::font_heading(), load(assets::font_heading(), "heading"),
         load(assets::font_fallback(), "fallback"), load(assets::font_cjk(), "cjk"));
-    ASSERT_TRUE(pool_client::flags::init());
+    if (!pool_client::flags::ready()) {
+        ASSERT_TRUE(pool_client::flags::init());
+    }
     const screens::Layout layout{1280, 720, 32};
     ui::Input in;
     in.pointer = {-100, -100};
