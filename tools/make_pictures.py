@@ -1,7 +1,7 @@
 #!/usr/bin/python3
-"""Paints the five hall backgrounds and the window icons.
+"""Paints the hall backgrounds, the window icons and the emblems.
 
-Usage: make_pictures.py LAMPS_TXT FONT_TTF OUT_DIR
+Usage: make_pictures.py LAMPS_TXT FONT_TTF OUT_DIR [halls|icons|emblems ...]
 Writes OUT_DIR/ui/bg01.jpg ... bg05.jpg (baseline JPEG, 1280 x 720, RGB) and
 OUT_DIR/icons/icon16.rgba, icon32.rgba, icon64.rgba (raw RGBA8 rows).
 Each hall is seen from a player's eye: tables in perspective under hanging
@@ -264,19 +264,351 @@ def eight_ball(size, font_path):
     return base.resize((size, size), Image.LANCZOS)
 
 
+# ---------------------------------------------------------------------------
+# Emblems: ring emblems, badge pictures and league badges. Each is painted on
+# a canvas four times the output size from layered shapes (vertical metal
+# gradients, a dark rim, a gloss and a soft drop shadow), then filtered down.
+
+ES = 4  # emblem supersampling
+
+
+class Canvas:
+    def __init__(self, w, h):
+        self.w, self.h = w, h
+        self.px = np.zeros((h * ES, w * ES, 4))
+
+    def shape(self, draw_fn):
+        m = Image.new("L", (self.w * ES, self.h * ES), 0)
+        draw_fn(ImageDraw.Draw(m), ES)
+        return np.asarray(m, dtype=np.float64) / 255.0
+
+    def fill(self, m, top, bottom=None, y0=0.0, y1=1.0):
+        """Alpha-composites colour (a vertical gradient from y0 to y1 of the height) over m."""
+        bottom = top if bottom is None else bottom
+        hh = self.h * ES
+        t = np.clip((np.arange(hh) / hh - y0) / max(y1 - y0, 1e-6), 0, 1)[:, None, None]
+        a = np.asarray(top, dtype=np.float64)
+        b = np.asarray(bottom, dtype=np.float64)
+        rgb = (a[:3] + (b[:3] - a[:3]) * t)
+        alpha = m[..., None] * (a[3] if len(a) > 3 else 1.0)
+        dst = self.px
+        out_a = alpha + dst[..., 3:4] * (1 - alpha)
+        out_rgb = (rgb * alpha + dst[..., :3] * dst[..., 3:4] * (1 - alpha)) / np.maximum(out_a, 1e-6)
+        self.px = np.concatenate([out_rgb, out_a], axis=2)
+
+    def image(self, shadow=True):
+        im = Image.fromarray((np.clip(self.px, 0, 1) * 255 + 0.5).astype(np.uint8), "RGBA")
+        if shadow:
+            a = im.split()[3].filter(ImageFilter.GaussianBlur(3 * ES))
+            sh = Image.new("RGBA", im.size, (0, 0, 0, 0))
+            sh.putalpha(a.point(lambda v: int(v * 0.55)))
+            base = Image.new("RGBA", im.size, (0, 0, 0, 0))
+            base.alpha_composite(sh, (0, int(1.5 * ES)))
+            base.alpha_composite(im)
+            im = base
+        return im.resize((self.w, self.h), Image.LANCZOS)
+
+
+def hexc(h, a=1.0):
+    return (int(h[0:2], 16) / 255, int(h[2:4], 16) / 255, int(h[4:6], 16) / 255, a)
+
+
+def ell(cx, cy, rx, ry=None):
+    ry = rx if ry is None else ry
+    return lambda d, s: d.ellipse([(cx - rx) * s, (cy - ry) * s, (cx + rx) * s, (cy + ry) * s], fill=255)
+
+
+def poly(points):
+    return lambda d, s: d.polygon([(x * s, y * s) for x, y in points], fill=255)
+
+
+def rrect(x0, y0, x1, y1, r):
+    return lambda d, s: d.rounded_rectangle([x0 * s, y0 * s, x1 * s, y1 * s], r * s, fill=255)
+
+
+def star_points(cx, cy, r_out, r_in, n=5, rot=-90):
+    pts = []
+    for i in range(2 * n):
+        r = r_out if i % 2 == 0 else r_in
+        a = math.radians(rot + 180 * i / n)
+        pts.append((cx + r * math.cos(a), cy + r * math.sin(a)))
+    return pts
+
+
+def metal(cv, m, light, dark, rim, y0=0.0, y1=1.0, gloss=True, rim_w=None):
+    """A metal body: a dark rim, the gradient inside it and a gloss on its upper half."""
+    cv.fill(m, rim)
+    inner = Image.fromarray((m * 255).astype(np.uint8)).filter(ImageFilter.MinFilter(rim_w or (2 * ES + 1)))
+    mi = np.asarray(inner, dtype=np.float64) / 255
+    cv.fill(mi, light, dark, y0, y1)
+    if gloss:
+        hh = mi.shape[0]
+        ys = np.nonzero(mi.max(axis=1) > 0.5)[0]
+        if len(ys):
+            top, bot = ys[0] / hh, ys[-1] / hh
+            mid = top + (bot - top) * 0.45
+            g = mi * (np.arange(hh)[:, None] / hh < mid)
+            cv.fill(g, (1, 1, 1, 0.28), (1, 1, 1, 0.0), top, mid)
+    return mi
+
+
+GOLD = (hexc("ffe88a"), hexc("e09a10"), hexc("7a4a06"))
+SILVER = (hexc("f4f7fb"), hexc("9aa4b4"), hexc("4a5262"))
+BRONZE = (hexc("f0b884"), hexc("a25a26"), hexc("4e2a10"))
+
+
+def paste_ball(cv, font_path, cx, cy, d):
+    ball = eight_ball(int(d * ES), font_path)
+    im = Image.fromarray((np.clip(cv.px, 0, 1) * 255 + 0.5).astype(np.uint8), "RGBA")
+    im.alpha_composite(ball, (int((cx - d / 2) * ES), int((cy - d / 2) * ES)))
+    cv.px = np.asarray(im, dtype=np.float64) / 255
+
+
+def ring_emblem(i, font_path):
+    """Ring 0 carries an 8-ball, rings 1..20 their number; metals step up every five."""
+    cv = Canvas(256, 256)
+    tiers = [BRONZE, SILVER, GOLD, (hexc("e9f6ff"), hexc("6fb6e8"), hexc("1f4a78")),
+             (hexc("ffd0f0"), hexc("c04ad0"), hexc("4a1058"))]
+    light, dark, rim = GOLD if i == 0 else tiers[min((i - 1) // 4, 4)]
+    band = cv.shape(ell(128, 128, 118))
+    hole = cv.shape(ell(128, 128, 84))
+    metal(cv, band, light, dark, rim, 0.05, 0.95)
+    # Studs around the band.
+    for k in range(12):
+        a = 2 * math.pi * k / 12
+        cv.fill(cv.shape(ell(128 + 101 * math.cos(a), 128 + 101 * math.sin(a), 5)), (1, 1, 1, 0.55))
+    cv.fill(hole, hexc("2a1606"))
+    cv.fill(cv.shape(ell(128, 128, 80)), hexc("1b2a66"), hexc("0a1030"))
+    cv.fill(cv.shape(ell(128, 112, 62, 40)), (1, 1, 1, 0.10))
+    if i == 0:
+        paste_ball(cv, font_path, 128, 128, 132)
+    else:
+        im = Image.fromarray((np.clip(cv.px, 0, 1) * 255 + 0.5).astype(np.uint8), "RGBA")
+        d = ImageDraw.Draw(im)
+        font = ImageFont.truetype(font_path, (86 if i < 10 else 74) * ES)
+        d.text((128 * ES, 131 * ES), str(i), font=font, anchor="mm", fill=tuple(int(c * 255) for c in light[:3]) + (255,),
+               stroke_width=4 * ES, stroke_fill=(20, 12, 4, 255))
+        cv.px = np.asarray(im, dtype=np.float64) / 255
+    return cv.image()
+
+
+def laurel(cv, cx, cy, r, colour_l, colour_d, side):
+    for k in range(7):
+        a = math.radians(200 - 22 * k) if side < 0 else math.radians(-20 + 22 * k)
+        x = cx + r * math.cos(a)
+        y = cy - r * math.sin(a) * -1
+        rot = a + (math.pi / 2 if side > 0 else -math.pi / 2)
+        pts = []
+        for t in range(16):
+            u = t / 15 * 2 * math.pi
+            px_, py_ = 16 * math.cos(u), 7 * math.sin(u)
+            pts.append((x + px_ * math.cos(rot) - py_ * math.sin(rot), y + px_ * math.sin(rot) + py_ * math.cos(rot)))
+        cv.fill(cv.shape(poly(pts)), colour_l, colour_d)
+
+
+def badge(index, font_path):
+    sizes = [(480, 277), (182, 159), (125, 119), (102, 110), (250, 176), (256, 147), (175, 160),
+             (155, 150), (105, 128), (100, 128), (93, 110), (100, 128)]
+    w, h = sizes[index]
+    gl, gd, grim = GOLD
+    if index == 0:
+        # The product logo: an 8-ball on crossed cues over the name in gold.
+        cv = Canvas(w, h)
+        for sgn in (-1, 1):
+            def cue(d, s, sgn=sgn):
+                ax, ay, bx, by = 240 - sgn * 150, 150, 240 + sgn * 120, 8
+                L = math.hypot(bx - ax, by - ay)
+                nx, ny = -(by - ay) / L, (bx - ax) / L
+                pts = [(ax + nx * 7, ay + ny * 7), (bx + nx * 3, by + ny * 3),
+                       (bx - nx * 3, by - ny * 3), (ax - nx * 7, ay - ny * 7)]
+                d.polygon([(x * s, y * s) for x, y in pts], fill=255)
+            metal(cv, cv.shape(cue), hexc("f6dcae"), hexc("a06030"), hexc("2a1206"), 0, 0.6, gloss=False)
+        paste_ball(cv, font_path, 240, 74, 124)
+        size = 120
+        while True:
+            font = ImageFont.truetype(font_path, size * ES)
+            if ImageDraw.Draw(Image.new("L", (1, 1))).textlength("VORLANE", font=font) / ES <= 464:
+                break
+            size -= 2
+        txt = Image.new("L", (w * ES, h * ES), 0)
+        ImageDraw.Draw(txt).text((240 * ES, 206 * ES), "VORLANE", font=font, anchor="mm", fill=255)
+        m = np.asarray(txt, dtype=np.float64) / 255
+        metal(cv, m, hexc("fff2b0"), hexc("e38a00"), hexc("3a1a00"), 0.6, 0.88, rim_w=5 * ES + 1)
+        return cv.image()
+    cv = Canvas(w, h)
+    cx = w / 2
+    if index == 1:  # trophy in a laurel wreath
+        laurel(cv, cx, 86, 72, hexc("9fe07a"), hexc("2f7a2a"), -1)
+        laurel(cv, cx, 86, 72, hexc("9fe07a"), hexc("2f7a2a"), 1)
+        cup = lambda d, s: (d.pieslice([(cx - 46) * s, -10 * s, (cx + 46) * s, 100 * s], 0, 180, fill=255),
+                            d.rectangle([(cx - 46) * s, 14 * s, (cx + 46) * s, 46 * s], fill=255))
+        handles = lambda d, s: (d.ellipse([(cx - 66) * s, 22 * s, (cx - 30) * s, 66 * s], outline=255, width=9 * s),
+                                d.ellipse([(cx + 30) * s, 22 * s, (cx + 66) * s, 66 * s], outline=255, width=9 * s))
+        metal(cv, cv.shape(handles), gl, gd, grim, 0.1, 0.5)
+        metal(cv, cv.shape(cup), gl, gd, grim, 0.08, 0.62)
+        metal(cv, cv.shape(rrect(cx - 9, 94, cx + 9, 122, 3)), gl, gd, grim, 0.55, 0.8, gloss=False)
+        metal(cv, cv.shape(rrect(cx - 34, 118, cx + 34, 146, 6)), hexc("7a4a2a"), hexc("3a1a0a"), hexc("1a0a04"), 0.74, 0.94)
+        metal(cv, cv.shape(rrect(cx - 22, 124, cx + 22, 138, 3)), gl, gd, grim, 0.76, 0.88, gloss=False)
+        cv.fill(cv.shape(poly(star_points(cx, 50, 18, 8))), (1, 1, 1, 0.9))
+    elif index == 2:  # star
+        metal(cv, cv.shape(poly(star_points(cx, 64, 60, 26))), hexc("fff3a0"), hexc("f0a000"), hexc("7a4200"), 0.05, 0.95, rim_w=3 * ES + 1)
+    elif index == 3:  # 8-ball
+        paste_ball(cv, font_path, cx, 56, 98)
+    elif index == 4:  # crossed cues
+        for sgn in (-1, 1):
+            def cue(d, s, sgn=sgn):
+                pts = []
+                ax, ay = cx - sgn * 110, 160
+                bx, by = cx + sgn * 100, 14
+                L = math.hypot(bx - ax, by - ay)
+                nx, ny = -(by - ay) / L, (bx - ax) / L
+                for (px_, py_, wdt) in ((ax, ay, 9), (bx, by, 3.5)):
+                    pts.append((px_ + nx * wdt, py_ + ny * wdt))
+                pts = [pts[0], pts[1], (bx - nx * 3.5, by - ny * 3.5), (ax - nx * 9, ay - ny * 9)]
+                d.polygon([(x * s, y * s) for x, y in pts], fill=255)
+            m = cv.shape(cue)
+            cv.fill(m, hexc("3a1e0c"))
+            inner = np.asarray(Image.fromarray((m * 255).astype(np.uint8)).filter(ImageFilter.MinFilter(2 * ES + 1)), dtype=np.float64) / 255
+            cv.fill(inner, hexc("f6dcae"), hexc("b07038"))
+            butt = cv.shape(ell(cx - sgn * 110, 160, 30, 30)) * inner
+            cv.fill(butt, hexc("5a2a10"))
+            tip = cv.shape(ell(cx + sgn * 100, 14, 9, 9)) * inner
+            cv.fill(tip, hexc("3a9cff"))
+    elif index == 5:  # racked balls
+        colours = ["ffcc00", "1f5fff", "e8262b", "7a2ab8", "111111", "13a04a", "8a1e1e", "ff7a00", "ffcc00", "1f5fff",
+                   "e8262b", "7a2ab8", "ff7a00", "13a04a", "8a1e1e"]
+        rr_ = 12.5
+        metal(cv, cv.shape(poly([(cx, 2), (cx + 120, 142), (cx - 120, 142)])), hexc("c8884a"), hexc("6a3814"), hexc("2a1206"), 0, 1, gloss=False)
+        cv.fill(cv.shape(poly([(cx, 18), (cx + 106, 134), (cx - 106, 134)])), hexc("0e6a3a"), hexc("064a28"))
+        k = 0
+        for row in range(5):
+            for j in range(row + 1):
+                bx = cx + (j - row / 2) * 2 * rr_ * 1.02
+                by = 36 + row * rr_ * 1.76
+                col = colours[k % len(colours)]
+                k += 1
+                cv.fill(cv.shape(ell(bx, by, rr_)), hexc(col), tuple(c * 0.45 for c in hexc(col)[:3]) + (1,), (by - rr_) / h, (by + rr_) / h)
+                cv.fill(cv.shape(ell(bx, by, rr_ * 0.42)), (0.97, 0.97, 0.95, 0.95))
+                cv.fill(cv.shape(ell(bx - rr_ * 0.38, by - rr_ * 0.45, rr_ * 0.22)), (1, 1, 1, 0.55))
+    elif index == 6:  # shopping bag with an 8-ball
+        handle = lambda d, s: d.arc([(cx - 34) * s, 6 * s, (cx + 34) * s, 70 * s], 180, 360, fill=255, width=9 * s)
+        metal(cv, cv.shape(handle), hexc("e6d2ff"), hexc("8a5ad0"), hexc("2a1050"))
+        metal(cv, cv.shape(poly([(cx - 70, 40), (cx + 70, 40), (cx + 80, 154), (cx - 80, 154)])), hexc("b482ff"), hexc("5a1ec0"), hexc("22084a"), 0.25, 0.96)
+        paste_ball(cv, font_path, cx, 100, 66)
+    elif index == 7:  # gift box
+        metal(cv, cv.shape(rrect(cx - 64, 62, cx + 64, 146, 8)), hexc("4fe08a"), hexc("0e8a44"), hexc("063a1c"), 0.4, 0.97)
+        metal(cv, cv.shape(rrect(cx - 72, 44, cx + 72, 74, 8)), hexc("7af0a8"), hexc("18a85a"), hexc("063a1c"), 0.28, 0.5)
+        metal(cv, cv.shape(rrect(cx - 12, 44, cx + 12, 146, 2)), hexc("ffe070"), hexc("e09010"), hexc("6a3a00"), 0.28, 0.97, gloss=False)
+        for sgn in (-1, 1):
+            metal(cv, cv.shape(poly([(cx, 44), (cx + sgn * 52, 6), (cx + sgn * 60, 38)])), hexc("ffe070"), hexc("e09010"), hexc("6a3a00"), 0, 0.3)
+        metal(cv, cv.shape(ell(cx, 42, 12)), hexc("fff0a0"), hexc("e09010"), hexc("6a3a00"))
+    elif index == 8:  # medal with a star
+        for sgn in (-1, 1):
+            cv.fill(cv.shape(poly([(cx + sgn * 6, 0), (cx + sgn * 36, 0), (cx + sgn * 16, 56), (cx - sgn * 10, 56)])), hexc("2a6aff") if sgn < 0 else hexc("ff3a4a"), hexc("143a9a") if sgn < 0 else hexc("9a1a24"))
+        metal(cv, cv.shape(ell(cx, 84, 40)), gl, gd, grim, 0.35, 1)
+        metal(cv, cv.shape(poly(star_points(cx, 86, 24, 10))), hexc("fff8d0"), hexc("f0b020"), hexc("8a5a00"), 0.5, 0.9, rim_w=ES + 1)
+    elif index == 9:  # rosette with an 8-ball
+        for sgn in (-1, 1):
+            cv.fill(cv.shape(poly([(cx + sgn * 4, 60), (cx + sgn * 30, 60), (cx + sgn * 26, 126), (cx + sgn * 15, 112), (cx + sgn * 4, 126)])), hexc("2a8aff"), hexc("103a8a"))
+        petals = poly([(cx + 46 * math.cos(2 * math.pi * k / 32) * (1 if k % 2 else 0.86), 48 + 46 * math.sin(2 * math.pi * k / 32) * (1 if k % 2 else 0.86)) for k in range(32)])
+        metal(cv, cv.shape(petals), hexc("6ab0ff"), hexc("1a4ab0"), hexc("0a1a4a"))
+        metal(cv, cv.shape(ell(cx, 48, 34)), gl, gd, grim)
+        paste_ball(cv, font_path, cx, 48, 50)
+    elif index == 10:  # shield with a crown
+        shield = poly([(cx - 40, 34), (cx + 40, 34), (cx + 40, 66), (cx, 106), (cx - 40, 66)])
+        metal(cv, cv.shape(shield), hexc("5aa0ff"), hexc("1a3aa0"), hexc("0a1440"), 0.3, 0.96)
+        cv.fill(cv.shape(poly([(cx - 4, 40), (cx + 4, 40), (cx + 4, 96), (cx - 4, 96)])), (1, 1, 1, 0.25))
+        crown = poly([(cx - 32, 30), (cx - 36, 4), (cx - 18, 18), (cx, 0), (cx + 18, 18), (cx + 36, 4), (cx + 32, 30)])
+        metal(cv, cv.shape(crown), gl, gd, grim, 0, 0.3)
+        for dx in (-36, 0, 36):
+            cv.fill(cv.shape(ell(cx + dx, 4 if dx else 2, 4)), hexc("ff4a5a"))
+    elif index == 11:  # target with a dart
+        for k, col in enumerate(["ffffff", "e8262b", "ffffff", "e8262b", "ffcc00"]):
+            r = 46 - 9 * k
+            cv.fill(cv.shape(ell(cx - 4, 76, r)), hexc(col), tuple(c * 0.75 for c in hexc(col)[:3]) + (1,), 0.3, 1)
+        cv.fill(cv.shape(lambda d, s: d.ellipse([(cx - 50) * s, 26 * s, (cx + 42) * s, 126 * s], outline=255, width=3 * s)), hexc("3a1a0a"))
+        cv.fill(cv.shape(lambda d, s: d.line([(cx - 4) * s, 76 * s, (cx + 36) * s, 20 * s], fill=255, width=5 * s)), hexc("e0e4ee"))
+        cv.fill(cv.shape(poly([(cx + 30, 26), (cx + 48, 4), (cx + 46, 22), (cx + 38, 32)])), hexc("2a8aff"))
+    return cv.image()
+
+
+def league_badge(i, font_path):
+    """Bronze, silver and gold shields with a star; a winged shield; a crystal; gems."""
+    cv = Canvas(200, 220)
+    cx = 100
+    shield = poly([(cx - 70, 40), (cx, 18), (cx + 70, 40), (cx + 66, 120), (cx, 200), (cx - 66, 120)])
+    wing = lambda sgn, col: metal(cv, cv.shape(poly([(cx + sgn * 40, 70), (cx + sgn * 98, 30), (cx + sgn * 92, 70),
+                                                      (cx + sgn * 98, 80), (cx + sgn * 84, 110), (cx + sgn * 90, 118),
+                                                      (cx + sgn * 60, 150), (cx + sgn * 40, 130)])), *col, 0.1, 0.7)
+    if i <= 2:
+        col = [BRONZE, SILVER, GOLD][i]
+        metal(cv, cv.shape(shield), *col, 0.08, 0.92)
+        cv.fill(cv.shape(poly([(cx - 54, 48), (cx, 32), (cx + 54, 48), (cx + 50, 116), (cx, 182), (cx - 50, 116)])),
+                hexc("1e2a5a"), hexc("0a1030"))
+        metal(cv, cv.shape(poly(star_points(cx, 98, 44, 19))), *col, 0.25, 0.7, rim_w=ES + 1)
+    elif i == 3:
+        wing(-1, (hexc("ffffff"), hexc("a6e4ea"), hexc("2a6a78")))
+        wing(1, (hexc("ffffff"), hexc("a6e4ea"), hexc("2a6a78")))
+        metal(cv, cv.shape(shield), hexc("e8fbff"), hexc("78c8d6"), hexc("1e5a66"), 0.08, 0.92)
+        metal(cv, cv.shape(poly(star_points(cx, 98, 40, 17))), hexc("ffffff"), hexc("6ad8e4"), hexc("1e5a66"), 0.25, 0.7, rim_w=ES + 1)
+    elif i == 4:
+        gem = [(cx, 10), (cx + 74, 76), (cx, 210), (cx - 74, 76)]
+        metal(cv, cv.shape(poly(gem)), hexc("cfe4ff"), hexc("2a6aff"), hexc("0a1a5a"), 0.05, 0.95)
+        cv.fill(cv.shape(poly([(cx, 10), (cx + 74, 76), (cx, 76)])), (1, 1, 1, 0.35))
+        cv.fill(cv.shape(poly([(cx - 74, 76), (cx, 76), (cx, 210)])), (0, 0.05, 0.3, 0.3))
+        cv.fill(cv.shape(poly([(cx - 30, 76), (cx, 40), (cx + 30, 76), (cx, 150)])), (1, 1, 1, 0.22))
+    else:
+        if i == 5:
+            wing(-1, GOLD)
+            wing(1, GOLD)
+            top, mid, edge = hexc("f0c8ff"), hexc("8a2ad8"), hexc("2a0a4a")
+        else:
+            top, mid, edge = hexc("ffc0b0"), hexc("e02a2a"), hexc("4a0808")
+        gem = [(cx - 46, 60), (cx + 46, 60), (cx + 70, 100), (cx, 200), (cx - 70, 100)]
+        metal(cv, cv.shape(poly(gem)), top, mid, edge, 0.25, 0.95)
+        cv.fill(cv.shape(poly([(cx - 46, 60), (cx + 46, 60), (cx + 70, 100), (cx - 70, 100)])), (1, 1, 1, 0.3))
+        cv.fill(cv.shape(poly([(cx - 20, 100), (cx + 20, 100), (cx, 180)])), (1, 1, 1, 0.18))
+        if i == 6:
+            crown = poly([(cx - 46, 56), (cx - 52, 10), (cx - 24, 32), (cx, 4), (cx + 24, 32), (cx + 52, 10), (cx + 46, 56)])
+            metal(cv, cv.shape(crown), *GOLD, 0, 0.28)
+            for dx, dy in ((-52, 10), (0, 4), (52, 10)):
+                cv.fill(cv.shape(ell(cx + dx, dy + 2, 6)), hexc("fff4c0"))
+    return cv.image()
+
+
+def emblems(font_path, out):
+    os.makedirs(os.path.join(out, "rings"), exist_ok=True)
+    os.makedirs(os.path.join(out, "badges"), exist_ok=True)
+    os.makedirs(os.path.join(out, "deco"), exist_ok=True)
+    for i in range(21):
+        ring_emblem(i, font_path).save(os.path.join(out, "rings", f"ring_{i}.png"), optimize=True)
+    for i in range(12):
+        badge(i, font_path).save(os.path.join(out, "badges", f"badge_{i:02}.png"), optimize=True)
+    for i in range(7):
+        league_badge(i, font_path).save(os.path.join(out, "deco", f"league_{i}.png"), optimize=True)
+
+
+FAMILIES = ("halls", "icons", "emblems")
+
+
 def main():
     lamps_path, font_path, out = sys.argv[1], sys.argv[2], sys.argv[3]
+    families = sys.argv[4:] or FAMILIES
     rows = read_lamps(lamps_path)
-    os.makedirs(os.path.join(out, "ui"), exist_ok=True)
-    os.makedirs(os.path.join(out, "icons"), exist_ok=True)
-    for key, style in STYLES.items():
-        im = paint(key, rows[key], style)
-        n = save_jpeg(im, os.path.join(out, "ui", key + ".jpg"))
-        print(f"{key}.jpg {n} bytes")
-    for size in (16, 32, 64):
-        icon = eight_ball(size, font_path)
-        with open(os.path.join(out, "icons", f"icon{size}.rgba"), "wb") as f:
-            f.write(icon.tobytes())
+    if "halls" in families:
+        os.makedirs(os.path.join(out, "ui"), exist_ok=True)
+        for key, style in STYLES.items():
+            im = paint(key, rows[key], style)
+            n = save_jpeg(im, os.path.join(out, "ui", key + ".jpg"))
+            print(f"{key}.jpg {n} bytes")
+    if "icons" in families:
+        os.makedirs(os.path.join(out, "icons"), exist_ok=True)
+        for size in (16, 32, 64):
+            icon = eight_ball(size, font_path)
+            with open(os.path.join(out, "icons", f"icon{size}.rgba"), "wb") as f:
+                f.write(icon.tobytes())
+    if "emblems" in families:
+        emblems(font_path, out)
 
 
 if __name__ == "__main__":

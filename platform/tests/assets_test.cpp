@@ -161,7 +161,8 @@ TEST(Assets, FlagAtlasIsTheExpectedGrid) {
 }
 
 TEST(Assets, NamesFindTheirBytes) {
-    EXPECT_EQ(assets::all().size(), 66u); // fonts, flags, 52 clips, 5 halls, lamps, 3 icons
+    // fonts, flags, 52 clips, 5 halls, lamps, 3 icons, 21 rings, 12 badges, 7 leagues
+    EXPECT_EQ(assets::all().size(), 106u);
     for (const auto& a : assets::all()) {
         EXPECT_GT(a.bytes.size(), 500u) << a.name;
         ASSERT_TRUE(assets::find(a.name)) << a.name;

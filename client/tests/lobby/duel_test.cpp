@@ -1,0 +1,108 @@
+#include "client/src/lobby/duel.h"
+
+#include "client/tests/kit/kit_fixture.h"
+
+namespace {
+
+namespace screens = pool_client::screens;
+using pool_core::ladder::Rule;
+using screens::Act;
+using R = std::vector<Rule>;
+
+TEST(TableCardRules, ShownRulesReplaceByKind) {
+    EXPECT_EQ(screens::shown_rules(0), R{});
+    EXPECT_EQ(screens::shown_rules(1), R{Rule::CallLast});
+    EXPECT_EQ(screens::shown_rules(25),
+              (R{Rule::BankTouch, Rule::AimHalf, Rule::Clock20, Rule::CallAll}));
+    // Level 9: the 3 is removed by the aim limit 7, the 0 replaced by the 4.
+    EXPECT_EQ(screens::shown_rules(9), (R{Rule::BankTouch, Rule::CallAll, Rule::Clock20,
+                                          Rule::Picked, Rule::AimHalf, Rule::Narrow10}));
+    for (std::uint8_t t = 0; t < 30; ++t) {
+        bool aim = false;
+        for (Rule c : screens::shown_rules(t)) {
+            if (c == Rule::AimHalf || c == Rule::AimStub || c == Rule::AimOff) aim = true;
+            EXPECT_FALSE(aim && (c == Rule::BounceHalf || c == Rule::BounceOff)) << int(t);
+        }
+    }
+    EXPECT_EQ(screens::new_rules(1), R{Rule::CallLast});
+    EXPECT_EQ(screens::new_rules(24), (R{Rule::AimHalf, Rule::Clock20}));
+}
+
+TEST(TableCardRules, Lock) {
+    screens::Who who;
+    who.state = screens::Who::State::SignedIn;
+    who.coins = 100;
+    const screens::Ban none, ban{2000, false};
+    EXPECT_EQ(screens::lock_of(who, none, 1000, 0), screens::Lock::Playable);
+    EXPECT_EQ(screens::lock_of(who, none, 1000, 1), screens::Lock::Playable);
+    EXPECT_EQ(screens::lock_of(who, none, 1000, 2), screens::Lock::Short);
+    EXPECT_EQ(screens::lock_of(who, ban, 1000, 0), screens::Lock::Banned);
+    EXPECT_EQ(screens::lock_of(who, ban, 2000, 0), screens::Lock::Playable); // expired
+    who.state = screens::Who::State::Anonymous;
+    EXPECT_EQ(screens::lock_of(who, ban, 1000, 19), screens::Lock::Playable);
+}
+
+class Duel : public kit_test::Kit {
+protected:
+    const screens::Layout layout{852, 393, 24};
+    screens::LobbyView lobby;
+    screens::DuelState state;
+    void SetUp() override {
+        Kit::SetUp();
+        lobby.acct.state = screens::Who::State::SignedIn;
+        lobby.acct.coins = 1000;
+        lobby.table = 3;
+        lobby.sound_icon = 1;
+        lobby.now = 10;
+    }
+    Act frame(const pool_client::ui::Input& in, float wheel = 0,
+              const screens::Ban& ban = screens::Ban{}) {
+        Act out;
+        screens::menu(out, font(), layout, lobby, ban, state, wheel, in);
+        lobby.now += 0.016;
+        return out;
+    }
+};
+
+TEST_F(Duel, TabsCardsAndButtons) {
+    EXPECT_TRUE(frame(nowhere()).is<Act::None>());
+    EXPECT_NE(drawn_text().find("PLAY"), std::string::npos);
+    // The nine-ball tab before any nine-ball table was chosen: table 20.
+    const float tab_y =
+        std::max(2.05f * 24, 1.38f * screens::header_height(852, 393, 24) + 0.3f * 24) + 12;
+    Act a = frame(at(426 + 60, tab_y, false, true));
+    take();
+    ASSERT_TRUE(a.is<Act::PickTable>());
+    EXPECT_EQ(a.get<Act::PickTable>()->index, 20u);
+    // A press and release without movement over the side card picks it.
+    const float band_mid = 200;
+    auto press = at(426 + 200, band_mid, true, false);
+    press.pressed = true;
+    EXPECT_TRUE(frame(press).is<Act::None>());
+    auto up = at(426 + 200, band_mid, false, true);
+    up.pressed = false;
+    a = frame(up);
+    ASSERT_TRUE(a.is<Act::PickTable>());
+    EXPECT_EQ(a.get<Act::PickTable>()->index, 4u);
+    // The wheel over the header moves nothing.
+    EXPECT_TRUE(frame(at(426, 10), 1).is<Act::None>());
+    EXPECT_TRUE(frame(at(426, band_mid), 1).is<Act::PickTable>());
+    take();
+}
+
+TEST_F(Duel, ActionButtonStates) {
+    lobby.table = 9; // stake 3000
+    frame(nowhere());
+    EXPECT_NE(drawn_text().find("Need 3"), std::string::npos);
+    lobby.clock = 1000;
+    frame(nowhere(), 0, screens::Ban{220'000'000'001, false});
+    const std::string s = drawn_text();
+    EXPECT_NE(s.find("Coin games locked for good for cheating"), std::string::npos);
+    EXPECT_NE(s.find("Appeal"), std::string::npos);
+    EXPECT_NE(s.find("Locked"), std::string::npos);
+    lobby.acct.state = screens::Who::State::Unknown;
+    frame(nowhere());
+    EXPECT_NE(drawn_text().find("Connecting…"), std::string::npos);
+}
+
+} // namespace

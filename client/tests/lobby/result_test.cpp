@@ -1,0 +1,102 @@
+#include "client/src/lobby/result.h"
+
+#include "client/tests/kit/kit_fixture.h"
+
+namespace {
+
+namespace screens = pool_client::screens;
+using screens::Act;
+using screens::ResultRecord;
+using screens::ResultView;
+
+const screens::Layout LAYOUT{852, 393, 24};
+
+TEST(ResultMap, RivalMainStateAndCup) {
+    ResultRecord r;
+    EXPECT_EQ(screens::result_view(r).rival_note, 2);
+    r.rival = ResultRecord::Rival{3, 4, true};
+    EXPECT_EQ(screens::result_view(r).rival_note, 1);
+    r.rival->unrated = false;
+    const ResultView v = screens::result_view(r);
+    EXPECT_EQ(v.rival_note, 0);
+    EXPECT_EQ(v.h2h_wins, 3u);
+    EXPECT_EQ(v.h2h_losses, 4u);
+    for (std::uint8_t m : {0, 1, 2}) {
+        r.main_state = m;
+        EXPECT_EQ(screens::result_view(r).again, m);
+    }
+    const std::uint8_t cups[][2] = {{0, 0}, {1, 2}, {2, 1}};
+    for (const auto& c : cups) {
+        r.cup_stage = c[0];
+        EXPECT_EQ(screens::result_view(r).cup, c[1]);
+    }
+    r.awaiting_coins = true;
+    EXPECT_TRUE(screens::result_view(r).counting);
+    r.coins = 100;
+    EXPECT_FALSE(screens::result_view(r).counting);
+}
+
+TEST(ResultMap, SignedChange) {
+    EXPECT_EQ(screens::signed_change(0), "+0");
+    EXPECT_EQ(screens::signed_change(15), "+15");
+    EXPECT_EQ(screens::signed_change(-12), "\u221212");
+}
+
+TEST(ResultGeom, HeightsAndTopBar) {
+    const auto base = screens::result_geom(LAYOUT, false, false, false);
+    EXPECT_FLOAT_EQ(base.card.h, 9 * 24.0f);
+    EXPECT_FLOAT_EQ(screens::result_geom(LAYOUT, true, true, true).card.h,
+                    (10.6f + 3.3f + 0.6f) * 24.0f);
+    EXPECT_FLOAT_EQ(base.card.w, 14 * 24.0f);
+    EXPECT_FLOAT_EQ(screens::result_geom({400, 393, 24}, false, false, false).card.w, 0.62f * 400);
+    // A short window never lifts the card under the top bar.
+    const auto tight = screens::result_geom({852, 100, 24}, true, true, false);
+    EXPECT_FLOAT_EQ(tight.card.y, 2.2f * 24 + 1.1875f * 24);
+}
+
+class Result : public kit_test::Kit {};
+
+TEST_F(Result, LinesAndButtons) {
+    ResultView v;
+    v.title = "Victory!";
+    v.again_label = "Play again";
+    v.coins = 0;
+    v.rated = true;
+    v.rating = 1500;
+    v.rating_change = -12;
+    v.rival_note = 2;
+    v.again = 0;
+    v.now = v.since + 1;
+    Act out;
+    screens::result(out, font(), LAYOUT, v, nowhere());
+    std::string s = drawn_text();
+    EXPECT_NE(s.find("Stake refunded"), std::string::npos);
+    EXPECT_NE(s.find("Rating 1500 · \u221212"), std::string::npos);
+    EXPECT_EQ(s.find("Head-to-head"), std::string::npos);
+
+    // The disabled play-again button gives nothing; Menu gives Back.
+    const auto g = screens::result_geom(LAYOUT, false, false, false);
+    const float cx = g.card.x + g.card.w / 2, y = g.card.y + g.buttons_dy + 12;
+    screens::result(out, font(), LAYOUT, v, at(cx - 60, y, false, true));
+    EXPECT_TRUE(out.is<Act::None>());
+    screens::result(out, font(), LAYOUT, v, at(cx + 60, y, false, true));
+    EXPECT_TRUE(out.is<Act::Back>());
+
+    // The rival asks and the controls fill the row: no Menu button at all.
+    v.again = 2;
+    v.rematch = {3, 4, false, false, false, 500};
+    take();
+    screens::result(out, font(), LAYOUT, v, at(cx + 60, y, false, true));
+    s = drawn_text();
+    EXPECT_EQ(s.find("Menu"), std::string::npos);
+    EXPECT_TRUE(out.is<Act::RematchAnswer>());
+
+    // A finished cup run: only Bracket and Menu.
+    v.again = 1;
+    v.cup = 1;
+    screens::result(out, font(), LAYOUT, v, at(cx - 60, y, false, true));
+    EXPECT_TRUE(out.is<Act::OpenBracket>());
+    take();
+}
+
+} // namespace

@@ -1,0 +1,187 @@
+// The duel road in every interface language, saved as name-xx.png for people
+// to look at: the duel lobby, the code pad, each wait state, the error screen, won and lost
+// result cards (coin table and cup) and the rematch offer.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <variant>
+
+#include "client/src/kit/flags.h"
+#include "client/src/kit/text.h"
+#include "client/src/kit/typeset.h"
+#include "client/src/lobby/code.h"
+#include "client/src/lobby/duel.h"
+#include "client/src/lobby/fail.h"
+#include "client/src/lobby/result.h"
+#include "client/src/lobby/wait.h"
+#include "client/src/table/skin.h"
+#include "platform/src/assets.h"
+#include "platform/src/draw.h"
+#include "platform/src/image.h"
+#include "platform/src/window.h"
+
+namespace {
+
+namespace draw = pool_platform::draw;
+namespace ptext = pool_platform::text;
+namespace window = pool_platform::window;
+namespace image = pool_platform::image;
+namespace assets = pool_platform::assets;
+namespace ui = pool_client::ui;
+namespace screens = pool_client::screens;
+
+ptext::Font load(pool_platform::Bytes b, const char* name) {
+    auto f = ptext::load(b, name);
+    if (auto* e = std::get_if<pool_platform::Error>(&f)) ADD_FAILURE() << e->text;
+    return std::get<ptext::Font>(std::move(f));
+}
+
+TEST(DuelRoad, EveryScreenInEveryLanguage) {
+    ASSERT_TRUE(window::open({})) << "no window";
+    const ptext::Font main = load(assets::font_main(), "main");
+    pool_client::typeset::init(
+        assets::font_main(), assets::font_heading(), load(assets::font_heading(), "heading"),
+        load(assets::font_fallback(), "fallback"), load(assets::font_cjk(), "cjk"));
+    if (!pool_client::flags::ready()) {
+        ASSERT_TRUE(pool_client::flags::init());
+    }
+    const screens::Layout layout{1280, 720, 32};
+    ui::Input in;
+    in.pointer = {-100, -100};
+
+    screens::LobbyView lobby;
+    lobby.acct.state = screens::Who::State::SignedIn;
+    lobby.acct.nick = "Lena_Star";
+    lobby.acct.flag = "de";
+    lobby.acct.coins = 1500;
+    lobby.acct.rating = 1583;
+    lobby.coins = 1500;
+    lobby.table = 5;
+    lobby.sound_icon = 1;
+
+    const auto card = [](bool won, bool cup, bool portrait) {
+        screens::ResultView v;
+        v.title = won ? pool_client::text::win() : pool_client::text::lose();
+        v.line = "8-ball";
+        v.again_label = pool_client::text::again();
+        v.coins = won ? 1000 : -500;
+        v.wallet = 12840;
+        v.show_wallet = true;
+        v.aura = screens::Aura{won ? 35 : -12, 1530};
+        v.rated = true;
+        v.rating = 1583;
+        v.rating_change = won ? 14 : -12;
+        v.rival_note = 0;
+        v.h2h_wins = 3;
+        v.h2h_losses = 2;
+        v.won = won;
+        v.replay = true;
+        v.add_friend = 1;
+        v.again = 1;
+        v.again_table = 5;
+        v.rematch = {1, 5, true, true, true, 500};
+        if (portrait) v.portrait = screens::Portrait{"", "Lena_Star", "de", 0};
+        if (cup) {
+            v.cup = 2;
+            v.again_label = pool_client::text::run_next();
+            v.rematch = {};
+        }
+        v.since = 0;
+        v.now = 2;
+        return v;
+    };
+
+    struct Shot {
+        const char* name;
+        std::function<void()> draw;
+    };
+    screens::DuelState duel;
+    const Shot shots[] = {
+        {"duel",
+         [&] {
+             screens::Act out;
+             for (int f = 0; f < 3; ++f) {
+                 lobby.now = 5 + 0.5 * f;
+                 screens::menu(out, main, layout, lobby, {}, duel, 0, in);
+                 if (f < 2) window::next_frame();
+             }
+         }},
+        {"code",
+         [&] {
+             screens::Act out;
+             screens::CodeView pad{"48", 0};
+             screens::code_screen(out, main, layout, pad, 1, in, U"");
+         }},
+        {"wait-connecting",
+         [&] {
+             screens::Act out;
+             screens::wait_screen(out, main, layout, {screens::WaitView::Connecting{}}, 1, in);
+         }},
+        {"wait-returning",
+         [&] {
+             screens::Act out;
+             screens::wait_screen(out, main, layout, {screens::WaitView::Returning{}}, 1, in);
+         }},
+        {"wait-code",
+         [&] {
+             screens::Act out;
+             screens::wait_screen(out, main, layout, {screens::WaitView::Code{"4821"}}, 1, in);
+         }},
+        {"wait-queued",
+         [&] {
+             screens::Act out;
+             screens::wait_screen(out, main, layout, {screens::WaitView::Queued{33}}, 1, in);
+         }},
+        {"fail",
+         [&] {
+             screens::Act out;
+             screens::fail_screen(out, main, layout, pool_client::text::err_rematch_failed(), 1,
+                                  in);
+         }},
+        {"result-won",
+         [&] {
+             screens::Act out;
+             ui::scene(3, 1280, 720, 1, 0.2f);
+             screens::result(out, main, layout, card(true, false, true), in);
+         }},
+        {"result-lost",
+         [&] {
+             screens::Act out;
+             ui::scene(3, 1280, 720, 1, 0.2f);
+             screens::result(out, main, layout, card(false, false, false), in);
+         }},
+        {"result-cup",
+         [&] {
+             screens::Act out;
+             ui::scene(3, 1280, 720, 1, 0.2f);
+             screens::result(out, main, layout, card(true, true, false), in);
+         }},
+        {"rematch",
+         [&] {
+             screens::Act out;
+             ui::scene(3, 1280, 720, 1, 0.2f);
+             screens::ResultView v = card(false, false, false);
+             v.again = 2;
+             v.rematch = {3, 5, true, false, false, 500};
+             v.line = pool_client::text::rematch_wants("Lena_Star");
+             screens::result(out, main, layout, v, in);
+         }},
+    };
+    const char* codes[] = {"ru", "en", "zh", "es", "fr", "ar"};
+    for (int lang = 0; lang < 6; ++lang) {
+        pool_client::text::LANG.store(static_cast<std::uint8_t>(lang));
+        for (const Shot& s : shots) {
+            s.draw();
+            const auto shot = draw::capture();
+            ASSERT_TRUE(shot);
+            const std::string name =
+                std::string(POOL_TEST_OUT) + "/" + s.name + "-" + codes[lang] + ".png";
+            EXPECT_TRUE(image::write_png(name, *shot));
+            window::next_frame();
+        }
+    }
+    window::close();
+}
+
+} // namespace
