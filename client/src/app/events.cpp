@@ -696,15 +696,15 @@ void Client::on_refusal(const std::string& c, double now) {
         return;
     }
     if (auto* s = screen.get<Screen::Replays>(); s && s->view) {
-        if (s->view->opening) {
+        if (s->view->asked) {
             diag::line("архив: отказ " + c);
-            s->view->opening.reset();
+            s->view->asked.reset();
             toast_it();
             return;
         }
         if (!s->view->rows) {
             diag::line("архив: отказ на список " + c);
-            s->view->asked = now;
+            s->view->polled_at = now;
             return;
         }
     }

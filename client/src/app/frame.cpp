@@ -56,16 +56,16 @@ bool ending(const play::Play& p) {
 } // namespace
 
 void Client::frame(double now, double dt) {
-    connect_step(now);                     // 1
-    polls::boards_and_rewards(*this, now); // 2
-    polls::friends(*this, now);            // 3
-    polls::replays_and_halls(*this, now);  // 4
-    polls::purchases(*this, now);          // 5
-    ticket_step(now);                      // 6
-    seat_step(now);                        // 7
-    events_step(now);                      // 8
-    table_step(now, dt);                   // 9
-    polls::theater_and_cups(*this, now);   // 10
+    connect_step(now);                       // 1
+    polls::boards_and_rewards(*this, now);   // 2
+    polls::friends(*this, now);              // 3
+    polls::replays_and_halls(*this, now);    // 4
+    polls::purchases(*this, now);            // 5
+    ticket_step(now);                        // 6
+    seat_step(now);                          // 7
+    events_step(now);                        // 8
+    table_step(now, dt);                     // 9
+    polls::theater_and_cups(*this, now, dt); // 10
     if (!screen.is<Screen::Bracket>()) ready_since.reset();
     kids_guard(now); // 11
 
@@ -149,6 +149,7 @@ void Client::frame(double now, double dt) {
     snapshot_step(now);                   // 23
     act(std::move(screen_act), now);      // 24
     act(std::move(top_act), now);
+    if (std::exchange(theater_close, false)) theater.reset();
     wait_cue_step(now);      // 25
     sound_step(now);         // 26
     analytics_step(now, dt); // 27

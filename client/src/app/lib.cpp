@@ -9,6 +9,7 @@
 #include "client/src/kit/text.h"
 #include "client/src/kit/typeset.h"
 #include "client/src/offline/coach.h"
+#include "client/src/social/share.h"
 #include "client/src/table/seat.h"
 #include "platform/src/assets.h"
 #include "platform/src/draw.h"
@@ -16,6 +17,7 @@
 #include "platform/src/text.h"
 #include "platform/src/window.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -228,6 +230,14 @@ std::unique_ptr<Client> start(Cli cli, Host host, double start_time) {
         c->seat_stored = true;
         c->rejoin = std::pair{start_time, start_time};
         c->screen = Screen::Wait{Screen::Wait::Returning, {}, 0};
+    }
+    {
+        const auto unix_now = std::chrono::duration_cast<std::chrono::seconds>(
+                                  std::chrono::system_clock::now().time_since_epoch())
+                                  .count();
+        const std::optional<std::string> given = setting("friend");
+        c->friends.invite = share::invite_take(
+            given ? std::optional<std::string_view>(*given) : std::nullopt, unix_now);
     }
     const bool invited = c->friends.invite.has_value();
     if (plain && !c->seat && !invited) c->route = setting("screen");

@@ -254,6 +254,7 @@ struct Client {
     honors::Award award;
     friends::Friends friends;
     std::unique_ptr<tapes::Theater> theater;
+    bool theater_close = false; // the player closes at the end of the frame
     std::optional<rps::RpsView> rps;
     stats::Stats stats;
     funnel::Path path;
@@ -288,6 +289,7 @@ struct Client {
         std::uint8_t category = 0, item = 0;
     };
     std::optional<EquipDue> equip_due;
+    double shop_ready_at = 0; // buy and equip requests wait until then
     double halls_next = 0;
     std::optional<std::uint8_t> street_left;
     std::optional<std::uint8_t> search_table;

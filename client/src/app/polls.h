@@ -18,7 +18,7 @@ void replays_and_halls(Client& c, double now);
 // Purchase watch and automatic equip.
 void purchases(Client& c, double now);
 // Replay theater, cup poll, bracket watching and the automatic cup start.
-void theater_and_cups(Client& c, double now);
+void theater_and_cups(Client& c, double now, double dt);
 // Player photos asked from the server.
 void photos(Client& c, double now);
 // Share zones and copy events.
