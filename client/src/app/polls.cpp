@@ -2,6 +2,7 @@
 
 #include "client/src/app/lib.h"
 #include "client/src/kit/ui.h"
+#include "client/src/social/bracket.h"
 #include "client/src/social/friends.h"
 #include "client/src/social/share.h"
 #include "client/src/social/shop_screen.h"
@@ -21,6 +22,8 @@ void purchases(Client& c, double now) {
 }
 void theater_and_cups(Client& c, double now, double dt) {
     tapes::playback(c, now, dt);
+    bracket::poll(c, now);
+    bracket::watch_step(c, now, dt);
     if (c.theater)
         if (const auto k = tapes::key_control(); k && c.theater->control(*k, now))
             c.theater_close = true;

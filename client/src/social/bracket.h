@@ -14,6 +14,13 @@ struct Client;
 
 namespace pool_client::bracket {
 
+// A watch request with no table by then is given up.
+inline constexpr double WATCH_WAIT = 4.0;
+// A decided watched match stays this long.
+inline constexpr double END_WAIT = 3.5;
+// The cup is asked for at most this often.
+inline constexpr double POLL = 1.5;
+
 struct Bracket {
     std::uint8_t state = 2; // 0 asked, 1 watching or ending, 2 idle
     double opened = 0;
@@ -38,6 +45,13 @@ struct Bracket {
     void seen(std::uint8_t m, pool_core::proto::ToClient msg, double now);
 };
 
+// A "look": taken only for the match asked for, on the bracket, while the
+// cup view marks it live; otherwise "unwatch" answers it.
+bool take_look(Client& c, const pool_core::proto::Look& look, double now);
+// Every frame: the watch time-out and the watched match's playback and end.
+void watch_step(Client& c, double now, double dt);
+// Every frame: the cup poll of the bracket screen.
+void poll(Client& c, double now);
 // "cup", "run" (after the account step), "look".
 void on_msg(Client& c, const pool_core::proto::ToClient& msg, double now);
 // OpenBracket, Watch, Unwatch.
