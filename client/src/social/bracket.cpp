@@ -1,0 +1,118 @@
+#include "client/src/social/bracket.h"
+
+#include "client/src/app/diag.h"
+#include "client/src/app/lib.h"
+
+namespace pool_client::bracket {
+
+namespace proto = pool_core::proto;
+using proto::ToServer;
+
+namespace {
+
+// Only what a match itself says reaches the watched table; lobby and account
+// messages wrapped in "seen" are dropped.
+bool in_match(const proto::ToClient& m) {
+    return std::holds_alternative<proto::Aim>(m.kind) ||
+           std::holds_alternative<proto::Placed>(m.kind) ||
+           std::holds_alternative<proto::Shot>(m.kind) ||
+           std::holds_alternative<proto::Trend>(m.kind) ||
+           std::holds_alternative<proto::Timeout>(m.kind) ||
+           std::holds_alternative<proto::Away>(m.kind) ||
+           std::holds_alternative<proto::Back>(m.kind) ||
+           std::holds_alternative<proto::Chat>(m.kind) ||
+           std::holds_alternative<proto::Gone>(m.kind);
+}
+
+// The cup view held marks match `m` live.
+bool live(const Client& c, std::uint8_t m) {
+    return c.cup && m < c.cup->matches.size() && c.cup->matches[m].state == proto::CupState::Live;
+}
+
+void unwatch(Client& c) {
+    c.send_if_linked(ToServer::Unwatch{});
+}
+
+} // namespace
+
+void Bracket::seen(std::uint8_t m, proto::ToClient msg, double now) {
+    if (!watched || !asked || *asked != m || !in_match(msg)) return;
+    watched->on_msg(std::move(msg), now);
+}
+
+bool take_look(Client& c, const proto::Look& look, double now) {
+    auto* s = c.screen.get<Screen::Bracket>();
+    Bracket* b = s ? s->view.get() : nullptr;
+    const bool wanted =
+        b && !b->idle() && b->asked && *b->asked == look.m && !b->watched && live(c, look.m);
+    if (!wanted) {
+        diag::line("просмотр матча " + diag::num(look.m) +
+                   ": стол пришёл, а матч уже не нужен — прошу сервер замолчать");
+        unwatch(c);
+        return false;
+    }
+    diag::line("просмотр матча " + diag::num(look.m) + ": " + look.names[0] + " — " +
+               look.names[1]);
+    b->watched = std::make_unique<play::Play>(
+        play::Play::watching(look.names, look.game, look.turn_ms, look.table, look.flags, now));
+    b->state = 1;
+    c.snaps.at(now + 1.5, "bracket-watch");
+    return true;
+}
+
+void watch_step(Client& c, double now, double dt) {
+    auto* s = c.screen.get<Screen::Bracket>();
+    if (!s || !s->view) return;
+    Bracket& b = *s->view;
+    if (b.state == 0 && !b.watched && now - b.asked_at > WATCH_WAIT) {
+        b.stop();
+        unwatch(c);
+        return;
+    }
+    if (!b.watched) return;
+    b.watched->advance(dt, now);
+    const bool decided = b.watched->decided() && !b.watched->replay;
+    if (decided && !b.end_timer) b.end_timer = now;
+    if (b.end_timer && now - *b.end_timer > END_WAIT) {
+        b.stop();
+        unwatch(c);
+    }
+}
+
+void poll(Client& c, double now) {
+    if (!c.link || now - c.cup_polled < POLL) return;
+    bool want = false;
+    if (c.screen.is<Screen::Bracket>())
+        want = !c.cup ||
+               (c.cup->phase != proto::CupPhase::Out && c.cup->phase != proto::CupPhase::Won);
+    if (!want) return;
+    c.cup_polled = now;
+    c.link->send(ToServer::Cup{});
+}
+
+void on_msg(Client& c, const proto::ToClient& msg, double now) {
+    if (const auto* l = std::get_if<proto::Look>(&msg.kind)) take_look(c, *l, now);
+}
+
+void act(Client& c, screens::Act& a, double now) {
+    using A = screens::Act;
+    if (a.is<A::OpenBracket>()) {
+        c.leave_play(now);
+        auto b = std::make_unique<Bracket>();
+        b->opened = now;
+        c.screen = Screen::Bracket{std::move(b)};
+        c.cup_polled = NEG_INF;
+        c.snaps.at(now + 1.2, "bracket");
+    } else if (const auto* w = a.get<A::Watch>()) {
+        auto* s = c.screen.get<Screen::Bracket>();
+        if (!c.link || !s || !s->view || !s->view->idle()) return;
+        diag::line("сетка: смотреть матч " + diag::num(w->match));
+        s->view->ask(w->match, now);
+        c.link->send(ToServer::Watch{w->match});
+    } else if (a.is<A::Unwatch>()) {
+        if (auto* s = c.screen.get<Screen::Bracket>(); s && s->view) s->view->stop();
+        unwatch(c);
+    }
+}
+
+} // namespace pool_client::bracket

@@ -1,0 +1,323 @@
+#include "client/src/social/friends.h"
+
+#include "client/src/app/account.h"
+#include "client/src/app/diag.h"
+#include "client/src/app/lib.h"
+#include "client/src/kit/text.h"
+#include "core/src/proto_text.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace pool_client::friends {
+
+namespace proto = pool_core::proto;
+using proto::ToServer;
+
+namespace {
+
+using Row = text::Row;
+
+constexpr Row WANTS = {"{} хочет дружить",       "{} wants to be friends", "{} 想加你为好友",
+                       "{} quiere ser tu amigo", "{} veut être ton ami",   "{} يريد أن يصبح صديقك"};
+constexpr Row NOW_FRIEND = {"{} теперь ваш друг",        "{} is now your friend",
+                            "{} 已成为你的好友",         "{} ahora es tu amigo",
+                            "{} est maintenant ton ami", "{} أصبح صديقك الآن"};
+constexpr Row ASK_SENT = {"Заявка отправлена: {}", "Friend request sent to {}",
+                          "已向 {} 发送好友请求",  "Solicitud enviada a {}",
+                          "Demande envoyée à {}",  "تم إرسال طلب الصداقة إلى {}"};
+constexpr Row GUEST = {"{} не вошёл в аккаунт — добавить нельзя",
+                       "{} isn't signed in, so you can't add them",
+                       "{} 未登录，无法添加",
+                       "{} no ha iniciado sesión, no puedes añadirlo",
+                       "{} n'est pas connecté, impossible de l'ajouter",
+                       "{} لم يسجّل الدخول، لا يمكن إضافته"};
+constexpr Row ALREADY = {"{} уже ваш друг",   "{} is already your friend", "{} 已是你的好友",
+                         "{} ya es tu amigo", "{} est déjà ton ami",       "{} صديقك بالفعل"};
+constexpr Row NO_CODE = {"Игрока с таким ID нет",    "No player with this ID",
+                         "没有此 ID 的玩家",         "No hay ningún jugador con este ID",
+                         "Aucun joueur avec cet ID", "لا يوجد لاعب بهذا المعرّف"};
+constexpr Row CLOSED = {"{} не принимает заявки",
+                        "{} isn't accepting friend requests",
+                        "{} 不接受好友请求",
+                        "{} no acepta solicitudes de amistad",
+                        "{} n'accepte pas les demandes d'ami",
+                        "{} لا يقبل طلبات الصداقة"};
+constexpr Row FULL = {"Список друзей заполнен: {}",
+                      "Your friends list is full: {}",
+                      "你的好友列表已满：{}",
+                      "Tu lista de amigos está llena: {}",
+                      "Ta liste d'amis est pleine : {}",
+                      "قائمة أصدقائك ممتلئة: {}"};
+constexpr Row THEIR_FULL = {"Список друзей {} заполнен",
+                            "{}'s friends list is full",
+                            "{} 的好友列表已满",
+                            "La lista de amigos de {} está llena",
+                            "La liste d'amis de {} est pleine",
+                            "قائمة أصدقاء {} ممتلئة"};
+constexpr Row GONE = {
+    "Заявка больше не действует",     "This request is no longer valid",  "此请求已失效",
+    "Esta solicitud ya no es válida", "Cette demande n'est plus valable", "هذا الطلب لم يعد صالحًا"};
+constexpr Row TOO_MANY = {"Слишком много заявок ждут ответа",
+                          "Too many requests are waiting for a reply",
+                          "等待回复的请求过多",
+                          "Demasiadas solicitudes esperan respuesta",
+                          "Trop de demandes attendent une réponse",
+                          "طلبات كثيرة جدًا بانتظار الرد"};
+constexpr Row FREE_TABLE = {"Не хватает монет на этот стол — играем бесплатно на Асфальте",
+                            "Not enough coins for that table — playing free on Asphalt",
+                            "金币不足以进入该球桌——改在柏油路免费对局",
+                            "No tienes monedas para esa mesa: jugáis gratis en Asfalto",
+                            "Pas assez de pièces pour cette table — partie gratuite sur Asphalte",
+                            "لا توجد عملات كافية لتلك الطاولة — اللعب مجانًا على الأسفلت"};
+
+// The friends list holds at most this many.
+constexpr int LIST_LIMIT = 100;
+
+template <class T> bool is(const ToServer& m) {
+    return std::holds_alternative<T>(m.kind);
+}
+
+std::string_view wire_kind(const ToServer& m) {
+    return std::visit([](const auto& k) { return decltype(k)(k).wire_kind; }, m.kind);
+}
+
+bool positive(std::string_view code) {
+    return code == "friend_added" || code == "friend_asked" || code == "friend_already";
+}
+
+std::string count(std::size_t n) {
+    return std::to_string(n);
+}
+
+// Nicknames, codes and keys stay out of the log: kinds and counts only.
+std::string log_form(const proto::ToClient& m) {
+    using proto::FriendAsked, proto::FriendCalled, proto::FriendCallEnd, proto::FriendFound,
+        proto::FriendReady, proto::FriendRecent, proto::FriendSaid;
+    if (const auto* f = std::get_if<proto::Friends>(&m.kind))
+        return "friends: " + count(f->list.size()) + " друзей, " + count(f->asks.size()) +
+               " заявок";
+    if (const auto* r = std::get_if<FriendRecent>(&m.kind))
+        return "friend_recent: " + count(r->list.size());
+    if (const auto* s = std::get_if<FriendSaid>(&m.kind)) return "friend_said: " + s->code;
+    if (const auto* f = std::get_if<FriendFound>(&m.kind))
+        return std::string("friend_found: ") + (f->who ? "найден" : "нет");
+    if (std::holds_alternative<FriendAsked>(m.kind)) return "friend_asked";
+    if (std::holds_alternative<FriendCalled>(m.kind)) return "friend_called";
+    if (std::holds_alternative<FriendReady>(m.kind)) return "friend_ready";
+    if (std::holds_alternative<FriendCallEnd>(m.kind)) return "friend_call_end";
+    return "?";
+}
+
+void open_screen(Client& c, FriendsView v) {
+    c.screen = Screen::Friends{std::make_unique<FriendsView>(std::move(v))};
+}
+
+void invitation(Client& c, double now) {
+    Friends& f = c.friends;
+    if (!f.invite || !c.acct.known()) return;
+    const bool hub = c.screen.is<Screen::Hub>();
+    if (const auto* anon = std::get_if<Anonymous>(&c.acct.state)) {
+        if (anon->login && !f.invite_shown && hub) {
+            f.invite_shown = true;
+            open_screen(c, FriendsView{});
+        }
+        return;
+    }
+    if (!c.acct.signed_in() || !(hub || c.screen.is<Screen::Friends>())) return;
+    const std::string code = *std::exchange(f.invite, std::nullopt);
+    account::store::remove("friend");
+    diag::line("друзья: приглашение " + code);
+    const bool own = c.acct.profile()->code == code;
+    c.stats.push("invite_open", {{"result", own ? "own" : "friend"}});
+    f.search(code, now);
+    if (!own) f.ask_code(code, now);
+    f.want_recent();
+    f.stale = true;
+    open_screen(c, FriendsView{code, 0, false, 3});
+}
+
+} // namespace
+
+void Friends::want_recent() {
+    if (std::none_of(outbox.begin(), outbox.end(), is<ToServer::FriendRecent>))
+        outbox.push_back(ToServer::FriendRecent{});
+}
+
+void Friends::search(std::string code, double now) {
+    std::erase_if(outbox, is<ToServer::FriendFind>);
+    outbox.push_back(ToServer::FriendFind{code});
+    find = Find{std::move(code), Find::Searching{}, now};
+}
+
+void Friends::ask_code(std::string code, double now) {
+    std::optional<std::string> nick;
+    if (find)
+        if (const auto* who = std::get_if<proto::Friend>(&find->who); who && who->code == code)
+            nick = who->nick;
+    if (!nick && recent) {
+        const auto it = std::find_if(recent->begin(), recent->end(),
+                                     [&](const proto::Friend& r) { return r.code == code; });
+        if (it != recent->end()) nick = it->nick;
+    }
+    outbox.push_back(ToServer::FriendAsk{code});
+    asked = Asked{std::move(code), std::move(nick), now};
+}
+
+void Friends::refused(std::string_view) {
+    asked.reset();
+    if (find && std::holds_alternative<Find::Searching>(find->who)) find.reset();
+}
+
+std::uint8_t Friends::add_state(const proto::Friend& shown, std::string_view own) const {
+    if (!own.empty() && own == shown.code) return 0;
+    if (list && std::any_of(list->begin(), list->end(),
+                            [&](const proto::Friend& x) { return x.id == shown.id; }))
+        return 1;
+    if (asked && asked->code == shown.code) return 3;
+    if (std::find(sent.begin(), sent.end(), shown.code) != sent.end()) return 2;
+    return 4;
+}
+
+void Friends::reset() {
+    Friends fresh;
+    fresh.invite = std::move(invite);
+    fresh.invite_shown = invite_shown;
+    *this = std::move(fresh);
+}
+
+bool Friends::holds_account_data() const {
+    return list || outgoing || incoming || recent || find || asked || !outbox.empty() ||
+           !sent.empty() || !asks.empty() || rival_asked || awaiting;
+}
+
+std::pair<std::string, bool> said_note(std::string_view code, std::string_view nick) {
+    const auto fill = [&](const Row& r) { return text::fill(text::pick(r), {nick}); };
+    if (code == "friend_added")
+        return {nick.empty() ? std::string(text::friend_added_short()) : fill(NOW_FRIEND), true};
+    if (code == "friend_asked") return {fill(ASK_SENT), true};
+    if (code == "friend_guest") return {fill(GUEST), false};
+    if (code == "friend_already") return {fill(ALREADY), false};
+    if (code == "friend_no_code") return {std::string(text::pick(NO_CODE)), false};
+    if (code == "friend_closed") return {fill(CLOSED), false};
+    if (code == "friend_full")
+        return {text::fill(text::pick(FULL), {std::to_string(LIST_LIMIT)}), false};
+    if (code == "friend_their_full") return {fill(THEIR_FULL), false};
+    if (code == "friend_self") return {std::string(text::friend_self()), false};
+    if (code == "friend_gone") return {std::string(text::pick(GONE)), false};
+    if (code == "friend_too_many") return {std::string(text::pick(TOO_MANY)), false};
+    if (code == "friend_declined") return {std::string(text::friend_ask_declined()), false};
+    if (code == "friend_free_table") return {std::string(text::pick(FREE_TABLE)), false};
+    return {text::error(code), false};
+}
+
+void upkeep(Client& c, double now) {
+    Friends& f = c.friends;
+    if (f.find && std::holds_alternative<Find::Searching>(f.find->who) &&
+        now - f.find->at > ANSWER_WAIT)
+        f.find.reset();
+    if (f.asked && now - f.asked->at > ANSWER_WAIT) f.asked.reset();
+    invitation(c, now);
+
+    if (!c.acct.signed_in()) {
+        if (f.holds_account_data()) f.reset();
+        return;
+    }
+    const bool paced = now - f.last_send >= PACE;
+    if (c.link && paced && !f.outbox.empty()) {
+        ToServer m = std::move(f.outbox.front());
+        f.outbox.pop_front();
+        f.last_send = now;
+        diag::line("друзья: " + std::string(wire_kind(m)));
+        c.link->send(std::move(m));
+        return;
+    }
+    double every = 0;
+    if (c.screen.is<Screen::Friends>())
+        every = POLL_FRIENDS;
+    else if (c.screen.is<Screen::Hub>())
+        every = POLL_HUB;
+    else
+        return;
+    const double since = now - f.last_list;
+    if (f.outbox.empty() && paced && since > 1 && (since > ANSWER_WAIT || !f.awaiting) &&
+        (!f.list || f.stale || since > every) && c.link) {
+        f.last_list = now;
+        f.last_send = now;
+        f.awaiting = true;
+        c.link->send(ToServer::Friends{});
+    }
+}
+
+void on_msg(Client& c, const proto::ToClient& msg, double now) {
+    Friends& f = c.friends;
+    diag::line("друзья: " + log_form(msg));
+    if (const auto* l = std::get_if<proto::Friends>(&msg.kind)) {
+        f.list = l->list;
+        f.asks = l->asks;
+        f.open = l->open;
+        f.stale = false;
+        f.awaiting = false;
+    } else if (const auto* r = std::get_if<proto::FriendRecent>(&msg.kind)) {
+        f.recent = r->list;
+    } else if (const auto* a = std::get_if<proto::FriendAsked>(&msg.kind)) {
+        f.stale = true;
+        c.friend_note(text::fill(text::pick(WANTS), {a->nick}), true, now);
+    } else if (const auto* s = std::get_if<proto::FriendSaid>(&msg.kind)) {
+        if (s->code == "friend_added") f.stale = true;
+        const bool good = positive(s->code);
+        if (f.rival_asked && good) f.rival_answered = true;
+        if (f.asked && (s->nick.empty() || !f.asked->nick || *f.asked->nick == s->nick)) {
+            const std::string code = std::exchange(f.asked, std::nullopt)->code;
+            if (good && std::find(f.sent.begin(), f.sent.end(), code) == f.sent.end())
+                f.sent.push_back(code);
+        }
+        auto [note, happy] = said_note(s->code, s->nick);
+        c.friend_note(std::move(note), happy, now);
+    } else if (const auto* fo = std::get_if<proto::FriendFound>(&msg.kind)) {
+        if (!f.find) return;
+        const auto code = proto::friend_code_clean(fo->code);
+        if (!code || *code != f.find->code) return;
+        if (fo->who)
+            f.find->who = *fo->who;
+        else
+            f.find->who = Find::NoSuch{};
+    }
+}
+
+void act(Client& c, screens::Act& a, double now) {
+    Friends& f = c.friends;
+    using A = screens::Act;
+    if (a.is<A::OpenFriends>()) {
+        f.stale = true;
+        open_screen(c, FriendsView{});
+        c.snaps.at(now + 1.2, "friends");
+    } else if (a.is<A::AddRival>()) {
+        diag::line("друзья: заявка сопернику");
+        c.ensure().send(ToServer::FriendRival{});
+        f.last_send = now;
+        f.rival_asked = true;
+    } else if (const auto* r = a.get<A::FriendReply>()) {
+        c.ensure().send(ToServer::FriendReply{r->id, r->yes});
+        f.last_send = now;
+        std::erase_if(f.asks, [&](const proto::Friend& x) { return x.id == r->id; });
+    } else if (const auto* u = a.get<A::Unfriend>()) {
+        c.ensure().send(ToServer::Unfriend{u->id});
+        f.last_send = now;
+        if (f.list) std::erase_if(*f.list, [&](const proto::Friend& x) { return x.id == u->id; });
+    } else if (const auto* o = a.get<A::FriendsOpen>()) {
+        c.ensure().send(ToServer::FriendsOpen{o->on});
+        f.last_send = now;
+        f.open = o->on;
+    } else if (const auto* s = a.get<A::FindFriend>()) {
+        diag::line("друзья: ищу " + s->code);
+        f.search(s->code, now);
+    } else if (const auto* k = a.get<A::AskFriend>()) {
+        diag::line("друзья: заявка по ID " + k->code);
+        f.ask_code(k->code, now);
+    } else if (a.is<A::FriendsTab>()) {
+        f.want_recent();
+    }
+}
+
+} // namespace pool_client::friends

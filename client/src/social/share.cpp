@@ -1,0 +1,200 @@
+#include "client/src/social/share.h"
+
+#include "client/src/app/account.h"
+#include "client/src/app/diag.h"
+#include "client/src/app/lib.h"
+#include "client/src/kit/text.h"
+#include "client/src/kit/ui.h"
+#include "core/src/proto_text.h"
+#include "platform/src/draw.h"
+#include "platform/src/window.h"
+
+#include <qrcodegen/qrcodegen.hpp>
+
+#include <charconv>
+#include <cmath>
+#include <exception>
+
+namespace pool_client::share {
+
+namespace {
+
+constexpr std::string_view ENTRY = "friend";
+
+constexpr text::Row ADD_ME = {
+    "Добавь меня в друзья в Vorlane, мой ID {}",    "Add me as a friend in Vorlane, my ID is {}",
+    "在 Vorlane 中加我为好友，我的 ID 是 {}",       "Agrégame como amigo en Vorlane, mi ID es {}",
+    "Ajoute-moi en ami sur Vorlane, mon ID est {}", "أضفني صديقًا في Vorlane، معرّفي {}"};
+constexpr text::Row PLAYING = {
+    "Играю в бильярд Vorlane. Сыграем?",        "I'm playing Vorlane billiards. Fancy a game?",
+    "我在玩 Vorlane 台球。来一局吗？",          "Juego al billar Vorlane. ¿Echamos una partida?",
+    "Je joue au billard Vorlane. Une partie ?", "ألعب بلياردو Vorlane. هل نلعب؟"};
+constexpr text::Row ID_COPIED = {"ID скопирован", "ID copied", "ID 已复制",
+                                 "ID copiado",    "ID copié",  "تم نسخ المعرّف"};
+constexpr text::Row INVITE_COPIED = {
+    "Приглашение скопировано", "Invite copied",     "邀请已复制",
+    "Invitación copiada",      "Invitation copiée", "تم نسخ الدعوة"};
+constexpr text::Row LINK_COPIED = {"Ссылка скопирована", "Link copied", "链接已复制",
+                                   "Enlace copiado",     "Lien copié",  "تم نسخ الرابط"};
+
+// The root without its closing slash, so paths join with exactly one.
+std::string_view bare(std::string_view root) {
+    while (root.ends_with('/')) root.remove_suffix(1);
+    return root;
+}
+
+// An optional sign then digits only.
+std::optional<std::int64_t> signed_decimal(std::string_view s) {
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    if (s.empty() || s == "-") return std::nullopt;
+    std::int64_t v = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc{} || end != s.data() + s.size()) return std::nullopt;
+    return v;
+}
+
+// Less than a day old, and not from further ahead than a clock can drift. The
+// distance is taken unsigned, so no stored time can overflow it.
+bool fresh(std::int64_t at, std::int64_t now) {
+    const auto u = [](std::int64_t v) { return static_cast<std::uint64_t>(v); };
+    if (at > now) return u(at) - u(now) <= static_cast<std::uint64_t>(INVITE_AHEAD);
+    return u(now) - u(at) < static_cast<std::uint64_t>(INVITE_LIFE);
+}
+
+} // namespace
+
+std::optional<std::string> invite_take(std::optional<std::string_view> given, std::int64_t now) {
+    if (given) {
+        if (auto code = pool_core::proto::friend_code_clean(*given)) {
+            if (!account::store::write(ENTRY, *code + " " + std::to_string(now)))
+                diag::line("приглашение " + *code + " не запомнилось — после входа его не будет");
+            return code;
+        }
+    }
+    const auto entry = account::store::read(ENTRY);
+    if (!entry) return std::nullopt;
+    const std::string_view e = *entry;
+    const auto space = e.find(' ');
+    if (space != std::string_view::npos) {
+        const auto at = signed_decimal(e.substr(space + 1));
+        auto code = pool_core::proto::friend_code_clean(e.substr(0, space));
+        if (at && code && fresh(*at, now)) return code;
+    }
+    account::store::remove(ENTRY);
+    return std::nullopt;
+}
+
+std::string invite_link(std::string_view root, std::string_view code) {
+    return std::string(bare(root)) + "/app/Vorlane/play/?friend=" + std::string(code);
+}
+
+std::string invite_text(std::string_view root, std::string_view code) {
+    const std::string shown = pool_core::proto::friend_code_show(code);
+    return text::fill(text::pick(ADD_ME), {shown}) + "\n" + invite_link(root, code);
+}
+
+std::string app_text(std::string_view root) {
+    return std::string(text::pick(PLAYING)) + "\n" + std::string(bare(root)) + "/app/Vorlane/";
+}
+
+std::string_view kind_name(std::uint8_t id) {
+    switch (id) {
+    case ID: return "id";
+    case INVITE: return "invite";
+    case APP: return "app";
+    default: return "";
+    }
+}
+
+std::string clip_text(std::string_view t) {
+    std::string s(t);
+    if (const auto n = s.find('\n'); n != std::string::npos) s[n] = ' ';
+    return s;
+}
+
+bool button(std::uint8_t id, const pool_platform::Rect& rect, std::string_view t, bool pressed) {
+    FRAME.push_back(Zone{std::string(t), rect, id});
+    if (pressed) {
+        pool_platform::input::set_clipboard(clip_text(t));
+        DONE.push_back(Done{id});
+    }
+    return pressed;
+}
+
+void sync(Client& c, double now, bool blocked) {
+    std::vector<Zone> zones = std::exchange(FRAME, {});
+    if (blocked) zones.clear();
+    if (zones != SENT) SENT = std::move(zones);
+    const std::vector<Done> done = std::exchange(DONE, {});
+    if (!done.empty()) COPIED = now;
+    for (const Done& d : done) {
+        c.stats.push("share", {{"kind", kind_name(d.id)}, {"method", "copy"}});
+        const text::Row& row = d.id == ID       ? ID_COPIED
+                               : d.id == INVITE ? INVITE_COPIED
+                                                : LINK_COPIED;
+        c.say(std::string(text::pick(row)), true, now);
+    }
+}
+
+std::optional<Symbol> encode(std::string_view t) {
+    using qrcodegen::QrCode;
+    try {
+        const QrCode q = QrCode::encodeText(std::string(t).c_str(), QrCode::Ecc::LOW);
+        Symbol s;
+        s.size = q.getSize();
+        s.dark.resize(static_cast<std::size_t>(s.size * s.size));
+        for (int y = 0; y < s.size; ++y)
+            for (int x = 0; x < s.size; ++x)
+                s.dark[static_cast<std::size_t>(y * s.size + x)] = q.getModule(x, y) ? 1 : 0;
+        return s;
+    } catch (const std::exception& e) {
+        diag::line("QR-код не собран для " + std::string(t) + ": " + e.what());
+        return std::nullopt;
+    }
+}
+
+Fit fit(const pool_platform::Rect& r, int n, float s) {
+    if (!(s > 0)) s = 1;
+    const float side = std::min(r.w, r.h);
+    const float m = std::max(1.0f, std::floor(side * s / static_cast<float>(n + 2 * QUIET)));
+    Fit f;
+    f.module = m / s;
+    f.side = static_cast<float>(n + 2 * QUIET) * f.module;
+    f.x = std::round((r.x + r.w / 2 - f.side / 2) * s) / s;
+    f.y = std::round((r.y + r.h / 2 - f.side / 2) * s) / s;
+    return f;
+}
+
+void qr(std::string_view t, const pool_platform::Rect& rect) {
+    if (!QR || QR->first != t) {
+        auto sym = encode(t);
+        if (!sym) {
+            QR.reset();
+            return;
+        }
+        QR.emplace(std::string(t), std::move(*sym));
+    }
+    const Symbol& sym = QR->second;
+    const Fit f = fit(rect, sym.size, pool_platform::window::dpi_scale());
+    const pool_platform::Color white{1, 1, 1, 1};
+    ui::rrect({f.x, f.y, f.side, f.side}, 2 * f.module, white, white);
+    const pool_platform::Color ink{0.04f, 0.05f, 0.09f, 1.0f};
+    const float ox = f.x + QUIET * f.module, oy = f.y + QUIET * f.module;
+    for (int y = 0; y < sym.size; ++y) {
+        int x = 0;
+        while (x < sym.size) {
+            if (!sym.at(x, y)) {
+                ++x;
+                continue;
+            }
+            const int from = x;
+            while (x < sym.size && sym.at(x, y)) ++x;
+            pool_platform::draw::rect({ox + static_cast<float>(from) * f.module,
+                                       oy + static_cast<float>(y) * f.module,
+                                       static_cast<float>(x - from) * f.module, f.module},
+                                      ink);
+        }
+    }
+}
+
+} // namespace pool_client::share
