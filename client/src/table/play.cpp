@@ -1114,4 +1114,156 @@ std::optional<V2> aimed_ball(const Slots& slots, V2 from, const pool_core::rules
     return slots[*best];
 }
 
+// ---- preview scenes ----
+
+std::optional<Play> sample(std::string_view scene, std::uint8_t table_id) {
+    using pool_core::rules::Group;
+    using pool_core::rules::InHand;
+    static constexpr std::array<std::string_view, 28> SCENES = {
+        "rack",      "won",       "lost",      "won_h2h", "won_unrated", "six",     "chat",
+        "menu",      "leave",     "trend",     "disco",   "groups",      "potting", "rewatch",
+        "chat_type", "chat_talk", "chat_long", "pots",    "chat_pots",   "nine",    "call",
+        "called",    "hand",      "dent",      "shade",   "mouth",       "spread",  "jump"};
+    if (std::find(SCENES.begin(), SCENES.end(), scene) == SCENES.end()) return std::nullopt;
+    auto is = [&](std::initializer_list<std::string_view> names) {
+        return std::find(names.begin(), names.end(), scene) != names.end();
+    };
+    const bool nine = scene == "nine";
+    const bool eight_id =
+        table_id <= 19 || (table_id >= 30 && table_id <= 54) || (table_id >= 60 && table_id <= 66);
+    const bool nine_id = (table_id >= 20 && table_id <= 29) || (table_id >= 55 && table_id <= 59);
+    pool_core::ladder::Rules rules;
+    if (nine ? nine_id : eight_id)
+        rules = pool_core::ladder::rules_of(table_id);
+    else
+        rules.call_last = !nine;
+    Game g = Game::start(nine ? Mode::Nine : Mode::Eight, 9, 0, rules);
+    g.breaking = false;
+    g.in_hand = InHand::No;
+    if (!is({"rack", "nine", "pots", "chat_pots"}))
+        g.groups = std::array{Group::Solids, Group::Stripes};
+    const double r = radius_of(g.rules.pockets);
+    auto remove = [&](std::initializer_list<std::size_t> balls) {
+        for (std::size_t b : balls) g.balls[b].reset();
+    };
+    auto only = [&](std::initializer_list<std::pair<std::size_t, V2>> balls) {
+        g.balls = {};
+        for (const auto& [b, at] : balls) g.balls[b] = at;
+    };
+    const bool won = is({"won", "lost", "won_h2h", "won_unrated"});
+    const bool spread = is({"six", "chat", "menu", "leave", "trend", "disco", "groups", "potting",
+                            "rewatch", "chat_type", "chat_talk", "chat_long"});
+    if (scene == "rack") g.breaking = true;
+    if (won) {
+        remove({1, 2, 3, 4, 5, 6, 7, 8, 10, 12, 14});
+        g.winner = scene == "lost" ? 1 : 0;
+    }
+    if (spread) remove({2, 5, 10, 12, 14});
+    if (scene == "potting") remove({9, 1});
+    if (is({"pots", "chat_pots"})) remove({3, 11});
+    if (nine) remove({1, 2, 4});
+    if (is({"call", "called"})) {
+        only({{0, V2{91.909, 28.409}},
+              {8, V2{115.244, 51.744}},
+              {9, V2{-100.0, -40.0}},
+              {13, V2{-40.0, 30.0}}});
+        g.last_in[static_cast<std::size_t>(Group::Solids)] = 2;
+    }
+    if (is({"hand", "dent", "shade"})) {
+        only({{0, V2{r - 127.0, 15.0}},
+              {1, V2{-60.0, r - 63.5}},
+              {2, V2{10.0, 0.0}},
+              {3, V2{10.0 + 2.0 * r, 0.0}},
+              {4, V2{10.0 + r, std::sqrt(3.0) * r}},
+              {5, V2{127.0 - r, 30.0}},
+              {9, V2{80.0, 63.5 - r}}});
+        if (scene == "hand") g.in_hand = InHand::Anywhere;
+    }
+    if (scene == "mouth")
+        only({{0, V2{-30.0, 0.0}},
+              {9, V2{124.0, 59.5}},
+              {10, V2{-124.0, 59.5}},
+              {11, V2{124.0, -59.5}},
+              {12, V2{-124.0, -59.5}},
+              {14, V2{2.0, 62.5 - r}},
+              {15, V2{-3.0, r - 62.5}}});
+    if (scene == "spread")
+        only({{0, V2{-80.0, -20.0}},
+              {1, V2{-40.0, 35.0}},
+              {3, V2{20.0, -40.0}},
+              {4, V2{60.0, 10.0}},
+              {6, V2{95.0, -45.0}},
+              {7, V2{-100.0, 40.0}},
+              {8, V2{70.0, -20.0}},
+              {9, V2{-20.0, -10.0}},
+              {11, V2{45.0, 45.0}},
+              {13, V2{100.0, 30.0}},
+              {15, V2{-60.0, -45.0}}});
+    if (scene == "jump")
+        only({{0, V2{-40.0, 0.0}}, {9, V2{-40.0 + 2.0 * r, 0.0}}, {1, V2{60.0, 10.0}}});
+
+    Play p = Play::create(0, {"Marina", "Shark_77"}, g, 0.0, 30000);
+    p.sync_rack();
+    const std::string talk = "Красивый удар, сейчас отыграюсь!";
+    if (won) p.trends.aura = {1250, -400};
+    if (scene == "won_h2h") p.rival = RivalRecord{4, 3, false};
+    if (scene == "won_unrated") p.rival = RivalRecord{4, 3, true};
+    if (scene == "six") p.trends.heard({}, pool_core::trends::Six::Score, {670, 250}, 0.0);
+    if (scene == "trend") {
+        const std::array moves{pool_core::trends::Move::Double, pool_core::trends::Move::Bank};
+        p.trends.heard(moves, std::nullopt, {550, -100}, 0.0);
+    }
+    if (scene == "disco") {
+        p.chat.bubbles[0] = chat::Bubble::still("SIX SEVEEEN");
+        p.trends.start_egg(0.0);
+        p.trends.aura = {1250, -400};
+    }
+    if (is({"chat", "chat_type"})) p.chat.open = true;
+    if (scene == "chat_type") {
+        p.chat.typing = true;
+        p.chat.typed = talk;
+    }
+    if (scene == "menu") p.menu_open = true;
+    if (scene == "leave") p.confirm_open = true;
+    if (scene == "potting")
+        for (std::uint8_t b : {9, 1})
+            if (!p.rack.holds(b))
+                p.rack.items.push_back(fx::Rack::Item{
+                    fx::IDENTITY, b, static_cast<double>(p.rack.items.size()) + 0.5, 0.0, V2{}});
+    if (scene == "rewatch") {
+        if (auto spec = ShotSpec::from_input_on(0.0, 0.6, 0.0, 0.0, p.game.balls, false)) {
+            p.last_shot = LastShot{p.game.balls, *spec, p.game.rules.pockets, 0};
+            p.start_rewatch(0.0);
+        }
+    }
+    if (is({"chat_talk", "chat_pots"})) p.chat.bubbles[0] = chat::Bubble::still(talk);
+    if (scene == "chat_long") {
+        const std::string long_line =
+            "Хороший матч, у тебя отличный глазомер, давай ещё одну партию, я хочу отыграться!!";
+        p.chat.bubbles[0] = chat::Bubble::still(long_line);
+        p.chat.bubbles[1] = chat::Bubble::still(long_line);
+    }
+    if (scene == "called") {
+        p.call = 2;
+        p.angle = PI / 4.0;
+        p.power = 0.45;
+    }
+    if (scene == "hand") p.drag_cue = V2{10.0 + r, 4.0};
+    if (scene == "dent") {
+        const std::array<std::pair<std::size_t, V2>, 7> dents = {
+            std::pair{0, V2{-1, 0}}, std::pair{1, V2{0, -1}}, std::pair{2, V2{1, 0}},
+            std::pair{3, V2{-1, 0}}, std::pair{4, V2{0, -1}}, std::pair{5, V2{1, 0}},
+            std::pair{9, V2{0, 1}}};
+        for (const auto& [b, dir] : dents)
+            p.squash[b] = fx::Squash{dir, 0.0, 0.42f, fx::Squash::Held};
+    }
+    if (scene == "jump") {
+        p.angle = 0.0;
+        p.power = 0.6;
+        p.lift = pool_core::shot::MAX_LIFT;
+    }
+    p.status = text::turn_as(p.seat, p.game, std::nullopt);
+    return p;
+}
+
 } // namespace pool_client::play

@@ -25,6 +25,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -308,5 +309,9 @@ private:
 std::optional<V2> free_spot(const Slots& slots, std::size_t ball, V2 want, double r);
 // The ball the automatic player should aim at.
 std::optional<V2> aimed_ball(const Slots& slots, V2 from, const pool_core::rules::Target& target);
+
+// A complete match in a named preview scene, for screenshots; none for an
+// unknown name.
+std::optional<Play> sample(std::string_view scene, std::uint8_t table_id);
 
 } // namespace pool_client::play

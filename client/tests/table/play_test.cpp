@@ -177,7 +177,7 @@ TEST_F(PlayTest, MessagesHeldWhileAShotRollsAreAppliedInOrderAtRest) {
     EXPECT_EQ(p.trends.caption->first, "POTTED");
     Game expect = timed;
     expect.balls[0] = V2{-80.0, 10.0};
-    EXPECT_EQ(p.game, expect); // placed after the time-out, in arrival order
+    EXPECT_EQ(p.game, expect);           // placed after the time-out, in arrival order
     EXPECT_EQ(p.tape->steps.size(), 3u); // each recorded once, on arrival
     const auto heard = cues();
     EXPECT_NE(std::find(heard.begin(), heard.end(), Sfx::Foul), heard.end());
@@ -552,6 +552,28 @@ TEST(AimedBall, TargetsAndTies) {
     s[8].reset();
     EXPECT_FALSE(pool_client::play::aimed_ball(s, from, T{T::Eight{}}));
     EXPECT_EQ(pool_client::play::aimed_ball(s, from, T{T::Ball{12}}), (V2{-10, 0}));
+}
+
+} // namespace
+
+namespace {
+
+TEST(Sample, EveryScene) {
+    const char* scenes[] = {
+        "rack",      "won",       "lost",      "won_h2h", "won_unrated", "six",     "chat",
+        "menu",      "leave",     "trend",     "disco",   "groups",      "potting", "rewatch",
+        "chat_type", "chat_talk", "chat_long", "pots",    "chat_pots",   "nine",    "call",
+        "called",    "hand",      "dent",      "shade",   "mouth",       "spread",  "jump"};
+    for (const char* s : scenes) EXPECT_TRUE(pool_client::play::sample(s, 3)) << s;
+    EXPECT_FALSE(pool_client::play::sample("nope", 3));
+    EXPECT_EQ(pool_client::play::sample("nine", 3)->game.mode, pool_core::rules::Mode::Nine);
+    EXPECT_EQ(pool_client::play::sample("called", 3)->shown_call(), 2);
+    EXPECT_EQ(pool_client::play::sample("lost", 3)->game.winner, 1);
+    EXPECT_TRUE(pool_client::play::sample("rack", 3)->game.breaking);
+    EXPECT_TRUE(pool_client::play::sample("rewatch", 3)->rewatch);
+    const auto potting = pool_client::play::sample("potting", 3);
+    EXPECT_TRUE(potting->rack.holds(9) && potting->rack.holds(1));
+    EXPECT_EQ(pool_client::play::sample("hand", 3)->balls()[0]->y, 4.0);
 }
 
 } // namespace
