@@ -57,8 +57,8 @@ BENCHMARK(BM_SceneFrame)->Unit(benchmark::kMicrosecond);
 
 // The first frame only starts the clip loads; it never waits for them.
 void BM_PlayerFirstUpdate(benchmark::State& state) {
-    if (auto e = pool_platform::audio::open()) {
-        state.SkipWithError(e->c_str());
+    if (auto opened = pool_platform::audio::open(); !opened) {
+        state.SkipWithError(opened.error().c_str());
         return;
     }
     for (auto _ : state) {

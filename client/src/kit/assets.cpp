@@ -29,21 +29,21 @@ std::optional<pool_platform::draw::Texture> png_texture(std::span<const std::uin
     }
     // Sizes are 16-bit: refused on the header, before any pixel memory.
     auto head = image::info(png);
-    if (auto* e = std::get_if<pool_platform::Error>(&head)) {
-        report(name, e->text);
+    if (!head) {
+        report(name, head.error());
         return std::nullopt;
     }
-    const auto& i = std::get<image::Info>(head);
+    const auto& i = *head;
     if (i.width == 0 || i.height == 0 || i.width > 65535 || i.height > 65535) {
         report(name, "size " + std::to_string(i.width) + "x" + std::to_string(i.height));
         return std::nullopt;
     }
     auto img = image::decode(png, 4);
-    if (auto* e = std::get_if<pool_platform::Error>(&img)) {
-        report(name, e->text);
+    if (!img) {
+        report(name, img.error());
         return std::nullopt;
     }
-    auto tex = pool_platform::draw::texture_of(std::get<image::Image>(img),
+    auto tex = pool_platform::draw::texture_of(*img,
                                                pool_platform::draw::Filter::Linear);
     if (!tex) return std::nullopt;
     return tex;

@@ -21,10 +21,8 @@ pool_core::Status init() {
     auto bytes = pool_platform::assets::find("flags.png");
     if (!bytes) return pool_core::err("flags.png is not embedded");
     auto img = pool_platform::image::decode(*bytes, 4);
-    if (auto* e = std::get_if<pool_platform::Error>(&img)) {
-        return pool_core::err(e->text);
-    }
-    auto tex = draw_::texture_of(std::get<pool_platform::image::Image>(img), draw_::Filter::Linear);
+    if (!img) return pool_core::err(img.error());
+    auto tex = draw_::texture_of(*img, draw_::Filter::Linear);
     if (ATLAS) return pool_core::err("атлас флагов загружен дважды");
     ATLAS = std::move(tex);
     return {};

@@ -8,6 +8,7 @@
 #include "client/src/kit/typeset.h"
 #include "client/src/table/skin.h"
 #include "core/src/ucd.h"
+#include "core/src/utf8.h"
 #include "platform/src/draw.h"
 
 namespace pool_client::screens {
@@ -63,8 +64,8 @@ const KeyRows& chat_rows(bool latin) {
 std::string key_label(const Key& key, bool latin, bool shift) {
     switch (key.kind) {
     case Kind::Char:
-        return shift ? pool_core::ucd::encode(ui::upper(key.ch))
-                     : pool_core::ucd::encode(std::u32string(1, key.ch));
+        return shift ? pool_core::utf8::encode(ui::upper(key.ch))
+                     : pool_core::utf8::encode(std::u32string(1, key.ch));
     case Kind::Back: return "⌫";
     case Kind::Shift: return "⇧";
     case Kind::Switch: return latin ? "АБВ" : "ABC";

@@ -248,10 +248,8 @@ Mixer platform_mixer() {
         return std::function<std::optional<Loaded>()>([loading]() -> std::optional<Loaded> {
             auto r = audio::poll(loading);
             if (!r) return std::nullopt;
-            if (auto* s = std::get_if<audio::Sound>(&*r)) {
-                return Loaded(Clip(std::make_shared<const audio::Sound>(*s)));
-            }
-            return Loaded(std::get<pool_platform::Error>(*r).text);
+            if (r->ok()) return Loaded(Clip(std::make_shared<const audio::Sound>(r->value())));
+            return Loaded(r->error());
         });
     };
     m.play = [](const Clip& c, float volume) {

@@ -8,6 +8,7 @@
 
 #include "client/src/kit/ui.h"
 #include "core/src/ucd.h"
+#include "core/src/utf8.h"
 #include "platform/src/bidi.h"
 #include "platform/src/draw.h"
 #include "platform/src/window.h"
@@ -221,7 +222,7 @@ text::RunSize measure_run(const Run& r, std::string_view s, std::uint16_t px) {
 std::string cut_candidate(const std::u32string& chars, std::size_t k) {
     std::u32string head(chars.begin(), chars.begin() + static_cast<std::ptrdiff_t>(k));
     while (!head.empty() && pool_core::ucd::is_white_space(head.back())) head.pop_back();
-    std::string out = pool_core::ucd::encode(head);
+    std::string out = pool_core::utf8::encode(head);
     out.append(ELLIPSIS);
     return out;
 }
@@ -244,7 +245,7 @@ std::string cut_to_fit(bool heading, const Font& font, std::string_view d, std::
     key.append(d);
     auto it = CUTS.cuts.find(key);
     if (it != CUTS.cuts.end()) return it->second;
-    const std::u32string chars = pool_core::ucd::decode(d);
+    const std::u32string chars = pool_core::utf8::decode(d);
     std::string cut(ELLIPSIS);
     for (std::size_t k = chars.size(); k-- > 0;) {
         std::string c = cut_candidate(chars, k);
@@ -420,21 +421,21 @@ std::vector<std::string> wrap_now(std::string_view text, float max_width, bool h
                 line.clear();
                 continue;
             }
-            const std::u32string chars = pool_core::ucd::decode(word);
+            const std::u32string chars = pool_core::utf8::decode(word);
             if (chars.size() < 2) {
                 line = std::move(word);
                 break;
             }
             std::size_t k = 1;
             for (std::size_t n = chars.size() - 1; n >= 2; --n) {
-                if (width(pool_core::ucd::encode(std::u32string_view(chars).substr(0, n))) <=
+                if (width(pool_core::utf8::encode(std::u32string_view(chars).substr(0, n))) <=
                     max_width) {
                     k = n;
                     break;
                 }
             }
-            lines.push_back(pool_core::ucd::encode(std::u32string_view(chars).substr(0, k)));
-            word = pool_core::ucd::encode(std::u32string_view(chars).substr(k));
+            lines.push_back(pool_core::utf8::encode(std::u32string_view(chars).substr(0, k)));
+            word = pool_core::utf8::encode(std::u32string_view(chars).substr(k));
         }
     }
     if (!line.empty() || lines.empty()) lines.push_back(std::move(line));
@@ -465,7 +466,7 @@ Block fit_block(std::string_view text, float max_width, float max_height, float 
             std::string last = lines[k - 1];
             for (std::size_t i = k; i < lines.size(); ++i) last += " " + lines[i];
             if (!(visual_width(last, false, font, px) <= max_width)) {
-                const std::u32string chars = pool_core::ucd::decode(last);
+                const std::u32string chars = pool_core::utf8::decode(last);
                 std::string pick(ELLIPSIS);
                 for (std::size_t j = chars.size(); j-- > 0;) {
                     std::string c = cut_candidate(chars, j);

@@ -10,6 +10,7 @@
 #include "client/src/kit/text.h"
 #include "client/src/kit/typeset.h"
 #include "core/src/ucd.h"
+#include "core/src/utf8.h"
 #include "platform/src/draw.h"
 #include "platform/src/window.h"
 
@@ -710,9 +711,9 @@ std::u32string upper(char32_t c) {
 }
 
 std::string initial(std::string_view name) {
-    const std::u32string chars = pool_core::ucd::decode(name);
+    const std::u32string chars = pool_core::utf8::decode(name);
     if (chars.empty()) return {};
-    return pool_core::ucd::encode(upper(chars[0]));
+    return pool_core::utf8::encode(upper(chars[0]));
 }
 
 void avatar(const Font& font, std::string_view name, float cx, float cy, float r, float a,

@@ -48,7 +48,7 @@ std::vector<bool> columns(const image::Image& img, int x0, int x1, int y0, int y
 }
 
 TEST(Gallery, EveryLanguage) {
-    ASSERT_FALSE(window::open({})) << "no window";
+    ASSERT_TRUE(window::open({}).ok()) << "no window";
     ASSERT_FLOAT_EQ(window::dpi_scale(), 1.0f);
     const ptext::Font main = load(assets::font_main(), "main");
     typeset::init(assets::font_main(), assets::font_heading(),

@@ -43,7 +43,7 @@ std::string portrait() {
             img.pixels.insert(img.pixels.end(), c.begin(), c.end());
         }
     }
-    const auto j = std::get<std::vector<std::uint8_t>>(image::encode_jpeg(img, 90));
+    const auto j = image::encode_jpeg(img, 90).value();
     return pool_platform::base64::encode(j);
 }
 
@@ -51,7 +51,7 @@ TEST(Media, BackgroundsFlagsAndPhotos) {
     window::Config config;
     config.icons = pool_client::assets::window_icons();
     ASSERT_EQ(config.icons.size(), 3u);
-    ASSERT_FALSE(window::open(config)) << "no window";
+    ASSERT_TRUE(window::open(config).ok()) << "no window";
     ASSERT_FLOAT_EQ(window::dpi_scale(), 1.0f);
     if (!pool_client::flags::ready()) {
         ASSERT_TRUE(pool_client::flags::init());
