@@ -265,7 +265,7 @@ void Client::rejoin_step(play::Play& p, double now) {
             }
         }
     }
-    if (!rejoin || link || !seat) return;
+    if (!rejoin || !seat) return;
     // The limit holds whether or not a new link is up, so a server that takes
     // the connection but never answers cannot hold the match for ever.
     if (now - rejoin->first > 70) {
@@ -274,7 +274,7 @@ void Client::rejoin_step(play::Play& p, double now) {
         rejoin.reset();
         return;
     }
-    if (now >= rejoin->second) {
+    if (!link && now >= rejoin->second) {
         diag::line("возврат в партию " + seat->first + ": попытка через " +
                    diag::fixed(now - rejoin->first, 0) + " с после обрыва");
         link = connect(cli.server, acct);
