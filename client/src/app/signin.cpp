@@ -101,10 +101,10 @@ bool store_secret(std::string_view name, std::string_view bytes) {
         return false;
     }
     const std::filesystem::path path = *dir / std::filesystem::path(std::string(name));
-    if (pool_core::Status done =
-            pool_platform::os::write_file(path, bytes, pool_platform::os::Access::owner_only);
-        !done) {
-        log_line("файл ", path.string() + ": " + done.error());
+    pool_core::Status written =
+        pool_platform::os::write_file(path, bytes, pool_platform::os::Access::owner_only);
+    if (!written) {
+        log_line("файл ", path.string() + ": " + written.error());
         return false;
     }
     return true;
@@ -293,7 +293,7 @@ void Loopback::open(Loopback lb) {
 }
 
 pool_core::Result<Pending, LoginError>
-login(std::string_view server, double now, const std::atomic<std::uint8_t>* lang,
+login(std::string_view server, double now,
       const std::function<pool_core::Status(std::string_view)>& opener) {
     std::optional<std::string> root = site_root(server);
     if (!root) return pool_core::err(LoginError{LoginError::Kind::Off, {}});
@@ -309,7 +309,7 @@ login(std::string_view server, double now, const std::atomic<std::uint8_t>* lang
     if (!l) return fail(l.error());
     const std::uint16_t port = l->port();
     auto [tx, rx] = pool_platform::chan::unbounded<std::string>();
-    Loopback lb{std::move(*l), std::move(tx), lang};
+    Loopback lb{std::move(*l), std::move(tx)};
     pool_core::Status started = pool_platform::thread::detach(
         "login", [lb = std::move(lb)]() mutable { Loopback::open(std::move(lb)); });
     if (!started) return fail(started.error());

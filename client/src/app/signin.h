@@ -1,6 +1,7 @@
 #pragma once
 // Browser sign-in: the verifier and its challenge, the one-shot loopback
 // listener that takes the browser's ticket, the start page, the token file.
+#include "client/src/kit/text.h"
 #include "core/src/result.h"
 #include "platform/src/chan.h"
 #include "platform/src/listen.h"
@@ -52,7 +53,7 @@ std::string answer(bool valid, std::uint8_t lang);
 struct Loopback {
     pool_platform::tcp::Listener listener;
     pool_platform::chan::Sender<std::string> tickets;
-    const std::atomic<std::uint8_t>* lang = nullptr; // the interface language
+    const std::atomic<std::uint8_t>* lang = &text::LANG; // read at each answer
     std::chrono::milliseconds life{600'000};
     std::chrono::milliseconds conn_limit{3'000}; // per connection, in total
 
@@ -76,7 +77,7 @@ struct LoginError {
 // Starts a browser sign-in for the server address: listener, thread, start
 // page. `opener` stands in for the browser in tests.
 pool_core::Result<Pending, LoginError>
-login(std::string_view server, double now, const std::atomic<std::uint8_t>* lang,
+login(std::string_view server, double now,
       const std::function<pool_core::Status(std::string_view)>& opener = open_url);
 
 } // namespace pool_client::account

@@ -43,8 +43,7 @@ std::optional<pool_platform::draw::Texture> png_texture(std::span<const std::uin
         report(name, img.error());
         return std::nullopt;
     }
-    auto tex = pool_platform::draw::texture_of(*img,
-                                               pool_platform::draw::Filter::Linear);
+    auto tex = pool_platform::draw::texture_of(*img, pool_platform::draw::Filter::Linear);
     if (!tex) return std::nullopt;
     return tex;
 }

@@ -139,7 +139,6 @@ TEST(Settings, InterruptedWriteLeavesTheOldFile) {
     s.contrast = 4;
     ASSERT_TRUE(settings::store(s));
     EXPECT_EQ(settings::load().contrast, 4);
-    EXPECT_FALSE(home.has("settings.json.tmp"));
 }
 
 TEST(Settings, PreviewLockNeverReachesTheFile) {

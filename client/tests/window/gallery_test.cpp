@@ -70,7 +70,7 @@ TEST(Gallery, EveryLanguage) {
         const auto shot = draw::capture();
         ASSERT_TRUE(shot);
         const std::string name = std::string(POOL_TEST_OUT) + "/gallery-" + codes[lang] + ".png";
-        EXPECT_FALSE(image::write_png(name, *shot));
+        EXPECT_TRUE(image::write_png(name, *shot).ok());
 
         // Right to left: the digit comes first, then a gap, then the word.
         const int x0 = static_cast<int>(probe.x);
@@ -143,8 +143,9 @@ TEST(Gallery, EveryLanguage) {
         }
         const auto card = draw::capture();
         ASSERT_TRUE(card);
-        EXPECT_FALSE(image::write_png(
-            std::string(POOL_TEST_OUT) + "/notice-" + codes[lang] + ".png", *card));
+        EXPECT_TRUE(
+            image::write_png(std::string(POOL_TEST_OUT) + "/notice-" + codes[lang] + ".png", *card)
+                .ok());
         window::next_frame();
     }
     // Textures die with the window: later tests start without them.

@@ -84,7 +84,7 @@ TEST(Media, BackgroundsFlagsAndPhotos) {
         ASSERT_TRUE(shot);
         const std::string name = std::string(POOL_TEST_OUT) + "/media-" +
                                  std::string(pool_client::skin::KEYS[bg]) + ".png";
-        EXPECT_FALSE(image::write_png(name, *shot));
+        EXPECT_TRUE(image::write_png(name, *shot).ok());
 
         // Each lamp of the table shows warm light near where the table puts it
         // in the picture (the picture is zoomed about the drifting window).
