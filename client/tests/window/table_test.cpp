@@ -128,9 +128,9 @@ TEST(TableScene, LooksBallsAndShadows) {
     shoot(s, hand, "hand");
 
     Play jump = scene("jump", 1);
-    jump.angle = 0.0;
-    jump.power = 0.7;
-    jump.lift = 0.6;
+    jump.angle = 0.0997; // over the 9 towards the 1
+    jump.power = 1.0;
+    jump.lift = 0.85;
     jump.refresh_flight();
     shoot(s, jump, "flight");
 
