@@ -293,7 +293,11 @@ int run(int argc, char** argv) {
         return std::pair{s.x, s.y};
     };
 
+    const bool flat = cli.flat;
     std::unique_ptr<Client> c = start(std::move(cli), std::move(host), window::time());
+    c->main_font = main_font;
+    c->art = balls::BallArt::create(main_font, assets::font_fallback(), flat);
+    c->table_meshes = tables::Table::create(0);
     bool faces_ready = false;
     double last = window::time();
     while (window::next_frame()) {

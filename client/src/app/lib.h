@@ -21,10 +21,12 @@
 #include "client/src/social/bracket.h"
 #include "client/src/social/friends.h"
 #include "client/src/social/tapes.h"
+#include "client/src/table/balls.h"
 #include "client/src/table/cues.h"
 #include "client/src/table/fx.h"
 #include "client/src/table/play.h"
 #include "client/src/table/rps.h"
+#include "client/src/table/tables.h"
 #include "core/src/proto.h"
 #include "core/src/proto_lobby.h"
 #include "core/src/rewards.h"
@@ -323,6 +325,11 @@ struct Client {
     bool rewards_failed = false;
     bool aura_fresh = true; // no account message since the match's aura was known
     Host host;
+    // The table scene's drawing kit, set by the window's start-up; tests
+    // without a window leave it empty and the table draws nothing.
+    std::optional<pool_platform::text::Font> main_font;
+    std::optional<balls::BallArt> art;
+    std::optional<tables::Table> table_meshes;
 
     // ---- the frame (frame.cpp) ----
     void frame(double now, double dt);

@@ -226,6 +226,14 @@ struct Play {
     lines::Flight flight;
     lines::Rebound rebound;
     std::optional<V2> drag_cue;
+    // The pointer gesture of the table input.
+    enum Gesture : std::uint8_t { None, Aim, Power, Spin, Lift, Fine, Place, Move };
+    Gesture gesture = None;
+    bool gesture_moved = false;
+    std::array<float, 2> gesture_at{};
+    double gesture_power = 0.0;
+    std::uint8_t gesture_ball = 0;
+    float fine_speed = 0.0f;
     std::optional<std::pair<std::uint8_t, V2>> tray_drag;
     bool menu_open = false;
     bool confirm_open = false;
