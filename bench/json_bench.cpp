@@ -8,7 +8,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include "core/src/proto_diag.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -91,3 +98,87 @@ void BM_ParseTapeText(benchmark::State& state) {
 BENCHMARK(BM_ParseTapeText);
 
 } // namespace
+
+// ---- frames as large as the link lets through ----
+
+namespace {
+
+// Peak heap use above the start of a measured step, from a counting allocator.
+std::atomic<std::int64_t> live{0};
+std::atomic<std::int64_t> peak{0};
+
+constexpr std::size_t FRAME_CAP = 16 * 1024 * 1024;
+
+std::string filled(std::string head, std::string_view unit, const std::string& tail) {
+    head.reserve(FRAME_CAP);
+    while (head.size() + unit.size() + tail.size() < FRAME_CAP) head += unit;
+    return head + tail;
+}
+
+struct Shape {
+    const char* name;
+    std::string frame;
+    bool reads;
+};
+
+const std::vector<Shape>& shapes() {
+    static const std::vector<Shape> all = {
+        {"brackets", std::string(FRAME_CAP, '['), false},
+        {"braces", filled("", "{\"a\":", ""), false},
+        {"unknown_list", filled(R"({"t":"queued","pad":[0)", ",0", "]}"), true},
+        {"unknown_text", filled(R"({"t":"queued","pad":")", "x", "\"}"), true},
+        {"unknown_objects", filled(R"({"t":"queued","pad":[{})", ",{}", "]}"), true},
+        {"cut_off", filled(R"({"t":"queued","pad":[0)", ",0", ""), false},
+        {"credential_list", filled(R"({"t":"me","token":["x)", "x", "\"]}"), false},
+        {"known_text", filled(R"({"t":"created","code":")", "x", "\"}"), true},
+    };
+    return all;
+}
+
+// What the link does with one frame: read it, or build its log line.
+void handle_frame(benchmark::State& state) {
+    const Shape& s = shapes()[static_cast<std::size_t>(state.range(0))];
+    state.SetLabel(s.name);
+    std::int64_t worst = 0;
+    for (auto _ : state) {
+        peak = live.load();
+        const std::int64_t base = live.load();
+        proto::ReadResult r = proto::read_to_client(s.frame);
+        if (r.msg.has_value() != s.reads) state.SkipWithError("read outcome changed");
+        if (!r.msg) {
+            std::string line = proto::unreadable_frame_line(s.frame, r.error);
+            if (line.size() > 420) state.SkipWithError("log line over its cap");
+            benchmark::DoNotOptimize(line);
+        }
+        benchmark::DoNotOptimize(r);
+        worst = std::max(worst, peak.load() - base);
+    }
+    state.counters["peak_MB"] = static_cast<double>(worst) / (1024.0 * 1024.0);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(s.frame.size()));
+}
+BENCHMARK(handle_frame)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+void* operator new(std::size_t n) {
+    void* p = std::malloc(n + 16);
+    if (!p) throw std::bad_alloc();
+    *static_cast<std::size_t*>(p) = n;
+    const std::int64_t now = live += static_cast<std::int64_t>(n);
+    std::int64_t seen = peak.load();
+    while (now > seen && !peak.compare_exchange_weak(seen, now)) {
+    }
+    return static_cast<char*>(p) + 16;
+}
+
+void operator delete(void* p) noexcept {
+    if (!p) return;
+    char* base = static_cast<char*>(p) - 16;
+    live -= static_cast<std::int64_t>(*reinterpret_cast<std::size_t*>(base));
+    std::free(base);
+}
+
+void operator delete(void* p, std::size_t) noexcept {
+    operator delete(p);
+}

@@ -3,6 +3,7 @@
 
 #include "core/src/json.h"
 #include "core/src/proto.h"
+#include "core/src/proto_diag.h"
 #include "core/src/proto_forms.h"
 
 #include <cstddef>
@@ -14,7 +15,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
     pool_core::proto::ReadResult r = pool_core::proto::read_to_client(text);
-    if (!r.msg) return 0;
+    if (!r.msg) {
+        // The log line of a refused frame: single, capped, never a crash.
+        const std::string line = pool_core::proto::unreadable_frame_line(text, r.error);
+        if (line.size() > 420 || line.find('\n') != std::string::npos) std::abort();
+        return 0;
+    }
     (void)pool_core::proto::debug(*r.msg);
     // Written and read again, a message is the same.
     std::string again = pool_core::json::to_text(*r.msg);

@@ -1,8 +1,10 @@
 #include "core/src/json.h"
 
-#include <nlohmann/json.hpp>
+#include <clocale>
+#include <locale.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -12,130 +14,439 @@ namespace pool_core::json {
 
 namespace {
 
-using Json = nlohmann::json;
+// ---- the grammar: one validating pass, then decoding on demand ----
+//
+// A text is checked whole first (RFC 8259: structure, escapes, UTF-8, depth),
+// without building anything. Reading then walks containers straight from the text:
+// a record visits its members once and never builds values for keys it does not
+// know, so a huge unknown member costs a scan and nothing else.
 
-// Builds a Value tree from nlohmann's events. A DOM of our own keeps repeated
-// keys (nlohmann's would keep only one) and bounds the depth. Children gather in
-// reusable per-depth buffers and move into their container once it closes, so
-// each container allocates once.
-struct Scratch {
-    std::vector<Value*> open;                   // containers being filled
-    std::vector<std::vector<Value>> items;      // children per open container
-    std::vector<std::vector<std::string>> keys; // member keys per open container
+bool blank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
-    void reset() {
-        open.clear();
-        for (auto& level : items) {
-            level.clear();
-            if (level.capacity() > 1024) level.shrink_to_fit();
-        }
-        for (auto& level : keys) {
-            level.clear();
-            if (level.capacity() > 1024) level.shrink_to_fit();
-        }
-    }
-};
+const char* skip_blank(const char* p, const char* end) {
+    while (p < end && blank(*p)) ++p;
+    return p;
+}
 
-struct Builder {
-    // parse() leaves the scratch reset.
-    explicit Builder(Scratch& s) : open(s.open), items(s.items), keys(s.keys) {}
+bool digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
-    Value root;
-    std::vector<Value*>& open;
-    std::vector<std::vector<Value>>& items;
-    std::vector<std::vector<std::string>>& keys;
-    bool have_root = false;
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+struct Checker {
+    const char* begin;
+    const char* p;
+    const char* end;
     std::string error;
 
-    Value& slot() {
-        if (open.empty()) {
-            have_root = true;
-            return root;
-        }
-        std::vector<Value>& level = items[open.size() - 1];
-        level.emplace_back();
-        return level.back();
+    bool fail(const char* what) {
+        error = what;
+        error += " at byte ";
+        error += std::to_string(p - begin);
+        return false;
     }
 
-    bool null() {
-        slot();
-        return true;
-    }
-    bool boolean(bool b) {
-        Value& v = slot();
-        v.type = Value::Type::Bool;
-        v.b = b;
-        return true;
-    }
-    bool number_integer(Json::number_integer_t x) {
-        Value& v = slot();
-        v.type = Value::Type::Int;
-        v.i = x;
-        return true;
-    }
-    bool number_unsigned(Json::number_unsigned_t x) {
-        Value& v = slot();
-        v.type = Value::Type::Uint;
-        v.u = x;
-        return true;
-    }
-    bool number_float(Json::number_float_t x, const Json::string_t&) {
-        Value& v = slot();
-        v.type = Value::Type::Float;
-        v.f = x;
-        return true;
-    }
-    bool string(Json::string_t& s) {
-        Value& v = slot();
-        v.type = Value::Type::String;
-        v.s = std::move(s);
-        return true;
-    }
-    bool binary(Json::binary_t&) {
-        error = "binary values are not JSON";
-        return false;
-    }
-    bool begin(Value::Type type) {
-        if (open.size() >= MAX_DEPTH) {
-            error = "recursion limit exceeded";
-            return false;
+    // One UTF-8 sequence of two or more bytes, strictly (no overlong forms, no
+    // surrogates, nothing past U+10FFFF).
+    bool utf8() {
+        const auto b = static_cast<unsigned char>(*p);
+        int more = 0;
+        unsigned char lo = 0x80, hi = 0xBF;
+        if (b >= 0xC2 && b <= 0xDF) {
+            more = 1;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            more = 2;
+            if (b == 0xE0) lo = 0xA0;
+            if (b == 0xED) hi = 0x9F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            more = 3;
+            if (b == 0xF0) lo = 0x90;
+            if (b == 0xF4) hi = 0x8F;
+        } else {
+            return fail("invalid UTF-8");
         }
-        Value& v = slot();
-        v.type = type;
-        open.push_back(&v);
-        if (items.size() < open.size()) {
-            items.emplace_back();
-            keys.emplace_back();
+        ++p;
+        for (int k = 0; k < more; ++k, ++p) {
+            if (p >= end) return fail("invalid UTF-8");
+            const auto c = static_cast<unsigned char>(*p);
+            if (k == 0 ? (c < lo || c > hi) : (c & 0xC0) != 0x80) return fail("invalid UTF-8");
         }
         return true;
     }
-    bool finish() {
-        std::size_t d = open.size() - 1;
-        Value& v = *open.back();
-        v.items.assign(std::make_move_iterator(items[d].begin()),
-                       std::make_move_iterator(items[d].end()));
-        items[d].clear();
-        if (v.type == Value::Type::Object) {
-            v.keys.assign(std::make_move_iterator(keys[d].begin()),
-                          std::make_move_iterator(keys[d].end()));
-            keys[d].clear();
+
+    bool string() {
+        ++p; // the opening quote
+        for (;;) {
+            while (p < end && static_cast<unsigned char>(*p) >= 0x20 && *p != '"' && *p != '\\' &&
+                   static_cast<unsigned char>(*p) < 0x80)
+                ++p;
+            if (p >= end) return fail("unterminated string");
+            const auto c = static_cast<unsigned char>(*p);
+            if (c == '"') {
+                ++p;
+                return true;
+            }
+            if (c < 0x20) return fail("control character in a string");
+            if (c >= 0x80) {
+                if (!utf8()) return false;
+                continue;
+            }
+            // A backslash.
+            if (++p >= end) return fail("unterminated string");
+            switch (*p) {
+            case '"':
+            case '\\':
+            case '/':
+            case 'b':
+            case 'f':
+            case 'n':
+            case 'r':
+            case 't': ++p; break;
+            case 'u':
+                for (int k = 1; k <= 4; ++k)
+                    if (p + k >= end || hex_digit(p[k]) < 0) return fail("invalid \\u escape");
+                p += 5;
+                break;
+            default: return fail("invalid escape");
+            }
         }
-        open.pop_back();
+    }
+
+    bool number() {
+        if (*p == '-') ++p;
+        if (p >= end || !digit(*p)) return fail("invalid number");
+        if (*p == '0')
+            ++p;
+        else
+            while (p < end && digit(*p)) ++p;
+        if (p < end && *p == '.') {
+            ++p;
+            if (p >= end || !digit(*p)) return fail("invalid number");
+            while (p < end && digit(*p)) ++p;
+        }
+        if (p < end && (*p == 'e' || *p == 'E')) {
+            ++p;
+            if (p < end && (*p == '+' || *p == '-')) ++p;
+            if (p >= end || !digit(*p)) return fail("invalid number");
+            while (p < end && digit(*p)) ++p;
+        }
         return true;
     }
-    bool start_object(std::size_t) { return begin(Value::Type::Object); }
-    bool start_array(std::size_t) { return begin(Value::Type::Array); }
-    bool key(Json::string_t& k) {
-        keys[open.size() - 1].push_back(std::move(k));
+
+    bool literal(std::string_view word) {
+        if (static_cast<std::size_t>(end - p) < word.size() ||
+            std::string_view(p, word.size()) != word)
+            return fail("invalid literal");
+        p += word.size();
         return true;
     }
-    bool end_object() { return finish(); }
-    bool end_array() { return finish(); }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
-        if (error.empty()) error = e.what();
-        return false;
+
+    bool scalar() {
+        switch (*p) {
+        case '"': return string();
+        case 't': return literal("true");
+        case 'f': return literal("false");
+        case 'n': return literal("null");
+        default:
+            if (*p == '-' || digit(*p)) return number();
+            return fail("unexpected character");
+        }
+    }
+
+    // Exactly one value with only blanks around it; no recursion, so no depth
+    // can exhaust the stack.
+    bool check() {
+        std::array<char, MAX_DEPTH> open{};
+        std::size_t depth = 0;
+        p = skip_blank(p, end);
+        for (;;) {
+            // A value.
+            if (p >= end) return fail("unexpected end of text");
+            if (*p == '{' || *p == '[') {
+                if (depth == MAX_DEPTH) return fail("recursion limit exceeded");
+                const char close = *p == '{' ? '}' : ']';
+                open[depth++] = close;
+                p = skip_blank(p + 1, end);
+                if (p < end && *p == close) {
+                    ++p;
+                    --depth;
+                } else if (close == '}') {
+                    if (!member_key()) return false;
+                    continue;
+                } else {
+                    continue;
+                }
+            } else if (!scalar()) {
+                return false;
+            }
+            // After a value: a separator, a closing bracket or the end.
+            for (;;) {
+                p = skip_blank(p, end);
+                if (depth == 0) {
+                    if (p != end) return fail("trailing text");
+                    return true;
+                }
+                if (p >= end) return fail("unexpected end of text");
+                if (*p == ',') {
+                    p = skip_blank(p + 1, end);
+                    if (open[depth - 1] == '}' && !member_key()) return false;
+                    break;
+                }
+                if (*p != open[depth - 1]) return fail("unexpected character");
+                ++p;
+                --depth;
+            }
+        }
+    }
+
+    bool member_key() {
+        if (p >= end || *p != '"') return fail("expected a member name");
+        if (!string()) return false;
+        p = skip_blank(p, end);
+        if (p >= end || *p != ':') return fail("expected ':'");
+        p = skip_blank(p + 1, end);
+        return true;
     }
 };
+
+// ---- decoding checked text ----
+
+const char* string_end(const char* p) {
+    ++p;
+    for (;;) {
+        if (*p == '"') return p + 1;
+        p += *p == '\\' ? 2 : 1;
+    }
+}
+
+const char* value_end(const char* p) {
+    if (*p == '"') return string_end(p);
+    if (*p == '{' || *p == '[') {
+        std::size_t depth = 0;
+        for (;;) {
+            const char c = *p;
+            if (c == '"') {
+                p = string_end(p);
+                continue;
+            }
+            ++p;
+            if (c == '{' || c == '[') ++depth;
+            if ((c == '}' || c == ']') && --depth == 0) return p;
+        }
+    }
+    while (*p != ',' && *p != ']' && *p != '}' && !blank(*p) && *p != '\0') ++p;
+    return p;
+}
+
+void put_utf8(std::string& out, std::uint32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+std::uint32_t hex4(const char* p) {
+    std::uint32_t v = 0;
+    for (int k = 0; k < 4; ++k) v = v * 16 + static_cast<std::uint32_t>(hex_digit(p[k]));
+    return v;
+}
+
+// Decodes the checked string at `p` into `out`; false when it holds an unpaired
+// surrogate escape (then U+FFFD stands in its place).
+bool decode_string(const char*& p, std::string& out) {
+    out.clear();
+    bool whole = true;
+    ++p;
+    for (;;) {
+        const char* run = p;
+        while (*p != '"' && *p != '\\') ++p;
+        out.append(run, static_cast<std::size_t>(p - run));
+        if (*p == '"') {
+            ++p;
+            return whole;
+        }
+        const char e = p[1];
+        p += 2;
+        switch (e) {
+        case 'b': out += '\b'; break;
+        case 'f': out += '\f'; break;
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        case 't': out += '\t'; break;
+        case 'u': {
+            std::uint32_t cp = hex4(p);
+            p += 4;
+            if (cp >= 0xD800 && cp <= 0xDBFF && p[0] == '\\' && p[1] == 'u') {
+                const std::uint32_t lo = hex4(p + 2);
+                if (lo >= 0xDC00 && lo <= 0xDFFF) {
+                    cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
+                    p += 6;
+                }
+            }
+            if (cp >= 0xD800 && cp <= 0xDFFF) {
+                whole = false;
+                cp = 0xFFFD;
+            }
+            put_utf8(out, cp);
+            break;
+        }
+        default: out += e; // " \ /
+        }
+    }
+}
+
+// Out-of-range results of from_chars: underflow reads as the nearest double (as
+// strtod gives it), overflow is a value no reader accepts.
+bool slow_double(const char* b, const char* e, double& out) {
+    static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t{});
+    const std::string copy(b, e);
+    const double x = strtod_l(copy.c_str(), nullptr, c_locale);
+    if (!std::isfinite(x)) return false;
+    out = x;
+    return true;
+}
+
+void decode_number(const char*& p, Value& v) {
+    const char* b = p;
+    bool fraction = false;
+    while (digit(*p) || *p == '-' || *p == '+' || *p == '.' || *p == 'e' || *p == 'E') {
+        fraction = fraction || *p == '.' || *p == 'e' || *p == 'E';
+        ++p;
+    }
+    if (!fraction) {
+        if (*b == '-') {
+            std::int64_t i = 0;
+            if (std::from_chars(b, p, i).ec == std::errc{}) {
+                v.type = Value::Type::Int;
+                v.i = i;
+                return;
+            }
+        } else {
+            std::uint64_t u = 0;
+            if (std::from_chars(b, p, u).ec == std::errc{}) {
+                v.type = Value::Type::Uint;
+                v.u = u;
+                return;
+            }
+        }
+    }
+    v.type = Value::Type::Float;
+    double f = 0;
+    const auto r = std::from_chars(b, p, f);
+    if (r.ec == std::errc{}) {
+        v.f = f;
+    } else if (!slow_double(b, p, v.f)) {
+        v.f = 0;
+        v.bad = true;
+    }
+}
+
+// The checked value at `p` into `v`: scalars decoded, containers kept as text.
+void decode(const char*& p, Value& v) {
+    v.bad = false;
+    v.raw = {};
+    switch (*p) {
+    case '"':
+        v.type = Value::Type::String;
+        v.bad = !decode_string(p, v.s);
+        return;
+    case '{':
+    case '[': {
+        v.type = *p == '{' ? Value::Type::Object : Value::Type::Array;
+        const char* e = value_end(p);
+        v.raw = std::string_view(p, static_cast<std::size_t>(e - p));
+        p = e;
+        return;
+    }
+    case 't':
+        v.type = Value::Type::Bool;
+        v.b = true;
+        p += 4;
+        return;
+    case 'f':
+        v.type = Value::Type::Bool;
+        v.b = false;
+        p += 5;
+        return;
+    case 'n':
+        v.type = Value::Type::Null;
+        p += 4;
+        return;
+    default: decode_number(p, v);
+    }
+}
+
+// The text handed to parse() or scan() ends at its last non-blank byte plus a
+// NUL-free boundary the checker established; decoding stops at structure, so
+// reading one byte past a container's closing bracket never happens.
+
+bool materialize(const Value& v, Value& out, std::string* error) {
+    if (v.bad) {
+        if (error)
+            *error = v.type == Value::Type::String ? "unpaired surrogate in a string"
+                                                   : "number out of range";
+        return false;
+    }
+    if (v.type != Value::Type::Object && v.type != Value::Type::Array) {
+        out.type = v.type;
+        out.u = v.u;
+        out.s = v.s;
+        return true;
+    }
+    out.type = v.type;
+    out.items.clear();
+    out.keys.clear();
+    out.raw = {};
+    bool ok = true;
+    each(v, [&](std::string_view key, const Value& child) {
+        out.items.emplace_back();
+        if (v.type == Value::Type::Object) out.keys.emplace_back(key);
+        ok = materialize(child, out.items.back(), error);
+        return ok;
+    });
+    return ok;
+}
+
+bool check_text(std::string_view text, std::string* error) {
+    // A byte-order mark is not white space.
+    if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF &&
+        static_cast<unsigned char>(text[1]) == 0xBB &&
+        static_cast<unsigned char>(text[2]) == 0xBF) {
+        if (error) *error = "byte-order mark before the value";
+        return false;
+    }
+    // Decoding relies on structure, never on the end of the buffer; a NUL is never
+    // valid, and its absence lets the scalar scan stop on it safely.
+    if (text.find('\0') != std::string_view::npos) {
+        if (error) *error = "NUL byte in the text";
+        return false;
+    }
+    Checker k{text.data(), text.data(), text.data() + text.size(), {}};
+    if (!k.check()) {
+        if (error) *error = std::move(k.error);
+        return false;
+    }
+    return true;
+}
 
 std::string found_text(const Value& v) {
     switch (v.type) {
@@ -195,59 +506,91 @@ void write_value(std::string& o, const Value& v) {
     case Value::Type::Float: write_f64(o, v.f); return;
     case Value::Type::String: write_text(o, v.s); return;
     case Value::Type::Array:
-        o += '[';
-        for (std::size_t i = 0; i < v.items.size(); ++i) {
-            if (i) o += ',';
-            write_value(o, v.items[i]);
-        }
-        o += ']';
+    case Value::Type::Object: {
+        const bool object = v.type == Value::Type::Object;
+        o += object ? '{' : '[';
+        bool first = true;
+        each(v, [&](std::string_view key, const Value& child) {
+            if (!first) o += ',';
+            first = false;
+            if (object) {
+                write_text(o, key);
+                o += ':';
+            }
+            write_value(o, child);
+            return true;
+        });
+        o += object ? '}' : ']';
         return;
-    case Value::Type::Object:
-        o += '{';
-        for (std::size_t i = 0; i < v.items.size(); ++i) {
-            if (i) o += ',';
-            write_text(o, v.keys[i]);
-            o += ':';
-            write_value(o, v.items[i]);
-        }
-        o += '}';
-        return;
+    }
     }
 }
 
 } // namespace
 
+bool scan(std::string_view text, Value& root, std::string* error) {
+    if (!check_text(text, error)) return false;
+    const char* p = skip_blank(text.data(), text.data() + text.size());
+    if (*p == '"' || *p == '{' || *p == '[') {
+        decode(p, root);
+        return true;
+    }
+    // A bare scalar may end at the text's end: decode a terminated copy.
+    const std::string_view rest = text.substr(static_cast<std::size_t>(p - text.data()));
+    const std::string copy(rest.substr(0, rest.find_first_of(" \t\r\n")));
+    const char* q = copy.c_str();
+    decode(q, root);
+    return true;
+}
+
 std::optional<Value> parse(std::string_view text, std::string* error) {
-    // A byte-order mark is not white space.
-    if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF &&
-        static_cast<unsigned char>(text[1]) == 0xBB &&
-        static_cast<unsigned char>(text[2]) == 0xBF) {
-        if (error) *error = "byte-order mark before the value";
-        return std::nullopt;
+    Value root;
+    if (!scan(text, root, error)) return std::nullopt;
+    Value out;
+    if (!materialize(root, out, error)) return std::nullopt;
+    return out;
+}
+
+bool walk(const Value& v, Visit fn, void* ctx) {
+    const bool object = v.type == Value::Type::Object;
+    if (!object && v.type != Value::Type::Array) return true;
+    if (v.raw.empty()) {
+        static const std::string none;
+        for (std::size_t i = 0; i < v.items.size(); ++i)
+            if (!fn(ctx, object ? std::string_view(v.keys[i]) : std::string_view(none), v.items[i]))
+                return false;
+        return true;
     }
-    // Buffers kept per thread: a message costs no allocations beyond its own tree.
-    thread_local Scratch scratch;
-    // nlohmann's lexer takes a NUL byte for the end of the input, which would let
-    // anything after it through; no valid text holds one.
-    if (text.find('\0') != std::string_view::npos) {
-        if (error) *error = "NUL byte in the text";
-        return std::nullopt;
+    const char* p = v.raw.data() + 1;
+    const char* end = v.raw.data() + v.raw.size() - 1; // the closing bracket
+    p = skip_blank(p, end);
+    if (p == end) return true;
+    Value child;
+    std::string key;
+    for (;;) {
+        if (object) {
+            decode_string(p, key);
+            p = skip_blank(p, end) + 1; // ':'
+            p = skip_blank(p, end);
+        }
+        decode(p, child);
+        if (!fn(ctx, key, child)) return false;
+        p = skip_blank(p, end);
+        if (p == end) return true;
+        p = skip_blank(p + 1, end); // ','
     }
-    Builder b(scratch);
-    bool ok = false;
-    try {
-        ok = Json::sax_parse(text.data(), text.data() + text.size(), &b, Json::input_format_t::json,
-                             true, false);
-    } catch (const std::exception& e) {
-        b.error = e.what();
-        ok = false;
-    }
-    scratch.reset();
-    if (!ok || !b.have_root) {
-        if (error) *error = b.error.empty() ? "invalid JSON" : b.error;
-        return std::nullopt;
-    }
-    return std::move(b.root);
+}
+
+Head head(const Value& v, std::size_t limit) {
+    Head h;
+    each(v, [&](std::string_view key, const Value& child) {
+        if (h.count++ < limit) {
+            h.items.push_back(child);
+            if (v.type == Value::Type::Object) h.keys.emplace_back(key);
+        }
+        return true;
+    });
+    return h;
 }
 
 bool fail(Ctx& c, std::string text) {
@@ -289,7 +632,7 @@ bool duplicate_field(Ctx& c, std::string_view key) {
 
 bool unknown_variant(Ctx& c, std::string_view got, const std::string_view* names, std::size_t n) {
     std::string s = "unknown variant `";
-    s += got;
+    for (std::size_t i = 0; i < got.size(); ++i) escape_controls(s, got, i);
     s += "`, expected ";
     if (n == 0) s += "nothing";
     if (n > 1) s += "one of ";
@@ -335,17 +678,34 @@ void debug_f64(std::string& out, double x) {
         shortest(out, x);
 }
 
+void escape_controls(std::string& out, std::string_view s, std::size_t& i) {
+    unsigned u = static_cast<unsigned char>(s[i]);
+    if (u == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) >= 0x80 &&
+        static_cast<unsigned char>(s[i + 1]) <= 0x9F) {
+        u = static_cast<unsigned char>(s[++i]);
+    } else if (u >= 0x20 && u != 0x7F) {
+        out += static_cast<char>(u);
+        return;
+    }
+    out += "\\u{";
+    if (u >= 16) out += HEX[u >> 4];
+    out += HEX[u & 15];
+    out += '}';
+}
+
 void debug_text(std::string& out, std::string_view s) {
-    quote(out, s, [&](unsigned char u) {
-        if (u < 0x20 || u == 0x7F) {
-            out += "\\u{";
-            if (u >= 16) out += HEX[u >> 4];
-            out += HEX[u & 15];
-            out += '}';
-        } else {
-            out += static_cast<char>(u);
+    out += '"';
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        switch (s[i]) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default: escape_controls(out, s, i);
         }
-    });
+    }
+    out += '"';
 }
 
 void append_camel(std::string& out, std::string_view wire) {
@@ -362,6 +722,12 @@ void append_camel(std::string& out, std::string_view wire) {
 
 void Codec<Value>::write(std::string& o, const Value& x) {
     write_value(o, x);
+}
+
+bool Codec<Value>::read(const Value& v, Value& out, Ctx& c) {
+    std::string why;
+    if (materialize(v, out, &why)) return true;
+    return fail(c, std::move(why));
 }
 
 } // namespace pool_core::json

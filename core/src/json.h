@@ -43,11 +43,18 @@
 
 namespace pool_core::json {
 
-// A parsed JSON value. Objects keep every member in text order, repeated keys
-// included, so that records can refuse duplicates.
+// A JSON value. Objects keep every member in text order, repeated keys included,
+// so that records can refuse duplicates.
+//
+// Values made by parse() hold their children in `items` and `keys`. While a text is
+// read into records, containers are not built: `raw` holds their text and each()
+// decodes one child at a time, so unknown members cost no memory.
 struct Value {
     enum class Type : std::uint8_t { Null, Bool, Int, Uint, Float, String, Array, Object };
     Type type = Type::Null;
+    // Well-formed but not representable: a number beyond the double range, or a
+    // text with an unpaired surrogate escape. Skipped where unknown, refused when read.
+    bool bad = false;
     union {
         std::uint64_t u = 0; // Uint: an integer without a minus sign
         std::int64_t i;      // Int: an integer written with one
@@ -57,13 +64,41 @@ struct Value {
     std::string s;
     std::vector<Value> items;      // array elements, or object member values
     std::vector<std::string> keys; // object member keys, parallel to items
+    std::string_view raw;          // a container not built: its text, brackets included
 };
 
 // Nesting deeper than this is refused.
 inline constexpr std::size_t MAX_DEPTH = 127;
 
-// Exactly one JSON value with only white space around it.
+// Exactly one JSON value with only white space around it, built whole.
 std::optional<Value> parse(std::string_view text, std::string* error = nullptr);
+
+// Checks `text` whole and decodes its top value without building its containers;
+// `root` refers into `text`, which must outlive it.
+bool scan(std::string_view text, Value& root, std::string* error = nullptr);
+
+// Visits the children of a container in order: fn(key, child), with an empty key for
+// array elements; a false return stops the walk (and walk returns false). The child
+// is valid only during the call.
+using Visit = bool (*)(void* ctx, std::string_view key, const Value& child);
+bool walk(const Value& v, Visit fn, void* ctx);
+template <class Fn> bool each(const Value& v, Fn&& fn) {
+    using F = std::remove_reference_t<Fn>;
+    return walk(
+        v,
+        [](void* ctx, std::string_view key, const Value& child) {
+            return static_cast<bool>((*static_cast<F*>(ctx))(key, child));
+        },
+        &fn);
+}
+
+// The first `limit` children of a container (copied) and how many it has in all.
+struct Head {
+    std::vector<Value> items;
+    std::vector<std::string> keys;
+    std::size_t count = 0;
+};
+Head head(const Value& v, std::size_t limit);
 
 // The first failure of a read; its text goes to the log only.
 struct Ctx {
@@ -84,6 +119,9 @@ void write_f64(std::string& out, double x);
 void write_text(std::string& out, std::string_view s);
 void debug_f64(std::string& out, double x);
 void debug_text(std::string& out, std::string_view s);
+// Appends s[i], or its escape \u{..} when it is a control character (C0, DEL, or C1
+// as its two UTF-8 bytes, in which case `i` moves onto the second); keeps log lines single.
+void escape_controls(std::string& out, std::string_view s, std::size_t& i);
 // "no_hit" -> "NoHit": the variant name of a wire name.
 void append_camel(std::string& out, std::string_view wire);
 
@@ -235,9 +273,9 @@ template <class T> std::optional<T> from_value(const Value& v, std::string* erro
 }
 
 template <class T> std::optional<T> from_text(std::string_view text, std::string* error = nullptr) {
-    std::optional<Value> v = parse(text, error);
-    if (!v) return std::nullopt;
-    return from_value<T>(*v, error);
+    Value root;
+    if (!scan(text, root, error)) return std::nullopt;
+    return from_value<T>(root, error);
 }
 
 template <class T> std::string to_text(const T& x) {
@@ -308,6 +346,7 @@ struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, boo
 
 template <> struct Codec<double> {
     static bool read(const Value& v, double& out, Ctx& c) {
+        if (v.bad) return fail(c, "number out of range");
         switch (v.type) {
         case Value::Type::Float: out = v.f; return true;
         case Value::Type::Uint: out = static_cast<double>(v.u); return true;
@@ -323,6 +362,7 @@ template <> struct Codec<double> {
 template <> struct Codec<std::string> {
     static bool read(const Value& v, std::string& out, Ctx& c) {
         if (v.type != Value::Type::String) return invalid_type(c, v, "a string");
+        if (v.bad) return fail(c, "unpaired surrogate in a string");
         out = v.s;
         return true;
     }
@@ -331,10 +371,8 @@ template <> struct Codec<std::string> {
 };
 
 template <> struct Codec<Value> {
-    static bool read(const Value& v, Value& out, Ctx&) {
-        out = v;
-        return true;
-    }
+    // Builds the value whole, so that it outlives the text.
+    static bool read(const Value& v, Value& out, Ctx& c);
     static void write(std::string& o, const Value& x);
     static void debug(std::string& o, const Value& x) { write(o, x); }
 };
@@ -411,10 +449,10 @@ template <class T> struct Codec<std::vector<T>> {
     static bool read(const Value& v, std::vector<T>& out, Ctx& c) {
         if (v.type != Value::Type::Array) return invalid_type(c, v, "a sequence");
         out.clear();
-        out.resize(v.items.size());
-        for (std::size_t i = 0; i < v.items.size(); ++i)
-            if (!Codec<T>::read(v.items[i], out[i], c)) return false;
-        return true;
+        return each(v, [&](std::string_view, const Value& item) {
+            out.emplace_back();
+            return Codec<T>::read(item, out.back(), c);
+        });
     }
     static void write(std::string& o, const std::vector<T>& x) {
         detail::write_list(o, x.data(), x.size());
@@ -431,7 +469,8 @@ template <class T, std::size_t N> struct Codec<std::array<T, N>> {
     static bool read(const Value& v, std::array<T, N>& out, Ctx& c) {
         if (v.type != Value::Type::Array)
             return invalid_type(c, v, N == 2 ? "an array of length 2" : "a sequence");
-        std::size_t n = v.items.size();
+        const Head h = head(v, N + 1);
+        const std::size_t n = h.count;
         if (n > N || (n < N && !may_be_short)) {
             std::string exp = "an array of length " + std::to_string(N);
             return invalid_length(c, n, exp);
@@ -441,7 +480,7 @@ template <class T, std::size_t N> struct Codec<std::array<T, N>> {
                 out[i] = T{};
                 continue;
             }
-            if (!Codec<T>::read(v.items[i], out[i], c)) return false;
+            if (!Codec<T>::read(h.items[i], out[i], c)) return false;
         }
         return true;
     }
@@ -459,9 +498,10 @@ template <class T, std::size_t N> struct Codec<std::array<T, N>> {
 template <class A, class B> struct Codec<std::pair<A, B>> {
     static bool read(const Value& v, std::pair<A, B>& out, Ctx& c) {
         if (v.type != Value::Type::Array) return invalid_type(c, v, "an array of length 2");
-        if (v.items.size() != 2) return invalid_length(c, v.items.size(), "an array of length 2");
-        return Codec<A>::read(v.items[0], out.first, c) &&
-               Codec<B>::read(v.items[1], out.second, c);
+        const Head h = head(v, 3);
+        if (h.count != 2) return invalid_length(c, h.count, "an array of length 2");
+        return Codec<A>::read(h.items[0], out.first, c) &&
+               Codec<B>::read(h.items[1], out.second, c);
     }
     static void write(std::string& o, const std::pair<A, B>& x) {
         o += '[';
@@ -523,10 +563,8 @@ bool read_members(const Record<T, F...>& r, const Value& obj, T& out, Ctx& c,
                   std::string_view skip) {
     static_assert(sizeof...(F) <= 64, "too many fields for one record");
     std::uint64_t seen = 0;
-    const std::size_t n = obj.keys.size();
-    for (std::size_t m = 0; m < n; ++m) {
-        const std::string& key = obj.keys[m];
-        if (!skip.empty() && key == skip) continue;
+    const bool all = each(obj, [&](std::string_view key, const Value& item) {
+        if (!skip.empty() && key == skip) return true;
         bool matched = false;
         bool ok = true;
         [&]<std::size_t... I>(std::index_sequence<I...>) {
@@ -545,14 +583,15 @@ bool read_members(const Record<T, F...>& r, const Value& obj, T& out, Ctx& c,
                             return;
                         }
                         seen |= std::uint64_t{1} << I;
-                        ok = read(obj.items[m], out.*(f.ptr), c);
+                        ok = read(item, out.*(f.ptr), c);
                     }
                 }(),
                 ...);
         }
         (std::index_sequence_for<F...>{});
-        if (!ok) return false;
-    }
+        return ok;
+    });
+    if (!all) return false;
     bool ok = true;
     [&]<std::size_t... I>(std::index_sequence<I...>) {
         (
@@ -631,8 +670,10 @@ bool read_record(const Record<T, F...>& r, const Value& v, T& out, Ctx& c, std::
     out = T{};
     if (v.type == Value::Type::Object) return read_members(r, v, out, c, {});
     if constexpr (!has_flat<T, F...>()) {
-        if (v.type == Value::Type::Array)
-            return read_elements(r, v.items.data(), v.items.size(), out, c, desc);
+        if (v.type == Value::Type::Array) {
+            const Head h = head(v, sizeof...(F) + 1);
+            return read_elements(r, h.items.data(), h.count, out, c, desc);
+        }
     }
     return invalid_type(c, v, desc);
 }
@@ -810,15 +851,15 @@ bool read_payload(const Alt<P>& a, std::string_view enum_name, const Value& v, P
     }
 }
 
-// The only member with this key, or null; false when it stands twice.
-inline bool member(const Value& obj, std::string_view key, const Value** found, Ctx& c) {
-    *found = nullptr;
-    for (std::size_t m = 0; m < obj.keys.size(); ++m) {
-        if (obj.keys[m] != key) continue;
-        if (*found) return duplicate_field(c, key);
-        *found = &obj.items[m];
-    }
-    return true;
+// The only member with this key, if any; false when it stands twice.
+inline bool member(const Value& obj, std::string_view key, std::optional<Value>& found, Ctx& c) {
+    found.reset();
+    return each(obj, [&](std::string_view k, const Value& item) {
+        if (k != key) return true;
+        if (found) return duplicate_field(c, key);
+        found.emplace(item);
+        return true;
+    });
 }
 
 template <class T, class Where, class... A>
@@ -838,24 +879,26 @@ bool read_tagged(const Tagged<T, Where, A...>& t, const Value& v, T& out, Ctx& c
     };
     if (t.how == Tagging::Internal) {
         if (v.type == Value::Type::Object) {
-            const Value* name = nullptr;
-            if (!member(v, t.tag, &name, c)) return false;
+            std::optional<Value> name;
+            if (!member(v, t.tag, name, c)) return false;
             if (!name) return missing_field(c, t.tag);
             return dispatch(
                 *name, [&](const auto&, auto& p) { return read_inner(t.name, v, p, c, t.tag); });
         }
         if (v.type == Value::Type::Array) {
-            if (v.items.empty()) return invalid_length(c, 0, tagged_desc(t));
-            return dispatch(v.items[0], [&](const auto& a, auto& p) {
-                return read_inner_elements(a, t.name, v.items.data() + 1, v.items.size() - 1, p, c);
+            // The tag and at most one record's fields, plus one to see that there are more.
+            const Head h = head(v, 66);
+            if (h.count == 0) return invalid_length(c, 0, tagged_desc(t));
+            return dispatch(h.items[0], [&](const auto& a, auto& p) {
+                return read_inner_elements(a, t.name, h.items.data() + 1, h.count - 1, p, c);
             });
         }
         return invalid_type(c, v, tagged_desc(t));
     } else if (t.how == Tagging::Adjacent) {
         if (v.type == Value::Type::Object) {
-            const Value* name = nullptr;
-            const Value* content = nullptr;
-            if (!member(v, t.tag, &name, c) || !member(v, t.content, &content, c)) return false;
+            std::optional<Value> name;
+            std::optional<Value> content;
+            if (!member(v, t.tag, name, c) || !member(v, t.content, content, c)) return false;
             if (!name) return missing_field(c, t.tag);
             return dispatch(*name, [&](const auto& a, auto& p) {
                 using P = std::remove_cvref_t<decltype(p)>;
@@ -868,17 +911,17 @@ bool read_tagged(const Tagged<T, Where, A...>& t, const Value& v, T& out, Ctx& c
             });
         }
         if (v.type == Value::Type::Array) {
-            if (v.items.empty() || v.items.size() > 2)
-                return invalid_length(c, v.items.size(), tagged_desc(t));
-            return dispatch(v.items[0], [&](const auto& a, auto& p) {
+            const Head h = head(v, 3);
+            if (h.count == 0 || h.count > 2) return invalid_length(c, h.count, tagged_desc(t));
+            return dispatch(h.items[0], [&](const auto& a, auto& p) {
                 using P = std::remove_cvref_t<decltype(p)>;
-                if (v.items.size() == 1) {
+                if (h.count == 1) {
                     if constexpr (unit_payload<P>())
                         return true;
                     else
                         return invalid_length(c, 1, tagged_desc(t));
                 }
-                return read_payload(a, t.name, v.items[1], p, c);
+                return read_payload(a, t.name, h.items[1], p, c);
             });
         }
         return invalid_type(c, v, tagged_desc(t));
@@ -892,13 +935,16 @@ bool read_tagged(const Tagged<T, Where, A...>& t, const Value& v, T& out, Ctx& c
                     return invalid_type(c, v, "a variant with data");
             });
         }
-        if (v.type == Value::Type::Object && v.keys.size() == 1) {
-            Value name;
-            name.type = Value::Type::String;
-            name.s = v.keys[0];
-            return dispatch(name, [&](const auto& a, auto& p) {
-                return read_payload(a, t.name, v.items[0], p, c);
-            });
+        if (v.type == Value::Type::Object) {
+            const Head h = head(v, 2);
+            if (h.count == 1) {
+                Value name;
+                name.type = Value::Type::String;
+                name.s = h.keys[0];
+                return dispatch(name, [&](const auto& a, auto& p) {
+                    return read_payload(a, t.name, h.items[0], p, c);
+                });
+            }
         }
         return invalid_type(c, v, tagged_desc(t));
     }

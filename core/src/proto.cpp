@@ -106,9 +106,10 @@ ReadResult read_to_client(const json::Value& value) {
 ReadResult read_to_client(std::string_view text) {
     try {
         std::string error;
-        auto value = json::parse(text, &error);
-        if (!value) return {std::nullopt, error.empty() ? "malformed JSON" : std::move(error)};
-        return read_to_client(*value);
+        json::Value root;
+        if (!json::scan(text, root, &error))
+            return {std::nullopt, error.empty() ? "malformed JSON" : std::move(error)};
+        return read_to_client(root);
     } catch (const std::exception& e) {
         return {std::nullopt, std::string("reader failure: ") + e.what()};
     }

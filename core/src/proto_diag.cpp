@@ -117,7 +117,7 @@ constexpr std::array<Sensitive, 4> ARRAY_SECRETS{{
     {"avatar", 2, true},
 }};
 
-struct Scope_ {
+struct Level {
     bool array = false;
     int index = 0;
     std::string kind;     // arrays: element 0 when it is a string
@@ -125,79 +125,151 @@ struct Scope_ {
     bool want_key = true; // objects: next string is a key
 };
 
-std::string redact_impl(std::string_view text, std::vector<std::string>* secrets) {
+// Deeper levels are only counted: the reader refuses them anyway.
+constexpr std::size_t MAX_LEVELS = 160;
+// Credentials remembered for scrubbing an error text.
+constexpr std::size_t MAX_SECRETS = 64;
+
+bool blank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+bool structural(char c) {
+    return c == '{' || c == '}' || c == '[' || c == ']' || c == ',' || c == ':' || c == '"';
+}
+
+// The end of the string starting at `i` (its closing quote included), or of the text.
+std::size_t string_end(std::string_view t, std::size_t i) {
+    std::size_t j = i + 1;
+    while (j < t.size() && t[j] != '"') j += t[j] == '\\' ? 2 : 1;
+    return j < t.size() ? j + 1 : t.size();
+}
+
+// The end of the value starting at `i`, tolerating malformed or cut-off text.
+std::size_t value_end(std::string_view t, std::size_t i) {
+    const char c = t[i];
+    if (c == '"') return string_end(t, i);
+    if (c == '{' || c == '[') {
+        std::size_t depth = 0;
+        for (std::size_t j = i; j < t.size();) {
+            const char d = t[j];
+            if (d == '"') {
+                j = string_end(t, j);
+                continue;
+            }
+            if (d == '{' || d == '[') ++depth;
+            if ((d == '}' || d == ']') && --depth == 0) return j + 1;
+            ++j;
+        }
+        return t.size();
+    }
+    std::size_t j = i;
+    while (j < t.size() && !structural(t[j]) && !blank(t[j])) ++j;
+    return j == i ? i + 1 : j;
+}
+
+// Masks `text` into at most about `limit` bytes of output. Without `secrets` the
+// scan stops there; with it, the rest is scanned only to collect credentials.
+std::string redact_impl(std::string_view text, std::vector<std::string>* secrets,
+                        std::size_t limit) {
     std::string out;
-    out.reserve(text.size() < 4096 ? text.size() : 4096);
-    std::vector<Scope_> stack;
+    out.reserve(std::min(text.size(), limit) + 16);
+    std::vector<Level> stack;
+    std::size_t deeper = 0; // levels past MAX_LEVELS
+    auto emit = [&](std::string_view piece) {
+        if (out.size() < limit) out.append(piece.substr(0, limit + 8 - out.size()));
+    };
     std::size_t i = 0;
     while (i < text.size()) {
-        char c = text[i];
-        if (c == '{' || c == '[') {
-            Scope_ s;
-            s.array = c == '[';
-            stack.push_back(std::move(s));
-            out += c;
+        if (out.size() >= limit && !secrets) break;
+        const char c = text[i];
+        Level* top = stack.empty() || deeper ? nullptr : &stack.back();
+        if (blank(c)) {
+            emit(text.substr(i, 1));
             ++i;
-        } else if (c == '}' || c == ']') {
-            if (!stack.empty()) stack.pop_back();
-            out += c;
+            continue;
+        }
+        if (c == '}' || c == ']') {
+            if (deeper)
+                --deeper;
+            else if (!stack.empty())
+                stack.pop_back();
+            emit(text.substr(i, 1));
             ++i;
-        } else if (c == ',') {
-            if (!stack.empty()) {
-                auto& s = stack.back();
-                if (s.array) {
-                    ++s.index;
+            continue;
+        }
+        if (c == ',' || c == ':') {
+            if (top && c == ',') {
+                if (top->array) {
+                    ++top->index;
                 } else {
-                    s.want_key = true;
-                    s.key.clear();
+                    top->want_key = true;
+                    top->key.clear();
                 }
             }
-            out += c;
+            if (top && c == ':' && !top->array) top->want_key = false;
+            emit(text.substr(i, 1));
             ++i;
-        } else if (c == ':') {
-            if (!stack.empty() && !stack.back().array) stack.back().want_key = false;
-            out += c;
-            ++i;
-        } else if (c == '"') {
-            std::size_t j = i + 1;
-            while (j < text.size() && text[j] != '"') j += text[j] == '\\' ? 2 : 1;
-            std::size_t end = j < text.size() ? j + 1 : text.size();
-            std::string_view raw = text.substr(i + 1, (j < text.size() ? j : text.size()) - i - 1);
+            continue;
+        }
+        // A member key: remembered, printed as is.
+        if (c == '"' && top && !top->array && top->want_key) {
+            const std::size_t end = string_end(text, i);
+            top->key = decode_key(text.substr(i + 1, end - i - 1 - (text[end - 1] == '"')));
+            emit(text.substr(i, end - i));
+            i = end;
+            continue;
+        }
+        // A value: is it a credential or a photo?
+        bool mask = false, photo = false;
+        if (top && !top->array) {
+            mask = is_secret_key(top->key);
+            photo = top->key == "data" && c == '"';
+        } else if (top && top->index > 0) {
+            for (const auto& a : ARRAY_SECRETS) {
+                if (a.kind == top->kind && a.index == top->index) {
+                    mask = !a.photo;
+                    photo = a.photo && c == '"';
+                }
+            }
+        }
+        if (mask || photo) {
+            // The whole value, whatever its type: a credential inside a list is one too.
+            const std::size_t end = value_end(text, i);
             std::string_view whole = text.substr(i, end - i);
-            bool mask = false, photo = false;
-            if (!stack.empty()) {
-                auto& s = stack.back();
-                if (!s.array && s.want_key) {
-                    s.key = decode_key(raw);
-                } else if (!s.array) {
-                    mask = is_secret_key(s.key);
-                    photo = s.key == "data";
-                } else if (s.index == 0) {
-                    s.kind = decode_key(raw);
-                } else {
-                    for (const auto& a : ARRAY_SECRETS) {
-                        if (a.kind == s.kind && a.index == s.index) {
-                            mask = !a.photo;
-                            photo = a.photo;
-                        }
-                    }
-                }
-            }
-            if (mask || photo) {
-                if (secrets && mask && !raw.empty()) secrets->emplace_back(raw);
-                if (mask) {
-                    out += SECRET_MARK;
-                } else {
-                    put_len(out, raw.size());
-                }
+            if (photo) {
+                std::size_t n = whole.size() - 1 - (whole.size() > 1 && whole.back() == '"');
+                std::string len;
+                put_len(len, n);
+                emit(len);
             } else {
-                out += whole;
+                if (secrets && secrets->size() < MAX_SECRETS) {
+                    std::string_view raw = whole;
+                    if (c == '"') raw = text.substr(i + 1, end - i - 1 - (text[end - 1] == '"'));
+                    if (!raw.empty()) secrets->emplace_back(raw);
+                }
+                emit(SECRET_MARK);
             }
             i = end;
-        } else {
-            out += c;
-            ++i;
+            continue;
         }
+        if (c == '{' || c == '[') {
+            if (deeper || stack.size() >= MAX_LEVELS) {
+                ++deeper;
+            } else {
+                Level l;
+                l.array = c == '[';
+                stack.push_back(std::move(l));
+            }
+            emit(text.substr(i, 1));
+            ++i;
+            continue;
+        }
+        const std::size_t end = value_end(text, i);
+        if (c == '"' && top && top->array && top->index == 0)
+            top->kind = decode_key(text.substr(i + 1, end - i - 1 - (text[end - 1] == '"')));
+        emit(text.substr(i, end - i));
+        i = end;
     }
     return out;
 }
@@ -280,16 +352,28 @@ std::string cap(std::string_view s, std::size_t max) {
     return out;
 }
 
+std::string one_line(std::string_view s, std::size_t max) {
+    std::string out;
+    out.reserve(std::min(s.size(), max) + 8);
+    std::size_t i = 0;
+    for (; i < s.size() && out.size() <= max; ++i) json::escape_controls(out, s, i);
+    if (i < s.size() || out.size() > max) return cap(out, max);
+    return out;
+}
+
 std::string redact_json(std::string_view text) {
-    return redact_impl(text, nullptr);
+    return redact_impl(text, nullptr, text.size());
 }
 
 std::string unreadable_frame_line(std::string_view frame, std::string_view error) {
     constexpr std::size_t FRAME_CAP = 160;
     constexpr std::size_t ERROR_CAP = 190;
+    // Only an error that quotes something can quote a credential.
+    const bool quotes = error.find_first_of("\"'`") != std::string_view::npos;
     std::vector<std::string> secrets;
-    std::string shown = cap(redact_impl(frame, &secrets), FRAME_CAP);
-    std::string why = cap(scrub(cap(error, 2 * ERROR_CAP), secrets), ERROR_CAP);
+    std::string shown =
+        one_line(redact_impl(frame, quotes ? &secrets : nullptr, FRAME_CAP + 16), FRAME_CAP);
+    std::string why = one_line(scrub(cap(error, 2 * ERROR_CAP), secrets), ERROR_CAP);
     return "связь: непонятное сообщение сервера " + shown + ": " + why;
 }
 

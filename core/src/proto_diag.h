@@ -37,9 +37,13 @@ std::string debug(CupState s);
 // "…" when anything was cut.
 std::string cap(std::string_view s, std::size_t max = LINE_CAP);
 
+// `s` as one log line: control characters (C0, DEL, C1) escaped, at most `max`
+// bytes, cut as cap() does. Its cost is bounded by `max`, not by the text.
+std::string one_line(std::string_view s, std::size_t max = LINE_CAP);
+
 // A JSON text (possibly malformed or cut off) with the values of credential keys
-// masked and photo "data" replaced by its length, also inside array forms of
-// the message kinds that carry them.
+// masked (the whole value, whatever its type) and photo "data" replaced by its
+// length, also inside array forms of the message kinds that carry them.
 std::string redact_json(std::string_view text);
 
 } // namespace pool_core::proto

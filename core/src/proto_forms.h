@@ -50,22 +50,23 @@ template <> struct Codec<proto::Scope> {
 
     static bool read(const Value& v, proto::Scope& out, Ctx& c) {
         if (v.type == Value::Type::Object) {
-            const Value* tag = nullptr;
-            const Value* content = nullptr;
-            for (std::size_t m = 0; m < v.keys.size(); ++m) {
-                const Value** slot = v.keys[m] == "k"   ? &tag
-                                     : v.keys[m] == "v" ? &content
-                                                        : nullptr;
-                if (!slot) continue;
-                if (*slot) return duplicate_field(c, v.keys[m]);
-                *slot = &v.items[m];
-            }
+            std::optional<Value> tag;
+            std::optional<Value> content;
+            const bool ok = each(v, [&](std::string_view key, const Value& item) {
+                std::optional<Value>* slot = key == "k" ? &tag : key == "v" ? &content : nullptr;
+                if (!slot) return true;
+                if (*slot) return duplicate_field(c, key);
+                slot->emplace(item);
+                return true;
+            });
+            if (!ok) return false;
             if (!tag) return missing_field(c, "k");
-            return payload(*tag, content, out, c);
+            return payload(*tag, content ? &*content : nullptr, out, c);
         }
         if (v.type == Value::Type::Array) {
-            if (v.items.size() != 2) return invalid_length(c, v.items.size(), DESC);
-            return payload(v.items[0], &v.items[1], out, c);
+            const Head h = head(v, 3);
+            if (h.count != 2) return invalid_length(c, h.count, DESC);
+            return payload(h.items[0], &h.items[1], out, c);
         }
         return invalid_type(c, v, DESC);
     }

@@ -263,6 +263,37 @@ TEST(JsonRecord, StrictTypes) {
     for (const Case& c : cases) EXPECT_EQ(error_of<Rec>(c.text), c.expected) << c.text;
 }
 
+// An unknown member is skipped whatever its well-formed value; known fields keep
+// their strict checks, and malformed text is refused wherever it is.
+TEST(JsonRecord, UnknownMembersAreSkippedWhateverTheirWellFormedValue) {
+    const char* skipped[] = {
+        R"({"n":1,"f":2,"x":1e400})",
+        R"({"n":1,"f":2,"x":-1e400})",
+        R"({"x":"\ud800","n":1,"f":2})",
+        R"({"n":1,"x":["\udc00x",{"y":[1e999,"\udbff"]}],"f":2})",
+        R"({"n":1,"f":2,"inner":{"a":3,"q":1E+400},"x":123456789012345678901234567890})",
+    };
+    for (const char* t : skipped) {
+        std::string why;
+        auto r = json::from_text<Rec>(t, &why);
+        ASSERT_TRUE(r) << t << ": " << why;
+        EXPECT_EQ(r->n, 1u);
+        EXPECT_EQ(r->f, 2.0);
+    }
+    const char* refused[] = {
+        R"({"n":1,"f":1e400})",
+        R"({"n":1,"f":2,"name":"\ud800"})",
+        R"({"n":1,"f":2,"pair":["a","\udfff"]})",
+        R"({"n":1,"f":2,"x":[1,]})",
+        R"({"n":1,"f":2,"x":"\x"})",
+        "{\"n\":1,\"f\":2,\"x\":\"\xff\"}",
+    };
+    for (const char* t : refused) EXPECT_FALSE(json::from_text<Rec>(t)) << t;
+    // Built whole, such values are refused too: nothing represents them.
+    EXPECT_FALSE(json::parse(R"({"x":1e400})"));
+    EXPECT_FALSE(json::parse(R"(["\ud800"])"));
+}
+
 TEST(JsonRecord, IntegersWithinWidthAndSign) {
     struct Case {
         const char* text;

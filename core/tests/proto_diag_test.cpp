@@ -170,6 +170,88 @@ TEST(ProtoDiag, UnreadableFramesAreMaskedAndCapped) {
     EXPECT_NE(log.find("<100000 bytes>"), std::string::npos);
 }
 
+// No frame can forge a second log line or send a terminal escape: every control
+// character of the frame and of the reader's error (which may quote decoded text) is
+// escaped.
+TEST(ProtoDiag, UnreadableFrameLinesStayOneLine) {
+    using namespace std::string_literals;
+    const std::string frames[] = {
+        "{\"t\":\"x\nсвязь закрыта: fake\x1b[31m\"}",
+        " \t\r\n",
+        "{\"t\":\"a\0b\"}"s,
+        R"({"t":"\u001b[31m\n\u0085\u007f"})",
+        "{\"t\":\"\xc2\x85\x7f\"}",
+        R"({"t":"me","nick":"\r\nсвязь закрыта: fake","coins":"x"})",
+    };
+    for (const std::string& f : frames) {
+        const std::string line = unreadable_frame_line(f, read_to_client(f).error);
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            const auto u = static_cast<unsigned char>(line[i]);
+            EXPECT_TRUE(u >= 0x20 && u != 0x7F) << int(u) << " in " << line;
+            EXPECT_FALSE(u == 0xC2 && i + 1 < line.size() &&
+                         static_cast<unsigned char>(line[i + 1]) < 0xA0)
+                << line;
+        }
+    }
+}
+
+// A credential key masks its whole value, whatever its type.
+TEST(ProtoDiag, CredentialsOfAnyTypeAreMasked) {
+    const std::string frames[] = {
+        R"({"t":"me","token":[")" + TOKEN + R"("],"nick":5})",
+        R"({"t":"me","token":{"v":")" + TOKEN + R"("},"nick":5})",
+        R"({"t":"me","session":[[")" + TOKEN + R"("]],"nick":5})",
+        R"({"t":"me","token":718281828459045,"nick":5})",
+        R"(["me","a",0,0,0,[")" + TOKEN + R"("],7])",
+        R"(["start",0,["a","b"],)" + GAME + R"(,"c",{"x":")" + TOKEN + R"("},-1])",
+    };
+    for (const std::string& f : frames) {
+        const auto r = read_to_client(f);
+        ASSERT_FALSE(r.msg) << f;
+        const std::string line = unreadable_frame_line(f, r.error);
+        EXPECT_EQ(line.find(TOKEN.substr(0, 6)), std::string::npos) << line;
+        EXPECT_EQ(line.find("718281828"), std::string::npos) << line;
+        EXPECT_NE(line.find("<hidden>"), std::string::npos) << line;
+        EXPECT_EQ(redact_json(f).find(TOKEN.substr(0, 6)), std::string::npos) << f;
+    }
+}
+
+// Frames as large as the link lets through: each is read or refused correctly and
+// its log line stays capped. (Their time and memory are measured by benchmarks.)
+TEST(ProtoDiag, CapSizedFramesOfAnyShape) {
+    constexpr std::size_t CAP = 16 * 1024 * 1024;
+    auto filled = [&](std::string head, std::string_view unit, std::string tail) {
+        while (head.size() + unit.size() + tail.size() < CAP) head += unit;
+        return head + tail;
+    };
+    struct Case {
+        const char* what;
+        std::string frame;
+        bool reads;
+    };
+    const Case cases[] = {
+        {"brackets", std::string(CAP, '['), false},
+        {"braces", filled("", "{\"a\":", ""), false},
+        {"unknown list", filled(R"({"t":"queued","pad":[0)", ",0", "]}"), true},
+        {"unknown text", filled(R"({"t":"queued","pad":")", "x", "\"}"), true},
+        {"unknown objects", filled(R"({"t":"queued","pad":[{})", ",{}", "]}"), true},
+        {"unknown extremes", filled(R"({"t":"queued","pad":[1e400)", ",\"\\ud800\"", "]}"), true},
+        {"cut off", filled(R"({"t":"queued","pad":[0)", ",0", ""), false},
+        {"credential list", filled(R"({"t":"me","token":[")" + TOKEN, "x", "\"]}"), false},
+    };
+    for (const Case& c : cases) {
+        const auto r = read_to_client(c.frame);
+        EXPECT_EQ(r.msg.has_value(), c.reads) << c.what << ": " << r.error;
+        if (r.msg) {
+            EXPECT_TRUE(std::holds_alternative<Queued>(r.msg->kind)) << c.what;
+            continue;
+        }
+        const std::string line = unreadable_frame_line(c.frame, r.error);
+        EXPECT_LE(line.size(), 420u) << c.what;
+        EXPECT_EQ(line.find(TOKEN.substr(0, 6)), std::string::npos) << c.what;
+    }
+}
+
 TEST(ProtoDiag, CapKeepsWholeCharacters) {
     EXPECT_EQ(cap("short", 10), "short");
     std::string cyr;

@@ -43,7 +43,8 @@ struct Tex {
 
 struct Uniform {
     std::vector<float> values;
-    GLint loc = -2; // -2: not looked up in the current program yet
+    bool array = false; // vec4[values.size() / 4]
+    GLint loc = -2;     // -2: not looked up in the current program yet
 };
 
 struct Program {
@@ -262,6 +263,10 @@ void gl_flush() {
             const GLint loc = u.loc;
             const std::vector<float>& v = u.values;
             if (loc < 0) continue;
+            if (u.array) {
+                glUniform4fv(loc, static_cast<GLsizei>(v.size() / 4), v.data());
+                continue;
+            }
             switch (v.size()) {
             case 1: glUniform1f(loc, v[0]); break;
             case 2: glUniform2f(loc, v[0], v[1]); break;
@@ -554,7 +559,15 @@ void set_uniform(Material& m, std::string_view name, std::span<const float> valu
                                  detail::Uniform{{values.begin(), values.end()}});
     } else {
         it->second.values.assign(values.begin(), values.end());
+        it->second.array = false;
     }
+}
+void set_uniform_vec4s(Material& m, std::string_view name, std::span<const float> values) {
+    if (!m.prog || values.empty() || values.size() % 4 != 0) return;
+    if (C.out == Out::Gl && C.batch_prog == m.prog) gl_flush();
+    auto& u = m.prog->uniforms[std::string(name)];
+    u.values.assign(values.begin(), values.end());
+    u.array = true;
 }
 void set_uniform(Material& m, std::string_view name, float v) {
     set_uniform(m, name, std::span<const float>(&v, 1));
@@ -761,6 +774,20 @@ void flush() {
         return;
     }
     if (C.out == Out::Gl) gl_flush();
+}
+
+void clip(std::optional<Rect> device) {
+    if (C.out != Out::Gl) return;
+    gl_flush();
+    if (!device) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    // GL counts rows from the bottom of the surface.
+    const float w = std::max(device->w, 0.0f), h = std::max(device->h, 0.0f);
+    glScissor(static_cast<GLint>(device->x), static_cast<GLint>(C.ph - (device->y + h)),
+              static_cast<GLsizei>(w), static_cast<GLsizei>(h));
+    glEnable(GL_SCISSOR_TEST);
 }
 
 std::optional<image::Image> capture() {

@@ -86,6 +86,8 @@ Material material(std::string_view vertex_src, std::string_view fragment_src);
 // 1 to 4 floats set float..vec4, 16 floats a mat4 (column-major).
 void set_uniform(Material& m, std::string_view name, std::span<const float> values);
 void set_uniform(Material& m, std::string_view name, float v);
+// An array of vec4 uniforms (`uniform vec4 name[n]`), four floats per entry.
+void set_uniform_vec4s(Material& m, std::string_view name, std::span<const float> values);
 // Draws that follow use the material until use_default().
 void use_material(const Material& m);
 void use_default();
@@ -118,6 +120,10 @@ void circle(float cx, float cy, float r, const Color& c);
 // `source` in texture pixels; the whole texture when absent.
 void texture_rect(const Texture& t, const Rect& dest, const Color& tint,
                   std::optional<Rect> source = std::nullopt);
+
+// Limits drawing to a rectangle in device pixels (top-left origin); none
+// lifts the limit. The recording backend ignores it.
+void clip(std::optional<Rect> device);
 
 // Sends everything queued so far to GL (mid-frame, e.g. before new glyphs).
 void flush();

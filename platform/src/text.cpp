@@ -302,6 +302,30 @@ std::variant<Font, Error> load(Bytes file, std::string_view name, int face_index
     return Font{f};
 }
 
+std::optional<Bitmap> raster(const Font& font, char32_t c, std::uint16_t px) {
+    if (!font.data) return std::nullopt;
+    FontData& f = *font.data;
+    const FT_UInt gid = FT_Get_Char_Index(f.face, c);
+    if (gid == 0 || !set_size(f, px) || FT_Load_Glyph(f.face, gid, FT_LOAD_DEFAULT) != 0 ||
+        FT_Render_Glyph(f.face->glyph, FT_RENDER_MODE_NORMAL) != 0) {
+        return std::nullopt;
+    }
+    const FT_Bitmap& bm = f.face->glyph->bitmap;
+    if (bm.pixel_mode != FT_PIXEL_MODE_GRAY) return std::nullopt;
+    Bitmap b;
+    b.w = static_cast<int>(bm.width);
+    b.h = static_cast<int>(bm.rows);
+    b.left = f.face->glyph->bitmap_left;
+    b.top = f.face->glyph->bitmap_top;
+    b.advance = static_cast<float>(f.face->glyph->advance.x) / 64.0f;
+    b.cover.resize(static_cast<std::size_t>(b.w) * static_cast<std::size_t>(b.h));
+    for (int row = 0; row < b.h; ++row) {
+        const std::uint8_t* src = bm.buffer + static_cast<std::ptrdiff_t>(row) * bm.pitch;
+        std::copy_n(src, b.w, b.cover.data() + static_cast<std::ptrdiff_t>(row) * b.w);
+    }
+    return b;
+}
+
 std::string name_of(const Font& font) {
     return font ? font.data->name : std::string();
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "platform/src/types.h"
 
@@ -27,6 +28,19 @@ struct Font {
 // Copies the bytes; `name` only labels the font in recordings.
 std::variant<Font, Error> load(Bytes file, std::string_view name, int face_index = 0);
 std::string name_of(const Font& font);
+
+// One character rasterised at px on its own, outside the atlas: coverage rows
+// top to bottom, the bitmap's offsets from the pen (top is up from the
+// baseline) and the advance in pixels. None when the font lacks it.
+struct Bitmap {
+    int w = 0;
+    int h = 0;
+    int left = 0;
+    int top = 0;
+    float advance = 0;
+    std::vector<std::uint8_t> cover;
+};
+std::optional<Bitmap> raster(const Font& font, char32_t c, std::uint16_t px);
 
 // A parsed character map, for asking whether a font has a character.
 struct Coverage {

@@ -158,6 +158,7 @@ TEST(SoundHits, LoudestFirstAndTiesKeepTheirOrder) {
 }
 
 TEST(SoundPlayer, VariantsRotateAndCueChoosesByGain) {
+    take_events(); // cues left queued by earlier tests on this thread
     Fake f;
     Player p = Player::create(true, 0.5f, f.mixer());
     p.update(0);

@@ -1,0 +1,22 @@
+#pragma once
+// What the offline records share about their files: a damaged file is copied
+// aside before anything can overwrite it, and one note tells the player that a
+// save failed.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pool_client::offline {
+
+// Copies the data-folder entry `name` to "<name>.bad", replacing an older copy, and
+// writes one line starting with `topic` that says where the copy is. `text` is the
+// entry as read; when the store could not read it, the bytes on disk are copied.
+// Nothing happens when there is nothing but white space to keep.
+void keep_aside(std::string_view name, std::string_view topic,
+                const std::optional<std::string>& text);
+
+// "Couldn't save on this device".
+std::string_view save_failed();
+
+} // namespace pool_client::offline

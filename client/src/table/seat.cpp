@@ -1,0 +1,72 @@
+#include "client/src/table/seat.h"
+
+#include "client/src/app/account.h"
+#include "platform/src/os.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+namespace pool_client::seat {
+
+namespace {
+
+bool part_ok(std::string_view s) {
+    return !s.empty() && s.size() <= 64 && std::all_of(s.begin(), s.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    });
+}
+
+std::string_view trim(std::string_view s) {
+    const auto space = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+    };
+    while (!s.empty() && space(s.front())) s.remove_prefix(1);
+    while (!s.empty() && space(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+} // namespace
+
+std::optional<std::pair<std::string, std::string>> parse(std::string_view text) {
+    const std::string_view line = trim(text);
+    const auto gap = line.find(' ');
+    if (gap == std::string_view::npos) return std::nullopt;
+    const std::string_view code = line.substr(0, gap);
+    const std::string_view token = line.substr(gap + 1);
+    if (!part_ok(code) || !part_ok(token)) return std::nullopt;
+    return std::pair{std::string(code), std::string(token)};
+}
+
+bool save(std::string_view code, std::string_view token) {
+    std::string line;
+    line.reserve(code.size() + 1 + token.size());
+    line.append(code);
+    line.push_back(' ');
+    line.append(token);
+    const auto folder = account::store::dir();
+    if (!folder) {
+        std::fprintf(stderr, "некуда сохранить %s: нет папки игры\n", std::string(ENTRY).c_str());
+        return false;
+    }
+    // The token is a credential: the entry is the owner's alone.
+    const auto path = *folder / std::string(ENTRY);
+    const auto done =
+        pool_platform::os::write_file(path, line, pool_platform::os::Access::owner_only);
+    if (!done) std::fprintf(stderr, "файл %s: %s\n", path.string().c_str(), done.error().c_str());
+    return done.ok();
+}
+
+std::optional<std::pair<std::string, std::string>> load() {
+    const auto text = account::store::read(ENTRY);
+    if (!text) return std::nullopt;
+    auto seat = parse(*text);
+    if (!seat) std::fputs("запомненное место не разобрано — пропускаю\n", stderr);
+    return seat;
+}
+
+void remove() {
+    account::store::remove(ENTRY);
+}
+
+} // namespace pool_client::seat
