@@ -1,5 +1,6 @@
-// Reading server messages: a typical "shot" and a "tape" of 600 steps.
-// The reader should keep well above 50 MB/s of message text.
+// Reading server messages: a typical "shot" (at least 100 MB/s), a "tape" of 600
+// steps, a 10 MB message (at least 80 MB/s), and frames as large as the link allows
+// (each within 0.5 s and 64 MB above the frame).
 
 #include "core/src/json.h"
 #include "core/src/proto.h"
@@ -88,6 +89,34 @@ void BM_ReadTapeMessage(benchmark::State& state) {
     read_message(state, sample().tape);
 }
 BENCHMARK(BM_ReadTapeMessage);
+
+// A 10 MB message: the replay list at its largest imaginable.
+const std::string& ten_megabytes() {
+    static const std::string text = [] {
+        proto::Tapes msg;
+        for (std::int64_t i = 0; i < 100000; ++i)
+            msg.list.push_back(tape::TapeRow{i,
+                                             1700000000 + i,
+                                             2,
+                                             0,
+                                             {"Анна", "Bo"},
+                                             {"ru", ""},
+                                             static_cast<std::uint8_t>(i % 2),
+                                             300});
+        std::string t = json::to_text(proto::ToClient(msg));
+        while (t.size() < 10'000'000) {
+            msg.list.insert(msg.list.end(), msg.list.begin(), msg.list.begin() + 10000);
+            t = json::to_text(proto::ToClient(msg));
+        }
+        return t;
+    }();
+    return text;
+}
+
+void BM_ReadTenMegabyteMessage(benchmark::State& state) {
+    read_message(state, ten_megabytes());
+}
+BENCHMARK(BM_ReadTenMegabyteMessage)->Unit(benchmark::kMillisecond);
 
 void BM_ParseTapeText(benchmark::State& state) {
     const std::string& text = sample().tape;

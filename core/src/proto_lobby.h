@@ -300,62 +300,76 @@ struct Tape {
 
 // ---- server codes ----
 
-// The server's error vocabulary, in its listed order.
-inline constexpr std::array<std::string_view, 53> ERROR_CODES = {
-    "busy",
-    "owned",
-    "banned",
-    "no_cup",
-    "no_room",
-    "db_down",
-    "in_game",
-    "bad_say",
-    "bad_shot",
-    "bad_name",
-    "replaced",
-    "no_coins",
-    "bad_nick",
-    "bad_flag",
-    "bad_item",
-    "look_bad",
-    "look_own",
-    "room_full",
-    "game_over",
-    "bad_token",
-    "login_off",
-    "bad_table",
-    "slow_down",
-    "tape_gone",
-    "not_broke",
-    "not_owned",
-    "bad_ticket",
-    "bad_avatar",
-    "avatar_off",
-    "no_consent",
-    "not_started",
-    "call_pocket",
-    "not_in_room",
-    "avatar_busy",
-    "asphalt_cap",
-    "look_failed",
-    "no_free_code",
-    "rematch_gone",
-    "not_your_turn",
-    "place_overlap",
-    "not_kids_room",
-    "look_not_live",
-    "login_required",
-    "rival_no_coins",
-    "rematch_failed",
-    "avatar_refused",
-    "already_in_room",
-    "place_off_table",
-    "already_playing",
-    "update_required",
-    "account_deleting",
-    "place_not_in_hand",
-    "place_past_head_string",
+// The server's error vocabulary, in its listed order: one list makes both the
+// enumeration and the names, so texts keyed by ErrorCode stay in step by name.
+#define POOL_ERROR_CODES(X)                                                                        \
+    X(busy)                                                                                        \
+    X(owned)                                                                                       \
+    X(banned)                                                                                      \
+    X(no_cup)                                                                                      \
+    X(no_room)                                                                                     \
+    X(db_down)                                                                                     \
+    X(in_game)                                                                                     \
+    X(bad_say)                                                                                     \
+    X(bad_shot)                                                                                    \
+    X(bad_name)                                                                                    \
+    X(replaced)                                                                                    \
+    X(no_coins)                                                                                    \
+    X(bad_nick)                                                                                    \
+    X(bad_flag)                                                                                    \
+    X(bad_item)                                                                                    \
+    X(look_bad)                                                                                    \
+    X(look_own)                                                                                    \
+    X(room_full)                                                                                   \
+    X(game_over)                                                                                   \
+    X(bad_token)                                                                                   \
+    X(login_off)                                                                                   \
+    X(bad_table)                                                                                   \
+    X(slow_down)                                                                                   \
+    X(tape_gone)                                                                                   \
+    X(not_broke)                                                                                   \
+    X(not_owned)                                                                                   \
+    X(bad_ticket)                                                                                  \
+    X(bad_avatar)                                                                                  \
+    X(avatar_off)                                                                                  \
+    X(no_consent)                                                                                  \
+    X(not_started)                                                                                 \
+    X(call_pocket)                                                                                 \
+    X(not_in_room)                                                                                 \
+    X(avatar_busy)                                                                                 \
+    X(asphalt_cap)                                                                                 \
+    X(look_failed)                                                                                 \
+    X(no_free_code)                                                                                \
+    X(rematch_gone)                                                                                \
+    X(not_your_turn)                                                                               \
+    X(place_overlap)                                                                               \
+    X(not_kids_room)                                                                               \
+    X(look_not_live)                                                                               \
+    X(login_required)                                                                              \
+    X(rival_no_coins)                                                                              \
+    X(rematch_failed)                                                                              \
+    X(avatar_refused)                                                                              \
+    X(already_in_room)                                                                             \
+    X(place_off_table)                                                                             \
+    X(already_playing)                                                                             \
+    X(update_required)                                                                             \
+    X(account_deleting)                                                                            \
+    X(place_not_in_hand)                                                                           \
+    X(place_past_head_string)
+
+enum class ErrorCode : std::uint8_t {
+#define POOL_ERROR_CODE_ENUM(name) name,
+    POOL_ERROR_CODES(POOL_ERROR_CODE_ENUM)
+#undef POOL_ERROR_CODE_ENUM
 };
+
+inline constexpr std::array<std::string_view, 53> ERROR_CODES = {
+#define POOL_ERROR_CODE_NAME(name) #name,
+    POOL_ERROR_CODES(POOL_ERROR_CODE_NAME)
+#undef POOL_ERROR_CODE_NAME
+};
+static_assert(static_cast<std::size_t>(ErrorCode::place_past_head_string) + 1 ==
+              ERROR_CODES.size());
 
 // Result codes of "friend_said", and the reasons of "friend_call_end".
 inline constexpr std::array<std::string_view, 13> FRIEND_CODES = {

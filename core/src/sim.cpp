@@ -1,5 +1,6 @@
 #include "core/src/sim.h"
 
+#include "core/src/check.h"
 #include "core/src/shot.h"
 
 #include <array>
@@ -379,6 +380,7 @@ World World::create(const Slots& slots, const Params& params) {
 }
 
 void World::strike_lifted(std::size_t i, const shot::ShotSpec& spec) {
+    POOL_ASSERT(i < BALLS);
     const double r = params.radius;
     const double dx = spec.dir.x;
     const double dy = spec.dir.y;
@@ -423,10 +425,12 @@ void World::strike_lifted(std::size_t i, const shot::ShotSpec& spec) {
 }
 
 bool World::moving(std::size_t i) const {
+    POOL_ASSERT(i < BALLS);
     return vx[i] != 0 || vy[i] != 0 || vz[i] != 0;
 }
 
 bool World::ball_active(std::size_t i) const {
+    POOL_ASSERT(i < BALLS);
     return on_table[i] && (moving(i) || wx[i] != 0 || wy[i] != 0 || lie[i] == Lie::Air);
 }
 
@@ -633,6 +637,7 @@ void World::motion_pass() {
 }
 
 void World::collide(std::size_t i, std::size_t j, double t) {
+    POOL_ASSERT(i < BALLS && j < BALLS);
     const double r = params.radius;
     const double k = (params.ball_e + 1.0) * 0.5;
     double ui = 0.0;
@@ -783,12 +788,14 @@ void World::land(std::size_t i, double t) {
 }
 
 void World::take_off(std::size_t i) {
+    POOL_ASSERT(i < BALLS);
     lie[i] = Lie::Air;
     under[i] = table::ground(params.pockets, x[i], y[i]);
     lifted = true;
 }
 
 void World::drop_in(std::size_t i, std::uint8_t pocket, double t) {
+    POOL_ASSERT(i < BALLS);
     events.push_back(Event::Pot{t, i, pocket, std::sqrt(vy[i] * vy[i] + vx[i] * vx[i])});
     if (bends) {
         bends->push_back(Bend{BendKind{BendKind::Pocket, 0, pocket}, t, i, V2{x[i], y[i]}});
@@ -797,6 +804,7 @@ void World::drop_in(std::size_t i, std::uint8_t pocket, double t) {
 }
 
 void World::kill(std::size_t i) {
+    POOL_ASSERT(i < BALLS);
     on_table[i] = false;
     vx[i] = 0.0;
     vy[i] = 0.0;

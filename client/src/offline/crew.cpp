@@ -18,10 +18,6 @@ namespace ucd = pool_core::ucd;
 
 namespace {
 
-bool is(std::string_view a, std::string_view b) {
-    return a == b;
-}
-
 bool between(const Rec& g, std::string_view a, std::string_view b) {
     return (g.a == a && g.b == b) || (g.a == b && g.b == a);
 }
@@ -147,7 +143,7 @@ std::pair<std::uint32_t, std::uint32_t> Crew::h2h(std::span<const Rec> games, st
     std::pair<std::uint32_t, std::uint32_t> n{0, 0};
     for (const Rec& g : games) {
         if (!between(g, a, b)) continue;
-        if (is(winner(g), a))
+        if (winner(g) == a)
             ++n.first;
         else
             ++n.second;

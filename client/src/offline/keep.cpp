@@ -14,14 +14,20 @@ namespace store = account::store;
 
 void keep_aside(std::string_view name, std::string_view topic,
                 const std::optional<std::string>& text) {
+    // The bytes on disk, white space and all; the text as read when they cannot be had.
     std::optional<std::filesystem::path> dir = store::dir();
     std::string bytes;
-    if (text) {
-        bytes = *text;
-    } else if (dir) {
+    bool from_disk = false;
+    if (dir) {
         std::ifstream in(*dir / std::string(name), std::ios::binary);
-        if (!in) return;
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (in) {
+            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            from_disk = !in.bad();
+        }
+    }
+    if (!from_disk) {
+        if (!text) return;
+        bytes = *text;
     }
     if (pool_core::ucd::trim(bytes).empty()) return;
     std::string aside(name);

@@ -10,8 +10,8 @@
 namespace pool_client::offline {
 
 // Copies the data-folder entry `name` to "<name>.bad", replacing an older copy, and
-// writes one line starting with `topic` that says where the copy is. `text` is the
-// entry as read; when the store could not read it, the bytes on disk are copied.
+// writes one line starting with `topic` that says where the copy is. The bytes on
+// disk are copied; `text`, the entry as read, only when they cannot be read.
 // Nothing happens when there is nothing but white space to keep.
 void keep_aside(std::string_view name, std::string_view topic,
                 const std::optional<std::string>& text);

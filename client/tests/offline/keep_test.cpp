@@ -73,7 +73,7 @@ TEST_F(DataFolder, DamagedCrewsFileIsKeptAside) {
         std::string bytes;
         const char* line; // the reader's diagnostic
     } cases[] = {
-        {"truncated", R"([{"name":"G","players":[)", "компании не прочитаны: "},
+        {"truncated", "  [{\"name\":\"G\",\"players\":[\n", "компании не прочитаны: "},
         {"bad value", R"([{"name":"G","players":[],"kind":"eight"}])", "компании не прочитаны: "},
         {"group dropped",
          R"([{"name":" G","players":[],"kind":"Eight","format":"King","queue":[],"round_at":0,"history":[]}])",
