@@ -72,6 +72,65 @@ POOL_BLOB(pool_asset_ui_lamps)
 POOL_BLOB(pool_asset_icon16)
 POOL_BLOB(pool_asset_icon32)
 POOL_BLOB(pool_asset_icon64)
+POOL_BLOB(pool_asset_ring_0)
+POOL_BLOB(pool_asset_ring_1)
+POOL_BLOB(pool_asset_ring_2)
+POOL_BLOB(pool_asset_ring_3)
+POOL_BLOB(pool_asset_ring_4)
+POOL_BLOB(pool_asset_ring_5)
+POOL_BLOB(pool_asset_ring_6)
+POOL_BLOB(pool_asset_ring_7)
+POOL_BLOB(pool_asset_ring_8)
+POOL_BLOB(pool_asset_ring_9)
+POOL_BLOB(pool_asset_ring_10)
+POOL_BLOB(pool_asset_ring_11)
+POOL_BLOB(pool_asset_ring_12)
+POOL_BLOB(pool_asset_ring_13)
+POOL_BLOB(pool_asset_ring_14)
+POOL_BLOB(pool_asset_ring_15)
+POOL_BLOB(pool_asset_ring_16)
+POOL_BLOB(pool_asset_ring_17)
+POOL_BLOB(pool_asset_ring_18)
+POOL_BLOB(pool_asset_ring_19)
+POOL_BLOB(pool_asset_ring_20)
+POOL_BLOB(pool_asset_badge_00)
+POOL_BLOB(pool_asset_badge_01)
+POOL_BLOB(pool_asset_badge_02)
+POOL_BLOB(pool_asset_badge_03)
+POOL_BLOB(pool_asset_badge_04)
+POOL_BLOB(pool_asset_badge_05)
+POOL_BLOB(pool_asset_badge_06)
+POOL_BLOB(pool_asset_badge_07)
+POOL_BLOB(pool_asset_badge_08)
+POOL_BLOB(pool_asset_badge_09)
+POOL_BLOB(pool_asset_badge_10)
+POOL_BLOB(pool_asset_badge_11)
+POOL_BLOB(pool_asset_league_0)
+POOL_BLOB(pool_asset_league_1)
+POOL_BLOB(pool_asset_league_2)
+POOL_BLOB(pool_asset_league_3)
+POOL_BLOB(pool_asset_league_4)
+POOL_BLOB(pool_asset_league_5)
+POOL_BLOB(pool_asset_league_6)
+POOL_BLOB(pool_asset_cue_0)
+POOL_BLOB(pool_asset_cue_1)
+POOL_BLOB(pool_asset_cue_2)
+POOL_BLOB(pool_asset_cue_3)
+POOL_BLOB(pool_asset_cue_4)
+POOL_BLOB(pool_asset_cue_5)
+POOL_BLOB(pool_asset_cue_6)
+POOL_BLOB(pool_asset_cue_7)
+POOL_BLOB(pool_asset_cue_8)
+POOL_BLOB(pool_asset_cue_9)
+POOL_BLOB(pool_asset_frame_1)
+POOL_BLOB(pool_asset_frame_2)
+POOL_BLOB(pool_asset_frame_3)
+POOL_BLOB(pool_asset_frame_4)
+POOL_BLOB(pool_asset_frame_5)
+POOL_BLOB(pool_asset_frame_6)
+POOL_BLOB(pool_asset_frame_7)
+POOL_BLOB(pool_asset_frame_8)
+POOL_BLOB(pool_asset_frame_holes)
 
 namespace pool_platform::assets {
 
@@ -83,8 +142,8 @@ Bytes span_of(const std::uint8_t* begin, const std::uint8_t* end) {
 
 #define POOL_SPAN(sym) span_of(sym##_begin, sym##_end)
 
-const std::array<Asset, 66>& table() {
-    static const std::array<Asset, 66> t{{
+const std::array<Asset, 125>& table() {
+    static const std::array<Asset, 125> t{{
         {"fonts/inter-regular.otf", POOL_SPAN(pool_asset_font_main)},
         {"fonts/exo2-regular.ttf", POOL_SPAN(pool_asset_font_heading)},
         {"fonts/dejavu-sans-bold.ttf", POOL_SPAN(pool_asset_font_fallback)},
@@ -151,6 +210,65 @@ const std::array<Asset, 66>& table() {
         {"icons/icon16.rgba", POOL_SPAN(pool_asset_icon16)},
         {"icons/icon32.rgba", POOL_SPAN(pool_asset_icon32)},
         {"icons/icon64.rgba", POOL_SPAN(pool_asset_icon64)},
+        {"rings/ring_0.png", POOL_SPAN(pool_asset_ring_0)},
+        {"rings/ring_1.png", POOL_SPAN(pool_asset_ring_1)},
+        {"rings/ring_2.png", POOL_SPAN(pool_asset_ring_2)},
+        {"rings/ring_3.png", POOL_SPAN(pool_asset_ring_3)},
+        {"rings/ring_4.png", POOL_SPAN(pool_asset_ring_4)},
+        {"rings/ring_5.png", POOL_SPAN(pool_asset_ring_5)},
+        {"rings/ring_6.png", POOL_SPAN(pool_asset_ring_6)},
+        {"rings/ring_7.png", POOL_SPAN(pool_asset_ring_7)},
+        {"rings/ring_8.png", POOL_SPAN(pool_asset_ring_8)},
+        {"rings/ring_9.png", POOL_SPAN(pool_asset_ring_9)},
+        {"rings/ring_10.png", POOL_SPAN(pool_asset_ring_10)},
+        {"rings/ring_11.png", POOL_SPAN(pool_asset_ring_11)},
+        {"rings/ring_12.png", POOL_SPAN(pool_asset_ring_12)},
+        {"rings/ring_13.png", POOL_SPAN(pool_asset_ring_13)},
+        {"rings/ring_14.png", POOL_SPAN(pool_asset_ring_14)},
+        {"rings/ring_15.png", POOL_SPAN(pool_asset_ring_15)},
+        {"rings/ring_16.png", POOL_SPAN(pool_asset_ring_16)},
+        {"rings/ring_17.png", POOL_SPAN(pool_asset_ring_17)},
+        {"rings/ring_18.png", POOL_SPAN(pool_asset_ring_18)},
+        {"rings/ring_19.png", POOL_SPAN(pool_asset_ring_19)},
+        {"rings/ring_20.png", POOL_SPAN(pool_asset_ring_20)},
+        {"badges/badge_00.png", POOL_SPAN(pool_asset_badge_00)},
+        {"badges/badge_01.png", POOL_SPAN(pool_asset_badge_01)},
+        {"badges/badge_02.png", POOL_SPAN(pool_asset_badge_02)},
+        {"badges/badge_03.png", POOL_SPAN(pool_asset_badge_03)},
+        {"badges/badge_04.png", POOL_SPAN(pool_asset_badge_04)},
+        {"badges/badge_05.png", POOL_SPAN(pool_asset_badge_05)},
+        {"badges/badge_06.png", POOL_SPAN(pool_asset_badge_06)},
+        {"badges/badge_07.png", POOL_SPAN(pool_asset_badge_07)},
+        {"badges/badge_08.png", POOL_SPAN(pool_asset_badge_08)},
+        {"badges/badge_09.png", POOL_SPAN(pool_asset_badge_09)},
+        {"badges/badge_10.png", POOL_SPAN(pool_asset_badge_10)},
+        {"badges/badge_11.png", POOL_SPAN(pool_asset_badge_11)},
+        {"deco/league_0.png", POOL_SPAN(pool_asset_league_0)},
+        {"deco/league_1.png", POOL_SPAN(pool_asset_league_1)},
+        {"deco/league_2.png", POOL_SPAN(pool_asset_league_2)},
+        {"deco/league_3.png", POOL_SPAN(pool_asset_league_3)},
+        {"deco/league_4.png", POOL_SPAN(pool_asset_league_4)},
+        {"deco/league_5.png", POOL_SPAN(pool_asset_league_5)},
+        {"deco/league_6.png", POOL_SPAN(pool_asset_league_6)},
+        {"cues/cue_0.png", POOL_SPAN(pool_asset_cue_0)},
+        {"cues/cue_1.png", POOL_SPAN(pool_asset_cue_1)},
+        {"cues/cue_2.png", POOL_SPAN(pool_asset_cue_2)},
+        {"cues/cue_3.png", POOL_SPAN(pool_asset_cue_3)},
+        {"cues/cue_4.png", POOL_SPAN(pool_asset_cue_4)},
+        {"cues/cue_5.png", POOL_SPAN(pool_asset_cue_5)},
+        {"cues/cue_6.png", POOL_SPAN(pool_asset_cue_6)},
+        {"cues/cue_7.png", POOL_SPAN(pool_asset_cue_7)},
+        {"cues/cue_8.png", POOL_SPAN(pool_asset_cue_8)},
+        {"cues/cue_9.png", POOL_SPAN(pool_asset_cue_9)},
+        {"deco/frame_1.png", POOL_SPAN(pool_asset_frame_1)},
+        {"deco/frame_2.png", POOL_SPAN(pool_asset_frame_2)},
+        {"deco/frame_3.png", POOL_SPAN(pool_asset_frame_3)},
+        {"deco/frame_4.png", POOL_SPAN(pool_asset_frame_4)},
+        {"deco/frame_5.png", POOL_SPAN(pool_asset_frame_5)},
+        {"deco/frame_6.png", POOL_SPAN(pool_asset_frame_6)},
+        {"deco/frame_7.png", POOL_SPAN(pool_asset_frame_7)},
+        {"deco/frame_8.png", POOL_SPAN(pool_asset_frame_8)},
+        {"deco/holes.txt", POOL_SPAN(pool_asset_frame_holes)},
     }};
     return t;
 }
