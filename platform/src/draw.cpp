@@ -565,7 +565,8 @@ void set_uniform(Material& m, std::string_view name, std::span<const float> valu
 void set_uniform_vec4s(Material& m, std::string_view name, std::span<const float> values) {
     if (!m.prog || values.empty() || values.size() % 4 != 0) return;
     if (C.out == Out::Gl && C.batch_prog == m.prog) gl_flush();
-    auto& u = m.prog->uniforms[std::string(name)];
+    // Arrays are looked up by their first element, which every driver knows.
+    auto& u = m.prog->uniforms[std::string(name) + "[0]"];
     u.values.assign(values.begin(), values.end());
     u.array = true;
 }

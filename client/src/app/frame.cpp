@@ -265,7 +265,7 @@ void Client::rejoin_step(play::Play& p, double now) {
             }
         }
     }
-    if (!rejoin || link || !seat) return;
+    if (!rejoin || !seat) return;
     // The limit holds whether or not a new link is up, so a server that takes
     // the connection but never answers cannot hold the match for ever.
     if (now - rejoin->first > 70) {
@@ -274,7 +274,7 @@ void Client::rejoin_step(play::Play& p, double now) {
         rejoin.reset();
         return;
     }
-    if (now >= rejoin->second) {
+    if (!link && now >= rejoin->second) {
         diag::line("возврат в партию " + seat->first + ": попытка через " +
                    diag::fixed(now - rejoin->first, 0) + " с после обрыва");
         link = connect(cli.server, acct);
@@ -314,6 +314,15 @@ std::size_t pocket_for(V2 ball) {
     return best;
 }
 
+// The number of the pocket whose mouth lies nearest to an aim point.
+std::uint8_t hole_near(V2 aim, pool_core::table::Pockets pockets) {
+    std::uint8_t best = 0;
+    for (std::uint8_t i = 1; i < 6; ++i)
+        if (dist2(fx::hole(pockets, i).centre, aim) < dist2(fx::hole(pockets, best).centre, aim))
+            best = i;
+    return best;
+}
+
 } // namespace
 
 void Client::autoplay_step(play::Play& p, double now) {
@@ -344,7 +353,7 @@ void Client::autoplay_step(play::Play& p, double now) {
     if (cue && !g.breaking) ball = play::aimed_ball(g.balls, *cue, g.target(p.seat));
     if (g.calls(p.seat) && !p.call) {
         std::optional<std::uint8_t> pocket = g.forced_call(p.seat);
-        if (!pocket && ball) pocket = static_cast<std::uint8_t>(pocket_for(*ball));
+        if (!pocket && ball) pocket = hole_near(POCKET_AIM[pocket_for(*ball)], g.rules.pockets);
         if (pocket) {
             p.call_pocket(*pocket);
             p.call = *pocket;
@@ -361,8 +370,8 @@ void Client::autoplay_step(play::Play& p, double now) {
             angle = V2{63.5 - cue->x, 0 - cue->y}.angle();
             power = 1.0;
         } else if (cue && ball) {
-            const std::size_t pocket = p.call ? *p.call % 6 : pocket_for(*ball);
-            const V2 aim = POCKET_AIM[pocket];
+            const V2 aim =
+                p.call ? fx::hole(g.rules.pockets, *p.call).centre : POCKET_AIM[pocket_for(*ball)];
             const double dx = aim.x - ball->x;
             const double dy = aim.y - ball->y;
             const double len = std::sqrt(dx * dx + dy * dy);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <numbers>
 
 #include "client/src/table/fx.h"
@@ -296,6 +297,10 @@ std::size_t Tris::tri(V2 a, V2 b, V2 c, const Rgba& ca, const Rgba& cb, const Rg
         done.push_back(std::move(open));
         open = {};
     }
+    if (open.vertices.empty()) {
+        open.vertices.reserve(4800);
+        open.indices.reserve(4800);
+    }
     const std::size_t first = open.vertices.size();
     const auto v = [&](V2 p, const Rgba& col) {
         open.vertices.push_back(
@@ -589,9 +594,22 @@ std::vector<Mesh> build(const Look& lk, std::optional<Rgba> cloth, const std::ve
     return t.finish();
 }
 
+namespace {
+
+// The full-detail felt of each kind, made once: it depends on nothing else.
+const std::vector<Tri>& full_felt(Pockets kind) {
+    static std::array<std::once_flag, 5> once;
+    static std::array<std::vector<Tri>, 5> felt;
+    const std::size_t k = std::min<std::size_t>(std::size_t(kind), 4);
+    std::call_once(once[k], [&] { felt[k] = felt_of(Pockets(k), FULL.felt_edge); });
+    return felt[k];
+}
+
+} // namespace
+
 Table Table::create(std::uint8_t n) {
     Table t;
-    t.felt = felt_of(Pockets::Standard, FULL.felt_edge);
+    t.felt = full_felt(Pockets::Standard);
     t.look = std::min<std::uint8_t>(n, LOOKS - 1);
     t.meshes = build(tables::look(t.look), std::nullopt, t.felt, FULL, Pockets::Standard);
     return t;
@@ -603,14 +621,14 @@ void Table::set_look(std::uint8_t n, std::uint8_t choice) {
     if (n == look && choice == cloth && !meshes.empty()) return;
     look = n;
     cloth = choice;
-    if (felt.empty()) felt = felt_of(pockets, FULL.felt_edge);
+    if (felt.empty()) felt = full_felt(pockets);
     meshes = build(tables::look(look), cloth_colour(cloth), felt, FULL, pockets);
 }
 
 void Table::set_pockets(Pockets kind) {
     if (kind == pockets) return;
     pockets = kind;
-    felt = felt_of(kind, FULL.felt_edge);
+    felt = full_felt(kind);
     meshes = build(tables::look(look), cloth_colour(cloth), felt, FULL, pockets);
 }
 

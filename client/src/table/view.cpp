@@ -461,7 +461,7 @@ void shadows(const Frame& f, balls::BallArt& art, const pool_core::geom::Slots& 
         draw::set_uniform(*art.shadow, "Size", size);
         draw::use_material(*art.shadow);
         draw::texture_rect(*art.atlas, {c.x - 139 * s, c.y - 75.5f * s, 278 * s, 151 * s},
-                           {1, 1, 1, 1}, Rect{0, 0, 1, 1});
+                           {1, 1, 1, 1});
         draw::use_default();
         return;
     }

@@ -1,0 +1,57 @@
+#include <benchmark/benchmark.h>
+
+#include <variant>
+
+#include "client/src/offline/party.h"
+#include "client/src/table/balls.h"
+#include "client/src/table/play.h"
+#include "client/src/table/tables.h"
+#include "client/src/table/view.h"
+#include "platform/src/assets.h"
+#include "platform/src/draw.h"
+
+namespace {
+
+namespace draw = pool_platform::draw;
+using pool_client::play::Play;
+
+// The draw lists of one frame of a 16-ball break in flight, on the recorder.
+void BM_SceneFrameBreakMidFlight(benchmark::State& state) {
+    pool_client::play::LOG = false;
+    auto host = pool_client::party::start_game(pool_client::party::Kind::Eight, 12345);
+    Play p = Play::create(0, {"A", "B"}, host, 0.0, 0);
+    p.power = 1.0;
+    auto msg = p.shoot(0.0);
+    pool_client::party::host(host, 0.0, p, *msg);
+    for (int i = 0; i < 18; ++i) p.advance(1.0 / 60, i / 60.0);
+    auto font = pool_platform::text::load(pool_platform::assets::font_main(), "main");
+    const auto& main = std::get<pool_platform::text::Font>(font);
+    pool_client::balls::BallArt art; // the flat balls: no GL on the recorder
+    const auto table = pool_client::tables::Table::create(0);
+    const auto l = pool_client::view::Layout::build(1280, 720, {true, 4.21852725f, 15});
+    draw::begin_recording(1280, 720);
+    for (auto _ : state) {
+        pool_client::view::draw_play(main, art, table.meshes, l, p, 0.3);
+        benchmark::DoNotOptimize(draw::take_recording());
+    }
+    draw::end_recording();
+}
+BENCHMARK(BM_SceneFrameBreakMidFlight)->Unit(benchmark::kMicrosecond);
+
+void BM_TableNewAllLooks(benchmark::State& state) {
+    for (auto _ : state) {
+        for (std::uint8_t i = 0; i < 40; ++i) {
+            benchmark::DoNotOptimize(pool_client::tables::Table::create(i));
+        }
+    }
+}
+BENCHMARK(BM_TableNewAllLooks)->Unit(benchmark::kMillisecond);
+
+void BM_PaintNumberAtlas(benchmark::State& state) {
+    auto font = pool_platform::text::load(pool_platform::assets::font_fallback(), "numbers");
+    const auto& f = std::get<pool_platform::text::Font>(font);
+    for (auto _ : state) benchmark::DoNotOptimize(pool_client::balls::paint_atlas(f));
+}
+BENCHMARK(BM_PaintNumberAtlas)->Unit(benchmark::kMillisecond);
+
+} // namespace

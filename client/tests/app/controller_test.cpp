@@ -1,0 +1,210 @@
+// The controller on a fake clock: back-off, rejoin limits, exit codes,
+// snapshot names and refusals. No window; links go to a closed local port.
+#include "client/src/app/lib.h"
+#include "client/tests/app/home.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using pool_client::Client;
+using pool_client::Screen;
+namespace proto = pool_core::proto;
+namespace play = pool_client::play;
+
+// Nothing listens here: every connection ends with a Down.
+constexpr const char* DEAD = "ws://127.0.0.1:1/ws";
+
+struct Fixture {
+    pool_test::Home home;
+    std::unique_ptr<Client> c = std::make_unique<Client>();
+    std::optional<int> exit_code;
+    std::vector<std::string> shots;
+
+    Fixture() {
+        c->cli.server = DEAD;
+        c->path.off = true;
+        c->host.exit = [this](int code) { exit_code = code; };
+        c->host.capture = [this](const std::string& path) { shots.push_back(path); };
+        c->host.wall = [] { return 1.7e9; };
+    }
+
+    play::Play& start_match(std::int64_t stake, std::uint8_t table) {
+        auto p = std::make_unique<play::Play>(
+            play::Play::create(0, {"A", "B"}, pool_core::rules::Game{}, 0.0, 60000));
+        p->stake = stake;
+        p->table = table;
+        play::Play& ref = *p;
+        c->screen = Screen::Play{std::move(p)};
+        return ref;
+    }
+};
+
+TEST(Controller, BackOffDoublesToThirtyAndAMessageResetsIt) {
+    Fixture f;
+    std::vector<double> waits;
+    double now = 100;
+    for (int i = 0; i < 5; ++i) {
+        f.c->on_down("refused", now);
+        waits.push_back(f.c->next_connect - now);
+    }
+    EXPECT_EQ(waits, (std::vector<double>{5, 10, 20, 30, 30}));
+    f.c->on_event(pool_client::net::Msg{std::make_unique<proto::ToClient>(proto::Anon{false})},
+                  now);
+    EXPECT_EQ(f.c->retry_delay, 5);
+}
+
+TEST(Controller, LinkLossInAMatchArmsTheRejoinOrFails) {
+    {
+        Fixture f;
+        play::Play& p = f.start_match(50, 0);
+        f.c->seat = std::pair{std::string("G1"), std::string("tok")};
+        f.c->on_down("gone", 10);
+        EXPECT_TRUE(p.link_down);
+        ASSERT_TRUE(f.c->rejoin);
+        EXPECT_EQ(f.c->rejoin->second, 10.5);
+        EXPECT_TRUE(f.c->screen.is<Screen::Play>());
+    }
+    {
+        Fixture f;
+        f.start_match(50, 0);
+        f.c->on_down("gone", 10);
+        EXPECT_TRUE(f.c->screen.is<Screen::Fail>());
+    }
+}
+
+// A server that takes the connection but never answers "resume" cannot hold
+// the match: at 70 s it ends as a lost seat, link or no link.
+TEST(Controller, RejoinGivesUpAfterSeventySecondsEvenWithALinkUp) {
+    Fixture f;
+    play::Play& p = f.start_match(50, 0);
+    f.c->seat = std::pair{std::string("G1"), std::string("tok")};
+    p.link_down = true;
+    f.c->rejoin = std::pair{0.0, 0.5};
+    f.c->rejoin_step(p, 0.6); // the first resume goes out on a new link
+    ASSERT_TRUE(f.c->link);
+    EXPECT_EQ(f.c->rejoin->second, 2.6);
+    f.c->rejoin_step(p, 69.0);
+    EXPECT_EQ(p.end, play::END_NONE);
+    f.c->rejoin_step(p, 70.1);
+    EXPECT_EQ(p.end, play::END_LOST);
+    EXPECT_FALSE(p.link_down);
+    EXPECT_FALSE(f.c->rejoin);
+}
+
+TEST(Controller, SeatReturnWithoutAnswerGoesBackToTheHub) {
+    Fixture f;
+    f.c->seat = std::pair{std::string("G1"), std::string("tok")};
+    f.c->rejoin = std::pair{0.0, 0.0};
+    f.c->screen = Screen::Wait{Screen::Wait::Returning, {}, 0};
+    f.c->seat_step(0.0);
+    EXPECT_TRUE(f.c->link);
+    f.c->seat_step(70.5);
+    EXPECT_TRUE(f.c->screen.is<Screen::Hub>());
+    EXPECT_FALSE(f.c->seat);
+    ASSERT_TRUE(f.c->toast);
+    EXPECT_FALSE(f.c->toast->good);
+}
+
+TEST(Controller, ExitCodesOfAutomaticRuns) {
+    struct Case {
+        const char* name;
+        std::uint32_t mismatches;
+        std::int64_t stake;
+        bool settled;
+        std::optional<std::uint32_t> exit_after;
+        int want;
+    };
+    const Case cases[] = {
+        {"clean", 0, 50, true, std::nullopt, 0},
+        {"mismatch", 1, 50, true, std::nullopt, 3},
+        {"unsettled", 0, 50, false, std::nullopt, 4},
+        {"unsettled but counted", 0, 50, false, 1u, 0},
+        {"no stake", 0, 0, false, std::nullopt, 0},
+    };
+    for (const Case& k : cases) {
+        Fixture f;
+        f.c->cli.autoplay = true;
+        f.c->cli.exit_after = k.exit_after;
+        play::Play& p = f.start_match(k.stake, 3);
+        p.game.winner = 0;
+        p.shots_done = 1;
+        p.mismatches = k.mismatches;
+        if (k.settled) f.c->settled = pool_client::Settlement{};
+        f.c->exit_at = 1.0;
+        f.c->run_end_step(1.0);
+        EXPECT_EQ(f.exit_code, k.want) << k.name;
+    }
+    Fixture f;
+    f.c->cli.autoplay = true;
+    f.c->screen = Screen::Fail{"x"};
+    f.c->run_end_step(5.0);
+    EXPECT_FALSE(f.exit_code);
+    f.c->run_end_step(5.5);
+    EXPECT_EQ(f.exit_code, 2);
+}
+
+TEST(Controller, UnsettledStakeWaitsThreeSecondsBeforeArming) {
+    Fixture f;
+    f.c->cli.autoplay = true;
+    play::Play& p = f.start_match(50, 3);
+    p.game.winner = 1;
+    f.c->exit_arming(p, 10.0);
+    EXPECT_FALSE(f.c->exit_at);
+    f.c->exit_arming(p, 13.1);
+    EXPECT_EQ(f.c->exit_at, 13.1);
+}
+
+TEST(Controller, SnapshotNamesStayInsideTheFolder) {
+    using pool_client::Snaps;
+    EXPECT_EQ(Snaps::file_name(1, "menu"), "01-menu.png");
+    EXPECT_EQ(Snaps::file_name(12, "../../etc/x"), "12-______etc_x.png");
+    EXPECT_EQ(Snaps::file_name(3, std::string(60, 'a')), "03-" + std::string(40, 'a') + ".png");
+    Snaps s;
+    s.dir = "/tmp/snaps";
+    for (int i = 0; i < 30; ++i) s.at(0, "x");
+    EXPECT_EQ(s.pending.size(), 24u);
+    Snaps none;
+    none.at(0, "x");
+    EXPECT_TRUE(none.pending.empty());
+}
+
+TEST(Controller, RefusalInAnAutomaticRunShowsTheErrorScreen) {
+    Fixture f;
+    f.c->cli.autoplay = true;
+    f.c->screen = Screen::Wait{};
+    f.c->on_lobby(proto::ToClient{proto::Error{"bad_table"}}, 1.0);
+    EXPECT_TRUE(f.c->screen.is<Screen::Fail>());
+
+    Fixture g;
+    g.c->screen = Screen::Wait{};
+    g.c->on_lobby(proto::ToClient{proto::Error{"bad_table"}}, 1.0);
+    EXPECT_TRUE(g.c->screen.is<Screen::Duel>());
+    ASSERT_TRUE(g.c->toast);
+}
+
+TEST(Controller, StakeIsTakenOnceBetweenQueuedAndStart) {
+    Fixture f;
+    pool_client::Profile me;
+    me.coins = 1000;
+    f.c->acct.state = me;
+    f.c->last_quick = 3; // a 200-coin table
+    f.c->screen = Screen::Wait{};
+    f.c->on_lobby(proto::ToClient{proto::Queued{}}, 1.0);
+    proto::Start s;
+    s.table = 3;
+    s.stake = 200;
+    s.code = "G1";
+    s.token = "t";
+    f.c->on_lobby(proto::ToClient{s}, 2.0);
+    EXPECT_EQ(f.c->acct.profile()->coins, 800);
+    EXPECT_TRUE(f.c->screen.is<Screen::Play>());
+    EXPECT_TRUE(f.c->seat_stored);
+}
+
+} // namespace

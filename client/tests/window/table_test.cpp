@@ -1,0 +1,181 @@
+// The table scene from fixed positions: a rack, a mid-game spread, a ball in
+// hand, a lifted cue with its flight, every pocket kind and the street and
+// kids looks, saved as table-*.png for people to look at. The pixels checked
+// prove a ball's colour at its centre, the cloth, a shadow darker than the
+// cloth, and that flat balls still draw when shaders are refused.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <variant>
+
+#include "client/src/kit/typeset.h"
+#include "client/src/table/balls.h"
+#include "client/src/table/play.h"
+#include "client/src/table/tables.h"
+#include "client/src/table/view.h"
+#include "platform/src/assets.h"
+#include "platform/src/draw.h"
+#include "platform/src/image.h"
+#include "platform/src/window.h"
+
+namespace {
+
+namespace draw = pool_platform::draw;
+namespace window = pool_platform::window;
+namespace image = pool_platform::image;
+namespace assets = pool_platform::assets;
+namespace ptext = pool_platform::text;
+using pool_client::balls::BallArt;
+using pool_client::play::Play;
+using pool_client::tables::Table;
+using pool_client::view::Layout;
+using pool_core::geom::V2;
+using pool_core::table::Pockets;
+
+ptext::Font load(pool_platform::Bytes b, const char* name) {
+    auto f = ptext::load(b, name);
+    if (auto* e = std::get_if<pool_platform::Error>(&f)) ADD_FAILURE() << e->text;
+    return std::get<ptext::Font>(std::move(f));
+}
+
+std::array<int, 3> at(const image::Image& img, float x, float y) {
+    const std::size_t i = (std::size_t(y) * img.width + std::size_t(x)) * 4;
+    return {img.pixels[i], img.pixels[i + 1], img.pixels[i + 2]};
+}
+int sum(std::array<int, 3> c) {
+    return c[0] + c[1] + c[2];
+}
+
+struct Scene {
+    ptext::Font main;
+    BallArt art;
+    Table table = Table::create(0);
+};
+
+image::Image shoot(Scene& s, const Play& p, const std::string& name, double now = 3.0) {
+    const Layout l = Layout::build(1280, 720, {true, float(p.radius()), 15});
+    s.table.set_look(p.table < 40 ? p.table : 0, 0);
+    if (auto look = pool_client::tables::theme_for(p.table, 1)) s.table.set_look(*look, 0);
+    s.table.set_pockets(p.game.rules.pockets);
+    // The first frame rasterises the glyphs; the second is the one kept.
+    for (int f = 0; f < 2; ++f) {
+        draw::clear({0, 0, 0, 1});
+        pool_client::view::draw_play(s.main, s.art, s.table.meshes, l, p, now);
+        if (f == 0) window::next_frame();
+    }
+    auto shot = draw::capture();
+    EXPECT_TRUE(shot);
+    if (!shot) return {};
+    EXPECT_TRUE(
+        image::write_png(std::string(POOL_TEST_OUT) + "/table-" + name + ".png", *shot).ok());
+    return *shot;
+}
+
+Play scene(const char* name, std::uint8_t table = 0) {
+    auto p = pool_client::play::sample(name, table);
+    EXPECT_TRUE(p) << name;
+    p->table = table;
+    p->lines.enabled = false;
+    return *p;
+}
+
+TEST(TableScene, LooksBallsAndShadows) {
+    ASSERT_TRUE(window::open({}).ok()) << "no window";
+    ASSERT_FLOAT_EQ(window::dpi_scale(), 1.0f);
+    Scene s{load(assets::font_main(), "main"), {}, Table::create(0)};
+    pool_client::typeset::init(assets::font_main(), assets::font_heading(),
+                               load(assets::font_heading(), "heading"),
+                               load(assets::font_fallback(), "fallback"), std::nullopt);
+    s.art = BallArt::create(s.main, assets::font_fallback(), false);
+    ASSERT_TRUE(s.art.sphere && s.art.atlas && s.art.shadow) << s.art.flat_reason;
+
+    // The rack: ball 1 shows its yellow beside the number spot.
+    Play rack = scene("rack");
+    const auto img = shoot(s, rack, "rack");
+    const Layout l = Layout::build(1280, 720, {true, float(rack.radius()), 15});
+    ASSERT_TRUE(rack.game.balls[1]);
+    const auto apex = l.screen(*rack.game.balls[1]);
+    const float r = float(rack.radius()) * l.table_scale;
+    // The number spot covers the middle; the colour shows beside it.
+    const auto ball = at(img, apex.x + 0.7f * r, apex.y + 0.3f * r);
+    EXPECT_GT(ball[0], 150);
+    EXPECT_GT(ball[1], 100);
+    EXPECT_LT(ball[2], 120);
+    // Open cloth: the green of the look.
+    const auto cloth_at = l.screen({-40, -30});
+    const auto cloth = at(img, cloth_at.x, cloth_at.y);
+    EXPECT_GT(cloth[1], cloth[0] + 20);
+    EXPECT_GT(cloth[1], cloth[2]);
+    // Just below-right of the cue ball the shadow is darker than that cloth.
+    const auto cue = l.screen(*rack.game.balls[0]);
+    const auto ivory = at(img, cue.x, cue.y);
+    EXPECT_GT(sum(ivory), 600);
+    const auto shade = at(img, cue.x + 0.3f * r, cue.y + 1.05f * r);
+    EXPECT_LT(sum(shade), sum(at(img, cue.x + 0.3f * r, cue.y + 3.0f * r)));
+
+    Play spread = scene("spread", 12);
+    spread.game.turn = 0;
+    spread.angle = 0.3;
+    spread.power = 0.55;
+    spread.spin = {0.2, 0.3};
+    shoot(s, spread, "spread");
+
+    Play hand = scene("hand", 4);
+    hand.drag_cue = V2{-20, -10};
+    hand.gesture = Play::Place;
+    shoot(s, hand, "hand");
+
+    Play jump = scene("jump", 1);
+    jump.angle = 0.0;
+    jump.power = 0.7;
+    jump.lift = 0.6;
+    jump.refresh_flight();
+    shoot(s, jump, "flight");
+
+    const std::pair<Pockets, const char*> kinds[] = {{Pockets::Standard, "standard"},
+                                                     {Pockets::Narrow10, "narrow10"},
+                                                     {Pockets::Narrow20, "narrow20"},
+                                                     {Pockets::Tight, "tight"},
+                                                     {Pockets::Kids, "kids-pockets"}};
+    for (const auto& [kind, name] : kinds) {
+        Play m = scene("mouth", 9);
+        m.game.rules.pockets = kind;
+        shoot(s, m, name);
+    }
+    Play street = scene("spread", 65);
+    shoot(s, street, "street");
+    Play kids = scene("spread", 66);
+    kids.game.rules.pockets = Pockets::Kids;
+    shoot(s, kids, "kids");
+
+    // A full frame's time under the software renderer.
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        const int frames = 20;
+        for (int i = 0; i < frames; ++i) {
+            draw::clear({0, 0, 0, 1});
+            pool_client::view::draw_play(s.main, s.art, s.table.meshes, l, spread, 3 + i / 60.0);
+            window::next_frame();
+        }
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                .count() /
+            frames;
+        std::printf("table scene frame at 1280x720: %.2f ms\n", ms);
+    }
+
+    // Shaders refused: flat balls with their numbers still draw.
+    BallArt flat = BallArt::create(s.main, assets::font_fallback(), true);
+    ASSERT_FALSE(flat.sphere);
+    std::swap(s.art, flat);
+    const auto fimg = shoot(s, rack, "flat");
+    const auto fball = at(fimg, apex.x + 0.75f * r, apex.y);
+    EXPECT_GT(fball[0], 150);
+    EXPECT_LT(fball[2], 120);
+    std::swap(s.art, flat);
+    window::close();
+}
+
+} // namespace
