@@ -57,8 +57,8 @@ BENCHMARK(BM_SceneFrame)->Unit(benchmark::kMicrosecond);
 
 // The first frame only starts the clip loads; it never waits for them.
 void BM_PlayerFirstUpdate(benchmark::State& state) {
-    if (auto opened = pool_platform::audio::open(); !opened) {
-        state.SkipWithError(opened.error().c_str());
+    if (auto s = pool_platform::audio::open(); !s) {
+        state.SkipWithError(s.error().c_str());
         return;
     }
     for (auto _ : state) {
@@ -67,7 +67,17 @@ void BM_PlayerFirstUpdate(benchmark::State& state) {
         state.ResumeTiming();
         p.update(0);
         state.PauseTiming();
-        while (!p.cues.back().slots[0].ready()) p.update(0); // let the loads end
+        auto loading = [&p] {
+            for (const auto& g : p.cues) {
+                for (const auto& s : g.slots) {
+                    if (std::holds_alternative<pool_client::sound::Slot::Loading>(s.state)) {
+                        return true;
+                    }
+                }
+            }
+            return false;
+        };
+        while (loading()) p.update(0); // let the loads end (ready or failed)
         benchmark::DoNotOptimize(p.plays);
         state.ResumeTiming();
     }

@@ -18,8 +18,8 @@ constexpr std::array<std::int8_t, 256> VALUES = [] {
 
 } // namespace
 
-std::variant<std::vector<std::uint8_t>, Error> decode(std::string_view text) {
-    if (text.size() % 4 != 0) return Error{"length is not a multiple of 4"};
+pool_core::Result<std::vector<std::uint8_t>> decode(std::string_view text) {
+    if (text.size() % 4 != 0) return pool_core::err("length is not a multiple of 4");
     std::size_t pad = 0;
     if (!text.empty() && text.back() == '=') pad = text[text.size() - 2] == '=' ? 2 : 1;
     std::vector<std::uint8_t> out;
@@ -35,12 +35,13 @@ std::variant<std::vector<std::uint8_t>, Error> decode(std::string_view text) {
             }
             const int v = VALUES[static_cast<unsigned char>(c)];
             if (v < 0) {
-                return Error{c == '=' ? "padding in the middle" : "character outside the alphabet"};
+                return pool_core::err(c == '=' ? "padding in the middle"
+                                               : "character outside the alphabet");
             }
             n = (n << 6) | static_cast<std::uint32_t>(v);
         }
         if (last && pad > 0 && (n & (pad == 2 ? 0xFFFFu : 0xFFu)) != 0) {
-            return Error{"stray bits after the last byte"};
+            return pool_core::err("stray bits after the last byte");
         }
         out.push_back(static_cast<std::uint8_t>(n >> 16));
         if (!last || pad < 2) out.push_back(static_cast<std::uint8_t>(n >> 8));

@@ -4,14 +4,14 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
+#include "core/src/result.h"
 #include "platform/src/types.h"
 
 namespace pool_platform::base64 {
 
-std::variant<std::vector<std::uint8_t>, Error> decode(std::string_view text);
+pool_core::Result<std::vector<std::uint8_t>> decode(std::string_view text);
 std::string encode(Bytes bytes);
 
 } // namespace pool_platform::base64

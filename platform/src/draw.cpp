@@ -123,13 +123,6 @@ void main() {
 }
 )";
 
-std::uint8_t byte_of(float c) {
-    float v = c * 255.0f;
-    if (!(v > 0.0f)) return 0;
-    if (v >= 255.0f) return 255;
-    return static_cast<std::uint8_t>(v);
-}
-
 GLuint compile(GLenum kind, const std::string& src, std::string& log) {
     GLuint s = glCreateShader(kind);
     const char* p = src.c_str();
@@ -437,10 +430,6 @@ int segments_for(float radius) {
 }
 
 } // namespace
-
-Vertex vertex(float x, float y, const Color& c, float u, float v) {
-    return Vertex{x, y, u, v, byte_of(c.r), byte_of(c.g), byte_of(c.b), byte_of(c.a)};
-}
 
 Mat operator*(const Mat& l, const Mat& r) {
     return Mat{l.a * r.a + l.c * r.b, l.b * r.a + l.d * r.b,       l.a * r.c + l.c * r.d,

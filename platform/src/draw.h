@@ -29,7 +29,15 @@ struct Vertex {
 };
 
 // Colour components become bytes as the integer part of c * 255, clamped.
-Vertex vertex(float x, float y, const Color& c, float u = 0, float v = 0);
+inline std::uint8_t byte_of(float c) {
+    const float v = c * 255.0f;
+    if (!(v > 0.0f)) return 0;
+    if (v >= 255.0f) return 255;
+    return static_cast<std::uint8_t>(v);
+}
+inline Vertex vertex(float x, float y, const Color& c, float u = 0, float v = 0) {
+    return Vertex{x, y, u, v, byte_of(c.r), byte_of(c.g), byte_of(c.b), byte_of(c.a)};
+}
 
 // Affine transform: x' = a x + c y + e, y' = b x + d y + f.
 struct Mat {

@@ -84,15 +84,16 @@ bool run(Bytes file, std::uint32_t width, std::uint32_t height, std::uint8_t* ou
 
 } // namespace
 
-std::optional<std::string> decode_rgb(Bytes file, std::uint32_t width, std::uint32_t height,
-                                      std::span<std::uint8_t> rgb) {
-    if (file.empty()) return std::string("empty input");
+pool_core::Status decode_rgb(Bytes file, std::uint32_t width, std::uint32_t height,
+                             std::span<std::uint8_t> rgb) {
+    if (file.empty()) return pool_core::err("empty input");
     if (width == 0 || height == 0 || rgb.size() != std::size_t(width) * height * 3) {
-        return std::string("pixel buffer does not match the size");
+        return pool_core::err("pixel buffer does not match the size");
     }
     Failure failure;
-    if (!run(file, width, height, rgb.data(), failure)) return std::string(failure.text);
-    return std::nullopt;
+    if (!run(file, width, height, rgb.data(), failure))
+        return pool_core::err(std::string(failure.text));
+    return {};
 }
 
 } // namespace pool_platform::jpeg

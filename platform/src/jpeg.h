@@ -2,18 +2,17 @@
 // JPEG decoding for pictures from outside the program (player photos): the
 // libjpeg-turbo reader, which is hardened against hostile files, into RGB.
 #include <cstdint>
-#include <optional>
 #include <span>
-#include <string>
 
+#include "core/src/result.h"
 #include "platform/src/types.h"
 
 namespace pool_platform::jpeg {
 
 // Decodes into `rgb`, which must hold width * height * 3 bytes for the size
 // the caller read from the file's frame header; a file whose size differs is
-// refused. Grey pictures are widened to RGB. The error text on failure.
-std::optional<std::string> decode_rgb(Bytes file, std::uint32_t width, std::uint32_t height,
-                                      std::span<std::uint8_t> rgb);
+// refused. Grey pictures are widened to RGB.
+pool_core::Status decode_rgb(Bytes file, std::uint32_t width, std::uint32_t height,
+                             std::span<std::uint8_t> rgb);
 
 } // namespace pool_platform::jpeg

@@ -5,9 +5,8 @@
 namespace pool_platform::base64 {
 namespace {
 
-std::string text_of(const std::variant<std::vector<std::uint8_t>, Error>& r) {
-    const auto& v = std::get<std::vector<std::uint8_t>>(r);
-    return {v.begin(), v.end()};
+std::string text_of(const pool_core::Result<std::vector<std::uint8_t>>& r) {
+    return {r->begin(), r->end()};
 }
 
 TEST(Base64, StrictStandardAlphabet) {
@@ -17,7 +16,7 @@ TEST(Base64, StrictStandardAlphabet) {
     for (auto [in, out] : good) {
         SCOPED_TRACE(in);
         const auto r = decode(in);
-        ASSERT_TRUE(std::holds_alternative<std::vector<std::uint8_t>>(r));
+        ASSERT_TRUE(r);
         EXPECT_EQ(text_of(r), out);
         const std::string s = out;
         EXPECT_EQ(encode({reinterpret_cast<const std::uint8_t*>(s.data()), s.size()}), in);
@@ -26,7 +25,7 @@ TEST(Base64, StrictStandardAlphabet) {
     // missing padding, stray bits after the last byte.
     for (const char* bad : {"Zg", "Zg=", "Zm9v!", "Zm9-", "Zm9_", "Zm 9", "Zm9v\n",
                             "Z===", "====", "Zg==Zg==", "Zm=v", "Zh==", "Zm9=", "=Zm9"}) {
-        EXPECT_TRUE(std::holds_alternative<Error>(decode(bad))) << bad;
+        EXPECT_FALSE(decode(bad)) << bad;
     }
 }
 

@@ -33,7 +33,7 @@ std::optional<pool_platform::draw::Texture> png_texture(std::span<const std::uin
         report(name, head.error());
         return std::nullopt;
     }
-    const auto& i = *head;
+    const image::Info& i = *head;
     if (i.width == 0 || i.height == 0 || i.width > 65535 || i.height > 65535) {
         report(name, "size " + std::to_string(i.width) + "x" + std::to_string(i.height));
         return std::nullopt;

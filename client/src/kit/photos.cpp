@@ -151,8 +151,8 @@ pool_core::Result<Picture> decode(std::span<const std::uint8_t> bytes) {
     pic.width = f.width;
     pic.height = f.height;
     pic.pixels.resize(std::size_t(f.width) * f.height * 3);
-    if (auto e = pool_platform::jpeg::decode_rgb(bytes, f.width, f.height, pic.pixels)) {
-        return pool_core::err("разбор: " + *e);
+    if (auto s = pool_platform::jpeg::decode_rgb(bytes, f.width, f.height, pic.pixels); !s) {
+        return pool_core::err("разбор: " + s.error());
     }
     if (pic.pixels.size() != std::size_t(pic.width) * pic.height * 3) {
         return pool_core::err("длина растра не сходится с размером");
@@ -230,10 +230,10 @@ void Reg::on_avatar(std::string_view key, std::string_view data, double now) {
             log_unreadable(key, "Base64 длиннее " + std::to_string(MAX_BASE64) + " байт");
         } else {
             auto bytes = pool_platform::base64::decode(data);
-            if (auto* e = std::get_if<pool_platform::Error>(&bytes)) {
-                log_unreadable(key, "Base64: " + e->text);
+            if (!bytes) {
+                log_unreadable(key, "Base64: " + bytes.error());
             } else {
-                auto pic = decode(std::get<std::vector<std::uint8_t>>(bytes));
+                auto pic = decode(*bytes);
                 if (!pic) {
                     log_unreadable(key, pic.error());
                 } else {

@@ -248,8 +248,8 @@ Mixer platform_mixer() {
         return std::function<std::optional<Loaded>()>([loading]() -> std::optional<Loaded> {
             auto r = audio::poll(loading);
             if (!r) return std::nullopt;
-            if (r->ok()) return Loaded(Clip(std::make_shared<const audio::Sound>(r->value())));
-            return Loaded(r->error());
+            if (!*r) return Loaded(r->error());
+            return Loaded(Clip(std::make_shared<const audio::Sound>(r->value())));
         });
     };
     m.play = [](const Clip& c, float volume) {

@@ -199,7 +199,8 @@ text::RunSize measure_run(const Run& r, std::string_view s, std::uint16_t px) {
     key.assign(1, static_cast<char>(r.face));
     key.push_back(static_cast<char>(px & 0xFF));
     key.push_back(static_cast<char>(px >> 8));
-    key.append(reinterpret_cast<const char*>(r.font->data.get()), sizeof(void*));
+    const void* id = r.font->data.get();
+    key.append(reinterpret_cast<const char*>(&id), sizeof id);
     key.append(piece);
     auto it = RUNS.runs.find(key);
     if (it != RUNS.runs.end()) return it->second;

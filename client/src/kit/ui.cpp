@@ -47,16 +47,33 @@ void ring_mesh(const std::array<Vec2, N>& outer, const Color& oc, const std::arr
         vs[k] = draw::vertex(outer[k].x, outer[k].y, oc);
         vs[N + k] = draw::vertex(inner[k].x, inner[k].y, ic);
     }
-    std::array<std::uint16_t, 6 * N> is;
-    for (std::size_t k = 0; k < N; ++k) {
-        const auto a = static_cast<std::uint16_t>(k);
-        const auto b = static_cast<std::uint16_t>((k + 1) % N);
-        const auto ia = static_cast<std::uint16_t>(N + k);
-        const auto ib = static_cast<std::uint16_t>(N + (k + 1) % N);
-        const std::array<std::uint16_t, 6> t = {a, b, ia, b, ib, ia};
-        std::copy(t.begin(), t.end(), is.begin() + static_cast<std::ptrdiff_t>(6 * k));
-    }
+    static const std::array<std::uint16_t, 6 * N> is = [] {
+        std::array<std::uint16_t, 6 * N> out;
+        for (std::size_t k = 0; k < N; ++k) {
+            const auto a = static_cast<std::uint16_t>(k);
+            const auto b = static_cast<std::uint16_t>((k + 1) % N);
+            const auto ia = static_cast<std::uint16_t>(N + k);
+            const auto ib = static_cast<std::uint16_t>(N + (k + 1) % N);
+            const std::array<std::uint16_t, 6> t = {a, b, ia, b, ib, ia};
+            std::copy(t.begin(), t.end(), out.begin() + static_cast<std::ptrdiff_t>(6 * k));
+        }
+        return out;
+    }();
     draw::mesh(vs, is);
+}
+
+// Triangles (0, k, k + 1) around a centre and N rim points, closing on 1.
+template <std::uint16_t N> const std::array<std::uint16_t, 3 * N>& fan_indices() {
+    static const std::array<std::uint16_t, 3 * N> is = [] {
+        std::array<std::uint16_t, 3 * N> out;
+        for (std::uint16_t k = 1; k <= N; ++k) {
+            out[3 * (k - 1)] = 0;
+            out[3 * (k - 1) + 1] = k;
+            out[3 * (k - 1) + 2] = static_cast<std::uint16_t>(k == N ? 1 : k + 1);
+        }
+        return out;
+    }();
+    return is;
 }
 
 float f32(double t) {
@@ -74,7 +91,7 @@ int sides_for(float r) {
 } // namespace
 
 int lang() {
-    return static_cast<int>(text::LANG.load(std::memory_order_relaxed) % 6);
+    return static_cast<int>(text::column());
 }
 
 Input input() {
@@ -155,13 +172,7 @@ void rrect(const Rect& r, float radius, const Color& top, const Color& bottom) {
     const float my = r.y + r.h / 2;
     vs[0] = draw::vertex(r.x + r.w / 2, my, colour(my));
     for (std::size_t k = 0; k < 28; ++k) vs[k + 1] = draw::vertex(o[k].x, o[k].y, colour(o[k].y));
-    std::array<std::uint16_t, 84> is;
-    for (std::uint16_t k = 1; k <= 28; ++k) {
-        is[3 * (k - 1)] = 0;
-        is[3 * (k - 1) + 1] = k;
-        is[3 * (k - 1) + 2] = static_cast<std::uint16_t>(k == 28 ? 1 : k + 1);
-    }
-    draw::mesh(vs, is);
+    draw::mesh(vs, fan_indices<28>());
 }
 
 void rrect_line(const Rect& r, float radius, float width, const Color& c) {
@@ -205,13 +216,7 @@ void glow(float cx, float cy, float radius, const Color& c) {
     for (std::size_t i = 0; i < 40; ++i) {
         vs[i + 1] = draw::vertex(cx + dirs[i].x * radius, cy + dirs[i].y * radius, rim);
     }
-    std::array<std::uint16_t, 120> is;
-    for (std::uint16_t k = 1; k <= 40; ++k) {
-        is[3 * (k - 1)] = 0;
-        is[3 * (k - 1) + 1] = k;
-        is[3 * (k - 1) + 2] = static_cast<std::uint16_t>(k == 40 ? 1 : k + 1);
-    }
-    draw::mesh(vs, is);
+    draw::mesh(vs, fan_indices<40>());
 }
 
 void sheen(const Rect& r, float radius, double time, float period, float phase, float strength) {
@@ -332,13 +337,7 @@ void ellipse(float cx, float cy, float rx, float ry, float rotation_deg, const C
         vs[static_cast<std::size_t>(i + 1)] =
             draw::vertex(cx + x * cr - y * sr, cy + x * sr + y * cr, c);
     }
-    std::array<std::uint16_t, 60> is;
-    for (std::uint16_t k = 1; k <= 20; ++k) {
-        is[3 * (k - 1)] = 0;
-        is[3 * (k - 1) + 1] = k;
-        is[3 * (k - 1) + 2] = static_cast<std::uint16_t>(k == 20 ? 1 : k + 1);
-    }
-    draw::mesh(vs, is);
+    draw::mesh(vs, fan_indices<20>());
 }
 
 void dot(float cx, float cy, float radius, const Color& c, int sides) {

@@ -7,7 +7,7 @@ namespace {
 
 TEST(Assets, PngTextureOrOneLineNamingTheAsset) {
     pool_platform::image::Image img{3, 2, 4, std::vector<std::uint8_t>(24, 200)};
-    const auto png = pool_platform::image::encode_png(img).value();
+    const auto png = *pool_platform::image::encode_png(img);
     const auto tex = png_texture(png, "rings/r01.png");
     ASSERT_TRUE(tex);
     EXPECT_EQ(tex->width(), 3);

@@ -28,7 +28,7 @@ std::vector<std::uint8_t> jpeg(std::uint32_t w, std::uint32_t h, std::uint8_t r 
     for (std::size_t i = 0; i < std::size_t(w) * h; ++i) {
         img.pixels.insert(img.pixels.end(), {r, g, b});
     }
-    return pool_platform::image::encode_jpeg(img, 90).value();
+    return *pool_platform::image::encode_jpeg(img, 90);
 }
 
 // Rewrites the frame header's size, so the size check is met without pixels.

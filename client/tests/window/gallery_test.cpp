@@ -48,7 +48,7 @@ std::vector<bool> columns(const image::Image& img, int x0, int x1, int y0, int y
 }
 
 TEST(Gallery, EveryLanguage) {
-    ASSERT_TRUE(window::open({}).ok()) << "no window";
+    ASSERT_TRUE(window::open({})) << "no window";
     ASSERT_FLOAT_EQ(window::dpi_scale(), 1.0f);
     const ptext::Font main = load(assets::font_main(), "main");
     typeset::init(assets::font_main(), assets::font_heading(),
@@ -70,7 +70,7 @@ TEST(Gallery, EveryLanguage) {
         const auto shot = draw::capture();
         ASSERT_TRUE(shot);
         const std::string name = std::string(POOL_TEST_OUT) + "/gallery-" + codes[lang] + ".png";
-        EXPECT_TRUE(image::write_png(name, *shot).ok());
+        EXPECT_TRUE(image::write_png(name, *shot));
 
         // Right to left: the digit comes first, then a gap, then the word.
         const int x0 = static_cast<int>(probe.x);
@@ -143,9 +143,8 @@ TEST(Gallery, EveryLanguage) {
         }
         const auto card = draw::capture();
         ASSERT_TRUE(card);
-        EXPECT_TRUE(
-            image::write_png(std::string(POOL_TEST_OUT) + "/notice-" + codes[lang] + ".png", *card)
-                .ok());
+        EXPECT_TRUE(image::write_png(std::string(POOL_TEST_OUT) + "/notice-" + codes[lang] + ".png",
+                                     *card));
         window::next_frame();
     }
     // Textures die with the window: later tests start without them.

@@ -43,7 +43,7 @@ std::string portrait() {
             img.pixels.insert(img.pixels.end(), c.begin(), c.end());
         }
     }
-    const auto j = image::encode_jpeg(img, 90).value();
+    const auto j = *image::encode_jpeg(img, 90);
     return pool_platform::base64::encode(j);
 }
 
@@ -51,7 +51,7 @@ TEST(Media, BackgroundsFlagsAndPhotos) {
     window::Config config;
     config.icons = pool_client::assets::window_icons();
     ASSERT_EQ(config.icons.size(), 3u);
-    ASSERT_TRUE(window::open(config).ok()) << "no window";
+    ASSERT_TRUE(window::open(config)) << "no window";
     ASSERT_FLOAT_EQ(window::dpi_scale(), 1.0f);
     if (!pool_client::flags::ready()) {
         ASSERT_TRUE(pool_client::flags::init());
@@ -84,7 +84,7 @@ TEST(Media, BackgroundsFlagsAndPhotos) {
         ASSERT_TRUE(shot);
         const std::string name = std::string(POOL_TEST_OUT) + "/media-" +
                                  std::string(pool_client::skin::KEYS[bg]) + ".png";
-        EXPECT_TRUE(image::write_png(name, *shot).ok());
+        EXPECT_TRUE(image::write_png(name, *shot));
 
         // Each lamp of the table shows warm light near where the table puts it
         // in the picture (the picture is zoomed about the drifting window).
