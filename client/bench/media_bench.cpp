@@ -81,6 +81,7 @@ void BM_PlayerFirstUpdate(benchmark::State& state) {
         benchmark::DoNotOptimize(p.plays);
         state.ResumeTiming();
     }
+    pool_platform::audio::close(); // stops the loader thread before exit
 }
 BENCHMARK(BM_PlayerFirstUpdate)->Unit(benchmark::kMicrosecond)->Iterations(20)->UseRealTime();
 
