@@ -27,7 +27,7 @@ using pool_core::rules::InHand;
 using pool_core::table::Pockets;
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || !defined(NDEBUG)
-constexpr int GAMES = 150;
+constexpr int GAMES = 200;
 #else
 constexpr int GAMES = 2000;
 #endif

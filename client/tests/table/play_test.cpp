@@ -577,3 +577,33 @@ TEST(Sample, EveryScene) {
 }
 
 } // namespace
+
+namespace {
+
+// Trail marks follow the cue ball of a seat with a trail; balls squash only on the kids table.
+TEST(PlayEffects, TrailAndKidsSquash) {
+    pool_client::play::LOG = false;
+    for (auto kind : {pool_client::party::Kind::Eight, pool_client::party::Kind::Kids}) {
+        Game server = pool_client::party::start_game(kind, 21);
+        Play p = Play::create(0, {"A", "B"}, server, 0.0, 0);
+        p.gear[0].trail = 2;
+        p.power = 1.0;
+        auto msg = p.shoot(0.0);
+        p.on_msg(*pool_client::party::answer(server, *msg), 0.0);
+        double now = 0.0;
+        bool trailed = false, squashed = false;
+        while (p.replay) {
+            p.advance(1.0 / 60.0, now += 1.0 / 60.0);
+            trailed = trailed || !p.trail.empty();
+            for (const auto& s : p.squash)
+                squashed = squashed || s.state != pool_client::fx::Squash::None;
+        }
+        EXPECT_TRUE(trailed);
+        EXPECT_EQ(squashed, kind == pool_client::party::Kind::Kids);
+        EXPECT_EQ(p.game, server);
+    }
+    pool_client::sound::take_events();
+    pool_client::play::LOG = true;
+}
+
+} // namespace
