@@ -79,6 +79,8 @@ void loader(chan::Receiver<JobPtr> rx) {
             decode(**job);
         }
     }
+    // SDL frees a thread's error text only for threads it started itself.
+    SDL_TLSCleanup();
 }
 
 } // namespace
