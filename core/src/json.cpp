@@ -581,6 +581,26 @@ bool walk(const Value& v, Visit fn, void* ctx) {
     }
 }
 
+std::size_t count(const Value& v) {
+    if (v.type != Value::Type::Object && v.type != Value::Type::Array) return 0;
+    if (v.raw.empty()) return v.items.size();
+    const bool object = v.type == Value::Type::Object;
+    const char* p = v.raw.data() + 1;
+    const char* end = v.raw.data() + v.raw.size() - 1;
+    p = skip_blank(p, end);
+    std::size_t n = 0;
+    while (p != end) {
+        ++n;
+        if (object) {
+            p = skip_blank(string_end(p), end) + 1;
+            p = skip_blank(p, end);
+        }
+        p = skip_blank(value_end(p), end);
+        if (p != end) p = skip_blank(p + 1, end);
+    }
+    return n;
+}
+
 Head head(const Value& v, std::size_t limit) {
     Head h;
     each(v, [&](std::string_view key, const Value& child) {
@@ -706,6 +726,12 @@ void debug_text(std::string& out, std::string_view s) {
         }
     }
     out += '"';
+}
+
+void debug_size(std::string& out, std::size_t n) {
+    out += '<';
+    out += std::to_string(n);
+    out += " bytes>";
 }
 
 void append_camel(std::string& out, std::string_view wire) {

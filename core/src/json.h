@@ -19,7 +19,8 @@
 // of the array form, and then keeps the value of a default-constructed record. Null is
 // accepted only where the member type is a std::optional.
 //
-// Other forms: `enumeration` (snake-case strings), `internally` / `adjacently` /
+// Other forms: `wrap` (a one-member struct as its member's bare value),
+// `enumeration` (snake-case strings), `internally` / `adjacently` /
 // `externally` tagged variants with `alt` (unit or struct variants) and `newtype`
 // alternatives, and `flat` fields whose record is read from the enclosing object
 // (such a record has no array form).
@@ -92,6 +93,9 @@ template <class Fn> bool each(const Value& v, Fn&& fn) {
         &fn);
 }
 
+// How many children a container has, without decoding them.
+std::size_t count(const Value& v);
+
 // The first `limit` children of a container (copied) and how many it has in all.
 struct Head {
     std::vector<Value> items;
@@ -135,10 +139,18 @@ inline constexpr bool has_form = !std::is_same_v<std::remove_cvref_t<decltype(fo
 
 enum class Sort : std::uint8_t { Req, Opt, Def };
 
+// How a field's value may appear in diagnostics.
+enum class Shown : std::uint8_t {
+    plain,
+    secret, // a credential: printed as its length, masked in any logged text
+    size,   // a bulky payload (a photo): printed and logged as its length
+};
+
 template <class C, class M> struct Field {
     std::string_view key;
     M C::*ptr;
     Sort sort;
+    Shown shown = Shown::plain;
 };
 
 template <class C, class M> struct Flat {
@@ -157,6 +169,29 @@ template <class C, class M> constexpr Field<C, M> def(std::string_view key, M C:
 }
 template <class C, class M> constexpr Flat<C, M> flat(std::string_view key, M C::*ptr) {
     return {key, ptr};
+}
+// Marks a field as a credential: `secret(req("token", &Me::token))`.
+template <class C, class M> constexpr Field<C, M> secret(Field<C, M> f) {
+    f.shown = Shown::secret;
+    return f;
+}
+// Marks a field whose size, not its content, is worth a log line.
+template <class C, class M> constexpr Field<C, M> size_only(Field<C, M> f) {
+    f.shown = Shown::size;
+    return f;
+}
+
+// "<12 bytes>": how a secret or bulky text prints.
+void debug_size(std::string& out, std::size_t n);
+
+// A struct of one member that travels as that member's bare value, for the
+// payload of a newtype alternative ({"k":"country","v":"ru"}).
+template <class T, class M> struct Wrap {
+    std::string_view name;
+    M T::*ptr;
+};
+template <class T, class M> constexpr Wrap<T, M> wrap(std::string_view name, M T::*ptr) {
+    return {name, ptr};
 }
 
 template <class T, class... F> struct Record {
@@ -469,19 +504,17 @@ template <class T, std::size_t N> struct Codec<std::array<T, N>> {
     static bool read(const Value& v, std::array<T, N>& out, Ctx& c) {
         if (v.type != Value::Type::Array)
             return invalid_type(c, v, N == 2 ? "an array of length 2" : "a sequence");
-        const Head h = head(v, N + 1);
-        const std::size_t n = h.count;
+        const std::size_t n = count(v);
         if (n > N || (n < N && !may_be_short)) {
             std::string exp = "an array of length " + std::to_string(N);
             return invalid_length(c, n, exp);
         }
-        for (std::size_t i = 0; i < N; ++i) {
-            if (i >= n) {
-                out[i] = T{};
-                continue;
-            }
-            if (!Codec<T>::read(h.items[i], out[i], c)) return false;
-        }
+        std::size_t i = 0;
+        if (!each(v, [&](std::string_view, const Value& item) {
+                return Codec<T>::read(item, out[i++], c);
+            }))
+            return false;
+        for (; i < N; ++i) out[i] = T{};
         return true;
     }
     static void write(std::string& o, const std::array<T, N>& x) {
@@ -498,10 +531,13 @@ template <class T, std::size_t N> struct Codec<std::array<T, N>> {
 template <class A, class B> struct Codec<std::pair<A, B>> {
     static bool read(const Value& v, std::pair<A, B>& out, Ctx& c) {
         if (v.type != Value::Type::Array) return invalid_type(c, v, "an array of length 2");
-        const Head h = head(v, 3);
-        if (h.count != 2) return invalid_length(c, h.count, "an array of length 2");
-        return Codec<A>::read(h.items[0], out.first, c) &&
-               Codec<B>::read(h.items[1], out.second, c);
+        const std::size_t n = count(v);
+        if (n != 2) return invalid_length(c, n, "an array of length 2");
+        std::size_t i = 0;
+        return each(v, [&](std::string_view, const Value& item) {
+            return i++ == 0 ? Codec<A>::read(item, out.first, c)
+                            : Codec<B>::read(item, out.second, c);
+        });
     }
     static void write(std::string& o, const std::pair<A, B>& x) {
         o += '[';
@@ -701,6 +737,23 @@ void write_fields(const Record<T, F...>& r, std::string& o, const T& x, bool& fi
         r.fields);
 }
 
+// A secret or bulky value: its length (or None) and never its text.
+template <class M> void debug_hidden(std::string& o, const M& v) {
+    if constexpr (is_optional<M>::value) {
+        if (!v) {
+            o += "None";
+            return;
+        }
+        o += "Some(";
+        debug_hidden(o, *v);
+        o += ')';
+    } else if constexpr (std::is_same_v<M, std::string>) {
+        debug_size(o, v.size());
+    } else {
+        o += "<hidden>";
+    }
+}
+
 template <class T, class... F>
 void debug_fields(const Record<T, F...>& r, std::string& o, const T& x) {
     if constexpr (sizeof...(F) > 0) {
@@ -714,6 +767,12 @@ void debug_fields(const Record<T, F...>& r, std::string& o, const T& x) {
                         first = false;
                         o += f.key;
                         o += ": ";
+                        if constexpr (requires { f.shown; }) {
+                            if (f.shown != Shown::plain) {
+                                debug_hidden(o, x.*(f.ptr));
+                                return;
+                            }
+                        }
                         debug(o, x.*(f.ptr));
                     }(),
                     ...);
@@ -1048,6 +1107,16 @@ template <class T, class... F>
 void form_debug(const Record<T, F...>& r, std::string& o, const T& x) {
     o += r.name;
     debug_fields(r, o, x);
+}
+
+template <class T, class M> bool form_read(const Wrap<T, M>& w, const Value& v, T& out, Ctx& c) {
+    return read(v, out.*(w.ptr), c);
+}
+template <class T, class M> void form_write(const Wrap<T, M>& w, std::string& o, const T& x) {
+    write(o, x.*(w.ptr));
+}
+template <class T, class M> void form_debug(const Wrap<T, M>& w, std::string& o, const T& x) {
+    debug(o, x.*(w.ptr));
 }
 
 template <class E, std::size_t N>

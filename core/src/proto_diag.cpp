@@ -22,30 +22,8 @@ void put_len(std::string& out, std::size_t n) {
     out += " bytes>";
 }
 
-void put_claim(std::string& out, const rewards::Claim& c) {
-    std::visit(
-        [&](const auto& v) {
-            using V = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<V, rewards::Claim::Bonus>) {
-                out += "Bonus";
-            } else if constexpr (std::is_same_v<V, rewards::Claim::Sky>) {
-                out += "Sky";
-            } else if constexpr (std::is_same_v<V, rewards::Claim::Quest>) {
-                out += "Quest(" + std::to_string(v.index) + ")";
-            } else {
-                out += "Ach(" + std::to_string(v.index) + ")";
-            }
-        },
-        c.what);
-}
-
-// Claim is printed here; every other field type by the record layer.
 template <class T> void put(std::string& out, const T& v) {
-    if constexpr (std::is_same_v<T, rewards::Claim>) {
-        put_claim(out, v);
-    } else {
-        json::debug(out, v);
-    }
+    json::debug(out, v);
 }
 
 template <class S, class T> const T& member_of(const S& s, Field<S, T> f) {
@@ -55,23 +33,22 @@ template <class S, class T> const std::optional<T>& member_of(const S& s, OmitNo
     return s.*f.ptr;
 }
 
+template <class S, class T> Shown shown_of(Field<S, T> f) {
+    return f.shown;
+}
+template <class S, class T> Shown shown_of(OmitNone<S, T>) {
+    return Shown::plain;
+}
+
 template <class S, class F> void put_field(std::string& out, const S& s, F f, bool& first) {
     out += first ? " " : ", ";
     first = false;
     out += f.key;
     out += ": ";
     const auto& v = member_of(s, f);
-    using V = std::decay_t<decltype(v)>;
-    if constexpr (std::is_same_v<V, std::string>) {
-        std::string_view key = f.key;
-        if (is_secret_key(key)) {
-            out += SECRET_MARK;
-            return;
-        }
-        if (key == "data") {
-            put_len(out, v.size());
-            return;
-        }
+    if (shown_of(f) != Shown::plain) {
+        json::detail::debug_hidden(out, v);
+        return;
     }
     put(out, v);
 }
@@ -103,19 +80,77 @@ std::string decode_key(std::string_view raw) {
     return k;
 }
 
-// Array forms of the kinds that carry a credential or a photo: element index
-// (the kind name is element 0) of each sensitive field.
-struct Sensitive {
-    std::string_view kind;
-    int index;
-    bool photo;
+// ---- what to mask, derived from the message declarations ----
+
+struct Position {
+    std::string_view kind; // the kind name, element 0 of the array form
+    int index;             // element index of the field
+    json::Shown shown;
 };
-constexpr std::array<Sensitive, 4> ARRAY_SECRETS{{
-    {"start", 5, false},
-    {"rps", 8, false},
-    {"me", 5, false},
-    {"avatar", 2, true},
-}};
+struct Masks {
+    std::vector<std::pair<std::string_view, json::Shown>> keys;
+    std::vector<Position> positions;
+};
+
+void add_key(Masks& m, std::string_view key, json::Shown shown) {
+    for (auto& k : m.keys) {
+        if (k.first != key) continue;
+        if (shown == json::Shown::secret) k.second = shown; // the stricter one wins
+        return;
+    }
+    m.keys.emplace_back(key, shown);
+}
+
+template <class C, class M>
+void add_field(Masks& m, std::string_view kind, int index, const json::Field<C, M>& f) {
+    if (f.shown == json::Shown::plain) return;
+    add_key(m, f.key, f.shown);
+    m.positions.push_back({kind, index, f.shown});
+}
+template <class C, class M> void add_field(Masks&, std::string_view, int, const json::Flat<C, M>&) {
+    // Records with flattened fields have no array form; their own fields are
+    // declared on their own form.
+}
+
+template <class P> void add_alt(Masks& m, const json::Alt<P>& a) {
+    if constexpr (json::detail::record_form<P>()) {
+        int index = 1;
+        std::apply([&](const auto&... f) { (add_field(m, a.wire, index++, f), ...); },
+                   json::form<P>.fields);
+    }
+}
+
+template <class F> void add_outgoing_field(Masks& m, const F& f) {
+    const Shown shown = shown_of(f);
+    if (shown == Shown::plain) return;
+    add_key(m, f.key, shown == Shown::secret ? json::Shown::secret : json::Shown::size);
+}
+
+template <class... K> void add_outgoing(Masks& m, const std::variant<K...>*) {
+    (std::apply([&](const auto&... f) { (add_outgoing_field(m, f), ...); }, K::fields()), ...);
+}
+
+const Masks& masks() {
+    static const Masks m = [] {
+        Masks out;
+        std::apply([&](const auto&... a) { (add_alt(out, a), ...); }, json::form<ToClient>.alts);
+        add_outgoing(out, static_cast<const ToServer::Kind*>(nullptr));
+        return out;
+    }();
+    return m;
+}
+
+json::Shown key_shown(std::string_view key) {
+    for (const auto& k : masks().keys)
+        if (k.first == key) return k.second;
+    return json::Shown::plain;
+}
+
+json::Shown position_shown(std::string_view kind, int index) {
+    for (const auto& p : masks().positions)
+        if (p.kind == kind && p.index == index) return p.shown;
+    return json::Shown::plain;
+}
 
 struct Level {
     bool array = false;
@@ -221,18 +256,13 @@ std::string redact_impl(std::string_view text, std::vector<std::string>* secrets
             continue;
         }
         // A value: is it a credential or a photo?
-        bool mask = false, photo = false;
-        if (top && !top->array) {
-            mask = is_secret_key(top->key);
-            photo = top->key == "data" && c == '"';
-        } else if (top && top->index > 0) {
-            for (const auto& a : ARRAY_SECRETS) {
-                if (a.kind == top->kind && a.index == top->index) {
-                    mask = !a.photo;
-                    photo = a.photo && c == '"';
-                }
-            }
-        }
+        json::Shown shown = json::Shown::plain;
+        if (top && !top->array)
+            shown = key_shown(top->key);
+        else if (top && top->index > 0)
+            shown = position_shown(top->kind, top->index);
+        const bool mask = shown == json::Shown::secret;
+        const bool photo = shown == json::Shown::size && c == '"';
         if (mask || photo) {
             // The whole value, whatever its type: a credential inside a list is one too.
             const std::size_t end = value_end(text, i);
@@ -292,53 +322,14 @@ std::string scrub(std::string text, const std::vector<std::string>& secrets) {
     return text;
 }
 
-// Masks the values of credential fields and photo data in a debug form. Inside a
-// quoted debug text every '"' is escaped, so an unescaped quote after
-// "token: " (or "token: Some(") always starts the field's own value.
-std::string redact_debug(std::string_view s) {
-    std::string out;
-    out.reserve(s.size() < 4096 ? s.size() : 4096);
-    std::size_t i = 0;
-    while (i < s.size()) {
-        if (s[i] != '"') {
-            out += s[i++];
-            continue;
-        }
-        std::size_t j = i + 1;
-        std::size_t chars = 0;
-        while (j < s.size() && s[j] != '"') {
-            j += s[j] == '\\' ? 2 : 1;
-            ++chars;
-        }
-        std::size_t end = j < s.size() ? j + 1 : s.size();
-        std::string_view head = out;
-        if (head.ends_with("Some(")) head.remove_suffix(5);
-        std::string_view key;
-        if (head.ends_with(": ")) {
-            head.remove_suffix(2);
-            std::size_t k = head.find_last_of(" {(");
-            key = head.substr(k == std::string_view::npos ? 0 : k + 1);
-        }
-        if (is_secret_key(key)) {
-            out += SECRET_MARK;
-        } else if (key == "data") {
-            put_len(out, chars);
-        } else {
-            out.append(s.substr(i, end - i));
-        }
-        i = end;
-    }
-    return out;
-}
-
 } // namespace
 
 std::string debug(const ToClient& msg) {
-    return cap(redact_debug(json::debug(msg)));
+    return cap(json::debug(msg));
 }
 
 bool is_secret_key(std::string_view key) {
-    return key == "token" || key == "ticket" || key == "verifier" || key == "session";
+    return key_shown(key) == json::Shown::secret;
 }
 
 std::string cap(std::string_view s, std::size_t max) {
@@ -400,9 +391,7 @@ std::string debug(const Scope& s) {
 }
 
 std::string debug(const rewards::Claim& c) {
-    std::string out;
-    put_claim(out, c);
-    return out;
+    return json::debug(c);
 }
 
 std::string debug(RunPhase p) {

@@ -23,7 +23,8 @@ inline constexpr std::string_view SECRET_MARK = "\"<hidden>\"";
 // Longest log line the diagnostics produce, in bytes.
 inline constexpr std::size_t LINE_CAP = 400;
 
-// Keys whose text values are credentials: masked wherever a message is logged.
+// Keys declared as credentials in any message (json::secret, secret_field): masked
+// wherever a message is logged.
 bool is_secret_key(std::string_view key);
 
 std::string debug(const ToServer& msg);

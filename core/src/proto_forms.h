@@ -18,71 +18,28 @@ template <class T> struct Codec<proto::Box<T>> {
     static void debug(std::string& o, const proto::Box<T>& x) { Codec<T>::debug(o, *x); }
 };
 
-// Scope is adjacently tagged by "k" with its payload bare under "v"; written
-// by hand because its payloads are a text and a number, not records.
-template <> struct Codec<proto::Scope> {
-    static constexpr std::string_view DESC = "adjacently tagged enum Scope";
-    static constexpr std::array<std::string_view, 3> NAMES{"world", "country", "league"};
+// Scope is adjacently tagged by "k" with its payload bare under "v".
+template <>
+inline constexpr auto form<proto::Scope::Country> = wrap("Country", &proto::Scope::Country::code);
+template <>
+inline constexpr auto form<proto::Scope::League> = wrap("League", &proto::Scope::League::index);
+template <>
+inline constexpr auto form<proto::Scope> = adjacently("Scope", "k", "v", &proto::Scope::v,
+                                                      alt<proto::Scope::World>("world"),
+                                                      newtype<proto::Scope::Country>("country"),
+                                                      newtype<proto::Scope::League>("league"));
 
-    static bool payload(const Value& tag, const Value* v, proto::Scope& out, Ctx& c) {
-        if (tag.type != Value::Type::String) return invalid_type(c, tag, "variant identifier");
-        if (tag.s == "world") {
-            if (v && v->type != Value::Type::Null) return invalid_type(c, *v, "unit variant");
-            out.v = proto::Scope::World{};
-            return true;
-        }
-        if (tag.s == "country") {
-            if (!v) return missing_field(c, "v");
-            proto::Scope::Country p;
-            if (!Codec<std::string>::read(*v, p.code, c)) return false;
-            out.v = std::move(p);
-            return true;
-        }
-        if (tag.s == "league") {
-            if (!v) return missing_field(c, "v");
-            proto::Scope::League p;
-            if (!Codec<std::uint8_t>::read(*v, p.index, c)) return false;
-            out.v = p;
-            return true;
-        }
-        return unknown_variant(c, tag.s, NAMES.data(), NAMES.size());
-    }
-
-    static bool read(const Value& v, proto::Scope& out, Ctx& c) {
-        if (v.type == Value::Type::Object) {
-            std::optional<Value> tag;
-            std::optional<Value> content;
-            const bool ok = each(v, [&](std::string_view key, const Value& item) {
-                std::optional<Value>* slot = key == "k" ? &tag : key == "v" ? &content : nullptr;
-                if (!slot) return true;
-                if (*slot) return duplicate_field(c, key);
-                slot->emplace(item);
-                return true;
-            });
-            if (!ok) return false;
-            if (!tag) return missing_field(c, "k");
-            return payload(*tag, content ? &*content : nullptr, out, c);
-        }
-        if (v.type == Value::Type::Array) {
-            const Head h = head(v, 3);
-            if (h.count != 2) return invalid_length(c, h.count, DESC);
-            return payload(h.items[0], &h.items[1], out, c);
-        }
-        return invalid_type(c, v, DESC);
-    }
-    static void write(std::string& o, const proto::Scope& x) { o += proto::write(x); }
-    static void debug(std::string& o, const proto::Scope& x) {
-        if (const auto* p = std::get_if<proto::Scope::Country>(&x.v)) {
-            o += "Country(";
-            debug_text(o, p->code);
-            o += ')';
-        } else if (const auto* l = std::get_if<proto::Scope::League>(&x.v)) {
-            o += "League(" + std::to_string(l->index) + ")";
-        } else {
-            o += "World";
-        }
-    }
-};
+// A claim: "bonus", "sky", {"quest":n} or {"ach":n}.
+template <>
+inline constexpr auto form<rewards::Claim::Quest> = wrap("Quest", &rewards::Claim::Quest::index);
+template <>
+inline constexpr auto form<rewards::Claim::Ach> = wrap("Ach", &rewards::Claim::Ach::index);
+template <>
+inline constexpr auto form<rewards::Claim> = externally("Claim", &rewards::Claim::what,
+                                                        alt<rewards::Claim::Bonus>("bonus"),
+                                                        newtype<rewards::Claim::Quest>("quest"),
+                                                        newtype<rewards::Claim::Ach>("ach"),
+                                                        alt<rewards::Claim::Sky>("sky"));
 
 // ---- records of the shared tables ----
 
@@ -193,7 +150,7 @@ template <>
 inline constexpr auto form<proto::Start> = record<proto::Start>(
     "Start", req("seat", &proto::Start::seat), req("names", &proto::Start::names),
     req("game", &proto::Start::game), req("code", &proto::Start::code),
-    req("token", &proto::Start::token), req("turn_ms", &proto::Start::turn_ms),
+    secret(req("token", &proto::Start::token)), req("turn_ms", &proto::Start::turn_ms),
     def("table", &proto::Start::table), def("stake", &proto::Start::stake),
     def("ratings", &proto::Start::ratings), def("flags", &proto::Start::flags),
     def("avatars", &proto::Start::avatars), def("gear", &proto::Start::gear));
@@ -236,7 +193,7 @@ inline constexpr auto form<proto::Rps> =
     record<proto::Rps>("Rps", req("seat", &proto::Rps::seat), req("round", &proto::Rps::round),
                        req("ms", &proto::Rps::ms), req("names", &proto::Rps::names),
                        def("flags", &proto::Rps::flags), def("avatars", &proto::Rps::avatars),
-                       req("code", &proto::Rps::code), req("token", &proto::Rps::token));
+                       req("code", &proto::Rps::code), secret(req("token", &proto::Rps::token)));
 
 template <>
 inline constexpr auto
@@ -264,7 +221,7 @@ inline constexpr auto
 template <>
 inline constexpr auto
     form<proto::Avatar> = record<proto::Avatar>("Avatar", req("key", &proto::Avatar::key),
-                                                req("data", &proto::Avatar::data));
+                                                size_only(req("data", &proto::Avatar::data)));
 
 template <>
 inline constexpr auto form<proto::Error> = record<proto::Error>("Error",
@@ -274,7 +231,7 @@ template <>
 inline constexpr auto form<proto::Me> = record<proto::Me>(
     "Me", req("nick", &proto::Me::nick), req("coins", &proto::Me::coins),
     req("wins", &proto::Me::wins), req("losses", &proto::Me::losses),
-    def("token", &proto::Me::token), def("gift", &proto::Me::gift),
+    secret(def("token", &proto::Me::token)), def("gift", &proto::Me::gift),
     def("rating", &proto::Me::rating), def("rated", &proto::Me::rated),
     def("banned_until", &proto::Me::banned_until), def("appealed", &proto::Me::appealed),
     def("flag", &proto::Me::flag), def("deleting", &proto::Me::deleting),

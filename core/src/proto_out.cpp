@@ -1,7 +1,7 @@
 #include "core/src/proto_out.h"
 
 #include "core/src/json.h"
-#include "core/src/wire.h"
+#include "core/src/proto_forms.h"
 
 #include <type_traits>
 
@@ -9,18 +9,8 @@ namespace pool_core::proto {
 
 namespace {
 
-void write_scope(std::string& out, const Scope& s);
-void write_claim(std::string& out, const rewards::Claim& c);
-
-// Scope and Claim are written here; every other field type by the record layer.
 template <class T> void write_value(std::string& out, const T& v) {
-    if constexpr (std::is_same_v<T, Scope>) {
-        write_scope(out, v);
-    } else if constexpr (std::is_same_v<T, rewards::Claim>) {
-        write_claim(out, v);
-    } else {
-        json::write(out, v);
-    }
+    json::write(out, v);
 }
 
 void write_key(std::string& out, const char* key) {
@@ -38,46 +28,6 @@ template <class S, class T> void write_member(std::string& out, const S& s, Omit
     if (!v) return;
     write_key(out, f.key);
     write_value(out, *v);
-}
-
-void write_scope(std::string& out, const Scope& s) {
-    std::visit(
-        [&](const auto& v) {
-            using V = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<V, Scope::World>) {
-                out += "{\"k\":\"world\"}";
-            } else if constexpr (std::is_same_v<V, Scope::Country>) {
-                out += "{\"k\":\"country\",\"v\":";
-                json::write_text(out, v.code);
-                out += '}';
-            } else {
-                out += "{\"k\":\"league\",\"v\":";
-                write_value(out, v.index);
-                out += '}';
-            }
-        },
-        s.v);
-}
-
-void write_claim(std::string& out, const rewards::Claim& c) {
-    std::visit(
-        [&](const auto& v) {
-            using V = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<V, rewards::Claim::Bonus>) {
-                out += "\"bonus\"";
-            } else if constexpr (std::is_same_v<V, rewards::Claim::Sky>) {
-                out += "\"sky\"";
-            } else if constexpr (std::is_same_v<V, rewards::Claim::Quest>) {
-                out += "{\"quest\":";
-                write_value(out, v.index);
-                out += '}';
-            } else {
-                out += "{\"ach\":";
-                write_value(out, v.index);
-                out += '}';
-            }
-        },
-        c.what);
 }
 
 } // namespace
@@ -99,9 +49,7 @@ std::string write(const ToServer& msg) {
 }
 
 std::string write(const Scope& scope) {
-    std::string out;
-    write_scope(out, scope);
-    return out;
+    return json::to_text(scope);
 }
 
 } // namespace pool_core::proto

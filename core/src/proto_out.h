@@ -18,13 +18,25 @@
 
 namespace pool_core::proto {
 
+// How a field may appear in diagnostics (a mirror of json::Shown).
+enum class Shown : std::uint8_t { plain, secret, size };
+
 // One (key, member) pair of a message or record.
 template <class S, class T> struct Field {
     const char* key;
     T S::*ptr;
+    Shown shown = Shown::plain;
 };
 template <class S, class T> constexpr Field<S, T> field(const char* key, T S::*ptr) {
     return {key, ptr};
+}
+// A credential: printed as its length, masked in any logged text.
+template <class S, class T> constexpr Field<S, T> secret_field(const char* key, T S::*ptr) {
+    return {key, ptr, Shown::secret};
+}
+// A bulky payload: printed as its length.
+template <class S, class T> constexpr Field<S, T> size_field(const char* key, T S::*ptr) {
+    return {key, ptr, Shown::size};
 }
 
 // An optional pocket left out of the object when none ("aim"); every other
@@ -99,7 +111,7 @@ struct ToServer {
         std::uint32_t ver = 3;
         POOL_PROTO_KIND(Hello, "hello")
         static constexpr auto fields() {
-            return std::tuple{field("token", &Hello::token), field("ver", &Hello::ver)};
+            return std::tuple{secret_field("token", &Hello::token), field("ver", &Hello::ver)};
         }
     };
     struct Login {
@@ -107,7 +119,8 @@ struct ToServer {
         std::string verifier;
         POOL_PROTO_KIND(Login, "login")
         static constexpr auto fields() {
-            return std::tuple{field("ticket", &Login::ticket), field("verifier", &Login::verifier)};
+            return std::tuple{secret_field("ticket", &Login::ticket),
+                              secret_field("verifier", &Login::verifier)};
         }
     };
     struct Play {
@@ -115,7 +128,7 @@ struct ToServer {
         std::string name;
         POOL_PROTO_KIND(Play, "play")
         static constexpr auto fields() {
-            return std::tuple{field("session", &Play::session), field("name", &Play::name)};
+            return std::tuple{secret_field("session", &Play::session), field("name", &Play::name)};
         }
     };
     POOL_PROTO_UNIT(Logout, "logout")
@@ -142,7 +155,7 @@ struct ToServer {
         std::string token; // seat token
         POOL_PROTO_KIND(Resume, "resume")
         static constexpr auto fields() {
-            return std::tuple{field("code", &Resume::code), field("token", &Resume::token)};
+            return std::tuple{field("code", &Resume::code), secret_field("token", &Resume::token)};
         }
     };
     struct Aim {
@@ -195,7 +208,7 @@ struct ToServer {
         bool consent = false;
         POOL_PROTO_KIND(AvatarSet, "avatar_set")
         static constexpr auto fields() {
-            return std::tuple{field("data", &AvatarSet::data),
+            return std::tuple{size_field("data", &AvatarSet::data),
                               field("consent", &AvatarSet::consent)};
         }
     };

@@ -1,10 +1,12 @@
 #include "core/src/sim.h"
 
 #include "core/src/check.h"
-#include "core/src/shot.h"
+#include "core/src/shot_spec.h"
 
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <utility>
 
@@ -408,9 +410,9 @@ void World::strike_lifted(std::size_t i, const shot::ShotSpec& spec) {
     wx[i] = (dy * sy) * k - (dx * q) * m;
     wy[i] = (sy * (-dx)) * k - (dy * q) * m;
     wz[i] = c * q;
-    double e0 = 0.5 + (0.42000000000000004 * m) / 0.984807753012208;
+    double e0 = 0.5 + (0.42000000000000004 * m) / shot::MAX_LIFT;
     double rr = 0.0;
-    if (m > 0.766044443118978) rr = (-0.766044443118978 + m) / 0.21876330989323;
+    if (m > shot::SKID_LIFT) rr = (-shot::SKID_LIFT + m) / shot::SKID_SPAN;
     double g = (-sx < sx ? sx : -sx) / 0.8;
     if (1.0 < g) g = 1.0;
     double e = e0 - ((-0.15 + e0) * rr) * g;
@@ -475,8 +477,11 @@ bool World::tick() {
     // balls on it is fixed for the sub-steps.
     std::array<std::size_t, BALLS> live{};
     std::size_t n_live = 0;
+    std::uint32_t live_bits = 0;
     for (std::size_t i = 0; i < BALLS; ++i) {
-        if (on_table[i]) live[n_live++] = i;
+        if (!on_table[i]) continue;
+        live[n_live++] = i;
+        live_bits |= std::uint32_t{1} << i;
     }
 
     double rem = TICK;
@@ -494,7 +499,11 @@ bool World::tick() {
         Choice choice{rem, Cand::None, 0, 0};
 
         PerBall<bool> mv{};
-        for (std::size_t i = 0; i < BALLS; ++i) mv[i] = on_table[i] && moving(i);
+        std::uint32_t moving_bits = 0;
+        for (std::size_t i = 0; i < BALLS; ++i) {
+            mv[i] = on_table[i] && moving(i);
+            if (mv[i]) moving_bits |= std::uint32_t{1} << i;
+        }
         // Pruning only: a pair or segment farther away than a ball can travel in
         // rem (plus a centimetre of slack) yields no time <= rem, so skipping it
         // cannot change the chosen candidate.
@@ -503,9 +512,13 @@ bool World::tick() {
 
         for (std::size_t li = 0; li < n_live; ++li) {
             const std::size_t i = live[li];
-            for (std::size_t lj = li + 1; lj < n_live; ++lj) {
-                const std::size_t j = live[lj];
-                if (!(mv[i] || mv[j])) continue;
+            // Partners after i in ball order: every ball on the table when i moves,
+            // else only the moving ones (two resting balls never meet). Same pairs,
+            // same order as visiting them all.
+            std::uint32_t later = live_bits & ~((std::uint32_t{2} << i) - 1);
+            if (!mv[i]) later &= moving_bits;
+            for (; later != 0; later &= later - 1) {
+                const auto j = static_cast<std::size_t>(std::countr_zero(later));
                 const double dx = x[j] - x[i];
                 const double dy = y[j] - y[i];
                 if (dx * dx + dy * dy > pair_reach2) continue;

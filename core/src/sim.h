@@ -6,6 +6,7 @@
 // equal the game server's bit for bit.
 
 #include "core/src/geom.h"
+#include "core/src/shot_spec.h"
 #include "core/src/table.h"
 
 #include <array>
@@ -16,10 +17,6 @@
 #include <utility>
 #include <variant>
 #include <vector>
-
-namespace pool_core::shot {
-struct ShotSpec;
-}
 
 namespace pool_core::sim {
 

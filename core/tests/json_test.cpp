@@ -43,6 +43,13 @@ struct One {
     std::uint8_t v = 0;
 };
 
+struct Cred {
+    std::string token;
+    std::optional<std::string> spare;
+    std::string photo;
+    std::string nick;
+};
+
 // Variants of each tagging style.
 struct Unit {
     friend bool operator==(const Unit&, const Unit&) = default;
@@ -87,6 +94,11 @@ inline constexpr auto form<Ints> = record<Ints>("Ints", def("u8", &Ints::u8),
                                                 def("u64", &Ints::u64), def("i32", &Ints::i32),
                                                 def("i64", &Ints::i64));
 template <> inline constexpr auto form<One> = record<One>("One", req("v", &One::v));
+template <>
+inline constexpr auto form<Cred> = record<Cred>("Cred", secret(req("token", &Cred::token)),
+                                                secret(opt("spare", &Cred::spare)),
+                                                size_only(def("photo", &Cred::photo)),
+                                                def("nick", &Cred::nick));
 template <>
 inline constexpr auto form<Data> = record<Data>("Data", req("a", &Data::a), opt("b", &Data::b));
 template <>
@@ -292,6 +304,21 @@ TEST(JsonRecord, UnknownMembersAreSkippedWhateverTheirWellFormedValue) {
     // Built whole, such values are refused too: nothing represents them.
     EXPECT_FALSE(json::parse(R"({"x":1e400})"));
     EXPECT_FALSE(json::parse(R"(["\ud800"])"));
+}
+
+// Declared secrets print as their length, never their text; the wire keeps them.
+TEST(JsonRecord, SecretFieldsPrintAsTheirLength) {
+    const Cred c{"abcdef", "xyz", std::string(1000, 'p'), "Ann"};
+    EXPECT_EQ(
+        json::debug(c),
+        R"(Cred { token: <6 bytes>, spare: Some(<3 bytes>), photo: <1000 bytes>, nick: "Ann" })");
+    EXPECT_EQ(json::debug(Cred{}),
+              R"(Cred { token: <0 bytes>, spare: None, photo: <0 bytes>, nick: "" })");
+    const std::string text = json::to_text(c);
+    EXPECT_NE(text.find("\"abcdef\""), std::string::npos);
+    auto back = json::from_text<Cred>(text);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->token, "abcdef");
 }
 
 TEST(JsonRecord, IntegersWithinWidthAndSign) {

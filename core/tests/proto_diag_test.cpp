@@ -114,7 +114,10 @@ TEST(ProtoDiag, CredentialsAndPhotosNeverPrinted) {
         EXPECT_LE(line.size(), LINE_CAP);
     }
     EXPECT_NE(debug(must(texts[4])).find("data: <50000 bytes>"), std::string::npos);
-    EXPECT_NE(debug(must(texts[2])).find(R"(token: Some("<hidden>"))"), std::string::npos);
+    // A declared credential prints as its length.
+    EXPECT_NE(
+        debug(must(texts[2])).find("token: Some(<" + std::to_string(TOKEN.size()) + " bytes>)"),
+        std::string::npos);
 
     const ToServer out[] = {ToServer::Hello{TOKEN, 3}, ToServer::Resume{"c", TOKEN},
                             ToServer::Login{TOKEN, TOKEN}, ToServer::Play{TOKEN, "n"},
@@ -250,6 +253,13 @@ TEST(ProtoDiag, CapSizedFramesOfAnyShape) {
         EXPECT_LE(line.size(), 420u) << c.what;
         EXPECT_EQ(line.find(TOKEN.substr(0, 6)), std::string::npos) << c.what;
     }
+}
+
+// The credential keys come from the declarations of both directions.
+TEST(ProtoDiag, CredentialKeysComeFromTheDeclarations) {
+    for (const char* key : {"token", "ticket", "verifier", "session"})
+        EXPECT_TRUE(is_secret_key(key)) << key;
+    for (const char* key : {"nick", "code", "data", "t"}) EXPECT_FALSE(is_secret_key(key)) << key;
 }
 
 TEST(ProtoDiag, CapKeepsWholeCharacters) {
