@@ -95,8 +95,14 @@ const std::string& ten_megabytes() {
     static const std::string text = [] {
         proto::Tapes msg;
         for (std::int64_t i = 0; i < 100000; ++i)
-            msg.list.push_back(tape::TapeRow{i, 1700000000 + i, 2, 0, {"Анна", "Bo"}, {"ru", ""},
-                                             static_cast<std::uint8_t>(i % 2), 300});
+            msg.list.push_back(tape::TapeRow{i,
+                                             1700000000 + i,
+                                             2,
+                                             0,
+                                             {"Анна", "Bo"},
+                                             {"ru", ""},
+                                             static_cast<std::uint8_t>(i % 2),
+                                             300});
         std::string t = json::to_text(proto::ToClient(msg));
         while (t.size() < 10'000'000) {
             msg.list.insert(msg.list.end(), msg.list.begin(), msg.list.begin() + 10000);

@@ -1,15 +1,301 @@
 #include "client/src/app/lib.h"
 
+#include "client/src/app/account.h"
+#include "client/src/app/diag.h"
 #include "client/src/app/options.h"
+#include "client/src/kit/assets.h"
+#include "client/src/kit/flags.h"
 #include "client/src/kit/locale.h"
+#include "client/src/kit/text.h"
+#include "client/src/kit/typeset.h"
+#include "client/src/offline/coach.h"
+#include "client/src/table/seat.h"
+#include "platform/src/assets.h"
+#include "platform/src/draw.h"
+#include "platform/src/image.h"
+#include "platform/src/text.h"
+#include "platform/src/window.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 namespace pool_client {
 
+namespace window = pool_platform::window;
+using pool_core::proto::ToServer;
+
+// ---- snapshots ----
+
+void Snaps::at(double due, std::string label) {
+    if (!dir || pending.size() + taken >= LIMIT) return;
+    pending.emplace_back(due, std::move(label));
+}
+
+std::optional<std::string> Snaps::take(double now) {
+    if (!dir) return std::nullopt;
+    for (auto it = pending.begin(); it != pending.end(); ++it) {
+        if (it->first > now) continue;
+        std::string label = std::move(it->second);
+        pending.erase(it);
+        ++taken;
+        return (std::filesystem::path(*dir) / file_name(taken, label)).string();
+    }
+    return std::nullopt;
+}
+
+std::string Snaps::file_name(std::uint32_t n, std::string_view label) {
+    // The label comes from code, but a file name must never leave the folder.
+    std::string clean;
+    for (char ch : label) {
+        if (clean.size() == 40) break;
+        const bool ok = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') ||
+                        (ch >= '0' && ch <= '9') || ch == '_' || ch == '-';
+        clean += ok ? ch : '_';
+    }
+    if (clean.empty()) clean = "snap";
+    std::string out = n < 10 ? "0" : "";
+    out += std::to_string(n);
+    out += '-';
+    out += clean;
+    out += ".png";
+    return out;
+}
+
+// ---- the account and the link ----
+
+double CoinCounter::shown(double now) const {
+    if (now < tween.start + tween.duration) return tween.value(now);
+    return tween.to;
+}
+
+net::Link connect(std::string_view server, Acct& acct) {
+    net::Link link = net::Link::connect(std::string(server));
+    const std::string token = account::hello_token(server, acct.token.value_or(""));
+    acct.hello_token = !token.empty();
+    link.send(ToServer::Hello{token, 3});
+    return link;
+}
+
+net::Link& Client::ensure() {
+    if (!link) link = connect(cli.server, acct);
+    return *link;
+}
+
+bool Client::send_if_linked(ToServer msg) {
+    if (!link) return false;
+    link->send(std::move(msg));
+    return true;
+}
+
+void Client::drop_link() {
+    link.reset();
+}
+
+void Client::back_off(double now) {
+    next_connect = now + retry_delay;
+    retry_delay = std::min(2.0 * retry_delay, 30.0);
+}
+
+void Client::say(std::string text, bool good, double now) {
+    toast = Toast{std::move(text), good, now};
+}
+
+play::Play* Client::match() {
+    if (auto* s = screen.get<Screen::Play>()) return s->p.get();
+    return nullptr;
+}
+
+bool Client::offline_preview() const {
+    const Cli& o = cli;
+    return o.bracket_screen || o.play_screen || o.practice_screen || o.party_screen ||
+           o.delete_screen || o.rewards_screen || o.hall_screen || o.shop_screen || o.pin_screen ||
+           o.photo_screen || o.intro_screen || o.wait_screen || o.rps_screen || o.sample_rematch ||
+           o.sample_award || o.sample_friends || o.sample_tapes;
+}
+
+std::uint32_t level_of(std::uint64_t xp) {
+    std::uint32_t level = 1;
+    std::uint64_t spent = 0;
+    while (level < 100) {
+        const std::uint64_t cost = 40 + 10 * std::uint64_t{level};
+        if (spent + cost > xp) break;
+        spent += cost;
+        ++level;
+    }
+    return level;
+}
+
+std::optional<std::array<std::size_t, 3>> hall_of(std::uint8_t t) {
+    if (t >= 30 && t <= 59) return std::array<std::size_t, 3>{0, (t - 30u) / 5u, (t - 30u) % 5u};
+    if (t >= 60 && t <= 64) return std::array<std::size_t, 3>{1, 1, t - 60u};
+    if (t == 65) return std::array<std::size_t, 3>{2, 0, 0};
+    if (t == 66) return std::array<std::size_t, 3>{1, 0, 0};
+    return std::nullopt;
+}
+
+// ---- start-up ----
+
+namespace {
+
+std::optional<pool_platform::text::Font> font(pool_platform::Bytes bytes, std::string_view name,
+                                              bool required) {
+    auto got = pool_platform::text::load(bytes, name);
+    if (auto* f = std::get_if<pool_platform::text::Font>(&got)) return *f;
+    const std::string why = std::get<pool_platform::Error>(got).text;
+    if (required) {
+        diag::line("шрифт вшит в сборку: " + why);
+        std::exit(1);
+    }
+    diag::line("шрифт «" + std::string(name) + "» не загрузился: " + why);
+    return std::nullopt;
+}
+
+// The first request the options ask for.
+screens::Act first_request(const Cli& cli) {
+    using A = screens::Act;
+    if (cli.join) return A::Join{0, *cli.join};
+    if (cli.create) return A::Create{0};
+    if (cli.quick)
+        return A::Quick{static_cast<std::uint8_t>(std::min<std::uint64_t>(cli.table, 255))};
+    if (cli.lang_screen) return A::OpenLanguage{};
+    if (cli.duel_screen) return A::OpenDuel{};
+    if (cli.board_screen) return A::OpenLeaders{};
+    if (cli.settings_screen) return A::OpenSettings{};
+    if (cli.about_screen) return A::OpenAbout{};
+    if (cli.tutorial_screen) return A::Tutorial{};
+    if (cli.profile_screen) return A::OpenProfile{};
+    return A::None{};
+}
+
+std::optional<std::string> first_snap(const screens::Act& a, double& delay) {
+    delay = 1.2;
+    if (a.is<screens::Act::None>()) return "menu";
+    if (a.is<screens::Act::OpenSettings>()) return "settings";
+    if (a.is<screens::Act::OpenLanguage>()) return "lang";
+    if (a.is<screens::Act::OpenAbout>()) return "about";
+    if (a.is<screens::Act::OpenDuel>()) return "duel";
+    delay = 1.5;
+    if (a.is<screens::Act::OpenProfile>()) return "profile";
+    if (a.is<screens::Act::Tutorial>()) return "tutorial";
+    return std::nullopt;
+}
+
+} // namespace
+
+std::unique_ptr<Client> start(Cli cli, Host host, double start_time) {
+    auto c = std::make_unique<Client>();
+    c->host = std::move(host);
+    c->settings = settings::load(cli);
+    c->lessons = cli.lessons ? *cli.lessons : coach::load();
+    c->sound = sound::Player::create(!cli.mute && c->settings.sound, cli.volume);
+
+    c->snaps.dir = cli.snap_dir;
+    if (c->snaps.dir) {
+        std::error_code ec;
+        std::filesystem::create_directories(*c->snaps.dir, ec);
+        if (ec) {
+            diag::line("папка снимков " + *c->snaps.dir + ": " + ec.message());
+            c->snaps.dir.reset();
+        }
+    }
+
+    screens::Act first = first_request(cli);
+    double delay = 0;
+    if (auto label = first_snap(first, delay)) c->snaps.at(start_time + delay, *label);
+
+    c->acct.token = account::store::read(account::token_file(cli.server));
+    const bool quiet = cli.server != DEFAULT_SERVER || cli.autoplay || cli.snap_dir.has_value();
+    c->look = cli.table;
+    c->duel_index = std::min<std::uint64_t>(cli.table, 29);
+    c->stats = stats::Stats::load(quiet, stats::config_of(cli));
+    c->path.off = quiet;
+    c->path.fresh = c->lessons == 0;
+    c->path.mark("open");
+    c->cli = std::move(cli);
+    const Cli& o = c->cli;
+
+    const bool plain = first.is<screens::Act::None>() && !o.autoplay && !o.bracket_screen &&
+                       !o.play_screen && !o.practice_screen && !o.party_screen &&
+                       !o.delete_screen && !o.rewards_screen && !o.hall_screen && !o.shop_screen &&
+                       !o.pin_screen && !o.photo_screen && !o.intro_screen && !o.wait_screen;
+    c->act(std::move(first), start_time);
+
+    std::optional<std::pair<std::string, std::string>> seat = seat::load();
+    if (plain && seat) {
+        diag::line("запомнена партия " + seat->first + " — возвращаюсь");
+        c->seat = std::move(seat);
+        c->seat_stored = true;
+        c->rejoin = std::pair{start_time, start_time};
+        c->screen = Screen::Wait{Screen::Wait::Returning, {}, 0};
+    }
+    const bool invited = c->friends.invite.has_value();
+    if (plain && !c->seat && !invited) c->route = setting("screen");
+    if (plain && !c->seat && !setting("screen") && !invited && c->lessons == 0 &&
+        !c->settings.kids.engaged())
+        c->act(screens::Act::Tutorial{}, start_time);
+    c->route_tick(start_time);
+    return c;
+}
+
 int run(int argc, char** argv) {
-    locale::init();
-    const Cli cli = Cli::parse(argc, argv);
-    (void)cli;
-    // Until the window exists the program only starts and exits cleanly.
+    const text::Lang lang = locale::init();
+    Cli cli = Cli::parse(argc, argv);
+    diag::line("сервер " + cli.server + ", автоигра " + (cli.autoplay ? "true" : "false") +
+               ", язык " + std::string(lang.code()));
+
+    window::Config config;
+    config.icons = assets::window_icons();
+    if (pool_core::Status opened = window::open(config); !opened) {
+        diag::line("окно не открылось: " + opened.error());
+        return 1;
+    }
+    namespace assets = pool_platform::assets;
+    const auto main_font = font(assets::font_main(), "основной", true);
+    const auto fallback = font(assets::font_fallback(), "запасной", true);
+    const auto heading = font(assets::font_heading(), "заголовки", false);
+    const auto cjk = font(assets::font_cjk(), "китайский", false);
+    typeset::init(assets::font_main(), assets::font_heading(), heading, fallback, cjk);
+    if (pool_core::Status f = flags::init(); !f) diag::line("флаги не загрузились: " + f.error());
+
+    Host host;
+    host.capture = [](const std::string& path) {
+        pool_platform::draw::flush();
+        std::optional<pool_platform::image::Image> img = pool_platform::draw::capture();
+        if (!img) {
+            diag::line("снимок " + path + ": кадр не снят");
+            return;
+        }
+        if (pool_core::Status w = pool_platform::image::write_png(path, *img); !w)
+            diag::line("снимок " + path + ": " + w.error());
+    };
+    host.exit = [](int code) {
+        std::fflush(stderr);
+        std::_Exit(code);
+    };
+    host.wall = [] { return window::wall_time(); };
+    host.clear = [] {
+        pool_platform::draw::clear(pool_platform::Color{0.07f, 0.085f, 0.11f, 1.0f});
+    };
+    host.wheel = [] { return pool_platform::input::wheel().y; };
+    host.size = [] {
+        const pool_platform::Vec2 s = window::logical_size();
+        return std::pair{s.x, s.y};
+    };
+
+    std::unique_ptr<Client> c = start(std::move(cli), std::move(host), window::time());
+    bool faces_ready = false;
+    double last = window::time();
+    while (window::next_frame()) {
+        const double now = window::time();
+        double dt = window::frame_time();
+        if (!(dt >= 0)) dt = now - last;
+        last = now;
+        c->frame(now, dt);
+        if (!faces_ready) faces_ready = typeset::ready(text::current() == text::Lang::Zh);
+    }
+    c.reset();
+    window::close();
     return 0;
 }
 

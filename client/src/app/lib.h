@@ -1,8 +1,393 @@
 #pragma once
+// The controller: one `Client` owns every screen, the server link and the
+// per-run state, and `Client::frame` does one displayed frame's work. Screens
+// return requests (`screens::Act`); only `Client::act` carries them out.
+
+#include "client/src/app/act.h"
+#include "client/src/app/funnel.h"
+#include "client/src/app/options.h"
+#include "client/src/app/settings.h"
+#include "client/src/app/signin.h"
+#include "client/src/app/stats.h"
+#include "client/src/kit/sound.h"
+#include "client/src/lobby/honors.h"
+#include "client/src/lobby/hub.h"
+#include "client/src/lobby/photo_screen.h"
+#include "client/src/lobby/pin.h"
+#include "client/src/lobby/screens.h"
+#include "client/src/net/net.h"
+#include "client/src/offline/party_screen.h"
+#include "client/src/offline/practice.h"
+#include "client/src/social/bracket.h"
+#include "client/src/social/friends.h"
+#include "client/src/social/tapes.h"
+#include "client/src/table/cues.h"
+#include "client/src/table/fx.h"
+#include "client/src/table/play.h"
+#include "client/src/table/rps.h"
+#include "core/src/proto.h"
+#include "core/src/proto_lobby.h"
+#include "core/src/rewards.h"
+#include "core/src/shop.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
 
 namespace pool_client {
 
 // Starts the game; returns the process exit code.
 int run(int argc, char** argv);
+
+// Opens a connection to `server` and queues "hello" with the stored token
+// (only where the token may travel); `acct` notes whether it carried one.
+struct Acct;
+net::Link connect(std::string_view server, Acct& acct);
+
+inline constexpr double NEG_INF = -std::numeric_limits<double>::infinity();
+
+// ---- the account ----
+
+struct Profile {
+    std::optional<std::int64_t> banned_until;
+    std::optional<std::int64_t> deleting;
+    std::string nick, flag, avatar, code;
+    std::int64_t coins = 0;
+    std::int64_t owned = 0;
+    std::uint32_t rings = 0;
+    std::array<std::uint16_t, 21> ring_pts{};
+    std::uint64_t xp = 0;
+    std::int64_t aura = 0;
+    std::int32_t wins = 0, losses = 0, rating = 0, rated = 0;
+    pool_core::shop::Gear gear{};
+    bool appealed = false, photo_ok = false, owner = false, pgs = false;
+};
+struct Unknown {};
+struct Anonymous {
+    bool login = false; // the server can sign players in
+};
+using AccountState = std::variant<Unknown, Anonymous, Profile>;
+
+struct Acct {
+    AccountState state;
+    std::optional<account::Pending> pending;
+    double pending_poll = 0; // next poll of the pending sign-in
+    std::optional<std::string> token;
+    bool hello_token = false; // the last "hello" carried a token
+
+    const Profile* profile() const { return std::get_if<Profile>(&state); }
+    Profile* profile() { return std::get_if<Profile>(&state); }
+    bool known() const { return !std::holds_alternative<Unknown>(state); }
+    // Signed in with no deletion pending.
+    bool signed_in() const {
+        const Profile* p = profile();
+        return p && !p->deleting;
+    }
+};
+
+// ---- the single toast slot: kind 0 plain, 1 success ----
+
+struct Toast {
+    std::string text;
+    bool good = false;
+    double shown = 0;
+};
+
+// ---- snapshots of automatic runs ----
+
+struct Snaps {
+    std::optional<std::string> dir;
+    std::vector<std::pair<double, std::string>> pending;
+    std::uint32_t taken = 0;
+
+    static constexpr std::size_t LIMIT = 24;
+
+    void at(double due, std::string label);
+    // Removes the first due entry; its file name inside `dir`.
+    std::optional<std::string> take(double now);
+    // "{:02}-{}.png": the label kept to [A-Za-z0-9_-], at most 40 characters.
+    static std::string file_name(std::uint32_t n, std::string_view label);
+};
+
+// ---- screens ----
+
+struct Screen {
+    struct Hub {};
+    struct Duel {};
+    struct Rewards {
+        std::unique_ptr<hub::RewardsView> view;
+    };
+    struct Hall {
+        std::unique_ptr<screens::HallView> view;
+    };
+    struct Shop {
+        std::uint8_t category = 0;
+        std::uint8_t page = 0;
+    };
+    struct Code {
+        screens::CodeView view;
+    };
+    struct Wait {
+        enum Kind : std::uint8_t { Connecting, Returning, WithCode, Queued };
+        Kind kind = Connecting;
+        std::string code;       // WithCode
+        std::uint8_t table = 0; // Queued
+    };
+    struct Play {
+        std::unique_ptr<play::Play> p;
+    };
+    struct Fail {
+        std::string text;
+    };
+    struct Language {};
+    struct Leaders {
+        screens::Leaders view;
+    };
+    struct Profile {
+        screens::ProfileEdit edit;
+    };
+    struct Photo {
+        std::unique_ptr<photo_screen::PhotoEdit> edit;
+    };
+    struct Delete {
+        bool sent = false;
+    };
+    struct Deleted {
+        std::int64_t at = 0;
+    };
+    struct Practice {
+        std::unique_ptr<practice::Practice> view;
+    };
+    struct Party {
+        std::unique_ptr<party::PartyView> view;
+    };
+    struct Settings {
+        screens::SettingsView view;
+    };
+    struct Bracket {
+        std::unique_ptr<bracket::Bracket> view;
+    };
+    struct Pin {
+        pin::PinView view;
+    };
+    struct Friends {
+        std::unique_ptr<friends::FriendsView> view;
+    };
+    struct Replays {
+        std::unique_ptr<tapes::ReplaysView> view;
+    };
+    struct About {};
+
+    using Kind = std::variant<Hub, Duel, Rewards, Hall, Shop, Code, Wait, Play, Fail, Language,
+                              Leaders, Profile, Photo, Delete, Deleted, Practice, Party, Settings,
+                              Bracket, Pin, Friends, Replays, About>;
+    Kind kind;
+
+    Screen() = default;
+    template <class T>
+    requires(!std::is_same_v<std::remove_cvref_t<T>, Screen>) Screen(T&& k)
+        : kind(std::forward<T>(k)) {}
+
+    std::size_t index() const { return kind.index(); }
+    template <class T> bool is() const { return std::holds_alternative<T>(kind); }
+    template <class T> T* get() { return std::get_if<T>(&kind); }
+    template <class T> const T* get() const { return std::get_if<T>(&kind); }
+};
+static_assert(std::variant_size_v<Screen::Kind> == 23);
+
+// The player's cup run from the server's "run"; phase 255 = none.
+struct CupRun {
+    std::int64_t fee = 0;
+    std::uint8_t table = 0;
+    std::uint8_t won = 0;
+    std::uint8_t phase = 255; // 0 play, 1 ready, 2 cup, 3 back, 4 burnt
+    // Play or ready: the run still counts for its table.
+    bool active() const { return phase <= 1; }
+};
+
+struct Settlement {
+    std::uint8_t rated = 0; // 1 rated, 0 unrated
+    std::int32_t rating_change = 0;
+    std::int64_t coin_change = 0;
+    std::int64_t coins = 0;
+    std::int32_t rating = 0;
+    bool consumed = false;
+};
+
+struct CoinCounter {
+    fx::Tween tween;
+    bool active = false;
+    double shown(double now) const;
+};
+
+// Stands in for the drawing layer and the process in tests.
+struct Host {
+    std::function<void(const std::string& path)> capture; // writes the frame as PNG
+    std::function<void(int code)> exit;                   // ends the process
+    std::function<double()> wall;                         // Unix seconds
+    std::function<std::pair<float, float>()> size;        // logical window size
+    std::function<float()> wheel;                         // wheel steps of this frame
+    std::function<void()> clear;                          // clears the frame
+};
+
+struct Client {
+    // Owned members.
+    Cli cli;
+    std::optional<sound::Player> sound;
+    Screen screen{Screen::Hub{}};
+    std::optional<net::Link> link;
+    Acct acct;
+    std::optional<Toast> toast;
+    std::vector<fx::Flight> flights;
+    std::optional<fx::Intro> intro;
+    Snaps snaps;
+    std::optional<std::pair<std::string, std::string>> seat; // game code, seat token
+    std::optional<pool_core::proto::CupView> cup;
+    honors::Award award;
+    friends::Friends friends;
+    std::unique_ptr<tapes::Theater> theater;
+    std::optional<rps::RpsView> rps;
+    stats::Stats stats;
+    funnel::Path path;
+    std::optional<std::pair<std::uint8_t, screens::Act>> confirm;
+    bool confirmed = false;
+    std::optional<std::string> route;
+    std::string_view page_path;
+
+    // Timers and plain state.
+    double next_connect = 0;
+    double retry_delay = 5.0;
+    std::optional<std::pair<double, double>> rejoin; // since, next
+    bool seat_stored = false;
+    bool drop_done = false;
+    bool shot_moving = false;
+    std::optional<double> rewards_asked;
+    std::optional<double> claim_asked;
+    std::pair<float, float> claim_at{};
+    double rewards_got = 0;
+    double rewards_next = 0;
+    bool rewards_stale = true;
+    std::optional<std::uint8_t> board_known;
+    std::optional<pool_core::rewards::Board> board;
+    bool rewards_wanted = false;
+    struct Purchase {
+        std::uint8_t category = 0, item = 0;
+        double asked = 0;
+    };
+    std::optional<Purchase> purchase;
+    struct EquipDue {
+        double at = 0;
+        std::uint8_t category = 0, item = 0;
+    };
+    std::optional<EquipDue> equip_due;
+    double halls_next = 0;
+    std::optional<std::uint8_t> street_left;
+    std::optional<std::uint8_t> search_table;
+    bool private_game = false;
+    std::uint8_t last_quick = 0;
+    std::size_t duel_index = 0;
+    std::uint8_t rematch_state = 0; // 0 none, 1 offered or accepted, 2 asked, 3 gone
+    std::optional<std::uint8_t> rematch_table;
+    std::optional<std::uint8_t> rematch_asked;
+    bool result_shown = false;
+    std::optional<double> result_at;
+    double cup_polled = NEG_INF;
+    double autowatch_next = 0;
+    std::optional<double> ready_since;
+    CupRun run;
+    std::optional<Settlement> settled;
+    std::optional<double> decided_at;
+    std::optional<double> exit_at;
+    std::pair<bool, std::uint32_t> autoplay_done{false, 0};
+    double autoplay_at = 0;
+    std::uint32_t lessons = 0;
+    double wait_tick = 0;
+    float wheel = 0;
+    std::uint8_t tool = 255;
+    cues::Cues cues;
+    std::uint64_t look = 0;
+    settings::Settings settings;
+    CoinCounter coin_counter;
+    bool fee_taken = false;
+    bool signed_out = false;
+    bool rewards_failed = false;
+    bool aura_fresh = true; // no account message since the match's aura was known
+    Host host;
+
+    // ---- the frame (frame.cpp) ----
+    void frame(double now, double dt);
+    bool connect_step(double now); // gives no_link
+    void ticket_step(double now);
+    void seat_step(double now);
+    void events_step(double now);
+    void table_step(double now, double dt);
+    void rejoin_step(play::Play& p, double now);
+    void drop_test(play::Play& p, double now);
+    void autoplay_step(play::Play& p, double now);
+    void exit_arming(play::Play& p, double now);
+    void kids_guard(double now);
+    void snapshot_step(double now);
+    void wait_cue_step(double now);
+    void sound_step(double now);
+    void analytics_step(double now, double dt);
+    void run_end_step(double now);
+    screens::Act draw(double now, float wheel);
+    screens::Act draw_top(double now);
+
+    // ---- the link (lib.cpp) ----
+    net::Link& ensure();
+    // Sends on an existing link only.
+    bool send_if_linked(pool_core::proto::ToServer msg);
+    void drop_link();
+    void back_off(double now);
+    void say(std::string text, bool good, double now);
+
+    // ---- network events (events.cpp) ----
+    void on_event(net::NetEvent ev, double now);
+    void on_down(const std::string& reason, double now);
+    void on_account(const pool_core::proto::ToClient& m, double now);
+    void on_lobby(pool_core::proto::ToClient msg, double now);
+    void on_refusal(const std::string& code, double now);
+    void on_look(pool_core::proto::Look look, double now);
+    void deduct(std::int64_t amount, double now);
+    std::int64_t amount_of(std::uint8_t table) const;
+    void set_look(std::uint8_t table, std::int64_t stake, const pool_core::proto::Pair& names);
+
+    // ---- requests and screen changes (act.cpp) ----
+    void act(screens::Act a, double now);
+    void effect(screens::Act& a, double now);
+    void leave_play(double now);
+    Screen back_screen(std::optional<std::uint8_t> table) const;
+    void open_hall(std::uint8_t kind);
+    void forget_seat();
+    void leave_photo();
+    void start_tutorial(double now);
+    void friend_note(std::string text, bool good, double now);
+    bool busy_for_friends() const;
+    void open_about(std::uint8_t which, double now);
+    void open_logins(double now);
+    void open_privacy(std::string_view anchor, double now);
+    void route_tick(double now);
+    void login(double now);
+    void store_settings();
+    bool kids_engaged() const { return settings.kids.engaged(); }
+    bool offline_preview() const;
+
+    // The match on the screen, if any.
+    play::Play* match();
+};
+
+// The level of an experience total (1 to 100).
+std::uint32_t level_of(std::uint64_t xp);
+// The hall of a table id: kind, row, fee.
+std::optional<std::array<std::size_t, 3>> hall_of(std::uint8_t table);
 
 } // namespace pool_client

@@ -14,6 +14,10 @@
 #include <string_view>
 #include <utility>
 
+namespace pool_client {
+struct Client;
+}
+
 namespace pool_client::hub {
 
 enum class Section : std::uint8_t {
@@ -93,6 +97,9 @@ struct RewardsView {
     std::uint8_t tab = 0; // 0 bonus, 1 quests, 2 achievements, 3 rings, 4 leaderboard
     screens::Leaders board;
 };
+
+// Claim (a reward of the known board): sends "claim" and marks it pending.
+void claim(Client& c, const screens::Act::Claim& what, double now);
 
 // Fixed screen state and rewards record for the preview of a named scene.
 std::pair<RewardsView, pool_core::rewards::Board> sample(std::string_view scene);

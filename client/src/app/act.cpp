@@ -1,0 +1,586 @@
+// Requests of the screens and the screen changes they share.
+#include "client/src/app/account.h"
+#include "client/src/app/diag.h"
+#include "client/src/app/kidslock.h"
+#include "client/src/app/lib.h"
+#include "client/src/kit/locale.h"
+#include "client/src/kit/text.h"
+#include "client/src/lobby/rematch.h"
+#include "client/src/offline/coach.h"
+#include "client/src/offline/crew.h"
+#include "client/src/offline/layouts.h"
+#include "client/src/offline/tutor.h"
+#include "client/src/social/shop_screen.h"
+#include "client/src/table/seat.h"
+
+#include <algorithm>
+#include <numbers>
+
+namespace pool_client {
+
+using A = screens::Act;
+using pool_core::proto::ToServer;
+
+namespace {
+
+constexpr std::string_view VERSION = "0.1.4";
+constexpr std::string_view STORE_PAGE = "https://apps.vorlane.net/app/vorlane";
+constexpr std::string_view DEVELOPER_PAGE = "https://apps.vorlane.net/developer/vorlane";
+constexpr std::string_view SUPPORT_MAIL = "support@vorlane.net";
+constexpr std::string_view LOGINS_PAGE = "https://vorlane.net/id/logins?rp=vorlane";
+
+constexpr text::Row STATS_OFF{
+    "Статистика выключена",      "Statistics turned off",    "统计已关闭",
+    "Estadísticas desactivadas", "Statistiques désactivées", "تم إيقاف الإحصاءات"};
+constexpr text::Row RUN_FIRST{"Сначала закончите начатый турнир",
+                              "Finish the tournament you started first",
+                              "请先完成已开始的锦标赛",
+                              "Termina primero el torneo que empezaste",
+                              "Terminez d'abord le tournoi commencé",
+                              "أنهِ البطولة التي بدأتها أولًا"};
+
+bool decided(const play::Play& p) {
+    return p.game.winner || p.end != play::END_NONE;
+}
+
+std::string quote(std::string_view s) {
+    std::string out = "\"";
+    for (char ch : s) {
+        if (ch == '"' || ch == '\\') out += '\\';
+        out += ch;
+    }
+    return out + '"';
+}
+
+} // namespace
+
+// ---- the dispatcher ----
+
+void Client::act(A a, double now) {
+    if (a.is<A::None>()) return;
+    // 1: the kids lock.
+    if (kids_engaged()) {
+        const auto* h = screen.get<Screen::Hall>();
+        switch (pin::filter(a, h && h->view && h->view->kind == 1)) {
+        case pin::Filtered::Pass: break;
+        case pin::Filtered::Hold: pin::open_pin(*this, 0, std::move(a), now); return;
+        case pin::Filtered::KidsBack:
+            leave_play(now);
+            open_hall(1);
+            return;
+        }
+    }
+    // 2: confirmation hold.
+    std::optional<std::uint8_t> needs;
+    if (a.is<A::Back>() && run.active()) {
+        const play::Play* p = match();
+        if ((p && decided(*p) && p->table == run.table) || screen.is<Screen::Bracket>()) needs = 1;
+    }
+    if (a.is<A::CancelSearch>()) {
+        const auto* w = screen.get<Screen::Wait>();
+        if (w && w->kind == Screen::Wait::Returning) needs = 0;
+    }
+    if (needs && !std::exchange(confirmed, false)) {
+        confirm = std::pair{*needs, std::move(a)};
+        return;
+    }
+    // 3 and 4: analytics and the funnel.
+    stats.act(a);
+    switch (a.number()) {
+    case A::tag<A::Quick>: path.mark("search"); break;
+    case A::tag<A::CancelSearch>: path.mark("search_cancel"); break;
+    case A::tag<A::SignIn>: path.mark("login_start"); break;
+    case A::tag<A::Tutorial>: path.mark("tutor_begin"); break;
+    case A::tag<A::Claim>: path.mark("claim"); break;
+    case A::tag<A::Rematch>: path.mark("rematch"); break;
+    case A::tag<A::Consent>:
+        if (a.get<A::Consent>()->yes) path.mark("consent");
+        break;
+    default: break;
+    }
+    effect(a, now);
+}
+
+void Client::effect(A& a, double now) {
+    const std::string& name = cli.name;
+    std::visit(
+        [&](auto& x) {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, A::Quick>) {
+                const std::uint8_t t = x.table;
+                if (t >= 30 && t <= 64 && run.active() && run.table != t) {
+                    say(std::string(text::pick(RUN_FIRST)), false, now);
+                    return;
+                }
+                if (!(run.active() && run.table == t)) cup.reset();
+                leave_play(now);
+                last_quick = t;
+                private_game = false;
+                if (t < 30) duel_index = t;
+                search_table = t;
+                ensure().send(ToServer::Quick{name, t});
+                screen = Screen::Wait{Screen::Wait::Connecting, {}, 0};
+            } else if constexpr (std::is_same_v<T, A::Practice>) {
+                leave_play(now);
+                auto view = std::make_unique<practice::Practice>(
+                    practice::Practice::create(now, practice::load()));
+                view->play.fine = settings.fine_deg * std::numbers::pi / 180.0;
+                view->play.swing = settings.swing;
+                view->play.power_tap = settings.power_tap;
+                view->settings = settings;
+                pool_core::shop::Gear gear{};
+                if (const Profile* p = acct.profile()) gear = p->gear;
+                view->play.gear = {gear, gear};
+                screen = Screen::Practice{std::move(view)};
+                snaps.at(now + 0.8, "practice");
+            } else if constexpr (std::is_same_v<T, A::Create>) {
+                leave_play(now);
+                search_table = x.table == 66 ? std::optional<std::uint8_t>(66) : std::nullopt;
+                private_game = true;
+                ensure().send(ToServer::Create{name, x.table});
+                screen = Screen::Wait{Screen::Wait::Connecting, {}, 0};
+            } else if constexpr (std::is_same_v<T, A::Join>) {
+                leave_play(now);
+                search_table = x.kids == 1 ? std::optional<std::uint8_t>(66) : std::nullopt;
+                private_game = true;
+                ensure().send(ToServer::Join{x.code, name, x.kids == 1});
+                screen = Screen::Wait{Screen::Wait::Connecting, {}, 0};
+            } else if constexpr (std::is_same_v<T, A::CodeEntry>) {
+                screen = Screen::Code{screens::CodeView{{}, x.kind}};
+            } else if constexpr (std::is_same_v<T, A::Back>) {
+                theater.reset();
+                leave_play(now);
+                retry_delay = 5;
+                next_connect = std::min(next_connect, now);
+                screen = Screen::Hub{};
+            } else if constexpr (std::is_same_v<T, A::Resign>) {
+                diag::line("партия: сдаюсь из меню стола");
+                send_if_linked(ToServer::Resign{});
+                screen = Screen::Hub{};
+                leave_play(now);
+            } else if constexpr (std::is_same_v<T, A::CancelSearch>) {
+                const auto* w = screen.get<Screen::Wait>();
+                if (w && w->kind == Screen::Wait::Returning) {
+                    forget_seat();
+                    link.reset();
+                    next_connect = now;
+                    screen = Screen::Hub{};
+                } else {
+                    send_if_linked(ToServer::Leave{});
+                    cup.reset();
+                    screen = back_screen(search_table);
+                }
+            } else if constexpr (std::is_same_v<T, A::SoundToggle>) {
+                settings::Settings s = settings;
+                s.sound = !s.sound;
+                act(A::SaveControls{true, s}, now);
+            } else if constexpr (std::is_same_v<T, A::OpenSettings>) {
+                screen = Screen::Settings{screens::SettingsView{settings, false, false}};
+            } else if constexpr (std::is_same_v<T, A::SaveControls>) {
+                const kidslock::KidsLock kids = settings.kids;
+                settings = x.settings;
+                settings.kids = kids;
+                const double fine = settings.fine_deg * 0.017453292519943295;
+                auto apply = [&](play::Play& p) {
+                    p.fine = fine;
+                    p.swing = settings.swing;
+                    p.power_tap = settings.power_tap;
+                };
+                if (auto* s = screen.get<Screen::Practice>(); s && s->view) {
+                    apply(s->view->play);
+                    s->view->settings = settings;
+                }
+                if (auto* s = screen.get<Screen::Party>(); s && s->view && s->view->running())
+                    apply(*s->view->running());
+                if (sound) sound->on = settings.sound && !cli.mute;
+                if (x.store) {
+                    diag::line("настройки: прицел " + diag::fixed(settings.fine_deg, 1) +
+                               "° на колесо, доворот ×" + diag::fixed(settings.swing, 2) +
+                               ", звук " + (settings.sound ? "вкл" : "выкл"));
+                    store_settings();
+                }
+            } else if constexpr (std::is_same_v<T, A::OpenLanguage>) {
+                screen = Screen::Language{};
+            } else if constexpr (std::is_same_v<T, A::ChooseLanguage>) {
+                const text::Lang lang = text::Lang::of(x.lang);
+                diag::line("язык интерфейса: " + std::string(lang.code()));
+                locale::choose(lang);
+                screen = Screen::Hub{};
+            } else if constexpr (std::is_same_v<T, A::OpenLeaders>) {
+                screens::Leaders view;
+                if (cli.board_scope) view.scope = *cli.board_scope;
+                view.asked = now;
+                ensure().send(ToServer::Board{view.scope});
+                screen = Screen::Leaders{std::move(view)};
+            } else if constexpr (std::is_same_v<T, A::PickTable>) {
+                duel_index = std::min<std::size_t>(x.index, 29);
+            } else if constexpr (std::is_same_v<T, A::SignIn>) {
+                login(now);
+            } else if constexpr (std::is_same_v<T, A::SignOut>) {
+                ensure().send(ToServer::Logout{});
+                signed_out = true;
+                acct.token.reset();
+                acct.pending.reset();
+                account::store::remove(account::token_file(cli.server));
+            } else if constexpr (std::is_same_v<T, A::Appeal>) {
+                ensure().send(ToServer::Appeal{});
+            } else if constexpr (std::is_same_v<T, A::OpenProfile>) {
+                screens::ProfileEdit e;
+                if (const Profile* p = acct.profile()) {
+                    e = screens::ProfileEdit::create(p->nick, p->flag);
+                    e.avatar = p->avatar;
+                    e.code = p->code;
+                    e.pgs = p->pgs;
+                } else {
+                    e = screens::ProfileEdit::create(cli.name, "");
+                }
+                screen = Screen::Profile{std::move(e)};
+            } else if constexpr (std::is_same_v<T, A::SaveProfile>) {
+                diag::line("профиль: ник " + quote(x.nick) + ", флаг " + quote(x.flag));
+                if (auto* s = screen.get<Screen::Profile>()) s->edit.saving = true;
+                ensure().send(ToServer::Profile{x.nick, x.flag});
+            } else if constexpr (std::is_same_v<T, A::OpenDelete>) {
+                if (!acct.signed_in()) return;
+                screen = Screen::Delete{false};
+                snaps.at(now + 0.5, "delete");
+            } else if constexpr (std::is_same_v<T, A::ConfirmDelete>) {
+                diag::line("удаление учётки: запрос");
+                ensure().send(ToServer::DeleteAccount{});
+                screen = Screen::Delete{true};
+            } else if constexpr (std::is_same_v<T, A::Restore>) {
+                diag::line("удаление учётки: отмена");
+                ensure().send(ToServer::Restore{});
+            } else if constexpr (std::is_same_v<T, A::OpenLogins>) {
+                open_logins(now);
+            } else if constexpr (std::is_same_v<T, A::OpenPhoto>) {
+                auto* s = screen.get<Screen::Profile>();
+                if (!s) return;
+                auto e = std::make_unique<photo_screen::PhotoEdit>();
+                e->profile = std::move(s->edit);
+                e->consent_row = !acct.profile() || !acct.profile()->photo_ok;
+                screen = Screen::Photo{std::move(e)};
+                snaps.at(now + 0.6, "photo");
+            } else if constexpr (std::is_same_v<T, A::LeavePhoto>) {
+                leave_photo();
+            } else if constexpr (std::is_same_v<T, A::SavePhoto>) {
+                diag::line("фото профиля: отправляю " + std::to_string(x.data.size()) +
+                           " знаков, согласие " + (x.consent ? "true" : "false"));
+                ensure().send(ToServer::AvatarSet{x.data, x.consent});
+            } else if constexpr (std::is_same_v<T, A::DeletePhoto>) {
+                diag::line("фото профиля: убираю");
+                ensure().send(ToServer::AvatarDel{});
+            } else if constexpr (std::is_same_v<T, A::OpenPrivacy>) {
+                open_privacy(x.anchor, now);
+            } else if constexpr (std::is_same_v<T, A::OpenAbout>) {
+                screen = Screen::About{};
+            } else if constexpr (std::is_same_v<T, A::AboutLink>) {
+                open_about(x.which, now);
+            } else if constexpr (std::is_same_v<T, A::Tutorial>) {
+                start_tutorial(now);
+            } else if constexpr (std::is_same_v<T, A::OpenDuel>) {
+                screen = Screen::Duel{};
+            } else if constexpr (std::is_same_v<T, A::OpenRewards> ||
+                                 std::is_same_v<T, A::OpenHonors>) {
+                rewards_wanted = true;
+                auto view = std::make_unique<hub::RewardsView>();
+                view->tab = std::is_same_v<T, A::OpenRewards> ? 0 : 3;
+                screen = Screen::Rewards{std::move(view)};
+            } else if constexpr (std::is_same_v<T, A::OpenTours>) {
+                open_hall(0);
+            } else if constexpr (std::is_same_v<T, A::OpenKids>) {
+                if (settings.kids.hash != 0 && !settings.kids.on) {
+                    settings.kids.on = true;
+                    diag::line("детский режим: замок взведён");
+                    store_settings();
+                }
+                open_hall(1);
+            } else if constexpr (std::is_same_v<T, A::OpenAsphalt>) {
+                street_left.reset();
+                halls_next = 0;
+                open_hall(2);
+            } else if constexpr (std::is_same_v<T, A::OpenShop>) {
+                screen = Screen::Shop{0, 0};
+            } else if constexpr (std::is_same_v<T, A::Buy>) {
+                shop_screen::buy(*this, x.category, x.item, now);
+            } else if constexpr (std::is_same_v<T, A::Equip>) {
+                shop_screen::equip(*this, x.category, x.item, now);
+            } else if constexpr (std::is_same_v<T, A::Claim>) {
+                hub::claim(*this, x, now);
+            } else if constexpr (std::is_same_v<T, A::OpenBracket> || std::is_same_v<T, A::Watch> ||
+                                 std::is_same_v<T, A::Unwatch>) {
+                bracket::act(*this, a, now);
+            } else if constexpr (std::is_same_v<T, A::OpenPin>) {
+                pin::open_pin(*this, x.goal, std::nullopt, now);
+            } else if constexpr (std::is_same_v<T, A::PinEntered>) {
+                pin::pin_entered(*this, std::move(x.digits), now);
+            } else if constexpr (std::is_same_v<T, A::PinBack>) {
+                const auto* s = screen.get<Screen::Pin>();
+                if (s && s->view.goal == static_cast<std::uint8_t>(pin::Goal::Unlock))
+                    open_hall(1);
+                else
+                    screen = Screen::Settings{screens::SettingsView{settings, false, false}};
+            } else if constexpr (std::is_same_v<T, A::Rematch>) {
+                diag::line("реванш: зову за стол " + std::to_string(x.table));
+                rematch_state = send_if_linked(ToServer::Rematch{x.table}) ? 1 : 3;
+            } else if constexpr (std::is_same_v<T, A::RematchStake>) {
+                const play::Play* p = match();
+                if (!p) return;
+                const std::int64_t coins = acct.profile() ? acct.profile()->coins : 0;
+                rematch_table = rematch::step(p->table, rematch_table, coins, x.dir);
+            } else if constexpr (std::is_same_v<T, A::RematchAnswer>) {
+                diag::line(std::string("реванш: ответ ") + (x.yes ? "true" : "false"));
+                if (send_if_linked(ToServer::RematchAnswer{x.yes}))
+                    rematch_state = x.yes ? 1 : 0;
+                else
+                    rematch_state = 3;
+            } else if constexpr (std::is_same_v<T, A::OpenFriends> ||
+                                 std::is_same_v<T, A::AddRival> ||
+                                 std::is_same_v<T, A::FriendReply> ||
+                                 std::is_same_v<T, A::Unfriend> ||
+                                 std::is_same_v<T, A::CallFriend> ||
+                                 std::is_same_v<T, A::CallTable> ||
+                                 std::is_same_v<T, A::CallAnswer> ||
+                                 std::is_same_v<T, A::FriendGo> ||
+                                 std::is_same_v<T, A::FriendsOpen> ||
+                                 std::is_same_v<T, A::FindFriend> ||
+                                 std::is_same_v<T, A::AskFriend> ||
+                                 std::is_same_v<T, A::FriendsTab>) {
+                friends::act(*this, a, now);
+            } else if constexpr (std::is_same_v<T, A::OpenReplays> ||
+                                 std::is_same_v<T, A::OpenTape> ||
+                                 std::is_same_v<T, A::ReplayGame>) {
+                tapes::act(*this, a, now);
+            } else if constexpr (std::is_same_v<T, A::OpenParty>) {
+                leave_play(now);
+                auto view = std::make_unique<party::PartyView>();
+                view->crews = party::load();
+                screen = Screen::Party{std::move(view)};
+                snaps.at(now + 0.8, "party");
+            } else if constexpr (std::is_same_v<T, A::PartyStart>) {
+                auto* s = screen.get<Screen::Party>();
+                if (!s || !s->view || !s->view->running()) return;
+                play::Play& p = *s->view->running();
+                p.fine = settings.fine_deg * 0.017453292519943295;
+                p.swing = settings.swing;
+                p.power_tap = settings.power_tap;
+                pool_core::shop::Gear gear{};
+                if (const Profile* pr = acct.profile()) gear = pr->gear;
+                p.gear = {gear, gear};
+                snaps.at(now + 1.0, "party-game");
+            } else if constexpr (std::is_same_v<T, A::Consent>) {
+                const double wall = host.wall ? host.wall() : 0;
+                const double ms = wall * 1000.0;
+                stats.decide(x.yes, std::isfinite(ms) ? static_cast<std::int64_t>(ms) : 0);
+                if (!x.yes) say(std::string(text::pick(STATS_OFF)), true, now);
+            }
+        },
+        a.kind);
+}
+
+// ---- screen changes ----
+
+void Client::leave_play(double now) {
+    if (play::Play* p = match()) {
+        if (link && decided(*p) && rematch_state != 3) link->send(ToServer::RematchOff{});
+        rematch_state = 0;
+        rematch_table.reset();
+        const bool drop = !decided(*p) || p->link_down || p->end == play::END_REPLACED ||
+                          p->end == play::END_LOST;
+        if (drop && link) {
+            link.reset();
+            next_connect = now;
+        }
+    } else if (screen.is<Screen::Fail>() && link) {
+        link.reset();
+        next_connect = now;
+    }
+    if (settled && !settled->consumed) {
+        settled->consumed = true;
+        coin_counter.tween =
+            fx::Tween{coin_counter.shown(now), static_cast<double>(settled->coins), now, 0.6};
+    }
+    forget_seat();
+    intro.reset();
+    settled.reset();
+    result_at.reset();
+    decided_at.reset();
+}
+
+Screen Client::back_screen(std::optional<std::uint8_t> table) const {
+    if (!table || *table < 30) return Screen::Duel{};
+    const auto hall = hall_of(*table);
+    if (!hall) return Screen::Duel{};
+    auto v = std::make_unique<screens::HallView>();
+    v->kind = static_cast<std::uint8_t>((*hall)[0]);
+    v->row = (*hall)[1];
+    v->fee = (*hall)[2];
+    return Screen::Hall{std::move(v)};
+}
+
+void Client::open_hall(std::uint8_t kind) {
+    auto v = std::make_unique<screens::HallView>();
+    v->kind = kind;
+    if (run.active() && run.table >= 30) {
+        if (const auto hall = hall_of(run.table); hall && (*hall)[0] == kind) {
+            v->row = (*hall)[1];
+            v->fee = (*hall)[2];
+        }
+    }
+    screen = Screen::Hall{std::move(v)};
+}
+
+void Client::forget_seat() {
+    seat.reset();
+    rejoin.reset();
+    if (seat_stored) {
+        seat_stored = false;
+        account::store::remove(seat::ENTRY);
+    }
+}
+
+void Client::leave_photo() {
+    auto* s = screen.get<Screen::Photo>();
+    if (!s || !s->edit) return;
+    screens::ProfileEdit e = std::move(s->edit->profile);
+    e.avatar = acct.signed_in() ? acct.profile()->avatar : "";
+    screen = Screen::Profile{std::move(e)};
+}
+
+void Client::start_tutorial(double now) {
+    act(A::Practice{}, now);
+    if (screen.is<Screen::Practice>()) tutor::begin(*this, now);
+    lessons |= coach::TUTORIAL;
+    if (!coach::store(lessons))
+        diag::line(
+            "учебный удар: отметка не сохранилась — на следующем запуске он покажется снова");
+}
+
+void Client::friend_note(std::string note, bool good, double now) {
+    if (play::Play* p = match(); p && !p->decided()) {
+        p->toasts.emplace_back(std::move(note), good);
+        return;
+    }
+    say(std::move(note), good, now);
+}
+
+bool Client::busy_for_friends() const {
+    if (kids_engaged()) return true;
+    if (const auto* s = screen.get<Screen::Play>()) return s->p && !s->p->decided();
+    return screen.is<Screen::Wait>() || screen.is<Screen::Practice>() ||
+           screen.is<Screen::Party>() || screen.is<Screen::Bracket>() || screen.is<Screen::Pin>();
+}
+
+namespace {
+
+bool open_page(std::string_view url) {
+    diag::line("открываю " + std::string(url));
+    pool_core::Status s = account::open_url(url);
+    if (!s) diag::line(std::string(url) + ": " + s.error());
+    return s.ok();
+}
+
+} // namespace
+
+void Client::open_about(std::uint8_t which, double now) {
+    if (which == 1) {
+        const std::string url =
+            "mailto:" + std::string(SUPPORT_MAIL) + "?subject=Vorlane%20" + std::string(VERSION);
+        if (!open_page(url)) say(std::string(SUPPORT_MAIL), false, now);
+        return;
+    }
+    const std::string_view url = which == 0 ? STORE_PAGE : DEVELOPER_PAGE;
+    if (!open_page(url)) say(std::string(url), false, now);
+}
+
+void Client::open_logins(double now) {
+    diag::line("открываю " + std::string(LOGINS_PAGE));
+    if (pool_core::Status s = account::open_url(LOGINS_PAGE); !s) {
+        diag::line("способы входа: " + s.error());
+        std::string_view shown = LOGINS_PAGE;
+        shown.remove_prefix(shown.find("://") + 3);
+        shown = shown.substr(0, shown.find('?'));
+        say(std::string(shown), false, now);
+    }
+}
+
+void Client::open_privacy(std::string_view anchor, double now) {
+    const std::optional<std::string> root = account::site_root(cli.server);
+    if (!root) {
+        say(text::error("login_off"), false, now);
+        return;
+    }
+    std::string url = *root + "privacy.html";
+    if (!anchor.empty()) {
+        url += "#" + std::string(anchor);
+        if (text::current() == text::Lang::Ru) url += "-ru";
+    }
+    if (!open_page(url)) say(url, false, now);
+}
+
+void Client::login(double now) {
+    if (acct.pending) return;
+    auto started = account::login(cli.server, now);
+    if (!started) {
+        if (started.error().kind == account::LoginError::Kind::Start)
+            diag::line("вход: " + started.error().text);
+        say(text::error("login_off"), false, now);
+        return;
+    }
+    acct.pending = std::move(*started);
+    acct.pending_poll = now;
+}
+
+void Client::store_settings() {
+    if (!settings::store(settings, cli)) diag::line("настройки не записались");
+}
+
+void Client::route_tick(double now) {
+    static constexpr std::array<std::pair<std::string_view, std::size_t>, 15> ROUTES{{
+        {"duel", A::tag<A::OpenDuel>},
+        {"kids", A::tag<A::OpenKids>},
+        {"shop", A::tag<A::OpenShop>},
+        {"tours", A::tag<A::OpenTours>},
+        {"about", A::tag<A::OpenAbout>},
+        {"party", A::tag<A::OpenParty>},
+        {"rewards", A::tag<A::OpenRewards>},
+        {"asphalt", A::tag<A::OpenAsphalt>},
+        {"leaders", A::tag<A::OpenLeaders>},
+        {"profile", A::tag<A::OpenProfile>},
+        {"friends", A::tag<A::OpenFriends>},
+        {"replays", A::tag<A::OpenReplays>},
+        {"settings", A::tag<A::OpenSettings>},
+        {"practice", A::tag<A::Practice>},
+        {"language", A::tag<A::OpenLanguage>},
+    }};
+    if (std::optional<std::string> r = std::exchange(route, std::nullopt)) {
+        if (*r == "profile" && !acct.known()) {
+            route = std::move(r);
+        } else if (screen.is<Screen::Hub>()) {
+            for (const auto& [name, tag] : ROUTES) {
+                if (name != *r) continue;
+                diag::line("раздел из адреса: " + *r);
+                A req;
+                // Every route request carries no payload: build it by its number.
+                [&]<std::size_t... I>(std::index_sequence<I...>) {
+                    ((I == tag ? (req.kind.template emplace<I>(), 0) : 0), ...);
+                }
+                (std::make_index_sequence<std::variant_size_v<A::Kind>>{});
+                act(std::move(req), now);
+                break;
+            }
+        }
+    }
+    if (theater) return;
+    static constexpr std::array<std::string_view, 23> PATHS{
+        "",      "duel",     "rewards", "tours",   "shop",    "-",       "-",    "-",
+        "-",     "language", "leaders", "profile", "-",       "-",       "-",    "practice",
+        "party", "settings", "tours",   "-",       "friends", "replays", "about"};
+    std::string_view p = PATHS[screen.index()];
+    if (const auto* h = screen.get<Screen::Hall>()) {
+        const std::uint8_t k = h->view ? h->view->kind : 0;
+        p = k == 1 ? "kids" : k == 2 ? "asphalt" : "tours";
+    }
+    if (p != "-") page_path = p;
+}
+
+} // namespace pool_client

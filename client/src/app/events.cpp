@@ -1,0 +1,808 @@
+// Server events: the end of a link, account messages, lobby answers and
+// refusals, and the draw, cup, hall and replay messages.
+#include "client/src/app/account.h"
+#include "client/src/app/diag.h"
+#include "client/src/app/lib.h"
+#include "client/src/kit/photos.h"
+#include "client/src/kit/text.h"
+#include "client/src/table/seat.h"
+#include "core/src/proto_diag.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pool_client {
+
+namespace proto = pool_core::proto;
+using proto::ToClient;
+using proto::ToServer;
+
+namespace {
+
+constexpr std::array<std::int64_t, 30> STAKES{
+    50,   80,   120,   200,   300,   500,   800,   1200,   2000,   3000,
+    5000, 8000, 12000, 20000, 30000, 50000, 80000, 120000, 180000, 250000,
+    100,  200,  500,   1000,  2000,  5000,  10000, 20000,  50000,  100000};
+
+template <class T> const T* as(const ToClient& m) {
+    return std::get_if<T>(&m.kind);
+}
+
+std::string_view kind_name(const ToClient& m) {
+    return proto::KIND_NAMES[m.kind.index()];
+}
+
+// Texts of the account notes, in the six interface languages.
+namespace words {
+constexpr text::Row RESTORED{"Учётная запись восстановлена",
+                             "Account restored",
+                             "账户已恢复",
+                             "Cuenta restaurada",
+                             "Compte restauré",
+                             "تمت استعادة الحساب"};
+constexpr text::Row GIFT{"Подарок: +{} монет",  "Gift: +{} coins",     "礼物：+{} 金币",
+                         "Regalo: +{} monedas", "Cadeau : +{} pièces", "هدية: +{} عملة"};
+constexpr text::Row SIGNED_AS{
+    "Вы вошли как {}",         "Signed in as {}",         "已登录为 {}",
+    "Sesión iniciada como {}", "Connecté en tant que {}", "تم تسجيل الدخول باسم {}"};
+constexpr text::Row EXPIRED{"Сеанс истёк — войдите снова",
+                            "Session expired — sign in again",
+                            "会话已过期——请重新登录",
+                            "La sesión caducó: inicia sesión de nuevo",
+                            "Session expirée — reconnectez-vous",
+                            "انتهت الجلسة — سجّل الدخول مجددًا"};
+constexpr text::Row XP{"+{} опыта", "+{} XP", "+{} 经验", "+{} XP", "+{} XP", "+{} نقطة خبرة"};
+constexpr text::Row LEVEL_UP{
+    "Новый уровень: {}!",   "Level up: {}!",           "升级：{}！",
+    "¡Subes de nivel: {}!", "Niveau supérieur : {} !", "ارتقيت إلى المستوى {}!"};
+constexpr text::Row PROFILE_SAVED{"Профиль сохранён", "Profile saved",     "资料已保存",
+                                  "Perfil guardado",  "Profil enregistré", "تم حفظ الملف الشخصي"};
+constexpr text::Row PHOTO_SAVED{"Фото сохранено", "Photo saved",       "照片已保存",
+                                "Foto guardada",  "Photo enregistrée", "تم حفظ الصورة"};
+constexpr text::Row PHOTO_REMOVED{"Фото убрано",    "Photo removed",   "照片已移除",
+                                  "Foto eliminada", "Photo supprimée", "تمت إزالة الصورة"};
+constexpr text::Row REWARD{"Награда: +{} монет",      "Reward: +{} coins",
+                           "奖励：+{} 金币",          "Recompensa: +{} monedas",
+                           "Récompense : +{} pièces", "مكافأة: +{} عملة"};
+constexpr text::Row DECLINED{"Соперник отказался",  "Your rival declined",       "对手拒绝了",
+                             "Tu rival lo rechazó", "Votre adversaire a refusé", "رفض منافسك"};
+} // namespace words
+
+std::string filled(const text::Row& row, std::string_view arg) {
+    return text::fill(text::pick(row), {arg});
+}
+
+} // namespace
+
+// ---- the end of a link and incoming messages ----
+
+void Client::on_event(net::NetEvent ev, double now) {
+    if (auto* down = std::get_if<net::Down>(&ev)) {
+        on_down(down->reason, now);
+        return;
+    }
+    auto& msg = std::get<net::Msg>(ev);
+    if (!msg.msg) return;
+    ToClient m = std::move(*msg.msg);
+    retry_delay = 5;
+
+    if (const auto* a = as<proto::Avatar>(m)) {
+        photos::on_avatar(a->key, a->data, now);
+        return;
+    }
+    const bool account_kind = as<proto::Me>(m) || as<proto::Honors>(m) || as<proto::Run>(m) ||
+                              as<proto::Settled>(m) || as<proto::Deleted>(m) || as<proto::Anon>(m);
+    if (account_kind) on_account(m, now);
+    if (const auto* me = as<proto::Me>(m)) friends.open = me->friends_open;
+
+    auto routed = [&](ToClient x) {
+        if (play::Play* p = match())
+            p->on_msg(std::move(x), now);
+        else
+            on_lobby(std::move(x), now);
+    };
+
+    if (as<proto::Start>(m)) {
+        theater.reset();
+        rps.reset();
+        play::Play* p = match();
+        if (p && !p->decided())
+            p->on_msg(std::move(m), now);
+        else
+            on_lobby(std::move(m), now);
+        return;
+    }
+    if (as<proto::Rewards>(m) || as<proto::RematchAsk>(m) || as<proto::RematchNo>(m) ||
+        as<proto::RematchGone>(m)) {
+        if (as<proto::RematchAsk>(m)) theater.reset();
+        on_lobby(std::move(m), now);
+        return;
+    }
+    if (const auto* r = as<proto::Run>(m)) {
+        diag::line("заход: стол " + std::to_string(r->table) + ", взнос " + diag::num(r->fee) +
+                   ", побед " + std::to_string(r->won) + ", " + proto::debug(r->phase));
+        run = CupRun{r->fee, r->table, r->won, static_cast<std::uint8_t>(r->phase)};
+        bracket::on_msg(*this, m, now);
+        return;
+    }
+    if (const auto* r = as<proto::Rps>(m)) {
+        diag::line("розыгрыш разбоя " + r->code + ": место " + std::to_string(r->seat) + ", круг " +
+                   std::to_string(r->round) + ", " + std::to_string(r->ms) + " мс");
+        if (!seat::save(r->code, r->token))
+            diag::line("место не записано — после перезагрузки на розыгрыш не вернуться");
+        theater.reset();
+        rps::RpsView v;
+        v.names = r->names;
+        v.flags = r->flags;
+        v.avatars = r->avatars;
+        v.started = now;
+        v.deadline = now + static_cast<double>(r->ms) / 1000.0;
+        v.seat = r->seat % 2;
+        v.round = r->round;
+        rps = std::move(v);
+        snaps.at(now + 0.6, "rps");
+        return;
+    }
+    if (const auto* r = as<proto::RpsShow>(m)) {
+        diag::line("розыгрыш разбоя: руки [" + std::to_string(r->hands[0]) + ", " +
+                   std::to_string(r->hands[1]) + "], разбивает " + diag::opt(r->breaker));
+        if (rps) {
+            rps->on_show(r->hands, r->breaker, now);
+            sound::emit_in(sound::Sfx::Turn, 0);
+            snaps.at(now + 0.6, "rps-show");
+        }
+        return;
+    }
+    if (const auto* v = as<proto::CupView>(m)) {
+        std::size_t taken = 0;
+        for (const proto::CupSeat& s : v->seats) taken += s.nick.empty() ? 0 : 1;
+        diag::line("сетка: стол " + std::to_string(v->table) + ", " + proto::debug(v->phase) +
+                   ", круг " + std::to_string(v->round) + ", мест занято " + std::to_string(taken));
+        cup = *v;
+        bracket::on_msg(*this, m, now);
+        return;
+    }
+    if (const auto* h = as<proto::Halls>(m)) {
+        street_left = h->asphalt_left;
+        return;
+    }
+    if (as<proto::Tapes>(m) || as<proto::Tape>(m)) {
+        tapes::on_msg(*this, m, now);
+        return;
+    }
+    if (auto* l = std::get_if<proto::Look>(&m.kind)) {
+        on_look(std::move(*l), now);
+        return;
+    }
+    if (auto* s = std::get_if<proto::Seen>(&m.kind)) {
+        if (auto* b = screen.get<Screen::Bracket>(); b && b->view)
+            b->view->seen(s->m, std::move(*s->msg), now);
+        return;
+    }
+    const std::string_view k = kind_name(m);
+    if (k.starts_with("friend")) {
+        friends::on_msg(*this, m, now);
+        return;
+    }
+    routed(std::move(m));
+}
+
+void Client::on_down(const std::string& reason, double now) {
+    link.reset();
+    if (!cli.rps_screen) {
+        // A remembered seat may bring the draw back after a rejoin.
+        if (!(seat && rps)) rps.reset();
+    }
+    friends.outgoing.reset();
+    friends.incoming.reset();
+    friends.awaiting = false;
+
+    switch (screen.index()) {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 9:
+    case 10:
+    case 14:
+    case 15:
+    case 16:
+    case 17:
+    case 20:
+    case 21:
+        rewards_asked.reset();
+        claim_asked.reset();
+        rewards_stale = true;
+        back_off(now);
+        return;
+    case 11:
+        screen.get<Screen::Profile>()->edit.saving = false;
+        back_off(now);
+        return;
+    case 12:
+        if (auto& e = screen.get<Screen::Photo>()->edit) {
+            e->stage = e->has_picture ? 1 : 0;
+            e->removing = false;
+            e->error = text::closed(reason);
+        }
+        back_off(now);
+        return;
+    case 13:
+        screen.get<Screen::Delete>()->sent = false;
+        back_off(now);
+        return;
+    case 18:
+        // The cup view is forgotten; a watched match stays until the player leaves it.
+        cup.reset();
+        if (auto& b = screen.get<Screen::Bracket>()->view; b && !b->watched) b->stop();
+        back_off(now);
+        return;
+    case 6:
+        if (screen.get<Screen::Wait>()->kind == Screen::Wait::Returning) return;
+        screen = Screen::Fail{text::closed(reason)};
+        return;
+    case 8:
+    case 19:
+    case 22: screen = Screen::Fail{text::closed(reason)}; return;
+    default: break;
+    }
+    play::Play* p = match();
+    if (!p) return;
+    if (p->decided()) {
+        rematch_state = 3;
+        return;
+    }
+    if (cli.play_screen) return;
+    if (!seat) {
+        screen = Screen::Fail{text::closed(reason)};
+        return;
+    }
+    p->link_down = true;
+    if (!rejoin) rejoin = std::pair{now, now + 0.5};
+}
+
+// ---- account messages ----
+
+void Client::on_account(const ToClient& m, double now) {
+    const bool was_signed = acct.profile() != nullptr;
+    const bool was_deleting = was_signed && acct.profile()->deleting.has_value();
+    bool drop_token = false;
+    bool expiry_due = false;
+    std::optional<std::int64_t> change; // coin change of a run or a settlement
+    bool counter_runs = false;
+    bool restored = false;
+    std::int64_t gift = 0;
+    std::optional<std::string> new_token;
+
+    if (const auto* me = as<proto::Me>(m)) {
+        Profile p;
+        p.banned_until = me->banned_until;
+        p.deleting = me->deleting;
+        p.nick = me->nick;
+        p.flag = me->flag;
+        p.avatar = me->avatar;
+        p.code = me->code;
+        p.coins = me->coins;
+        p.owned = me->owned;
+        p.rings = me->rings;
+        for (std::size_t i = 0; i < p.ring_pts.size() && i < me->ring_pts.size(); ++i)
+            p.ring_pts[i] = me->ring_pts[i];
+        p.xp = me->xp;
+        p.aura = me->aura;
+        p.wins = me->wins;
+        p.losses = me->losses;
+        p.rating = me->rating;
+        p.rated = me->rated;
+        p.gear = me->gear;
+        p.appealed = me->appealed;
+        p.photo_ok = me->photo_ok;
+        p.owner = me->owner;
+        p.pgs = me->pgs;
+        restored = was_deleting && !me->deleting;
+        acct.state = std::move(p);
+        gift = me->gift;
+        new_token = me->token;
+    } else if (const auto* h = as<proto::Honors>(m)) {
+        if (Profile* p = acct.profile()) {
+            p->rings = h->rings;
+            if (h->scale && h->scale->first < 21) p->ring_pts[h->scale->first] = h->scale->second;
+            p->xp = std::max(p->xp, h->xp);
+        }
+    } else if (const auto* r = as<proto::Run>(m)) {
+        if (Profile* p = acct.profile()) p->coins = r->coins;
+        if (r->phase == proto::RunPhase::Cup) change = 2 * r->fee;
+        if (r->phase == proto::RunPhase::Back) change = 0;
+        if (r->phase == proto::RunPhase::Burnt) change = -r->fee;
+        counter_runs = change.has_value();
+        if (change)
+            settled = Settlement{0,       0,
+                                 *change, acct.profile() ? acct.profile()->coins : 0,
+                                 0,       !screen.is<Screen::Play>()};
+    } else if (const auto* s = as<proto::Settled>(m)) {
+        if (Profile* p = acct.profile()) {
+            p->coins = s->coins;
+            if (s->delta > 0) ++p->wins;
+            if (s->delta < 0) ++p->losses;
+            if (s->rating > 0) {
+                p->rating = s->rating;
+                ++p->rated;
+            }
+        }
+        counter_runs = true;
+        settled = Settlement{static_cast<std::uint8_t>(s->rating > 0 ? 1 : 0),
+                             s->rating > 0 ? s->rating_delta : 0,
+                             s->delta,
+                             s->coins,
+                             s->rating,
+                             !screen.is<Screen::Play>()};
+    } else if (as<proto::Deleted>(m)) {
+        acct.state = Anonymous{true};
+        drop_token = true;
+    } else if (const auto* a = as<proto::Anon>(m)) {
+        drop_token = acct.hello_token || was_signed;
+        expiry_due = drop_token;
+        acct.state = Anonymous{a->login};
+    }
+
+    // 1: the token.
+    if (new_token) {
+        account::keep_token(cli.server, *new_token);
+        acct.token = *new_token;
+        acct.hello_token = true;
+    } else if (drop_token) {
+        if (acct.token) account::store::remove(account::token_file(cli.server));
+        acct.token.reset();
+        acct.hello_token = false;
+    }
+    fee_taken = false;
+    aura_fresh = false;
+    // 2: the sign-out mark.
+    const bool signing_out = std::exchange(signed_out, false);
+
+    // 3 and 4: what is shown of the account.
+    if (!acct.profile()) {
+        award.clear();
+        board_known.reset();
+        rewards_stale = true;
+        rewards_failed = false;
+        rewards_asked.reset();
+        claim_asked.reset();
+        purchase.reset();
+        equip_due.reset();
+        street_left.reset();
+        run.phase = 255;
+        cup.reset();
+        coin_counter.active = false;
+    } else {
+        const double c = static_cast<double>(acct.profile()->coins);
+        const double s = coin_counter.shown(now);
+        fx::Tween& t = coin_counter.tween;
+        if (gift > 0) {
+            t = fx::Tween{coin_counter.active ? s : c - static_cast<double>(gift), c, now + 0.45,
+                          1.0};
+            float w = 1280, h = 720;
+            if (host.size) std::tie(w, h) = host.size();
+            flights.push_back(fx::Flight{{0.5f * w, 0.55f * h}, {w - 60.0f, 30.0f}, now, 10});
+            sound::emit_in(sound::Sfx::Payout, 0);
+        } else if (counter_runs) {
+            if (!screen.is<Screen::Play>()) t = fx::Tween{s, c, now, 0.6};
+        } else if (coin_counter.active) {
+            t = fx::Tween{s, c, now, 0.6};
+        } else {
+            t = fx::Tween{c, c, 0, 0};
+        }
+        coin_counter.active = true;
+    }
+
+    // 5: honors.
+    if (const auto* h = as<proto::Honors>(m)) {
+        award.push(h->new_);
+        if (h->xp_gain > 0) {
+            const std::uint64_t x = acct.profile() ? acct.profile()->xp : 0;
+            const std::uint64_t before = x > h->xp_gain ? x - h->xp_gain : 0;
+            const std::uint32_t l1 = level_of(before), l2 = level_of(x);
+            std::string note = l1 >= l2 ? filled(words::XP, std::to_string(h->xp_gain))
+                                        : filled(words::LEVEL_UP, std::to_string(l2));
+            if (play::Play* p = match())
+                p->toasts.emplace_back(std::move(note), true);
+            else
+                say(std::move(note), true, now);
+        }
+    }
+
+    // 6: the note.
+    if (restored)
+        say(std::string(text::pick(words::RESTORED)), true, now);
+    else if (gift > 0)
+        say(filled(words::GIFT, std::to_string(gift)), true, now);
+    else if (new_token)
+        say(filled(words::SIGNED_AS, acct.profile() ? acct.profile()->nick : ""), true, now);
+    else if (expiry_due && !signing_out)
+        say(std::string(text::pick(words::EXPIRED)), false, now);
+
+    if (screen.is<Screen::Hub>()) snaps.at(now + 0.6, "menu");
+}
+
+// ---- lobby answers ----
+
+std::int64_t Client::amount_of(std::uint8_t t) const {
+    if (t <= 29) return STAKES[t];
+    if (t <= 64) {
+        if (run.active() && run.table == t) return 0;
+        static constexpr std::array<std::int64_t, 5> FEES{100, 500, 1000, 5000, 10000};
+        return FEES[(t - 30u) % 5u];
+    }
+    return 0;
+}
+
+void Client::deduct(std::int64_t a, double now) {
+    Profile* p = acct.profile();
+    if (a <= 0 || fee_taken || !p || p->deleting) return;
+    const double from = coin_counter.shown(now);
+    p->coins -= a;
+    fee_taken = true;
+    sound::emit_in(sound::Sfx::Coins, 0);
+    coin_counter.tween = fx::Tween{from, static_cast<double>(p->coins), now, 0.5};
+}
+
+void Client::on_lobby(ToClient msg, double now) {
+    if (const auto* c = as<proto::Created>(msg)) {
+        auto* w = screen.get<Screen::Wait>();
+        if (!w) return;
+        diag::line("код партии: " + c->code);
+        w->kind = Screen::Wait::WithCode;
+        w->code = c->code;
+        snaps.at(now + 0.3, "code");
+        return;
+    }
+    if (as<proto::Queued>(msg)) {
+        if (!screen.is<Screen::Wait>()) return;
+        diag::line("быстрая игра: ждём соперника");
+        deduct(amount_of(last_quick), now);
+        screen = Screen::Wait{Screen::Wait::Queued, {}, last_quick};
+        if (last_quick >= 30 && last_quick <= 64 && link) {
+            link->send(ToServer::Cup{});
+            cup_polled = now;
+        }
+        snaps.at(now + 0.3, "search");
+        return;
+    }
+    if (auto* s = std::get_if<proto::Start>(&msg.kind)) {
+        if (s->seat > 1) return;
+        diag::line("партия " + s->code + " началась: место " + std::to_string(s->seat) + ", стол " +
+                   std::to_string(s->table) + ", ставка " + diag::num(s->stake) + ", рейтинги [" +
+                   std::to_string(s->ratings[0]) + ", " + std::to_string(s->ratings[1]) +
+                   "], разбивает " + std::to_string(s->game.turn));
+        const bool run_here = run.active() && run.table == s->table;
+        if (s->table < 65 && !(s->table >= 30 && run_here)) deduct(s->stake, now);
+        if (!seat::save(s->code, s->token))
+            diag::line("место не записано — после перезагрузки в партию не вернуться");
+        seat_stored = true;
+        seat = std::pair{s->code, s->token};
+        if (s->table >= 30 || s->stake >= 1) last_quick = s->table;
+        if (s->table == 65) street_left.reset();
+        if (stats.active) {
+            stats.open_match = std::pair{now, s->table};
+            stats.push("match_start",
+                       {{"table", std::to_string(s->table)},
+                        {"mode", s->game.mode == pool_core::rules::Mode::Nine ? "nine" : "eight"}});
+        }
+        path.in_match = true;
+        ++path.matches;
+        path.mark("match");
+        if (path.matches >= 2) path.mark("match_2");
+
+        bool friendly = false;
+        if ((friends.outgoing && friends.outgoing->confirmed) ||
+            (friends.incoming && friends.incoming->state == 1)) {
+            friendly = true;
+            private_game = false;
+        } else if (const play::Play* old = match(); old && old->decided() && old->friendly) {
+            friendly = true;
+        }
+        friends.outgoing.reset();
+        friends.incoming.reset();
+        friends.rival_asked = false;
+        friends.rival_answered = false;
+
+        auto p = std::make_unique<play::Play>(
+            play::Play::create(s->seat, s->names, s->game, now, s->turn_ms));
+        p->flags = s->flags;
+        p->avatars = s->avatars;
+        p->gear = s->gear;
+        p->stake = s->stake;
+        p->table = s->table;
+        p->tape = pool_core::tape::Tape{3, s->table, s->game, {}};
+        p->fine = settings.fine_deg * 0.017453292519943295;
+        p->swing = settings.swing;
+        p->power_tap = settings.power_tap;
+        p->friendly = friendly;
+
+        fx::Intro in;
+        in.names = s->names;
+        in.flags = s->flags;
+        in.avatars = s->avatars;
+        in.ratings = s->ratings;
+        in.stake = s->stake;
+        in.table = s->table;
+        in.seat = s->seat;
+        in.breaker = s->game.turn;
+        in.start = now;
+        if (s->table >= 30 && s->table <= 64) {
+            in.prize = 3 * s->stake;
+            in.prize_kind = 1;
+        } else if (s->table == 65) {
+            in.prize = s->stake;
+            in.prize_kind = 2;
+        } else {
+            in.prize = 2 * s->stake;
+            in.prize_kind = 0;
+        }
+        intro = std::move(in);
+        cues = cues::Cues{};
+        sound::emit_in(sound::Sfx::Vs, 0);
+        settled.reset();
+        result_shown = false;
+        result_at.reset();
+        decided_at.reset();
+        aura_fresh = true;
+        screen = Screen::Play{std::move(p)};
+        snaps.at(now + 1.9, "intro");
+        return;
+    }
+    if (as<proto::Resumed>(msg)) {
+        auto* w = screen.get<Screen::Wait>();
+        if (!w || w->kind != Screen::Wait::Returning) {
+            diag::line("сообщение вне партии пропущено: " + proto::debug(msg));
+            return;
+        }
+        const auto& r = std::get<proto::Resumed>(msg.kind);
+        if (r.seat > 1) return;
+        const std::uint8_t table = r.table;
+        const std::int64_t stake = r.stake;
+        const std::uint8_t own = r.seat;
+        std::optional<play::Play> p =
+            play::Play::back(std::move(msg), settings.fine_deg * 0.017453292519943295,
+                             settings.swing, settings.power_tap, now);
+        if (!p) return;
+        diag::line("возврат в партию: место " + std::to_string(own) + ", стол " +
+                   std::to_string(table) + ", ставка " + diag::num(stake));
+        if (!(stake < 1 && table < 30)) last_quick = table;
+        rejoin.reset();
+        intro.reset();
+        settled.reset();
+        result_shown = false;
+        result_at.reset();
+        decided_at.reset();
+        screen = Screen::Play{std::make_unique<play::Play>(std::move(*p))};
+        snaps.at(now + 0.5, "rejoined");
+        return;
+    }
+    if (const auto* e = as<proto::Error>(msg)) {
+        on_refusal(e->text, now);
+        return;
+    }
+    if (as<proto::Me>(msg)) {
+        if (auto* s = screen.get<Screen::Profile>(); s && s->edit.saving) {
+            diag::line("профиль сохранён");
+            screen = Screen::Hub{};
+            say(std::string(text::pick(words::PROFILE_SAVED)), true, now);
+            snaps.at(now + 0.6, "menu");
+        } else if (auto* ph = screen.get<Screen::Photo>();
+                   ph && ph->edit && (ph->edit->stage == 2 || ph->edit->removing)) {
+            const bool removing = ph->edit->removing;
+            diag::line(std::string("фото профиля: ") + (removing ? "убрано" : "сохранено"));
+            leave_photo();
+            say(std::string(text::pick(removing ? words::PHOTO_REMOVED : words::PHOTO_SAVED)), true,
+                now);
+        }
+        return;
+    }
+    if (as<proto::Anon>(msg)) {
+        if (screen.is<Screen::Profile>() || screen.is<Screen::Photo>() ||
+            screen.is<Screen::Delete>())
+            screen = Screen::Hub{};
+        return;
+    }
+    if (const auto* d = as<proto::Deleted>(msg)) {
+        diag::line("учётка удалена, сотрётся " + text::date(d->at));
+        screen = Screen::Deleted{d->at};
+        snaps.at(now + 0.5, "deleted");
+        return;
+    }
+    if (auto* b = std::get_if<proto::Board>(&msg.kind)) {
+        screens::Leaders* view = nullptr;
+        if (auto* s = screen.get<Screen::Leaders>()) view = &s->view;
+        if (auto* s = screen.get<Screen::Rewards>(); s && s->view) view = &s->view->board;
+        if (!view) return;
+        diag::line("таблица лидеров " + proto::write(b->scope) + ": " +
+                   std::to_string(b->top.size()) + " строк из " + std::to_string(b->total) +
+                   ", своё место " + diag::opt(b->place));
+        if (!(b->scope == view->scope)) return;
+        view->board = std::move(*b);
+        view->refused = false;
+        snaps.at(now + 0.4, "board");
+        return;
+    }
+    if (auto* r = std::get_if<proto::Rewards>(&msg.kind)) {
+        diag::line("награды: выдано " + diag::num(r->granted));
+        board = std::move(r->board);
+        board_known = 1;
+        rewards_got = now;
+        rewards_asked.reset();
+        rewards_failed = false;
+        const bool claimed = claim_asked.has_value();
+        claim_asked.reset();
+        if (r->granted > 0) {
+            float w = 1280, h = 720;
+            if (host.size) std::tie(w, h) = host.size();
+            const std::array<float, 2> from =
+                claimed ? std::array<float, 2>{claim_at.first, claim_at.second}
+                        : std::array<float, 2>{0.5f * w, 0.55f * h};
+            flights.push_back(fx::Flight{from, {w - 60.0f, 30.0f}, now, 10});
+            sound::emit_in(sound::Sfx::Payout, 0);
+            say(filled(words::REWARD, diag::num(r->granted)), true, now);
+        }
+        snaps.at(now + 0.5, "rewards");
+        return;
+    }
+    if (as<proto::RematchAsk>(msg) || as<proto::RematchNo>(msg) || as<proto::RematchGone>(msg)) {
+        diag::line("реванш: " + proto::debug(msg));
+        play::Play* p = match();
+        if (!p || !p->decided()) return;
+        if (const auto* a = as<proto::RematchAsk>(msg)) {
+            if (rematch_state != 3) {
+                rematch_state = 2;
+                rematch_asked = a->table;
+            }
+            sound::emit_in(sound::Sfx::Turn, 0);
+        } else if (const auto* n = as<proto::RematchNo>(msg)) {
+            if (n->why == "rematch_gone") {
+                rematch_state = 3;
+            } else {
+                rematch_state = 0;
+                say(n->why.empty() ? std::string(text::pick(words::DECLINED)) : text::error(n->why),
+                    false, now);
+            }
+        } else {
+            rematch_state = 3;
+        }
+        return;
+    }
+    if (as<proto::Honors>(msg) || as<proto::Settled>(msg)) return;
+    diag::line("сообщение вне партии пропущено: " + proto::debug(msg));
+}
+
+void Client::on_refusal(const std::string& c, double now) {
+    const auto toast_it = [&] { say(text::error(c), false, now); };
+    if (c.starts_with("pgs_")) {
+        diag::line("Play Игры: сервер отказал: " + c);
+        return;
+    }
+    if (friends.awaiting && (c == "db_down" || c == "slow_down" || c == "login_required")) {
+        diag::line("друзья: отказ " + c);
+        friends.stale = false;
+        friends.awaiting = false;
+        friends.last_list = now + 9;
+        return;
+    }
+    if (screen.is<Screen::Friends>()) {
+        diag::line("друзья: отказ " + c);
+        if (friends.outgoing && friends.outgoing->state == 0) friends.outgoing.reset();
+        friends.refused(c);
+        toast_it();
+        return;
+    }
+    if (auto* s = screen.get<Screen::Replays>(); s && s->view) {
+        if (s->view->opening) {
+            diag::line("архив: отказ " + c);
+            s->view->opening.reset();
+            toast_it();
+            return;
+        }
+        if (!s->view->rows) {
+            diag::line("архив: отказ на список " + c);
+            s->view->asked = now;
+            return;
+        }
+    }
+    if ((screen.is<Screen::Hub>() || screen.is<Screen::Duel>() || screen.is<Screen::Rewards>()) &&
+        (claim_asked || rewards_asked)) {
+        diag::line("награды: отказ " + c);
+        if (claim_asked) {
+            claim_asked.reset();
+            rewards_stale = true;
+            toast_it();
+        } else {
+            rewards_asked.reset();
+            rewards_next = now + (c == "slow_down" ? 1.5 : 10.0);
+            rewards_failed = !board_known && c != "slow_down";
+        }
+        return;
+    }
+    if (auto* s = screen.get<Screen::Rewards>();
+        s && s->view && s->view->tab == 4 && !s->view->board.board && !s->view->board.refused) {
+        diag::line("таблица лидеров: отказ " + c);
+        if (c == "slow_down")
+            s->view->board.asked = now - 3.5;
+        else
+            s->view->board.refused = true;
+        return;
+    }
+    if (auto* s = screen.get<Screen::Profile>()) {
+        diag::line("профиль: отказ " + c);
+        s->edit.saving = false;
+        toast_it();
+        return;
+    }
+    if (auto* s = screen.get<Screen::Photo>()) {
+        if (s->edit) s->edit->refused(c);
+        return;
+    }
+    if (screen.is<Screen::Delete>()) {
+        diag::line("удаление учётки: отказ " + c);
+        screen = Screen::Delete{false};
+        say(text::delete_error(c), false, now);
+        return;
+    }
+    if (auto* s = screen.get<Screen::Hall>(); s && s->view && s->view->kind == 2 && !street_left) {
+        diag::line("асфальт: отказ " + c);
+        halls_next = now + 12;
+        return;
+    }
+    if (auto* s = screen.get<Screen::Leaders>()) {
+        diag::line("таблица лидеров: отказ " + c);
+        if (c == "slow_down")
+            s->view.asked = now - 3.5;
+        else
+            s->view.refused = true;
+        return;
+    }
+    if (auto* w = screen.get<Screen::Wait>(); w && w->kind == Screen::Wait::Returning) {
+        diag::line("возврат в партию: отказ " + c);
+        forget_seat();
+        screen = Screen::Hub{};
+        toast_it();
+        return;
+    }
+    if (screen.is<Screen::Wait>() && c == "no_cup") {
+        diag::line("сетка: " + c + " в ожидании — показываю обычный экран поиска");
+        cup.reset();
+        return;
+    }
+    if (screen.is<Screen::Shop>()) {
+        diag::line("магазин: отказ " + c);
+        purchase.reset();
+        equip_due.reset();
+        toast_it();
+        return;
+    }
+    if (auto* s = screen.get<Screen::Bracket>()) {
+        diag::line("сетка: отказ " + c);
+        if (c == "no_cup") {
+            cup.reset();
+            screen = back_screen(search_table);
+        } else if (s->view) {
+            s->view->stop();
+        }
+        toast_it();
+        return;
+    }
+    if (cli.autoplay) {
+        screen = Screen::Fail{text::error(c)};
+        return;
+    }
+    if (screen.is<Screen::Wait>()) {
+        if (c == "asphalt_cap") street_left = 0;
+        screen = back_screen(search_table);
+    }
+    toast_it();
+}
+
+void Client::on_look(proto::Look look, double now) {
+    bracket::on_msg(*this, ToClient{std::move(look)}, now);
+}
+
+} // namespace pool_client

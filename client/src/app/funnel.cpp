@@ -1,0 +1,26 @@
+#include "client/src/app/funnel.h"
+
+#include "core/src/funnel.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace pool_client::funnel {
+
+void Path::mark(std::string_view step) {
+    if (off || locked) return;
+    std::size_t i = 0;
+    while (i < pool_core::funnel::STEPS.size() && pool_core::funnel::STEPS[i] != step) ++i;
+    if (i == pool_core::funnel::STEPS.size()) {
+        // Every caller names a step of the list; anything else is a fault here.
+        std::fprintf(stderr, "шага пути «%.*s» нет в STEPS\n", static_cast<int>(step.size()),
+                     step.data());
+        std::abort();
+    }
+    const std::uint64_t bit = std::uint64_t{1} << i;
+    if (seen & bit) return;
+    seen |= bit;
+    fresh_steps.push_back(static_cast<std::uint8_t>(i));
+}
+
+} // namespace pool_client::funnel

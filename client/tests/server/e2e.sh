@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# One automatic run of the real client against the test game server.
+#   e2e.sh CASE SERVER VORLANE XVFB_RUN
+set -u
+case_name="$1" server="$2" vorlane="$3" xvfb="$4"
+work="$(mktemp -d)"
+trap 'kill "$server_pid" 2>/dev/null; rm -rf "$work"' EXIT
+
+server_args=() table=0 want=0 extra=()
+case "$case_name" in
+  eight) ;;
+  nine) server_args=(--nine) table=20 ;;
+  drop) extra=(POOL_DROP_AFTER=1) ;;
+  wrong) server_args=(--wrong-shot 1) want=3 ;;
+  nosettle) server_args=(--no-settle) want=4 ;;
+  refuse) server_args=(--refuse bad_table) want=2 ;;
+  *) echo "unknown case $case_name"; exit 1 ;;
+esac
+
+"$server" "${server_args[@]}" >"$work/port" 2>"$work/server.log" &
+server_pid=$!
+for _ in $(seq 50); do grep -q '^port ' "$work/port" && break; sleep 0.1; done
+port="$(sed -n 's/^port //p' "$work/port")"
+[ -n "$port" ] || { echo "server did not start"; exit 1; }
+
+env -i PATH="$PATH" HOME="$work" XDG_DATA_HOME="$work/data" SDL_AUDIODRIVER=dummy \
+  LIBGL_ALWAYS_SOFTWARE=1 POOL_SERVER="ws://127.0.0.1:$port/ws" POOL_AUTOPLAY=1 POOL_QUICK=1 \
+  POOL_TABLE="$table" POOL_LESSONS=1 "${extra[@]}" \
+  timeout 200 "$xvfb" -a -s "-screen 0 1280x720x24" "$vorlane" 2>"$work/client.log"
+code=$?
+
+tail -n 5 "$work/server.log"
+grep -E 'итог|прогон|проверка возврата|возврат в партию|монеты не|расхожд' "$work/client.log" | tail -n 12
+fail() { echo "FAIL ($case_name): $*"; tail -n 40 "$work/client.log"; exit 1; }
+[ "$code" -eq "$want" ] || fail "exit code $code, wanted $want"
+case "$case_name" in
+  eight | nine) grep -q 'расхождений 0' "$work/client.log" || fail "shots differed" ;;
+  drop)
+    grep -q 'проверка возврата: рву связь' "$work/client.log" || fail "the link was not cut"
+    grep -q 'возврат в партию G1: попытка' "$work/client.log" || fail "no resume sent"
+    grep -q 'G1: возврат' "$work/server.log" || fail "no rejoin"
+    grep -q 'расхождений 0' "$work/client.log" || fail "shots differed" ;;
+  nosettle) grep -q 'монеты не рассчитаны за 3 с' "$work/client.log" || fail "no settlement line" ;;
+  refuse) grep -q 'прогон оборвался' "$work/client.log" || fail "no failure line" ;;
+esac
+echo "ok ($case_name)"
