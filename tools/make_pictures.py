@@ -412,24 +412,28 @@ def badge(index, font_path):
     w, h = sizes[index]
     gl, gd, grim = GOLD
     if index == 0:
-        # The product logo: the name in gold over a cue, with an 8-ball for the O.
+        # The product logo: an 8-ball on crossed cues over the name in gold.
         cv = Canvas(w, h)
-        cv.fill(cv.shape(rrect(20, 226, 460, 238, 6)), hexc("f1d7a0"), hexc("8a5a2a"))
-        cv.fill(cv.shape(rrect(20, 226, 120, 238, 6)), hexc("2a1a10"))
-        cv.fill(cv.shape(rrect(452, 226, 462, 238, 4)), hexc("3aa0ff"))
-        font = ImageFont.truetype(font_path, 74 * ES)
-        probe = ImageDraw.Draw(Image.new("L", (1, 1)))
-        wv = probe.textlength("V", font=font) / ES
-        wr = probe.textlength("RLANE", font=font) / ES
-        ball_d = 64
-        left = 240 - (wv + ball_d + 8 + wr) / 2
+        for sgn in (-1, 1):
+            def cue(d, s, sgn=sgn):
+                ax, ay, bx, by = 240 - sgn * 150, 150, 240 + sgn * 120, 8
+                L = math.hypot(bx - ax, by - ay)
+                nx, ny = -(by - ay) / L, (bx - ax) / L
+                pts = [(ax + nx * 7, ay + ny * 7), (bx + nx * 3, by + ny * 3),
+                       (bx - nx * 3, by - ny * 3), (ax - nx * 7, ay - ny * 7)]
+                d.polygon([(x * s, y * s) for x, y in pts], fill=255)
+            metal(cv, cv.shape(cue), hexc("f6dcae"), hexc("a06030"), hexc("2a1206"), 0, 0.6, gloss=False)
+        paste_ball(cv, font_path, 240, 74, 124)
+        size = 120
+        while True:
+            font = ImageFont.truetype(font_path, size * ES)
+            if ImageDraw.Draw(Image.new("L", (1, 1))).textlength("VORLANE", font=font) / ES <= 464:
+                break
+            size -= 2
         txt = Image.new("L", (w * ES, h * ES), 0)
-        td = ImageDraw.Draw(txt)
-        td.text((left * ES, 140 * ES), "V", font=font, anchor="lm", fill=255)
-        td.text(((left + wv + ball_d + 8) * ES, 140 * ES), "RLANE", font=font, anchor="lm", fill=255)
+        ImageDraw.Draw(txt).text((240 * ES, 206 * ES), "VORLANE", font=font, anchor="mm", fill=255)
         m = np.asarray(txt, dtype=np.float64) / 255
-        metal(cv, m, hexc("fff2b0"), hexc("e38a00"), hexc("3a1a00"), 0.3, 0.68, rim_w=5 * ES + 1)
-        paste_ball(cv, font_path, left + wv + 4 + ball_d / 2, 142, ball_d)
+        metal(cv, m, hexc("fff2b0"), hexc("e38a00"), hexc("3a1a00"), 0.6, 0.88, rim_w=5 * ES + 1)
         return cv.image()
     cv = Canvas(w, h)
     cx = w / 2

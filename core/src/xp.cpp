@@ -8,14 +8,19 @@ std::uint64_t cost(std::uint32_t level) {
     return 40 + 10 * std::uint64_t{level};
 }
 
-std::uint32_t level(std::uint64_t total) {
+Progress progress(std::uint64_t total) {
     std::uint32_t lvl = 1;
     std::uint64_t left = total;
     while (lvl < MAX_LEVEL && cost(lvl) <= left) {
         left -= cost(lvl);
         ++lvl;
     }
-    return lvl;
+    if (lvl == MAX_LEVEL) return {MAX_LEVEL, 0, 0};
+    return {lvl, left, cost(lvl)};
+}
+
+std::uint32_t level(std::uint64_t total) {
+    return progress(total).level;
 }
 
 std::uint32_t band(std::uint32_t level) {

@@ -24,6 +24,16 @@ TEST(Xp, Level) {
     for (const auto& c : cases) EXPECT_EQ(level(c.total), c.level) << c.total;
 }
 
+TEST(Xp, Progress) {
+    const struct {
+        std::uint64_t total;
+        Progress at;
+    } cases[] = {{0, {1, 0, 50}},         {49, {1, 49, 50}},         {50, {2, 0, 60}},
+                 {180, {4, 0, 80}},       {53459, {99, 1029, 1030}}, {53460, {100, 0, 0}},
+                 {1'000'000, {100, 0, 0}}};
+    for (const auto& c : cases) EXPECT_EQ(progress(c.total), c.at) << c.total;
+}
+
 TEST(Xp, Band) {
     const struct {
         std::uint32_t level;

@@ -109,6 +109,19 @@ Input input() {
     return r;
 }
 
+thread_local std::vector<Shown> SHOWN;
+
+double appear(std::uint32_t tag, double now, double gap) {
+    for (Shown& e : SHOWN) {
+        if (e.tag != tag) continue;
+        if (e.last > now || e.last < now - gap) e.first = now;
+        e.last = now;
+        return now - e.first;
+    }
+    SHOWN.push_back({tag, now, now});
+    return 0;
+}
+
 bool inside(const Rect& r, Vec2 p) {
     return r.x <= p.x && p.x <= r.x + r.w && r.y <= p.y && p.y <= r.y + r.h;
 }

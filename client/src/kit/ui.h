@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/src/text.h"
 #include "platform/src/types.h"
@@ -36,6 +37,17 @@ Input input();
 
 // While set, `touch` reports nothing: a layer drawn later takes the pointer.
 extern thread_local bool BLOCKED;
+
+// Entrance animations: when each animated element was first and last drawn.
+struct Shown {
+    std::uint32_t tag = 0;
+    double first = 0;
+    double last = 0;
+};
+extern thread_local std::vector<Shown> SHOWN;
+// Seconds since the element's entrance began; the entrance begins again after
+// more than `gap` seconds without a draw, or when the clock went back.
+double appear(std::uint32_t tag, double now, double gap = 0.33);
 
 struct Touch {
     bool hover = false;

@@ -1,26 +1,47 @@
 #pragma once
-// Rings and awards: the queue of newly earned rings the award card shows.
+// Rings and awards: the ring emblems, the level bar and the queue of newly
+// earned rings that the award card works through. UI thread only.
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <optional>
 #include <span>
 
+#include "platform/src/types.h"
+
 namespace pool_client::honors {
 
 inline constexpr std::uint8_t RINGS = 21;
+// The quiet wait between a ring arriving and its card.
+inline constexpr double AWARD_DELAY = 1.2;
 
+// The queue of rings the award card shows, oldest first.
 struct Award {
-    std::deque<std::uint8_t> queue; // ring ids still to show
-    std::optional<double> shown_since;
-    std::optional<double> timer; // the quiet wait before the next card
+    std::optional<double> shown; // when the front ring started showing
+    std::optional<double> since; // when the queue became ready to show
+    std::deque<std::uint8_t> queue;
 
-    // Queues the new ring ids; ids beyond the ring list are skipped.
-    void push(std::span<const std::uint8_t> ids) {
-        for (std::uint8_t id : ids)
-            if (id < RINGS) queue.push_back(id);
-    }
+    // Appends the ids in order; ids beyond the ring list are dropped.
+    void push(std::span<const std::uint8_t> ids);
+    // One frame: starts the front ring's card AWARD_DELAY after the queue
+    // became ready. True when a card starts (the caller plays the fanfare).
+    bool step(double now);
+    // Removes the front ring; the next one shows at once. True when one does.
+    bool dismiss(double now);
+    bool showing() const { return shown.has_value() && !queue.empty(); }
     bool empty() const { return queue.empty(); }
     void clear() { *this = Award{}; }
 };
+
+// The ring's picture (ids above 20 draw ring 20). `scale` stretches it across
+// (at least 0.02 of its size; negative mirrors it), `rotation` in radians.
+void ring(std::size_t id, float cx, float cy, float size, float scale, float rotation,
+          const pool_platform::Color& colour);
+
+// A rounded progress bar; any positive fraction shows at least a round cap.
+void xp_bar(float x, float y, float w, float h, float fraction, const pool_platform::Color& colour);
+
+// The ten level band colours, opaque.
+pool_platform::Color band_colour(std::uint32_t level);
 
 } // namespace pool_client::honors

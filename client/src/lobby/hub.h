@@ -1,9 +1,18 @@
 #pragma once
-// The hub's rewards view and the requests of the rewards road.
+// The hub: the main menu's carousel of sections, the icon squares and the
+// analytics consent banner; and the rewards screen's preview data.
 #include "client/src/app/act.h"
+#include "client/src/kit/parts.h"
+#include "client/src/kit/ui.h"
 #include "client/src/lobby/screens.h"
+#include "core/src/proto_lobby.h"
+#include "core/src/rewards.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string_view>
+#include <utility>
 
 namespace pool_client {
 struct Client;
@@ -11,12 +20,88 @@ struct Client;
 
 namespace pool_client::hub {
 
+enum class Section : std::uint8_t {
+    Duel,
+    Tours,
+    Asphalt,
+    Kids,
+    Practice,
+    Party,
+    Shop,
+    Rewards,
+    Friends,
+    Replays,
+    Sky,
+};
+inline constexpr std::size_t SECTIONS = 11;
+
+// The sections shown for an account, in carousel order (4 to 11 of them).
+struct SectionList {
+    std::array<Section, SECTIONS> at{};
+    std::size_t count = 0;
+    std::span<const Section> view() const { return {at.data(), count}; }
+};
+SectionList sections(const screens::Who& who);
+
+// The carousel, kept by the controller across frames and screens.
+struct HubState {
+    std::size_t index = 0;
+    std::optional<std::pair<float, float>> drag; // pointer x and pos at the press
+    float pos = 0;                               // in tile slots; fractional while moving
+    bool moved = false;
+};
+
+// The My Sky tile: whether its reward can be claimed, lit stars, constellation.
+struct Sky {
+    bool claim = false;
+    std::uint32_t lit = 0;
+    std::uint32_t sky = 0;
+    friend bool operator==(const Sky&, const Sky&) = default;
+};
+Sky sky_of(const screens::Who& who, const std::optional<pool_core::rewards::Board>& board);
+
+// Visible list positions around `pos`, farthest first, the nearest last.
+struct Visible {
+    std::array<std::size_t, 6> at{};
+    std::size_t count = 0;
+};
+Visible visible(std::size_t count, float pos);
+
+// The player's cup run as the hub reads it.
+struct Run {
+    std::int64_t fee = 0;
+    std::uint8_t won = 0;
+    pool_core::proto::RunPhase phase = pool_core::proto::RunPhase::Play;
+};
+
+// What the hub reads of the frame besides the pointer.
+struct Keys {
+    bool left = false;  // Left arrow pressed this frame
+    bool right = false; // Right arrow pressed this frame
+    double dt = 0;      // the drawing layer's frame time, seconds
+};
+
+// The hub's entrance animation tag in ui::SHOWN: "HUB1".
+inline constexpr std::uint32_t SHOWN_TAG = 0x48554231;
+
+// One frame of the hub. `wheel` is the frame's wheel movement in notches,
+// positive away from the user. The frame's request goes to `out`.
+void hub(screens::Act& out, const ui::Font& font, const screens::Layout& layout,
+         const screens::LobbyView& lobby, const std::optional<pool_core::rewards::Board>& board,
+         const std::optional<Run>& run, std::size_t friend_asks, bool banner, HubState& state,
+         float wheel, const ui::Input& in, const Keys& keys);
+
+// --- Rewards screen -----------------------------------------------------------
+
 struct RewardsView {
-    std::uint8_t tab = 0; // 3 rings, 4 leaderboard
+    std::uint8_t tab = 0; // 0 bonus, 1 quests, 2 achievements, 3 rings, 4 leaderboard
     screens::Leaders board;
 };
 
 // Claim (a reward of the known board): sends "claim" and marks it pending.
 void claim(Client& c, const screens::Act::Claim& what, double now);
+
+// Fixed screen state and rewards record for the preview of a named scene.
+std::pair<RewardsView, pool_core::rewards::Board> sample(std::string_view scene);
 
 } // namespace pool_client::hub

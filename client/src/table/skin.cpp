@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <string>
 
+#include "client/src/kit/assets.h"
 #include "client/src/kit/photos.h"
 #include "client/src/kit/ui.h"
 #include "platform/src/assets.h"
@@ -109,6 +111,34 @@ std::optional<Back> load(std::string_view key, std::span<const std::uint8_t> jpe
 std::array<BackSlot, BACKGROUNDS>& backs() {
     thread_local std::array<BackSlot, BACKGROUNDS> b;
     return b;
+}
+
+std::array<PicSlot, BADGES>& pics() {
+    thread_local std::array<PicSlot, BADGES> PIC;
+    return PIC;
+}
+
+float pic(std::uint8_t index, float x, float y, float height, float opacity) {
+    if (index >= BADGES) return 0;
+    PicSlot& slot = pics()[index];
+    if (std::holds_alternative<NotTried>(slot)) {
+        char name[32];
+        std::snprintf(name, sizeof name, "badges/badge_%02u.png", unsigned{index});
+        std::span<const std::uint8_t> bytes;
+        for (const auto& a : pool_platform::assets::all())
+            if (a.name == name) bytes = a.bytes;
+        const std::string label = "значок " + std::to_string(index);
+        if (auto t = assets::png_texture(bytes, label))
+            slot = std::move(*t);
+        else
+            slot = Failed{};
+    }
+    const auto* t = std::get_if<draw::Texture>(&slot);
+    if (!t || height <= 0) return 0;
+    const float width =
+        static_cast<float>(t->width()) * height / static_cast<float>(std::max(t->height(), 1));
+    draw::texture_rect(*t, {x - width / 2, y - height / 2, width, height}, {1, 1, 1, opacity});
+    return width;
 }
 
 } // namespace pool_client::skin

@@ -51,6 +51,15 @@ using BackSlot = std::variant<NotTried, Failed, Back>;
 // This thread's cache, one slot per background index.
 std::array<BackSlot, BACKGROUNDS>& backs();
 
+// The twelve badge pictures: the logo, the hub emblems, the gift and the
+// achievement icons, each decoded once per run on first use.
+inline constexpr std::size_t BADGES = 12;
+using PicSlot = std::variant<NotTried, Failed, pool_platform::draw::Texture>;
+std::array<PicSlot, BADGES>& pics();
+// Draws badge `index` `height` high centred on (x, y); its drawn width, 0 when
+// the picture is not available.
+float pic(std::uint8_t index, float x, float y, float height, float opacity);
+
 } // namespace pool_client::skin
 
 namespace pool_client::ui {

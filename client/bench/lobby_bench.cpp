@@ -1,0 +1,68 @@
+// A hub frame (background, header, tiles, page dots, squares and the consent
+// banner) built into the recording backend with warm caches.
+#include <benchmark/benchmark.h>
+
+#include <variant>
+
+#include "client/src/kit/text.h"
+#include "client/src/kit/typeset.h"
+#include "client/src/lobby/hub.h"
+#include "platform/src/assets.h"
+#include "platform/src/draw.h"
+
+namespace {
+
+namespace draw = pool_platform::draw;
+namespace ptext = pool_platform::text;
+namespace assets = pool_platform::assets;
+namespace hub = pool_client::hub;
+namespace screens = pool_client::screens;
+
+ptext::Font load(pool_platform::Bytes b, const char* name) {
+    return std::get<ptext::Font>(ptext::load(b, name));
+}
+
+void BM_HubFrame(benchmark::State& state) {
+    static const ptext::Font main = [] {
+        pool_client::typeset::init(
+            assets::font_main(), assets::font_heading(), load(assets::font_heading(), "heading"),
+            load(assets::font_fallback(), "fallback"), load(assets::font_cjk(), "cjk"));
+        return load(assets::font_main(), "main");
+    }();
+    draw::begin_recording(1280, 720);
+    pool_client::text::LANG.store(1);
+    const screens::Layout layout{1280, 720, 32};
+    screens::LobbyView lobby;
+    lobby.acct.state = screens::Who::State::SignedIn;
+    lobby.acct.nick = "Lena_Star";
+    lobby.acct.flag = "de";
+    lobby.acct.coins = 12840;
+    lobby.acct.aura = 1530;
+    lobby.acct.xp = 2400;
+    lobby.acct.rating = 1583;
+    lobby.acct.rings.bits = 0b1011;
+    lobby.coins = 12840;
+    lobby.sound_icon = 1;
+    pool_core::rewards::Board board;
+    board.stand.wins = 14;
+    board.ready = true;
+    hub::HubState hs;
+    hs.index = 1;
+    hs.pos = 1;
+    pool_client::ui::Input in;
+    in.pointer = {640, 360};
+    auto frame = [&] {
+        lobby.now += 1.0 / 60;
+        in.time = lobby.now;
+        screens::Act out;
+        hub::hub(out, main, layout, lobby, board, std::nullopt, 2, true, hs, 0, in,
+                 {false, false, 1.0 / 60});
+        benchmark::DoNotOptimize(draw::take_recording());
+    };
+    for (int i = 0; i < 3; ++i) frame();
+    for (auto _ : state) frame();
+    draw::end_recording();
+}
+BENCHMARK(BM_HubFrame)->Unit(benchmark::kMicrosecond);
+
+} // namespace
