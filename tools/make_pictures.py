@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Paints the hall backgrounds, the window icons and the emblems.
 
-Usage: make_pictures.py LAMPS_TXT FONT_TTF OUT_DIR [halls|icons|emblems ...]
+Usage: make_pictures.py LAMPS_TXT FONT_TTF OUT_DIR [halls|icons|emblems|cues|frames ...]
 Writes OUT_DIR/ui/bg01.jpg ... bg05.jpg (baseline JPEG, 1280 x 720, RGB) and
 OUT_DIR/icons/icon16.rgba, icon32.rgba, icon64.rgba (raw RGBA8 rows).
 Each hall is seen from a player's eye: tables in perspective under hanging
@@ -588,7 +588,374 @@ def emblems(font_path, out):
         league_badge(i, font_path).save(os.path.join(out, "deco", f"league_{i}.png"), optimize=True)
 
 
-FAMILIES = ("halls", "icons", "emblems")
+# ---------------------------------------------------------------------------
+# Picture cues: tall pictures, tip on the top row, 4 px per centimetre of the
+# 140 cm cue. Each has the same build (chalk tip, ferrule, a tapering shaft, a
+# joint ring and a bumper) dressed in its own theme and accent colour.
+
+CUES = [  # width, accent, theme
+    (61, "8cd2ff", "frost"), (73, "be64ff", "arcane"), (59, "ff8c28", "dragon"),
+    (57, "6eb4ff", "storm"), (70, "a078ff", "cosmos"), (52, "ebf5ff", "diamond"),
+    (60, "5aeb78", "serpent"), (60, "ff4646", "sword"), (63, "a0f55a", "vine"),
+    (48, "ff46e1", "skull"),
+]
+CUE_H = 560
+HILT = 151  # the sword's cross-guard: 37.8 cm from the tip
+
+
+def shaft_points(w, y0, y1, hw0, hw1, steps=24):
+    left, right = [], []
+    for i in range(steps + 1):
+        y = y0 + (y1 - y0) * i / steps
+        hw = hw0 + (hw1 - hw0) * i / steps
+        left.append((w / 2 - hw, y))
+        right.append((w / 2 + hw, y))
+    return left + right[::-1]
+
+
+def shaft_hw(w, y):
+    return w * (0.13 + 0.17 * (y / CUE_H))
+
+
+def cylinder(cv, w, y0, y1, c_mid, c_edge, c_light=None):
+    """Shades a vertical stretch of the shaft as a lit round body: dark edges, a light line."""
+    hw0, hw1 = shaft_hw(w, y0), shaft_hw(w, y1)
+    body = cv.shape(poly(shaft_points(w, y0, y1, hw0, hw1)))
+    cv.fill(body, c_edge)
+    cv.fill(cv.shape(poly(shaft_points(w, y0, y1, hw0 * 0.72, hw1 * 0.72))), c_mid)
+    cv.fill(cv.shape(poly(shaft_points(w, y0, y1, hw0 * 0.42, hw1 * 0.42))), c_mid)
+    # The light line sits left of the axis, as if lit from the upper left.
+    lx = lambda y, f: w / 2 - shaft_hw(w, y) * f
+    pts = [(lx(y0, 0.55), y0), (lx(y1, 0.55), y1), (lx(y1, 0.25), y1), (lx(y0, 0.25), y0)]
+    cv.fill(cv.shape(poly(pts)), c_light or (1, 1, 1, 0.35))
+    return body
+
+
+def band(cv, w, y, h, c_top, c_bot):
+    hw = shaft_hw(w, y + h) + 1.2
+    cv.fill(cv.shape(rrect(w / 2 - hw, y, w / 2 + hw, y + h, 1.5)), c_top, c_bot, y / CUE_H, (y + h) / CUE_H)
+
+
+def glow(cv, cx, cy, r, colour, a=0.55):
+    for k in range(6, 0, -1):
+        cv.fill(cv.shape(ell(cx, cy, r * k / 6)), colour[:3] + (a / 6 * 1.4,))
+
+
+def gem(cv, cx, cy, rx, ry, light, dark):
+    pts = [(cx, cy - ry), (cx + rx, cy), (cx, cy + ry), (cx - rx, cy)]
+    metal(cv, cv.shape(poly(pts)), light, dark, hexc("101018"), cy / CUE_H - 0.01, cy / CUE_H + 0.01, rim_w=3)
+    cv.fill(cv.shape(poly([(cx, cy - ry), (cx + rx * 0.5, cy - ry * 0.2), (cx - rx * 0.3, cy)])), (1, 1, 1, 0.55))
+
+
+def cue_picture(k):
+    w, accent_hex, theme = CUES[k]
+    acc = hexc(accent_hex)
+    dk = tuple(c * 0.25 for c in acc[:3]) + (1.0,)
+    cv = Canvas(w, CUE_H)
+    cx = w / 2
+    rng = np.random.default_rng(100 + k)
+    joint = 300  # where the butt starts
+    # Shaft colours per theme: (shaft mid, shaft edge, butt mid, butt edge).
+    looks = {
+        "frost": ("e8f6ff", "5a9ac8", "3a7ab8", "0e2a4a"),
+        "arcane": ("d8c8ea", "6a4a8a", "3a1a5a", "12041e"),
+        "dragon": ("f2d2a0", "9a5a2a", "8a1a0a", "2a0602"),
+        "storm": ("dde4ee", "6a7a90", "2a3a5a", "0a1020"),
+        "cosmos": ("d8d0f0", "5a4a8a", "1a1040", "05020e"),
+        "diamond": ("f6f8fc", "8a94a6", "c8d0dc", "4a5262"),
+        "serpent": ("e0e8c8", "6a7a4a", "1a5a2a", "04200a"),
+        "sword": ("f4f6f8", "8a929e", "4a2a1a", "1a0a04"),
+        "vine": ("ecd6a8", "8a6a3a", "6a4218", "2a1604"),
+        "skull": ("3a3a44", "101016", "1a1a22", "050508"),
+    }[theme]
+    if theme == "sword":
+        # The blade from the tip to the guard: a long point, a fuller down the middle.
+        hwb = w * 0.2
+        blade = [(cx, 0), (cx + hwb * 0.55, 26), (cx + hwb, 70), (cx + hwb, HILT), (cx - hwb, HILT), (cx - hwb, 70), (cx - hwb * 0.55, 26)]
+        metal(cv, cv.shape(poly(blade)), hexc("ffffff"), hexc("9aa4b4"), hexc("3a4252"), 0, HILT / CUE_H, gloss=False, rim_w=5)
+        cv.fill(cv.shape(poly([(cx, 20), (cx + 1.6, 60), (cx + 1.6, HILT - 6), (cx - 1.6, HILT - 6), (cx - 1.6, 60)])), hexc("6a7488"))
+        cv.fill(cv.shape(poly([(cx - hwb * 0.9, 70), (cx - 2.5, 70), (cx - 2.5, HILT - 2), (cx - hwb * 0.9, HILT - 2)])), (1, 1, 1, 0.35))
+        glow(cv, cx, HILT, w * 0.42, acc, 0.5)
+        cv.fill(cv.shape(rrect(cx - w * 0.47, HILT - 5, cx + w * 0.47, HILT + 5, 4)), hexc("ffe88a"), hexc("8a5a06"), (HILT - 5) / CUE_H, (HILT + 5) / CUE_H)
+        for sx in (-1, 1):
+            cv.fill(cv.shape(ell(cx + sx * w * 0.45, HILT, 4.5)), hexc("ffe88a"), hexc("a06a10"), (HILT - 5) / CUE_H, (HILT + 5) / CUE_H)
+        gem(cv, cx, HILT, 5, 7, hexc("ff9a9a"), hexc("b01010"))
+        start = HILT + 5
+    else:
+        # Chalk-blue tip and the white ferrule.
+        cv.fill(cv.shape(rrect(cx - shaft_hw(w, 0) + 0.5, 0, cx + shaft_hw(w, 0) - 0.5, 7, 2)), hexc("4aa0e8"), hexc("2a6ab0"), 0, 7 / CUE_H)
+        cylinder(cv, w, 7, 22, hexc("fbfbf6"), hexc("b8b8b0"))
+        start = 22
+    cylinder(cv, w, start, joint, hexc(looks[0]), hexc(looks[1]))
+    band(cv, w, joint - 4, 8, hexc("f4f4f4"), hexc("7a7a80"))
+    cylinder(cv, w, joint + 4, CUE_H - 12, hexc(looks[2]), hexc(looks[3]), (1, 1, 1, 0.18))
+    # The bumper.
+    cv.fill(cv.shape(rrect(cx - shaft_hw(w, CUE_H) + 1, CUE_H - 13, cx + shaft_hw(w, CUE_H) - 1, CUE_H - 0.5, 3)), hexc("2a2a2a"), hexc("0a0a0a"), (CUE_H - 13) / CUE_H, 1)
+    band(cv, w, CUE_H - 16, 4, acc, dk)
+    # Theme dressing, mostly on the butt where the cue is thickest.
+    if theme == "frost":
+        for y in range(330, 540, 34):
+            for sx in (-1, 1):
+                bx = cx + sx * (shaft_hw(w, y) + 2)
+                pts = [(bx, y - 14), (bx + sx * 9, y - 2), (bx + sx * 4, y + 10), (bx - sx * 3, y)]
+                metal(cv, cv.shape(poly(pts)), hexc("ffffff"), hexc("8cd2ff"), hexc("1a5a9a"), (y - 14) / CUE_H, (y + 10) / CUE_H, rim_w=3)
+        for y in range(60, 290, 46):
+            cv.fill(cv.shape(poly(star_points(cx, y, 4, 1.3, 6))), (1, 1, 1, 0.85))
+    elif theme == "arcane":
+        for y in range(330, 540, 26):
+            cv.fill(cv.shape(ell(cx, y, 5, 5)), acc[:3] + (0.9,))
+            cv.fill(cv.shape(ell(cx, y, 2.6, 2.6)), hexc("1a0430"))
+            cv.fill(cv.shape(poly([(cx - 1, y - 9), (cx + 1, y - 9), (cx + 1, y + 9), (cx - 1, y + 9)])), acc[:3] + (0.7,))
+        for y in (joint - 18, CUE_H - 60):
+            glow(cv, cx, y, w * 0.48, acc, 0.6)
+            metal(cv, cv.shape(ell(cx, y, w * 0.2)), hexc("f0d8ff"), hexc("7a2ad0"), hexc("2a0a4a"), (y - 12) / CUE_H, (y + 12) / CUE_H)
+    elif theme == "dragon":
+        for y in range(320, 540, 10):
+            for j in range(-2, 3):
+                x = cx + j * 5 + (5 if (y // 10) % 2 else 0) - 2.5
+                if abs(x - cx) < shaft_hw(w, y) - 3:
+                    cv.fill(cv.shape(ell(x, y, 2.6, 3.4)), hexc("ffb040", 0.55), hexc("ff4010", 0.45), (y - 3) / CUE_H, (y + 3) / CUE_H)
+        for i in range(9):
+            y = 520 - i * 30 - rng.uniform(0, 8)
+            for sx in (-1, 1):
+                bx = cx + sx * shaft_hw(w, y)
+                hgt = 36 - i * 2.5
+                pts = [(bx - sx * 2, y + 8), (bx + sx * 8, y - hgt * 0.35), (bx + sx * 3, y - hgt), (bx + sx * 1, y - hgt * 0.45), (bx - sx * 3, y - 4)]
+                cv.fill(cv.shape(poly(pts)), hexc("fff060", 0.95), hexc("ff3a0a", 0.9), (y - hgt) / CUE_H, (y + 8) / CUE_H)
+    elif theme == "storm":
+        for y0 in (70, 330, 440):
+            pts, y, x = [], y0, cx
+            for i in range(6):
+                pts.append((x, y))
+                y += 14
+                x = cx + (4 if i % 2 == 0 else -4)
+            for a, b_ in zip(pts, pts[1:]):
+                seg = [(a[0] - 1.6, a[1]), (a[0] + 1.6, a[1]), (b_[0] + 1.6, b_[1]), (b_[0] - 1.6, b_[1])]
+                cv.fill(cv.shape(poly(seg)), acc[:3] + (0.5,))
+                seg = [(a[0] - 0.7, a[1]), (a[0] + 0.7, a[1]), (b_[0] + 0.7, b_[1]), (b_[0] - 0.7, b_[1])]
+                cv.fill(cv.shape(poly(seg)), hexc("f2faff"))
+        for y in (joint - 16, CUE_H - 40):
+            for sx in (-1, 1):
+                bx = cx + sx * (shaft_hw(w, y) + 1)
+                pts = [(bx, y - 10), (bx + sx * 10, y - 14), (bx + sx * 5, y - 2), (bx + sx * 12, y + 2), (bx, y + 10)]
+                metal(cv, cv.shape(poly(pts)), hexc("e8f2ff"), hexc("5a8ad8"), hexc("0e2250"), (y - 14) / CUE_H, (y + 10) / CUE_H, rim_w=3)
+    elif theme == "cosmos":
+        for _ in range(60):
+            y = rng.uniform(310, 540)
+            x = cx + rng.uniform(-1, 1) * (shaft_hw(w, y) - 3)
+            cv.fill(cv.shape(ell(x, y, rng.uniform(0.4, 1.1))), (1, 1, 1, rng.uniform(0.5, 1)))
+        for y, r_, c in ((400, 9, ("ffb0d0", "a03a8a")), (490, 7, ("a0d8ff", "2a5aa8"))):
+            glow(cv, cx, y, w * 0.45, acc, 0.45)
+            metal(cv, cv.shape(ell(cx, y, r_)), hexc(c[0]), hexc(c[1]), hexc("100828"), (y - r_) / CUE_H, (y + r_) / CUE_H)
+            cv.fill(cv.shape(ell(cx, y, w * 0.44, 2.4)), hexc("fff0c0", 0.85))
+            cv.fill(cv.shape(ell(cx, y, w * 0.3, 1.2)), hexc("1a1040"))
+        cv.fill(cv.shape(poly(star_points(cx, 120, 5, 1.4, 4))), (1, 1, 1, 0.9))
+    elif theme == "diamond":
+        for y in range(330, 540, 30):
+            gem(cv, cx, y, shaft_hw(w, y) - 2, 11, hexc("ffffff"), hexc("8ab8e8"))
+        for y in (joint - 30, 100):
+            gem(cv, cx, y, shaft_hw(w, y) + 3, 9, hexc("ffffff"), hexc("a0c8f0"))
+    elif theme == "serpent":
+        pts_l, pts_r = [], []
+        for i in range(90):
+            y = 300 + i * 2.6
+            x = cx + math.sin(i / 90 * 5 * math.pi) * (shaft_hw(w, y) - 1)
+            pts_l.append((x - 4, y))
+            pts_r.append((x + 4, y))
+        body = poly(pts_l + pts_r[::-1])
+        metal(cv, cv.shape(body), hexc("c8ff90"), hexc("2a8a3a"), hexc("0a2a10"), 0.5, 1.0, rim_w=3)
+        hy = 292
+        head = [(cx, hy - 22), (cx + 10, hy - 6), (cx + 7, hy + 6), (cx - 7, hy + 6), (cx - 10, hy - 6)]
+        metal(cv, cv.shape(poly(head)), hexc("c8ff90"), hexc("2a8a3a"), hexc("0a2a10"), (hy - 22) / CUE_H, (hy + 6) / CUE_H, rim_w=3)
+        for sx in (-1, 1):
+            cv.fill(cv.shape(ell(cx + sx * 4, hy - 5, 2, 2.6)), hexc("ffe040"))
+            cv.fill(cv.shape(ell(cx + sx * 4, hy - 5, 0.7, 2)), hexc("101000"))
+    elif theme == "vine":
+        for i in range(120):
+            y = 40 + i * 4.2
+            x = cx + math.sin(i / 120 * 9 * math.pi) * (shaft_hw(w, y) - 1)
+            cv.fill(cv.shape(ell(x, y, 1.8)), hexc("4aa02a"))
+            if i % 7 == 3:
+                sx = 1 if math.cos(i / 120 * 9 * math.pi) > 0 else -1
+                leaf = [(x, y), (x + sx * 7, y - 6), (x + sx * 14, y - 3), (x + sx * 7, y + 2)]
+                cv.fill(cv.shape(poly(leaf)), hexc("c8ff70"), hexc("3a9a1a"), (y - 6) / CUE_H, (y + 2) / CUE_H)
+    elif theme == "skull":
+        for y in range(320, 540, 12):
+            off = (y // 12) % 3 - 1
+            cv.fill(cv.shape(poly([(cx + off * 3 - 0.6, y), (cx + off * 3 + 0.6, y), (cx + off * 3 + 0.6, y + 8), (cx + off * 3 - 0.6, y + 8)])), acc[:3] + (0.9,))
+            cv.fill(cv.shape(ell(cx + off * 3, y + 9, 1.3)), hexc("40f0ff"))
+        for y in range(40, 290, 40):
+            cv.fill(cv.shape(poly([(cx - 0.5, y), (cx + 0.5, y), (cx + 0.5, y + 22), (cx - 0.5, y + 22)])), acc[:3] + (0.8,))
+        sy = joint - 26
+        glow(cv, cx, sy, w * 0.5, acc, 0.5)
+        cv.fill(cv.shape(ell(cx, sy - 3, w * 0.34, w * 0.32)), hexc("f4f0f8"), hexc("9a90aa"), (sy - 18) / CUE_H, (sy + 12) / CUE_H)
+        cv.fill(cv.shape(rrect(cx - w * 0.2, sy + 4, cx + w * 0.2, sy + 14, 2)), hexc("e0d8ea"), hexc("8a809a"), sy / CUE_H, (sy + 14) / CUE_H)
+        for sx in (-1, 1):
+            cv.fill(cv.shape(ell(cx + sx * w * 0.13, sy - 2, w * 0.1, w * 0.11)), hexc("ff46e1"))
+            cv.fill(cv.shape(ell(cx + sx * w * 0.13, sy - 2, w * 0.04)), hexc("ffffff"))
+        for j in range(-2, 3):
+            cv.fill(cv.shape(poly([(cx + j * 3 - 0.5, sy + 8), (cx + j * 3 + 0.5, sy + 8), (cx + j * 3 + 0.5, sy + 14), (cx + j * 3 - 0.5, sy + 14)])), hexc("2a2030"))
+    im = cv.image(shadow=False)
+    return im
+
+
+# ---------------------------------------------------------------------------
+# Avatar frames: a ring whose hole sits exactly on the hole table's circle,
+# dressed per kind; everything inside the hole stays fully transparent.
+
+FRAME_HOLES = [  # kind, cx, cy, r (fractions of the side)
+    (1, 0.4961, 0.5508, 0.3379), (2, 0.5039, 0.5117, 0.3633), (3, 0.5020, 0.5254, 0.3418),
+    (4, 0.5000, 0.5449, 0.3271), (5, 0.5000, 0.5137, 0.3037), (6, 0.4980, 0.5078, 0.2979),
+    (7, 0.5020, 0.5234, 0.3564), (8, 0.4980, 0.4902, 0.3008),
+]
+FRAME_SIDE = 256
+
+
+def annulus(cv, cx, cy, r0, r1):
+    return np.clip(cv.shape(ell(cx, cy, r1)) - cv.shape(ell(cx, cy, r0)), 0, 1)
+
+
+def wing(cv, cx, cy, r, side, light, dark, rim):
+    """A swept wing of five feathers beside the ring."""
+    for f in range(5):
+        a = math.radians(200 - f * 18) if side < 0 else math.radians(-20 + f * 18)
+        base = (cx + side * r * 0.92, cy - 4 + f * 7)
+        ln = r * (1.05 - f * 0.14)
+        ang = math.radians(-35 + f * 16)
+        tipx = base[0] + side * ln * math.cos(ang)
+        tipy = base[1] + ln * math.sin(ang)
+        nx, ny = -math.sin(ang) * 9, math.cos(ang) * 9
+        pts = [(base[0], base[1] - 6), (tipx, tipy), (base[0] + side * 6 + nx * 0, base[1] + 10)]
+        pts = [(base[0], base[1] - 7), ((base[0] + tipx) / 2 - side * nx * 0.2, (base[1] + tipy) / 2 - ny), (tipx, tipy), ((base[0] + tipx) / 2, (base[1] + tipy) / 2 + 6), (base[0], base[1] + 8)]
+        metal(cv, cv.shape(poly(pts)), light, dark, rim, (cy - r) / FRAME_SIDE, (cy + r * 0.6) / FRAME_SIDE, gloss=False, rim_w=7)
+
+
+def frame_picture(kind):
+    _, fx, fy, fr = FRAME_HOLES[kind - 1]
+    S = FRAME_SIDE
+    cx, cy, r = fx * S, fy * S, fr * S
+    cv = Canvas(S, S)
+    band_w = {1: 14, 2: 13, 3: 14, 4: 13, 5: 12, 6: 12, 7: 12, 8: 13}[kind]
+    metals = {1: BRONZE, 2: SILVER, 3: GOLD, 4: (hexc("ffe070"), hexc("e04a10"), hexc("4a0a02")),
+              5: (hexc("ffffff"), hexc("a8c8e8"), hexc("2a3a5a")), 6: (hexc("8a6a8a"), hexc("2a0a1a"), hexc("0a0206")),
+              7: (hexc("e0ecff"), hexc("3a5ad0"), hexc("0a1440")), 8: GOLD}
+    light, dark, rim = metals[kind]
+    # Dressing that lies behind the band.
+    if kind == 4:
+        for i in range(22):
+            a = math.pi * (0.05 + 0.9 * i / 21)
+            for lay, (c0, c1, sc) in enumerate(((hexc("ff3a0a"), hexc("ff9020"), 1.0), (hexc("ffb020"), hexc("fff080"), 0.62))):
+                ln = (22 + 16 * abs(math.sin(i * 2.3))) * sc
+                bx, by = cx + (r + band_w * 0.6) * math.cos(a), cy - (r + band_w * 0.6) * math.sin(a)
+                tx, ty = cx + (r + band_w + ln) * math.cos(a + 0.12), cy - (r + band_w + ln) * math.sin(a + 0.12)
+                nx, ny = -math.sin(a) * 7 * sc, -math.cos(a) * 7 * sc
+                cv.fill(cv.shape(poly([(bx - nx, by - ny), (tx, ty), (bx + nx, by + ny)])), c0, c1, ty / S, by / S)
+    if kind in (5, 8):
+        wl, wd, wr = (hexc("ffffff"), hexc("b8cce0"), hexc("3a4a62")) if kind == 5 else GOLD
+        for side in (-1, 1):
+            wing(cv, cx, cy, r, side, wl, wd, wr)
+    if kind == 6:
+        for side in (-1, 1):
+            # A curved horn: a centre line rising out of the ring and bending inwards, tapering to a point.
+            base_a = math.radians(58)
+            bx, by = cx + side * (r + band_w * 0.5) * math.cos(base_a), cy - (r + band_w * 0.5) * math.sin(base_a)
+            line = []
+            for i in range(25):
+                t = i / 24
+                line.append((bx + side * (28 * t - 10 * t * t), by - 62 * t + 8 * t * t * t))
+            left, right = [], []
+            for i, (x, y) in enumerate(line):
+                x2, y2 = line[min(i + 1, 24)]
+                x1, y1 = line[max(i - 1, 0)]
+                tx, ty = x2 - x1, y2 - y1
+                n = math.hypot(tx, ty) or 1
+                nx, ny = -ty / n, tx / n
+                wdt = 15 * (1 - i / 24) ** 0.9 + 0.3
+                left.append((x + nx * wdt, y + ny * wdt))
+                right.append((x - nx * wdt, y - ny * wdt))
+            metal(cv, cv.shape(poly(left + right[::-1])), hexc("fff0e0"), hexc("8a5a4a"), hexc("2a0a0a"), (by - 62) / S, by / S, rim_w=5)
+            for j in range(1, 4):
+                x, y = line[j * 5]
+                wdt = 15 * (1 - j * 5 / 24) ** 0.9
+                cv.fill(cv.shape(ell(x, y, wdt * 0.95, 1.1)), hexc("3a1a12", 0.5))
+    band = annulus(cv, cx, cy, r, r + band_w)
+    metal(cv, band, light, dark, rim, (cy - r - band_w) / S, (cy + r + band_w) / S, rim_w=7)
+    # Dressing over the band.
+    if kind == 1:
+        for i in range(16):
+            a = 2 * math.pi * i / 16
+            cv.fill(cv.shape(ell(cx + (r + band_w / 2) * math.cos(a), cy + (r + band_w / 2) * math.sin(a), 2.2)), hexc("5a2a0a", 0.8))
+    if kind == 2:
+        for i in range(12):
+            a = 2 * math.pi * i / 12 + math.pi / 12
+            px_, py_ = cx + (r + band_w / 2) * math.cos(a), cy + (r + band_w / 2) * math.sin(a)
+            metal(cv, cv.shape(ell(px_, py_, 4)), hexc("ffffff"), hexc("8a94a6"), hexc("2a3242"), (py_ - 4) / S, (py_ + 4) / S, rim_w=3)
+    if kind == 3:
+        top = cy - r - band_w + 4
+        crown = [(cx - 44, top), (cx - 52, top - 26), (cx - 24, top - 12), (cx, top - 30), (cx + 24, top - 12), (cx + 52, top - 26), (cx + 44, top)]
+        metal(cv, cv.shape(poly(crown)), *GOLD, (top - 30) / S, top / S, rim_w=7)
+        for dx, dy in ((-52, -26), (0, -30), (52, -26)):
+            cv.fill(cv.shape(ell(cx + dx, top + dy, 5)), hexc("fff4c0"))
+        gem(cv, cx, top - 10, 7, 8, hexc("ff9a9a"), hexc("b01010"))
+        for dx in (-28, 28):
+            gem(cv, cx + dx, top - 5, 4, 5, hexc("a0d0ff"), hexc("1a4ab0"))
+    if kind == 5 or kind == 8:
+        gem(cv, cx, cy + r + band_w / 2, 7, 9, hexc("a0f0ff") if kind == 5 else hexc("ff9a9a"), hexc("1a6ab0") if kind == 5 else hexc("b01010"))
+    if kind == 6:
+        for i in range(8):
+            a = math.pi * (0.15 + 0.7 * i / 7)
+            px_, py_ = cx + (r + band_w / 2) * math.cos(a), cy + (r + band_w / 2) * math.sin(a)
+            cv.fill(cv.shape(poly(star_points(px_, py_, 4, 1.6, 4, 45))), hexc("ff3a3a"))
+    if kind == 7:
+        for i in range(7):
+            a = math.pi * (1.1 + 0.8 * i / 6)
+            rr = r + band_w + (10 if i % 2 else 4)
+            px_, py_ = cx + rr * math.cos(a), cy + rr * math.sin(a)
+            sz = 13 if i % 2 == 0 else 9
+            metal(cv, cv.shape(poly(star_points(px_, py_, sz, sz * 0.45))), hexc("fff8c0"), hexc("f0a010"), hexc("5a3a02"), (py_ - sz) / S, (py_ + sz) / S, rim_w=3)
+        for i in range(10):
+            a = 2 * math.pi * i / 10
+            cv.fill(cv.shape(poly(star_points(cx + (r + band_w / 2) * math.cos(a), cy + (r + band_w / 2) * math.sin(a), 3.2, 1.3, 4))), (1, 1, 1, 0.9))
+    im = cv.image()
+    # The hole stays empty whatever the shadow spread into it.
+    a = np.asarray(im, dtype=np.uint8).copy()
+    yy, xx = np.mgrid[0:S, 0:S]
+    inside = (xx + 0.5 - cx) ** 2 + (yy + 0.5 - cy) ** 2 < (r - 0.5) ** 2
+    a[inside] = 0
+    return Image.fromarray(a, "RGBA")
+
+
+def save_palette(im, path):
+    """PNG with a palette and per-entry transparency; the last entry is kept
+    fully clear for every pixel that is clear, so holes stay holes."""
+    src = np.asarray(im, dtype=np.uint8)
+    q = im.quantize(255, method=Image.FASTOCTREE, dither=Image.Dither.NONE)
+    pal = q.getpalette(rawmode="RGBA")[: 255 * 4]
+    pal += [0, 0, 0, 0] * (256 - len(pal) // 4)
+    idx = np.array(q, dtype=np.uint8)
+    idx[src[..., 3] == 0] = 255
+    out = Image.fromarray(idx, "P")
+    out.putpalette(pal, rawmode="RGBA")
+    out.save(path, optimize=True)
+
+
+def cues(out):
+    os.makedirs(os.path.join(out, "cues"), exist_ok=True)
+    for k in range(len(CUES)):
+        save_palette(cue_picture(k), os.path.join(out, "cues", f"cue_{k}.png"))
+
+
+def frames(out):
+    os.makedirs(os.path.join(out, "deco"), exist_ok=True)
+    for kind in range(1, 9):
+        save_palette(frame_picture(kind), os.path.join(out, "deco", f"frame_{kind}.png"))
+    lines = ["# рамка cx cy r — центр и радиус дыры кольца в долях стороны, собирает tools/make_pictures.py"]
+    lines += [f"{k} {x:.4f} {y:.4f} {r:.4f}" for k, x, y, r in FRAME_HOLES]
+    with open(os.path.join(out, "deco", "holes.txt"), "wb") as f:
+        f.write(("\r\n".join(lines) + "\r\n").encode("utf-8"))
+
+
+FAMILIES = ("halls", "icons", "emblems", "cues", "frames")
 
 
 def main():
@@ -609,6 +976,10 @@ def main():
                 f.write(icon.tobytes())
     if "emblems" in families:
         emblems(font_path, out)
+    if "cues" in families:
+        cues(out)
+    if "frames" in families:
+        frames(out)
 
 
 if __name__ == "__main__":

@@ -112,6 +112,25 @@ POOL_BLOB(pool_asset_league_3)
 POOL_BLOB(pool_asset_league_4)
 POOL_BLOB(pool_asset_league_5)
 POOL_BLOB(pool_asset_league_6)
+POOL_BLOB(pool_asset_cue_0)
+POOL_BLOB(pool_asset_cue_1)
+POOL_BLOB(pool_asset_cue_2)
+POOL_BLOB(pool_asset_cue_3)
+POOL_BLOB(pool_asset_cue_4)
+POOL_BLOB(pool_asset_cue_5)
+POOL_BLOB(pool_asset_cue_6)
+POOL_BLOB(pool_asset_cue_7)
+POOL_BLOB(pool_asset_cue_8)
+POOL_BLOB(pool_asset_cue_9)
+POOL_BLOB(pool_asset_frame_1)
+POOL_BLOB(pool_asset_frame_2)
+POOL_BLOB(pool_asset_frame_3)
+POOL_BLOB(pool_asset_frame_4)
+POOL_BLOB(pool_asset_frame_5)
+POOL_BLOB(pool_asset_frame_6)
+POOL_BLOB(pool_asset_frame_7)
+POOL_BLOB(pool_asset_frame_8)
+POOL_BLOB(pool_asset_frame_holes)
 
 namespace pool_platform::assets {
 
@@ -123,8 +142,8 @@ Bytes span_of(const std::uint8_t* begin, const std::uint8_t* end) {
 
 #define POOL_SPAN(sym) span_of(sym##_begin, sym##_end)
 
-const std::array<Asset, 106>& table() {
-    static const std::array<Asset, 106> t{{
+const std::array<Asset, 125>& table() {
+    static const std::array<Asset, 125> t{{
         {"fonts/inter-regular.otf", POOL_SPAN(pool_asset_font_main)},
         {"fonts/exo2-regular.ttf", POOL_SPAN(pool_asset_font_heading)},
         {"fonts/dejavu-sans-bold.ttf", POOL_SPAN(pool_asset_font_fallback)},
@@ -231,6 +250,25 @@ const std::array<Asset, 106>& table() {
         {"deco/league_4.png", POOL_SPAN(pool_asset_league_4)},
         {"deco/league_5.png", POOL_SPAN(pool_asset_league_5)},
         {"deco/league_6.png", POOL_SPAN(pool_asset_league_6)},
+        {"cues/cue_0.png", POOL_SPAN(pool_asset_cue_0)},
+        {"cues/cue_1.png", POOL_SPAN(pool_asset_cue_1)},
+        {"cues/cue_2.png", POOL_SPAN(pool_asset_cue_2)},
+        {"cues/cue_3.png", POOL_SPAN(pool_asset_cue_3)},
+        {"cues/cue_4.png", POOL_SPAN(pool_asset_cue_4)},
+        {"cues/cue_5.png", POOL_SPAN(pool_asset_cue_5)},
+        {"cues/cue_6.png", POOL_SPAN(pool_asset_cue_6)},
+        {"cues/cue_7.png", POOL_SPAN(pool_asset_cue_7)},
+        {"cues/cue_8.png", POOL_SPAN(pool_asset_cue_8)},
+        {"cues/cue_9.png", POOL_SPAN(pool_asset_cue_9)},
+        {"deco/frame_1.png", POOL_SPAN(pool_asset_frame_1)},
+        {"deco/frame_2.png", POOL_SPAN(pool_asset_frame_2)},
+        {"deco/frame_3.png", POOL_SPAN(pool_asset_frame_3)},
+        {"deco/frame_4.png", POOL_SPAN(pool_asset_frame_4)},
+        {"deco/frame_5.png", POOL_SPAN(pool_asset_frame_5)},
+        {"deco/frame_6.png", POOL_SPAN(pool_asset_frame_6)},
+        {"deco/frame_7.png", POOL_SPAN(pool_asset_frame_7)},
+        {"deco/frame_8.png", POOL_SPAN(pool_asset_frame_8)},
+        {"deco/holes.txt", POOL_SPAN(pool_asset_frame_holes)},
     }};
     return t;
 }

@@ -161,10 +161,11 @@ TEST(Assets, FlagAtlasIsTheExpectedGrid) {
 }
 
 TEST(Assets, NamesFindTheirBytes) {
-    // fonts, flags, 52 clips, 5 halls, lamps, 3 icons, 21 rings, 12 badges, 7 leagues
-    EXPECT_EQ(assets::all().size(), 106u);
+    // fonts, flags, 52 clips, 5 halls, lamps, 3 icons, 21 rings, 12 badges, 7 leagues,
+    // 10 cues, 8 frames and their hole table
+    EXPECT_EQ(assets::all().size(), 125u);
     for (const auto& a : assets::all()) {
-        EXPECT_GT(a.bytes.size(), 500u) << a.name;
+        EXPECT_GT(a.bytes.size(), a.name.ends_with(".txt") ? 300u : 500u) << a.name;
         ASSERT_TRUE(assets::find(a.name)) << a.name;
         EXPECT_EQ(assets::find(a.name)->data(), a.bytes.data());
     }

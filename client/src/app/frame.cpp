@@ -77,9 +77,9 @@ void Client::frame(double now, double dt) {
 
     // 15: input blocking and the award queue.
     if (award.empty()) {
-        award.shown_since.reset();
-        award.timer.reset();
-    } else if (!award.shown_since) {
+        award.shown.reset();
+        award.since.reset();
+    } else if (!award.shown) {
         bool busy = false;
         if (play::Play* p = match()) busy = !(p->game.winner || p->end != play::END_NONE);
         if (auto* s = screen.get<Screen::Party>())
@@ -91,15 +91,15 @@ void Client::frame(double now, double dt) {
             screen.is<Screen::Bracket>())
             busy = true;
         if (busy) {
-            award.timer.reset();
-        } else if (!award.timer) {
-            award.timer = now;
-        } else if (now - *award.timer >= 1.2) {
-            award.shown_since = now;
+            award.since.reset();
+        } else if (!award.since) {
+            award.since = now;
+        } else if (now - *award.since >= 1.2) {
+            award.shown = now;
             sound::emit_in(sound::Sfx::Fanfare, 0);
         }
     }
-    const bool blocked = award.shown_since.has_value() || (friends.incoming) ||
+    const bool blocked = award.shown.has_value() || (friends.incoming) ||
                          (friends.outgoing && friends.outgoing->state == 1) || confirm.has_value();
     if (rps && now > rps->deadline + 2.2 + 15.0) {
         diag::line("розыгрыш разбоя: старта нет — экран убран");

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "client/src/app/lib.h"
 #include "client/src/kit/sound.h"
 #include "client/src/kit/text.h"
 #include "client/src/kit/typeset.h"
@@ -656,6 +657,8 @@ void hub(Act& out, const ui::Font& font, const screens::Layout& layout,
 
     out = std::move(act);
 }
+
+void claim(Client&, const screens::Act::Claim&, double) {}
 
 // --- Rewards screen preview ---------------------------------------------------
 

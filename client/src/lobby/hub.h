@@ -14,6 +14,10 @@
 #include <string_view>
 #include <utility>
 
+namespace pool_client {
+struct Client;
+}
+
 namespace pool_client::hub {
 
 enum class Section : std::uint8_t {

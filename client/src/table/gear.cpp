@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "client/src/table/cue_art.h"
+#include "client/src/table/deco.h"
 #include "platform/src/draw.h"
 
 namespace pool_client::gear {
@@ -14,21 +16,38 @@ using pool_platform::Vec2;
 
 namespace {
 
+std::uint32_t mix(std::uint32_t v) {
+    v ^= v >> 15;
+    v *= 0x2C1B3C6Du;
+    v ^= v >> 12;
+    v *= 0x297A2D39u;
+    v ^= v >> 15;
+    return v;
+}
+
+// Cut towards zero; negative or not-a-number gives 0, 2^32 on gives 2^32 - 1.
+std::uint32_t to_u32(float v) {
+    if (!(v > 0)) return 0;
+    if (v >= 4294967296.0f) return 0xFFFFFFFFu;
+    return std::uint32_t(v);
+}
+
+} // namespace
+
+float rnd(std::uint32_t h, std::uint32_t n) {
+    return float(mix(h ^ (0x27D4EB2Fu + n * 0x85EBCA6Bu)) & 0xFFFFu) / 65535.0f;
+}
+
+std::uint32_t phase_base(float p) {
+    return to_u32(p * 4096) * 0x9E3779B1u;
+}
+
+namespace {
+
 constexpr float PI = std::numbers::pi_v<float>;
 
 Color rgb(int r, int g, int b, float a = 1) {
     return {r / 255.0f, g / 255.0f, b / 255.0f, a};
-}
-
-// A particle hash in [0, 1).
-float rnd(std::uint32_t h, std::uint32_t k) {
-    std::uint32_t x = h ^ (k * 0x85EBCA6Bu);
-    x ^= x >> 16;
-    x *= 0x7FEB352Du;
-    x ^= x >> 15;
-    x *= 0x846CA68Bu;
-    x ^= x >> 16;
-    return float(x & 0xFFFFFF) / 16777216.0f;
 }
 
 float frac(float v) {
@@ -209,33 +228,217 @@ void cue_thick(float x, float y, float dx, float dy, float L, float W, std::uint
     case 4: wand(f, t); break;
     case 5: saber(f, t); break;
     case 16: six_seven(f, t); break;
-    default: classic(f); break; // picture cues, until their pictures exist
+    default:
+        if (kind >= 6 && kind <= 15) {
+            if (const draw::Texture* tex = cue_art::picture(kind - 6u)) {
+                f.shadow();
+                cue_art::picture_cue({f.p, f.u, f.n, f.L, f.C, f.alpha}, *tex, kind - 6u, t);
+                break;
+            }
+        }
+        classic(f);
+        break;
     }
 }
 
-void trail_dot(std::uint8_t kind, float x, float y, float r, float age, float seed) {
-    static constexpr std::array<std::array<int, 3>, 5> C = {
-        {{255, 210, 90}, {120, 220, 255}, {255, 110, 200}, {140, 255, 150}, {255, 140, 60}}};
-    const auto& c = C[std::size_t(std::clamp<int>(kind, 1, 5) - 1)];
-    const float a = (1 - age) * 0.55f;
-    const float s = r * (0.55f - 0.35f * age) * (0.8f + 0.4f * seed);
-    draw::poly(x, y, 16, s * 1.8f, 0, rgb(c[0], c[1], c[2], a * 0.3f));
-    draw::poly(x, y, 16, s, 0, rgb(c[0], c[1], c[2], a));
+namespace {
+
+Color rgba(Color c, float a) {
+    c.a = a;
+    return c;
 }
 
-void burst(std::uint8_t kind, float x, float y, float r, float age, const Color& colour,
+void disc(float x, float y, float r, const Color& c) {
+    draw::poly(x, y, 20, r, 0, c);
+}
+
+void ring(float x, float y, float R, float T, const Color& c) {
+    draw::poly_line(x, y, 30, R + T / 2, 0, T, c);
+}
+
+// Eight triangles: the outer radius at even steps, 0.42 of it at odd ones.
+void star(float x, float y, float R, float theta, const Color& c) {
+    for (int i = 0; i < 8; ++i) {
+        const float a0 = theta + float(i) * PI / 4, a1 = theta + float(i + 1) * PI / 4;
+        const float r0 = (i % 2) ? 0.42f * R : R, r1 = (i % 2) ? R : 0.42f * R;
+        draw::triangle({x, y}, {x + r0 * std::cos(a0), y + r0 * std::sin(a0)},
+                       {x + r1 * std::cos(a1), y + r1 * std::sin(a1)}, c);
+    }
+}
+
+// The pure colour of a six-sector hue.
+std::array<float, 3> pure_hue(float p) {
+    float fr = std::fmod(p, 1.0f);
+    if (fr < 0) fr += 1;
+    const float o = 6 * fr;
+    const float m = 1 - std::fabs(std::fmod(o, 2.0f) - 1);
+    switch (std::clamp(int(o), 0, 5)) {
+    case 0: return {1, m, 0};
+    case 1: return {m, 1, 0};
+    case 2: return {0, 1, m};
+    case 3: return {0, m, 1};
+    case 4: return {m, 0, 1};
+    default: return {1, 0, m};
+    }
+}
+
+} // namespace
+
+void trail_dot(std::uint8_t kind, float x, float y, float r, float a, float p) {
+    const float k = 1 - a;
+    const std::uint32_t h = phase_base(p);
+    switch (kind) {
+    case 1:
+        for (std::uint32_t i = 0; i < 3; ++i) {
+            const float u0 = rnd(h, i), u1 = rnd(h, i + 9), u2 = rnd(h, i + 21), u3 = rnd(h, i + 5);
+            disc(x + (u0 - 0.5f) * 1.9f * r, y + (u1 - 0.5f) * 1.9f * r,
+                 (0.12f * u3 + 0.1f) * r * (0.6f * k + 0.4f),
+                 {1, 0.72f + 0.26f * u2, 0.2f + 0.4f * u2, k});
+        }
+        break;
+    case 2: disc(x, y, r * (a + 0.55f), {0.68f, 0.68f, 0.72f, 0.3f * k * k}); break;
+    case 3: {
+        const auto c = pure_hue(p);
+        disc(x, y, r * (0.85f - 0.5f * a),
+             {0.2f + 0.8f * c[0], 0.2f + 0.8f * c[1], 0.2f + 0.8f * c[2], 0.85f * k});
+        break;
+    }
+    case 4: {
+        const float cx = x + (rnd(h, 1) - 0.5f) * 0.5f * r;
+        const float cy = y + 0.5f * r * (rnd(h, 2) - 0.5f) - 0.35f * r * a;
+        Color c;
+        if (a < 0.35f) {
+            c = {1, 0.9f - 0.45f * a, 0.35f - 0.3f * a, 0.85f};
+        } else {
+            const float b = a - 0.35f;
+            c = {1 - 0.45f * b, 0.52f - 0.5f * b, 0.1f, 0.8f * std::sqrt(k)};
+        }
+        disc(cx, cy, r * (0.9f - 0.6f * a), c);
+        break;
+    }
+    case 5:
+        disc(x, y, r * (0.9f * a + 0.7f), rgb(150, 70, 255, 0.22f * k));
+        ring(x, y, r * (1.1f * a + 0.6f), std::max(0.14f * r * k, 1.0f),
+             rgb(200, 140, 255, 0.8f * k));
+        if (rnd(h, 3) < 0.35f) star(x, y, 0.45f * r * k, 6 * p - PI / 2, {1, 1, 1, 0.9f * k});
+        break;
+    default: break;
+    }
+}
+
+void burst(std::uint8_t kind, float x, float y, float r, float a, const Color& c,
            std::uint32_t seed) {
-    const float ease = 1 - (1 - age) * (1 - age);
-    const float fade = 1 - age;
-    draw::poly_line(x, y, 30, r * (1 + 2.2f * ease), 0, std::max(r * 0.25f * fade, 1.0f),
-                    {colour.r, colour.g, colour.b, 0.8f * fade});
-    const int n = 8 + 2 * std::clamp<int>(kind, 1, 5);
-    for (int i = 0; i < n; ++i) {
-        const float a = 2 * PI * (i + rnd(seed, std::uint32_t(i))) / n;
-        const float d = r * (0.8f + 2.6f * ease * (0.7f + 0.6f * rnd(seed, std::uint32_t(i + 50))));
-        draw::poly(x + d * std::cos(a), y + d * std::sin(a), 8, r * 0.16f * fade + 0.5f, 0,
-                   {colour.r, colour.g, colour.b, fade});
+    const float k = 1 - a;
+    const std::uint32_t h = seed * 0x9E3779B1u;
+    switch (kind) {
+    case 1:
+        disc(x, y, r * (0.8f + 3.2f * a), {1, 1, 1, 0.75f * k * k});
+        disc(x, y, r * (1.2f + 1.8f * a), rgba(c, 0.3f * k * c.a));
+        ring(x, y, r * (1.6f + 4.6f * a), std::max(0.3f * r * k, 1.0f), rgba(c, 0.9f * k * c.a));
+        break;
+    case 2: {
+        static constexpr int P[6][3] = {{255, 82, 82},  {255, 202, 40}, {76, 217, 100},
+                                        {64, 160, 255}, {190, 90, 255}, {255, 128, 200}};
+        for (std::uint32_t j = 0; j < 22; ++j) {
+            const auto& pc = P[std::uint32_t(6 * rnd(h, j + 80)) % 6];
+            const float phi = rnd(h, j) * 2 * PI;
+            const float D = std::pow(a, 0.55f) * r * (5 * rnd(h, j + 40) + 1.2f);
+            const float w = r * (0.2f + 0.2f * rnd(h, j + 120)), hh = 0.55f * w;
+            const float cx = x + D * std::cos(phi), cy = y + D * std::sin(phi);
+            const float turn = 9 * a + 3 * rnd(h, j + 160);
+            const float cs = std::cos(turn), sn = std::sin(turn);
+            const Color col = rgb(pc[0], pc[1], pc[2], 1 - a * a * a);
+            const auto pt = [&](float dx, float dy) {
+                return Vec2{cx + dx * cs - dy * sn, cy + dx * sn + dy * cs};
+            };
+            const Vec2 q0 = pt(-w / 2, -hh / 2), q1 = pt(w / 2, -hh / 2), q2 = pt(w / 2, hh / 2),
+                       q3 = pt(-w / 2, hh / 2);
+            draw::triangle(q0, q1, q2, col);
+            draw::triangle(q0, q2, q3, col);
+        }
+        break;
     }
+    case 3: {
+        const float mul[3] = {1, 0.7f, 0.4f}, delay[3] = {0, 0.12f, 0.24f};
+        const auto wave = [&](float q, float off, float fade, const Color& col, float alpha) {
+            for (int i = 0; i < 14; ++i) {
+                const float ang = (float(i) + off) / 14 * 2 * PI;
+                for (int d = 0; d < 3; ++d) {
+                    const float dist = r * (5.5f * std::sqrt(std::max(q - delay[d], 0.0f)) + 1.3f);
+                    disc(x + dist * std::cos(ang), y + dist * std::sin(ang),
+                         0.2f * r * fade * mul[d], rgba(col, alpha * mul[d]));
+                }
+            }
+        };
+        if (a >= 0 && a < 1) wave(a, 0, k, c, k * c.a);
+        const float u = (a - 0.28f) / 0.72f;
+        if (u >= 0 && u < 1) wave(u, 0.5f, 1 - u, {1, 0.86f, 0.4f, 1}, 1 - u);
+        break;
+    }
+    case 4: {
+        const std::uint32_t f = to_u32(20 * a);
+        const std::uint32_t h1 = seed * 0x9E3779B1u, h2 = (31 * f + seed) * 0x9E3779B1u;
+        disc(x, y, r * (1.4f * k + 1.1f), {0.6f, 0.78f, 1, 0.35f * k});
+        const float V = std::pow(k, 1.4f);
+        for (std::uint32_t i = 0; i < 5; ++i) {
+            const float th = (float(i) + 0.5f * rnd(h1, i)) / 5 * 2 * PI;
+            const float ex = std::cos(th), ey = std::sin(th);
+            float px = x, py = y;
+            for (std::uint32_t m = 0; m < 6; ++m) {
+                const float o = 1.5f * r * (rnd(h2, 11 * i + m) - 0.5f);
+                const float nx = px + 1.25f * r * ex + o * -ey, ny = py + 1.25f * r * ey + o * ex;
+                draw::line(px, py, nx, ny, std::max(0.34f * r, 2.0f), {0.35f, 0.6f, 1, 0.32f * V});
+                draw::line(px, py, nx, ny, std::max(0.12f * r, 1.0f), {0.92f, 0.96f, 1, 0.95f * V});
+                px = nx;
+                py = ny;
+            }
+        }
+        break;
+    }
+    case 5: {
+        const float H = r * (1.4f + 1.2f * std::min(4 * a, 1.0f)), W = 0.55f * H;
+        const float top = y - 2.2f * r * std::sqrt(a) - 0.5f * H;
+        static constexpr float SIX[6][4] = {{0, 0, 1, 0},    {0, 0, 0, 0.5f}, {0, 0.5f, 1, 0.5f},
+                                            {0, 0.5f, 0, 1}, {0, 1, 1, 1},    {1, 0.5f, 1, 1}};
+        static constexpr float SEVEN[3][4] = {{0, 0, 1, 0}, {1, 0, 1, 0.5f}, {1, 0.5f, 1, 1}};
+        const auto digit = [&](const auto& segs, float left, const Color& col) {
+            for (const auto& sg : segs) {
+                const float x0 = left + sg[0] * W, y0 = top + sg[1] * H;
+                const float x1 = left + sg[2] * W, y1 = top + sg[3] * H;
+                draw::line(x0, y0, x1, y1, std::max(0.42f * r, 2.0f), {0, 0, 0, 0.35f * k});
+                draw::line(x0, y0, x1, y1, std::max(0.26f * r, 1.5f), rgba(col, k));
+            }
+        };
+        digit(SIX, x - 1.15f * W, rgb(255, 214, 80));
+        digit(SEVEN, x + 0.15f * W, rgb(255, 90, 200));
+        const float ab = float(int(std::clamp(255 * k, 0.0f, 255.0f))) / 255.0f;
+        for (std::uint32_t j = 0; j < 10; ++j) {
+            const float phi = rnd(h, j) * 2 * PI;
+            const float d = r * (1 + 3.5f * a);
+            star(x + d * std::cos(phi), y + d * std::sin(phi), 0.3f * r * k, phi - PI / 2,
+                 j % 2 == 0 ? rgb(255, 214, 80, ab) : rgb(255, 90, 200, ab));
+        }
+        break;
+    }
+    default: break;
+    }
+}
+
+void frame(float x, float y, float r, std::uint8_t kind, float alpha) {
+    if (kind == 0) return;
+    if (kind <= deco::FRAMES) {
+        const auto hole = deco::hole_of(deco::hole_table(), kind);
+        // A zero or negative hole would give a picture of no or endless size.
+        if (hole && hole->r > 0) {
+            if (const draw::Texture* tex = deco::frame_picture(kind)) {
+                const float S = 1.02f * r / hole->r;
+                draw::texture_rect(*tex, {x - hole->cx * S, y - hole->cy * S, S, S},
+                                   {1, 1, 1, alpha});
+                return;
+            }
+        }
+    }
+    ring(x, y, 1.06f * r, 0.1f * r, rgb(244, 196, 64, 0.8f * alpha));
 }
 
 } // namespace pool_client::gear

@@ -1,0 +1,185 @@
+#include "client/src/table/deco.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "client/src/table/cue_art.h"
+#include "client/src/table/gear.h"
+#include "platform/src/assets.h"
+#include "platform/src/image.h"
+
+namespace pool_client::deco {
+namespace {
+
+namespace draw = pool_platform::draw;
+namespace image = pool_platform::image;
+
+TEST(DecoHoles, EmbeddedTableAndItsReading) {
+    const float want[8][3] = {{0.4961f, 0.5508f, 0.3379f}, {0.5039f, 0.5117f, 0.3633f},
+                              {0.5020f, 0.5254f, 0.3418f}, {0.5000f, 0.5449f, 0.3271f},
+                              {0.5000f, 0.5137f, 0.3037f}, {0.4980f, 0.5078f, 0.2979f},
+                              {0.5020f, 0.5234f, 0.3564f}, {0.4980f, 0.4902f, 0.3008f}};
+    ASSERT_EQ(hole_table().front(), '#');
+    for (std::uint8_t k = 1; k <= 8; ++k) {
+        const auto h = hole_of(hole_table(), k);
+        ASSERT_TRUE(h) << int(k);
+        EXPECT_FLOAT_EQ(h->cx, want[k - 1][0]);
+        EXPECT_FLOAT_EQ(h->cy, want[k - 1][1]);
+        EXPECT_FLOAT_EQ(h->r, want[k - 1][2]);
+    }
+    EXPECT_FALSE(hole_of(hole_table(), 0));
+    EXPECT_FALSE(hole_of(hole_table(), 9));
+
+    // Comments, short rows, bad numbers and other kinds are skipped; the first
+    // good row wins; a leading "+" is read.
+    const std::string_view t = "# 3 0.1 0.1 0.1\r\n"
+                               "3 0.2 0.2\r\n"
+                               "3 0.3 x 0.3\r\n"
+                               "33 0.4 0.4 0.4\r\n"
+                               "-3 0.5 0.5 0.5\r\n"
+                               "+3\t0.6  0.7 0.8\r\n"
+                               "3 0.9 0.9 0.9\r\n";
+    const auto h = hole_of(t, 3);
+    ASSERT_TRUE(h);
+    EXPECT_FLOAT_EQ(h->cx, 0.6f);
+    EXPECT_FLOAT_EQ(h->cy, 0.7f);
+    EXPECT_FLOAT_EQ(h->r, 0.8f);
+    EXPECT_FALSE(hole_of("", 3));
+}
+
+std::array<std::uint8_t, 4> px(const image::Image& img, int x, int y) {
+    const std::size_t i = (std::size_t(y) * img.width + std::size_t(x)) * img.channels;
+    return {img.pixels[i], img.pixels[i + 1], img.pixels[i + 2],
+            img.channels == 4 ? img.pixels[i + 3] : std::uint8_t(255)};
+}
+
+// The holes are empty and the ring closes right around them.
+TEST(DecoFrames, PicturesLeaveTheirHoleClear) {
+    for (std::uint8_t k = 1; k <= 8; ++k) {
+        SCOPED_TRACE(int(k));
+        const auto bytes = pool_platform::assets::find("deco/frame_" + std::to_string(k) + ".png");
+        ASSERT_TRUE(bytes);
+        const auto img = image::decode(*bytes, 4);
+        ASSERT_TRUE(img);
+        ASSERT_EQ(img->width, 256u);
+        ASSERT_EQ(img->height, 256u);
+        const auto h = *hole_of(hole_table(), k);
+        const float cx = h.cx * 256, cy = h.cy * 256, r = h.r * 256;
+        for (int i = 0; i < 16; ++i) {
+            const float a = float(i) * 0.3927f;
+            EXPECT_EQ(
+                px(*img, int(cx + 0.9f * r * std::cos(a)), int(cy + 0.9f * r * std::sin(a)))[3], 0);
+            EXPECT_GT(px(*img, int(cx + (r + 5) * std::cos(a)), int(cy + (r + 5) * std::sin(a)))[3],
+                      200);
+        }
+        EXPECT_EQ(px(*img, int(cx), int(cy))[3], 0);
+    }
+}
+
+TEST(DecoFrames, DrawnOnThePhotoDisc) {
+    draw::begin_recording(400, 300);
+    gear::frame(100, 100, 20, 3, 0.5f);
+    auto rec = draw::take_recording();
+    ASSERT_EQ(rec.size(), 1u);
+    ASSERT_EQ(rec[0].shape, draw::Shape::Texture);
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (const auto& v : rec[0].vertices) {
+        x0 = std::min(x0, v.x), y0 = std::min(y0, v.y), x1 = std::max(x1, v.x),
+        y1 = std::max(y1, v.y);
+    }
+    EXPECT_NEAR(x0, 100 - 29.96f, 0.01f);
+    EXPECT_NEAR(y0, 100 - 31.36f, 0.01f);
+    EXPECT_NEAR(x1 - x0, 59.68f, 0.01f);
+    EXPECT_NEAR(rec[0].color.a, 0.5f, 1e-6f);
+
+    // No frame for kind 0; the plain gold ring past the last kind.
+    gear::frame(100, 100, 20, 0, 1);
+    EXPECT_TRUE(draw::take_recording().empty());
+    gear::frame(100, 100, 20, 9, 1);
+    rec = draw::take_recording();
+    ASSERT_EQ(rec.size(), 1u);
+    EXPECT_EQ(rec[0].shape, draw::Shape::PolyLine);
+    EXPECT_NEAR(rec[0].color.a, 0.8f, 1e-6f);
+    draw::end_recording();
+}
+
+TEST(CuePictures, TallWithTheTipOnTop) {
+    const unsigned widths[10] = {61, 73, 59, 57, 70, 52, 60, 60, 63, 48};
+    for (std::size_t k = 0; k < cue_art::PICTURES; ++k) {
+        SCOPED_TRACE(k);
+        const auto bytes = pool_platform::assets::find("cues/cue_" + std::to_string(k) + ".png");
+        ASSERT_TRUE(bytes);
+        const auto img = image::decode(*bytes, 4);
+        ASSERT_TRUE(img);
+        EXPECT_EQ(img->width, widths[k]);
+        EXPECT_EQ(img->height, 560u);
+        EXPECT_GT(px(*img, int(img->width / 2), 3)[3], 200); // the tip
+        EXPECT_EQ(px(*img, 0, 200)[3], 0);                   // beside the shaft
+        ASSERT_TRUE(cue_art::picture(k));
+    }
+}
+
+std::size_t count(const std::vector<draw::Record>& rec, draw::Shape s) {
+    std::size_t n = 0;
+    for (const auto& r : rec) n += r.shape == s;
+    return n;
+}
+
+TEST(CuePictures, EffectsFollowTheClock) {
+    draw::begin_recording(800, 400);
+    // Storm strikes for 0.39 s of every 1.3 s: seven double segments, then none.
+    gear::cue_thick(100, 200, 1, 0, 4, 0.5f, 9, 1, 0.2);
+    EXPECT_EQ(count(draw::take_recording(), draw::Shape::Line), 14u);
+    gear::cue_thick(100, 200, 1, 0, 4, 0.5f, 9, 1, 0.5);
+    EXPECT_EQ(count(draw::take_recording(), draw::Shape::Line), 0u);
+    // The picture lies along the cue: 140 cm long from the tip.
+    gear::cue_thick(100, 200, 0, 1, 3, 0.5f, 6, 1, 0.0);
+    const auto rec = draw::take_recording();
+    const draw::Record* pic = nullptr;
+    for (const auto& r : rec)
+        if (r.shape == draw::Shape::Mesh && r.texture != 0) pic = &r;
+    ASSERT_TRUE(pic);
+    EXPECT_NEAR(pic->vertices[0].y, 200, 1e-3f); // top row at the tip
+    EXPECT_NEAR(pic->vertices[2].y, 200 + 420, 1e-3f);
+    draw::end_recording();
+}
+
+// A trail mark keeps its place through its life; only size and alpha age.
+TEST(GearTrail, SameMarkAtEveryAgeAndTheHueWraps) {
+    draw::begin_recording(400, 300);
+    gear::trail_dot(1, 100, 100, 10, 0.1f, 0.37f);
+    const auto young = draw::take_recording();
+    gear::trail_dot(1, 100, 100, 10, 0.8f, 0.37f);
+    const auto old = draw::take_recording();
+    ASSERT_EQ(young.size(), 3u);
+    ASSERT_EQ(old.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(young[i].args[0], old[i].args[0]);
+        EXPECT_EQ(young[i].args[1], old[i].args[1]);
+        EXPECT_GT(young[i].color.a, old[i].color.a);
+    }
+    gear::trail_dot(3, 100, 100, 10, 0, 1.0f);
+    const auto rainbow = draw::take_recording();
+    ASSERT_EQ(rainbow.size(), 1u);
+    EXPECT_FLOAT_EQ(rainbow[0].color.r, 1.0f);
+    EXPECT_FLOAT_EQ(rainbow[0].color.g, 0.2f);
+    EXPECT_FLOAT_EQ(rainbow[0].color.b, 0.2f);
+    // Flame: alpha 0.85 below a = 0.35, 0.8 sqrt(1 - a) from it on.
+    gear::trail_dot(4, 100, 100, 10, 0.3499f, 0.5f);
+    EXPECT_FLOAT_EQ(draw::take_recording()[0].color.a, 0.85f);
+    gear::trail_dot(4, 100, 100, 10, 0.35f, 0.5f);
+    EXPECT_NEAR(draw::take_recording()[0].color.a, 0.8f * std::sqrt(0.65f), 1e-6f);
+    gear::trail_dot(7, 100, 100, 10, 0.3f, 0.5f);
+    gear::burst(0, 100, 100, 10, 0.3f, {1, 1, 1, 1}, 4);
+    EXPECT_TRUE(draw::take_recording().empty());
+    // Fireworks: one wave before a = 0.28, both after.
+    gear::burst(3, 100, 100, 10, 0.2f, {1, 0, 0, 1}, 4);
+    EXPECT_EQ(draw::take_recording().size(), 42u);
+    gear::burst(3, 100, 100, 10, 0.3f, {1, 0, 0, 1}, 4);
+    EXPECT_EQ(draw::take_recording().size(), 84u);
+    draw::end_recording();
+}
+
+} // namespace
+} // namespace pool_client::deco
