@@ -352,14 +352,13 @@ void Client::effect(A& a, double now) {
                 tapes::act(*this, a, now);
             } else if constexpr (std::is_same_v<T, A::OpenParty>) {
                 leave_play(now);
-                auto view = std::make_unique<party::PartyView>();
-                view->crews = party::load();
+                auto view = std::make_unique<party::PartyView>(party::PartyView::open());
                 screen = Screen::Party{std::move(view)};
                 snaps.at(now + 0.8, "party");
             } else if constexpr (std::is_same_v<T, A::PartyStart>) {
                 auto* s = screen.get<Screen::Party>();
-                if (!s || !s->view || !s->view->running()) return;
-                play::Play& p = *s->view->running();
+                if (!s || !s->view || !s->view->match) return;
+                play::Play& p = s->view->match->play;
                 p.fine = settings.fine_deg * 0.017453292519943295;
                 p.swing = settings.swing;
                 p.power_tap = settings.power_tap;

@@ -242,12 +242,12 @@ void Client::table_step(double now, double dt) {
         p.hits.clear();
         return;
     }
-    if (auto* s = screen.get<Screen::Party>(); s && s->view && s->view->running()) {
-        play::Play& p = *s->view->running();
+    if (auto* s = screen.get<Screen::Party>(); s && s->view && s->view->match) {
+        play::Play& p = s->view->match->play;
         if (p.advance(dt, now)) snaps.at(now + 0.15, "party-shot" + std::to_string(p.game.shots));
         if (sound && !p.hits.empty()) sound->play(p.hits);
         p.hits.clear();
-        s->view->settle(now);
+        s->view->settle();
         if (s->view->note) {
             say(std::move(s->view->note->first), s->view->note->second, now);
             s->view->note.reset();
