@@ -58,6 +58,8 @@ struct PartyView {
 
     // A fresh view over the device's groups, on the list page.
     static PartyView open();
+    // The running match's table, while one is played.
+    play::Play* running() { return match ? &match->play : nullptr; }
 
     // A game of the selected group, `a` breaking; `Act::PartyStart`, or `Act::None`
     // when no group is selected. Any running match is dropped unrecorded.

@@ -1,0 +1,90 @@
+#pragma once
+// The shop page's geometry and decisions, apart from drawing so they can be
+// checked headless: tab rows, the card grid and its pager, each card's state,
+// what a tap asks for, and the clocks of the animated item previews.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "client/src/app/act.h"
+#include "core/src/shop.h"
+
+namespace pool_client::shop_screen {
+
+struct ShopView {
+    std::uint32_t cat = 0;
+    std::uint32_t page = 0;
+};
+
+// The three account modes the page distinguishes.
+enum class Mode : std::uint8_t { Unknown, Anonymous, SignedIn };
+
+// What the page reads of the account.
+struct Wallet {
+    Mode mode = Mode::Unknown;
+    std::uint64_t owned = 0;      // signed in: the profile's bit set
+    pool_core::shop::Gear gear{}; // signed in: the equipped items
+    std::int64_t coins = 0;
+    bool login = false; // anonymous: the sign-in offer is shown
+};
+
+struct Box {
+    float x = 0, y = 0, w = 0, h = 0;
+};
+
+// Text unit of the lobby pages and the bottom-bar unit.
+float text_unit(float W, float H);
+float bar_unit(float W, float H);
+
+// Card size for k cards in a band; q is the chosen column count.
+struct Grid {
+    std::size_t q = 1;
+    float w = 0, h = 0;
+    bool accepted = false;
+};
+Grid shop_geom(std::size_t k, float Wg, float Hb, float u);
+
+// The whole page plan for one frame: tabs, band, grid, pager, card rects.
+struct Plan {
+    float u = 0, c = 0;
+    std::size_t per_row = 6, rows = 1; // tabs
+    std::vector<Box> tabs;
+    float y0 = 0, band = 0; // card band top and height (after the pager row)
+    Grid grid;
+    std::size_t per_page = 0, pages = 1;
+    bool pager = false;
+    Box pager_left, pager_label, pager_right;
+    std::vector<Box> cards; // the current page's cards, in item order
+};
+// Clamps view.cat and view.page as the frame begins.
+Plan plan(float W, float H, ShopView& view);
+
+enum class Card : std::uint8_t { Equipped, Owned, ForSale };
+std::uint8_t worn(const Wallet& w, std::size_t cat);
+Card card_state(const Wallet& w, std::size_t cat, std::size_t item);
+bool affordable(const Wallet& w, std::int64_t price);
+// The request a tap on a card makes; None when it makes none.
+screens::Act tap(const Wallet& w, std::size_t cat, std::size_t item);
+
+// Pager step with wrap: dir -1 left, +1 right.
+std::uint32_t step(std::uint32_t page, std::size_t pages, int dir);
+
+// The start-up option value "category[:page]".
+ShopView parse_option(std::string_view value);
+
+// Previews: the living particles of a trail at clock t (indices 0..25).
+std::vector<int> trail_particles(double t);
+// Pot cycle: ball number 1..7, progress q and the falling ball's fade e.
+struct PotCycle {
+    int ball = 1;
+    double q = 0, fade = 0;
+};
+PotCycle pot_cycle(double t);
+// Cue preview: tip, direction and scale inside the panel.
+struct CueFit {
+    double tx, ty, dx, dy, scale;
+};
+CueFit cue_fit(const Box& panel);
+
+} // namespace pool_client::shop_screen
