@@ -510,7 +510,8 @@ void Client::open_privacy(std::string_view anchor, double now) {
     }
     std::string url = *root + "privacy.html";
     if (!anchor.empty()) {
-        url += "#" + std::string(anchor);
+        url += '#';
+        url.append(anchor);
         if (text::current() == text::Lang::Ru) url += "-ru";
     }
     if (!open_page(url)) say(url, false, now);

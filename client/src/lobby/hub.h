@@ -98,6 +98,9 @@ struct RewardsView {
     screens::Leaders board;
 };
 
+// Claim (a reward of the known board): sends "claim" and marks it pending.
+void claim(Client& c, const screens::Act::Claim& what, double now);
+
 // Fixed screen state and rewards record for the preview of a named scene.
 std::pair<RewardsView, pool_core::rewards::Board> sample(std::string_view scene);
 

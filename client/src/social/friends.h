@@ -2,6 +2,7 @@
 // Friends: the list, requests, searches by code, calls to a table and the
 // outbox, as the controller keeps them between screens.
 #include "client/src/app/act.h"
+#include "core/src/proto_out.h"
 #include "core/src/proto.h"
 
 #include <cstdint>
