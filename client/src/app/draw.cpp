@@ -19,7 +19,7 @@ void send_online(void* ctx, play::Play&, pool_core::proto::ToServer msg) {
 screens::Act Client::draw(double now, float wheel_steps) {
     if (auto* s = screen.get<Screen::Play>(); s && s->p) {
         play::Play& p = *s->p;
-        const auto [w, h] = host.size();
+        const auto [w, h] = host.size ? host.size() : std::pair<float, float>{1280, 720};
         const bool nine = p.game.mode == pool_core::rules::Mode::Nine;
         const auto l = view::Layout::build(w, h, {!p.practice, float(p.radius()), nine ? 9 : 15});
         // Table input only when no card or menu covers the table.

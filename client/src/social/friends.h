@@ -2,8 +2,8 @@
 // Friends: the list, requests, searches by code, calls to a table and the
 // outbox, as the controller keeps them between screens.
 #include "client/src/app/act.h"
-#include "core/src/proto_out.h"
 #include "core/src/proto.h"
+#include "core/src/proto_out.h"
 
 #include <cstdint>
 #include <deque>
