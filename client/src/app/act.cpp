@@ -556,8 +556,10 @@ void Client::route_tick(double now) {
         if (*r == "profile" && !acct.known()) {
             route = std::move(r);
         } else if (screen.is<Screen::Hub>()) {
-            for (const auto& [name, tag] : ROUTES) {
+            for (const auto& row : ROUTES) {
+                const auto& [name, tag_of_row] = row;
                 if (name != *r) continue;
+                const std::size_t tag = tag_of_row;
                 diag::line("раздел из адреса: " + *r);
                 A req;
                 // Every route request carries no payload: build it by its number.

@@ -164,7 +164,8 @@ TEST(DuelRoad, EveryScreenInEveryLanguage) {
              screens::ResultView v = card(false, false, false);
              v.again = 2;
              v.rematch = {3, 5, true, false, false, 500};
-             v.line = pool_client::text::rematch_wants("Lena_Star");
+             const std::string wants = pool_client::text::rematch_wants("Lena_Star");
+             v.line = wants;
              screens::result(out, main, layout, v, in);
          }},
     };
