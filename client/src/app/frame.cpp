@@ -258,13 +258,13 @@ void Client::table_step(double now, double dt) {
 void Client::rejoin_step(play::Play& p, double now) {
     if (rejoin) {
         const bool keep = p.link_down && !ending(p);
-        if (!keep) {
-            rejoin.reset();
-            if ((p.game.winner || p.end != play::END_NONE) && seat_stored) {
-                seat_stored = false;
-                account::store::remove(seat::ENTRY);
-            }
-        }
+        if (!keep) rejoin.reset();
+    }
+    // A decided match is never resumed: a program closed on the result
+    // screen must not try to return to it at the next start.
+    if (seat_stored && p.decided()) {
+        seat_stored = false;
+        account::store::remove(seat::ENTRY);
     }
     if (!rejoin || !seat) return;
     // The limit holds whether or not a new link is up, so a server that takes
