@@ -80,7 +80,15 @@ net::Link connect(std::string_view server, Acct& acct) {
 }
 
 net::Link& Client::ensure() {
-    if (!link) link = connect(cli.server, acct);
+    if (link) return *link;
+    if (offline_preview()) {
+        // Previews run on sample data without a server: no link is made, and
+        // the request goes to a link that leads nowhere.
+        diag::line("показ экрана без сервера: запрос не отправлен");
+        nowhere = net::Link{};
+        return nowhere;
+    }
+    link = connect(cli.server, acct);
     return *link;
 }
 
@@ -109,11 +117,15 @@ play::Play* Client::match() {
 }
 
 bool Client::offline_preview() const {
-    const Cli& o = cli;
+    return previewing(cli);
+}
+
+bool previewing(const Cli& o) {
     return o.bracket_screen || o.play_screen || o.practice_screen || o.party_screen ||
            o.delete_screen || o.rewards_screen || o.hall_screen || o.shop_screen || o.pin_screen ||
            o.photo_screen || o.intro_screen || o.wait_screen || o.rps_screen || o.sample_rematch ||
-           o.sample_award || o.sample_friends || o.sample_tapes;
+           o.sample_award || o.sample_friends || o.sample_tapes || o.sample_coins || o.sample_sky ||
+           o.profile_query;
 }
 
 std::uint32_t level_of(std::uint64_t xp) {

@@ -246,6 +246,7 @@ struct Client {
     std::optional<sound::Player> sound;
     Screen screen{Screen::Hub{}};
     std::optional<net::Link> link;
+    net::Link nowhere; // what `ensure` gives while a preview runs: sends are dropped
     Acct acct;
     std::optional<Toast> toast;
     std::vector<fx::Flight> flights;
@@ -393,6 +394,10 @@ struct Client {
     // The match on the screen, if any.
     play::Play* match();
 };
+
+// Any option of the screen previews is set: the run stays offline and writes
+// nothing to the data folder.
+bool previewing(const Cli& cli);
 
 // The level of an experience total (1 to 100).
 std::uint32_t level_of(std::uint64_t xp);

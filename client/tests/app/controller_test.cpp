@@ -253,4 +253,23 @@ TEST(Controller, SeatSavedByTheBreakDrawIsForgottenOnLeaving) {
     }
 }
 
+// Previews run on sample data: no automatic connection on a lobby screen, and a
+// request that needs the server opens no link. Screens that are not previews
+// (the first-request options) keep connecting.
+TEST(Controller, PreviewsMakeNoLink) {
+    for (int row = 0; row < 4; ++row) {
+        Fixture f;
+        if (row == 0) f.c->cli.sample_coins = 900;
+        if (row == 1) f.c->cli.hall_screen = "kids";
+        if (row == 2) f.c->cli.profile_query = "ka";
+        f.c->cli.lang_screen = row == 3;
+        f.c->screen = Screen::Hub{};
+        f.c->connect_step(100);
+        EXPECT_EQ(f.c->link.has_value(), row == 3) << row;
+        f.c->link.reset();
+        f.c->ensure().send(proto::ToServer::Logout{});
+        EXPECT_EQ(f.c->link.has_value(), row == 3) << row;
+    }
+}
+
 } // namespace
