@@ -337,7 +337,7 @@ void Client::autoplay_step(play::Play& p, double now) {
     if (g.in_hand != pool_core::rules::InHand::No &&
         !(autoplay_done.first && autoplay_done.second == g.shots)) {
         for (V2 at : {V2{-63.5, 0}, V2{-63.5, 30}, V2{-63.5, -30}, V2{0, 0}}) {
-            if (g.can_place(at) || (g.balls[0] && *g.balls[0] == at)) continue;
+            if (!g.can_place(at) || (g.balls[0] && *g.balls[0] == at)) continue;
             diag::line("ставлю биток в V2 { x: " + diag::fixed(at.x, 1) +
                        ", y: " + diag::fixed(at.y, 1) + " }");
             link->send(ToServer::Place{at});
