@@ -200,6 +200,8 @@ std::optional<std::string> first_snap(const screens::Act& a, double& delay) {
 std::unique_ptr<Client> start(Cli cli, Host host, double start_time) {
     auto c = std::make_unique<Client>();
     c->host = std::move(host);
+    // Previews show sample data and leave the player's files as they were.
+    account::store::keep_in_memory(previewing(cli));
     c->settings = settings::load(cli);
     c->lessons = cli.lessons ? *cli.lessons : coach::load();
     c->sound = sound::Player::create(!cli.mute && c->settings.sound, cli.volume);
