@@ -3,6 +3,7 @@
 #include "client/src/app/account.h"
 #include "client/src/app/diag.h"
 #include "client/src/app/options.h"
+#include "client/src/app/previews.h"
 #include "client/src/kit/assets.h"
 #include "client/src/kit/flags.h"
 #include "client/src/kit/locale.h"
@@ -231,11 +232,9 @@ std::unique_ptr<Client> start(Cli cli, Host host, double start_time) {
     c->cli = std::move(cli);
     const Cli& o = c->cli;
 
-    const bool plain = first.is<screens::Act::None>() && !o.autoplay && !o.bracket_screen &&
-                       !o.play_screen && !o.practice_screen && !o.party_screen &&
-                       !o.delete_screen && !o.rewards_screen && !o.hall_screen && !o.shop_screen &&
-                       !o.pin_screen && !o.photo_screen && !o.intro_screen && !o.wait_screen;
+    const bool plain = first.is<screens::Act::None>() && !o.autoplay && !previewing(o);
     c->act(std::move(first), start_time);
+    previews::pin(*c, start_time);
 
     std::optional<std::pair<std::string, std::string>> seat = seat::load();
     if (plain && seat) {
@@ -259,6 +258,7 @@ std::unique_ptr<Client> start(Cli cli, Host host, double start_time) {
         !c->settings.kids.engaged())
         c->act(screens::Act::Tutorial{}, start_time);
     c->route_tick(start_time);
+    previews::apply(*c, start_time);
     return c;
 }
 

@@ -49,6 +49,13 @@ namespace pool_client {
 // Starts the game; returns the process exit code.
 int run(int argc, char** argv);
 
+// Start-up without the window: the controller after its options, the first
+// request and the previews. `run` calls it once the window is open.
+struct Cli;
+struct Host;
+struct Client;
+std::unique_ptr<Client> start(Cli cli, Host host, double start_time);
+
 // Opens a connection to `server` and queues "hello" with the stored token
 // (only where the token may travel); `acct` notes whether it carried one.
 struct Acct;
