@@ -128,7 +128,9 @@ void Client::on_event(net::NetEvent ev, double now) {
     if (const auto* r = as<proto::Rps>(m)) {
         diag::line("розыгрыш разбоя " + r->code + ": место " + std::to_string(r->seat) + ", круг " +
                    std::to_string(r->round) + ", " + std::to_string(r->ms) + " мс");
-        if (!seat::save(r->code, r->token))
+        if (seat::save(r->code, r->token))
+            seat_stored = true;
+        else
             diag::line("место не записано — после перезагрузки на розыгрыш не вернуться");
         theater.reset();
         rps::RpsView v;

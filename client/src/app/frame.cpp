@@ -258,13 +258,13 @@ void Client::table_step(double now, double dt) {
 void Client::rejoin_step(play::Play& p, double now) {
     if (rejoin) {
         const bool keep = p.link_down && !ending(p);
-        if (!keep) {
-            rejoin.reset();
-            if ((p.game.winner || p.end != play::END_NONE) && seat_stored) {
-                seat_stored = false;
-                account::store::remove(seat::ENTRY);
-            }
-        }
+        if (!keep) rejoin.reset();
+    }
+    // A decided match is never resumed: a program closed on the result
+    // screen must not try to return to it at the next start.
+    if (seat_stored && p.decided()) {
+        seat_stored = false;
+        account::store::remove(seat::ENTRY);
     }
     if (!rejoin || !seat) return;
     // The limit holds whether or not a new link is up, so a server that takes
@@ -337,7 +337,7 @@ void Client::autoplay_step(play::Play& p, double now) {
     if (g.in_hand != pool_core::rules::InHand::No &&
         !(autoplay_done.first && autoplay_done.second == g.shots)) {
         for (V2 at : {V2{-63.5, 0}, V2{-63.5, 30}, V2{-63.5, -30}, V2{0, 0}}) {
-            if (g.can_place(at) || (g.balls[0] && *g.balls[0] == at)) continue;
+            if (!g.can_place(at) || (g.balls[0] && *g.balls[0] == at)) continue;
             diag::line("ставлю биток в V2 { x: " + diag::fixed(at.x, 1) +
                        ", y: " + diag::fixed(at.y, 1) + " }");
             link->send(ToServer::Place{at});

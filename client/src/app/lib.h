@@ -49,6 +49,13 @@ namespace pool_client {
 // Starts the game; returns the process exit code.
 int run(int argc, char** argv);
 
+// Start-up without the window: the controller after its options, the first
+// request and the previews. `run` calls it once the window is open.
+struct Cli;
+struct Host;
+struct Client;
+std::unique_ptr<Client> start(Cli cli, Host host, double start_time);
+
 // Opens a connection to `server` and queues "hello" with the stored token
 // (only where the token may travel); `acct` notes whether it carried one.
 struct Acct;
@@ -259,6 +266,7 @@ struct Client {
     std::optional<sound::Player> sound;
     Screen screen{Screen::Hub{}};
     std::optional<net::Link> link;
+    net::Link nowhere; // what `ensure` gives while a preview runs: sends are dropped
     Acct acct;
     std::optional<Toast> toast;
     std::vector<fx::Flight> flights;
@@ -417,6 +425,10 @@ struct Client {
     // The match on the screen, if any.
     play::Play* match();
 };
+
+// Any option of the screen previews is set: the run stays offline and writes
+// nothing to the data folder.
+bool previewing(const Cli& cli);
 
 // The level of an experience total (1 to 100).
 std::uint32_t level_of(std::uint64_t xp);

@@ -139,7 +139,7 @@ tape::Tape sample_tape(std::size_t n) {
                 {{{-60, 10}, true}, {{-80, -20}, false}, {{-40, 30}, true}}};
             for (const auto& [at, needs_anywhere] : spots) {
                 if (needs_anywhere && !anywhere) continue;
-                if (!legal(game, at, r) || game.place(at)) continue;
+                if (!legal(game, at, r) || !game.place(at)) continue;
                 t.heard(proto::ToClient{proto::Placed{at}});
                 ++recorded;
                 break;

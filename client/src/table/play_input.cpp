@@ -244,9 +244,9 @@ void play_input(Play& p, const view::Layout& l, void* ctx, SendFn send, double n
             break;
         case Play::Place:
             if (p.drag_cue) {
-                if (const auto err = p.game.can_place(*p.drag_cue)) {
+                if (const auto allowed = p.game.can_place(*p.drag_cue); !allowed) {
                     p.drag_cue.reset();
-                    p.status = text::error(place_code(*err));
+                    p.status = text::error(place_code(allowed.error()));
                 } else {
                     p.shot_sent = true;
                     emit(

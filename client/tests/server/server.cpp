@@ -190,7 +190,7 @@ struct Conn {
             Game& g = m.game;
             if (g.in_hand != pool_core::rules::InHand::No) {
                 for (V2 at : {V2{-63.5, 0}, V2{-63.5, 30}, V2{-63.5, -30}, V2{-80, 10}}) {
-                    if (!g.can_place(at)) {
+                    if (g.can_place(at)) {
                         (void)pool_client::party::answer(g, ToServer{ToServer::Place{at}});
                         send(ToClient{proto::Placed{at}});
                         break;
