@@ -10,6 +10,7 @@
 #include "client/src/offline/crew.h"
 #include "client/src/offline/layouts.h"
 #include "client/src/offline/tutor.h"
+#include "client/src/social/halls.h"
 #include "client/src/social/shop_screen.h"
 #include "client/src/table/seat.h"
 
@@ -32,12 +33,6 @@ constexpr std::string_view LOGINS_PAGE = "https://vorlane.net/id/logins?rp=vorla
 constexpr text::Row STATS_OFF{
     "Статистика выключена",      "Statistics turned off",    "统计已关闭",
     "Estadísticas desactivadas", "Statistiques désactivées", "تم إيقاف الإحصاءات"};
-constexpr text::Row RUN_FIRST{"Сначала закончите начатый турнир",
-                              "Finish the tournament you started first",
-                              "请先完成已开始的锦标赛",
-                              "Termina primero el torneo que empezaste",
-                              "Terminez d'abord le tournoi commencé",
-                              "أنهِ البطولة التي بدأتها أولًا"};
 
 bool decided(const play::Play& p) {
     return p.game.winner || p.end != play::END_NONE;
@@ -108,11 +103,7 @@ void Client::effect(A& a, double now) {
             using T = std::decay_t<decltype(x)>;
             if constexpr (std::is_same_v<T, A::Quick>) {
                 const std::uint8_t t = x.table;
-                if (t >= 30 && t <= 64 && run.active() && run.table != t) {
-                    say(std::string(text::pick(RUN_FIRST)), false, now);
-                    return;
-                }
-                if (!(run.active() && run.table == t)) cup.reset();
+                if (!halls::quick_allowed(*this, t, now)) return;
                 leave_play(now);
                 last_quick = t;
                 private_game = false;
@@ -218,6 +209,7 @@ void Client::effect(A& a, double now) {
                 login(now);
             } else if constexpr (std::is_same_v<T, A::SignOut>) {
                 ensure().send(ToServer::Logout{});
+                friends.reset();
                 signed_out = true;
                 acct.token.reset();
                 acct.pending.reset();
@@ -417,15 +409,7 @@ Screen Client::back_screen(std::optional<std::uint8_t> table) const {
 }
 
 void Client::open_hall(std::uint8_t kind) {
-    auto v = std::make_unique<screens::HallView>();
-    v->kind = kind;
-    if (run.active() && run.table >= 30) {
-        if (const auto hall = hall_of(run.table); hall && (*hall)[0] == kind) {
-            v->row = (*hall)[1];
-            v->fee = (*hall)[2];
-        }
-    }
-    screen = Screen::Hall{std::move(v)};
+    halls::open(*this, kind);
 }
 
 void Client::forget_seat() {

@@ -5,6 +5,7 @@
 #include "client/src/app/lib.h"
 #include "client/src/kit/photos.h"
 #include "client/src/kit/text.h"
+#include "client/src/social/halls.h"
 #include "client/src/table/seat.h"
 #include "core/src/proto_diag.h"
 
@@ -119,10 +120,7 @@ void Client::on_event(net::NetEvent ev, double now) {
         return;
     }
     if (const auto* r = as<proto::Run>(m)) {
-        diag::line("заход: стол " + std::to_string(r->table) + ", взнос " + diag::num(r->fee) +
-                   ", побед " + std::to_string(r->won) + ", " + proto::debug(r->phase));
-        run = CupRun{r->fee, r->table, r->won, static_cast<std::uint8_t>(r->phase)};
-        bracket::on_msg(*this, m, now);
+        halls::on_run(*this, *r);
         return;
     }
     if (const auto* r = as<proto::Rps>(m)) {
@@ -155,17 +153,12 @@ void Client::on_event(net::NetEvent ev, double now) {
         }
         return;
     }
-    if (const auto* v = as<proto::CupView>(m)) {
-        std::size_t taken = 0;
-        for (const proto::CupSeat& s : v->seats) taken += s.nick.empty() ? 0 : 1;
-        diag::line("сетка: стол " + std::to_string(v->table) + ", " + proto::debug(v->phase) +
-                   ", круг " + std::to_string(v->round) + ", мест занято " + std::to_string(taken));
-        cup = *v;
-        bracket::on_msg(*this, m, now);
+    if (auto* v = std::get_if<proto::CupView>(&m.kind)) {
+        bracket::on_cup(*this, std::move(*v), now);
         return;
     }
     if (const auto* h = as<proto::Halls>(m)) {
-        street_left = h->asphalt_left;
+        halls::on_halls(*this, *h);
         return;
     }
     if (as<proto::Tapes>(m) || as<proto::Tape>(m)) {
@@ -195,9 +188,7 @@ void Client::on_down(const std::string& reason, double now) {
         // A remembered seat may bring the draw back after a rejoin.
         if (!(seat && rps)) rps.reset();
     }
-    friends.outgoing.reset();
-    friends.incoming.reset();
-    friends.awaiting = false;
+    friends::link_lost(friends);
 
     switch (screen.index()) {
     case 0:
@@ -353,6 +344,9 @@ void Client::on_account(const ToClient& m, double now) {
         account::keep_token(cli.server, *new_token);
         acct.token = *new_token;
         acct.hello_token = true;
+        // Another account may have signed in: nothing of the last one is kept.
+        friends.reset();
+        halls::signed_in_anew(*this);
     } else if (drop_token) {
         if (acct.token) account::store::remove(account::token_file(cli.server));
         acct.token.reset();
@@ -367,6 +361,7 @@ void Client::on_account(const ToClient& m, double now) {
 
     // 3 and 4: what is shown of the account.
     if (!acct.profile()) {
+        friends.reset();
         award.clear();
         board_known.reset();
         rewards_stale = true;
@@ -498,18 +493,10 @@ void Client::on_lobby(ToClient msg, double now) {
         path.mark("match");
         if (path.matches >= 2) path.mark("match_2");
 
-        bool friendly = false;
-        if ((friends.outgoing && friends.outgoing->confirmed) ||
-            (friends.incoming && friends.incoming->state == 1)) {
-            friendly = true;
-            private_game = false;
-        } else if (const play::Play* old = match(); old && old->decided() && old->friendly) {
-            friendly = true;
-        }
-        friends.outgoing.reset();
-        friends.incoming.reset();
-        friends.rival_asked = false;
-        friends.rival_answered = false;
+        const bool called = (friends.outgoing && friends.outgoing->confirmed) ||
+                            (friends.incoming && friends.incoming->state == 1);
+        if (called) private_game = false;
+        const bool friendly = friends::match_start(friends, match());
 
         auto p = std::make_unique<play::Play>(
             play::Play::create(s->seat, s->names, s->game, now, s->turn_ms));
@@ -751,11 +738,7 @@ void Client::on_refusal(const std::string& c, double now) {
         say(text::delete_error(c), false, now);
         return;
     }
-    if (auto* s = screen.get<Screen::Hall>(); s && s->view && s->view->kind == 2 && !street_left) {
-        diag::line("асфальт: отказ " + c);
-        halls_next = now + 12;
-        return;
-    }
+    if (halls::street_refused(*this, c, now)) return;
     if (auto* s = screen.get<Screen::Leaders>()) {
         diag::line("таблица лидеров: отказ " + c);
         if (c == "slow_down")
@@ -803,6 +786,12 @@ void Client::on_refusal(const std::string& c, double now) {
         screen = back_screen(search_table);
     }
     toast_it();
+}
+
+void Client::set_look(std::uint8_t t, std::int64_t paid) {
+    const std::uint8_t n = tables::theme_for(t, paid).value_or(
+        static_cast<std::uint8_t>(std::min<std::uint64_t>(look, 39)));
+    if (table_meshes) table_meshes->set_look(n, 0);
 }
 
 void Client::on_look(proto::Look look, double now) {

@@ -66,8 +66,7 @@ void Client::frame(double now, double dt) {
     events_step(now);                        // 8
     table_step(now, dt);                     // 9
     polls::theater_and_cups(*this, now, dt); // 10
-    if (!screen.is<Screen::Bracket>()) ready_since.reset();
-    kids_guard(now); // 11
+    kids_guard(now);                         // 11
 
     // 12: the frame's ground.
     if (host.clear) host.clear();

@@ -325,6 +325,7 @@ struct Client {
     bool result_shown = false;
     std::optional<double> result_at;
     double cup_polled = NEG_INF;
+    double cup_at = 0; // when `cup` arrived
     double autowatch_next = 0;
     std::optional<double> ready_since;
     CupRun run;
@@ -400,7 +401,9 @@ struct Client {
     void on_look(pool_core::proto::Look look, double now);
     void deduct(std::int64_t amount, double now);
     std::int64_t amount_of(std::uint8_t table) const;
-    void set_look(std::uint8_t table, std::int64_t stake, const pool_core::proto::Pair& names);
+    // Switches the table meshes to the look of a watched table; `paid` is the
+    // stake or fee that lets a coin table take its own look.
+    void set_look(std::uint8_t table, std::int64_t paid);
 
     // ---- requests and screen changes (act.cpp) ----
     void act(screens::Act a, double now);
