@@ -6,6 +6,7 @@
 #include "client/src/kit/photos.h"
 #include "client/src/kit/text.h"
 #include "client/src/social/halls.h"
+#include "client/src/social/shop_screen.h"
 #include "client/src/table/seat.h"
 #include "core/src/proto_diag.h"
 
@@ -187,6 +188,7 @@ void Client::on_down(const std::string& reason, double now) {
         if (!(seat && rps)) rps.reset();
     }
     friends::link_lost(friends);
+    shop_screen::link_lost(*this);
 
     switch (screen.index()) {
     case 0:
