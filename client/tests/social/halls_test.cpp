@@ -117,5 +117,25 @@ TEST_F(Halls, RunMessageKeepsThePhase) {
     EXPECT_EQ(w.c.settled->coin_change, 2000);
 }
 
+TEST_F(Halls, OnlyANewTokenForgetsTheRunAndTheCup) {
+    w.c.acct.token = "tok-1";
+    const auto me = [](std::string token) {
+        proto::Me m;
+        m.nick = "Me";
+        m.token = std::move(token);
+        return m;
+    };
+    w.c.run = CupRun{500, 47, 1, 1};
+    w.c.cup = proto::CupView{};
+    w.c.street_left = 1;
+    w.hear(me("tok-1"), 1); // the same account again
+    EXPECT_TRUE(w.c.run.active());
+    EXPECT_TRUE(w.c.cup);
+    w.hear(me("tok-2"), 2);
+    EXPECT_FALSE(w.c.run.active());
+    EXPECT_FALSE(w.c.cup);
+    EXPECT_FALSE(w.c.street_left);
+}
+
 } // namespace
 } // namespace pool_client
