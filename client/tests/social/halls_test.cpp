@@ -69,6 +69,17 @@ TEST_F(Halls, AHallOpensOnTheRunningCup) {
     }
 }
 
+TEST_F(Halls, KidsHallArmsALockThatHasAPin) {
+    w.c.act(A::OpenKids{}, 0);
+    EXPECT_FALSE(w.c.settings.kids.on); // no PIN: nothing to arm
+    w.c.settings.kids.hash = 1234;
+    w.c.act(A::OpenKids{}, 1);
+    EXPECT_TRUE(w.c.settings.kids.on);
+    const auto* h = w.c.screen.get<Screen::Hall>();
+    ASSERT_TRUE(h && h->view);
+    EXPECT_EQ(h->view->kind, 1);
+}
+
 TEST_F(Halls, StreetAllowanceIsAskedUntilAnswered) {
     w.c.act(A::OpenAsphalt{}, 0);
     halls::poll(w.c, 0);
