@@ -350,6 +350,8 @@ struct Client {
     void run_end_step(double now);
     screens::Act draw(double now, float wheel);
     screens::Act draw_top(double now);
+    // The break-draw overlay over the blocked screen; a pick is sent at once.
+    void draw_rps(double now);
 
     // ---- the link (lib.cpp) ----
     net::Link& ensure();
