@@ -1,16 +1,22 @@
 // The screen drawing dispatch and the top layer. Each screen family draws in
 // its own file; a screen no family draws yet shows the hub.
+#include "client/src/app/diag.h"
 #include "client/src/app/lib.h"
+#include "client/src/kit/ui.h"
 #include "client/src/lobby/hub.h"
 #include "client/src/table/play_input.h"
+#include "client/src/table/rps.h"
 #include "client/src/table/view.h"
 #include "platform/src/window.h"
 
 #include <algorithm>
+#include <string>
 
 namespace pool_client {
 
 namespace {
+
+namespace input = pool_platform::input;
 
 // Online, the table's messages go to the server link; without one they are dropped.
 void send_online(void* ctx, play::Play&, pool_core::proto::ToServer msg) {
@@ -63,6 +69,19 @@ screens::Act Client::draw_table(double now, float wheel_steps) {
     const auto [w, h] = host.size ? host.size() : std::pair<float, float>{1280, 720};
     const bool nine = p.game.mode == pool_core::rules::Mode::Nine;
     const auto l = view::Layout::build(w, h, {!p.practice, float(p.radius()), nine ? 9 : 15});
+    // The intro card: dropped at its end, skipped by a press, Space or Escape.
+    if (intro) {
+        if (cli.intro_screen && now < intro->end()) intro->start = now - 2.0;
+        if (now >= intro->end()) {
+            intro.reset();
+            autoplay_at = now;
+        } else if (!intro->closing &&
+                   ((!ui::BLOCKED && input::mouse_pressed(input::Button::Left)) ||
+                    input::key_pressed(input::Key::Space) ||
+                    input::key_pressed(input::Key::Escape))) {
+            intro->closing = now;
+        }
+    }
     // Table input only when no card or menu covers the table.
     if (!intro && !p.menu_open && !p.confirm_open) {
         play_input(p, l, this, send_online, now, wheel_steps);
@@ -120,8 +139,23 @@ screens::Act Client::draw(double now, float wheel_steps) {
     return draw_hub(d);
 }
 
-screens::Act Client::draw_top(double) {
+screens::Act Client::draw_top(double now) {
+    const auto [w, h, F] = lobby_layout();
+    // The intro card lies over the match, under everything else of this layer.
+    if (intro && main_font && screen.is<Screen::Play>()) intro->draw(*main_font, F, w, h, now);
+    std::erase_if(flights, [&](const fx::Flight& f) { return now >= f.end(); });
+    for (const fx::Flight& f : flights) f.draw(0.34f * F, now);
     return screens::Act{};
+}
+
+void Client::draw_rps(double now) {
+    if (!rps || !main_font) return;
+    const auto [w, h, F] = lobby_layout();
+    const auto hand = rps::overlay(*main_font, F, w, h, *rps, ui::input(), now);
+    if (!hand || rps->pick) return;
+    rps->pick = *hand;
+    diag::line("розыгрыш разбоя: выбрана рука " + std::to_string(*hand));
+    if (link) link->send(pool_core::proto::ToServer::Rps{*hand});
 }
 
 } // namespace pool_client

@@ -112,6 +112,7 @@ void Client::frame(double now, double dt) {
         ui::BLOCKED = blocked;
         screen_act = screens::Act{};
         tool = 255;
+        draw_rps(now);
     }
 
     // 17: the in-match tools.

@@ -372,6 +372,8 @@ struct Client {
     void run_end_step(double now);
     screens::Act draw(double now, float wheel);
     screens::Act draw_top(double now);
+    // The break-draw overlay over the blocked screen; a pick is sent at once.
+    void draw_rps(double now);
 
     // ---- screen drawing (draw.cpp and one file per screen family) ----
     screens::Layout lobby_layout() const;
