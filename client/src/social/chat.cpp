@@ -159,10 +159,11 @@ void bubble(Bubble& b, const pool_platform::text::Font& font, const view::Layout
         stickers::draw(*b.sticker, x + width / 2, top + height / 2, 1.04f * u, a);
         return;
     }
+    const bool rtl = ui::arabic();
     for (std::size_t i = 0; i < b.lines.size(); ++i) {
-        typeset::set_line(false, font, b.lines[i], x + 0.5f * u,
+        typeset::set_line(false, font, b.lines[i], rtl ? x + width - 0.5f * u : x + 0.5f * u,
                           top + 0.3f * u + (float(i) + 0.5f) * 0.58f * u, size, fade(NEAR_WHITE, a),
-                          0, width - u);
+                          rtl ? 2 : 0, width - u);
     }
 }
 
@@ -185,11 +186,15 @@ void panel(Chat& c, const pool_platform::text::Font& font, const view::Layout& l
     ui::rrect(g.panel, 0.6f * u, {0.09f, 0.11f, 0.2f, 0.98f}, {0.04f, 0.05f, 0.1f, 0.98f});
     ui::rrect_line(g.panel, 0.6f * u, 1.5f, {1, 1, 1, 0.14f});
     const float title_y = g.close.y + g.close.h / 2;
-    typeset::set_line(true, font, text::pick(TITLE), g.panel.x + 0.6f * u, title_y, 0.72f * u, GOLD,
-                      0, 8 * u);
+    // In Arabic the panel is mirrored: title on the right, close on the left.
+    const bool rtl = ui::arabic();
+    const float title_x = rtl ? g.panel.x + g.panel.w - 0.6f * u : g.panel.x + 0.6f * u;
+    typeset::set_line(true, font, text::pick(TITLE), title_x, title_y, 0.72f * u, GOLD, rtl ? 2 : 0,
+                      8 * u);
     if (c.muted) {
-        typeset::set_line(false, font, text::pick(MUTED), g.close.x - 0.3f * u, title_y, 0.4f * u,
-                          GREY_BLUE, 2, g.panel.w - 11 * u);
+        const float mx = rtl ? g.close.x + g.close.w + 0.3f * u : g.close.x - 0.3f * u;
+        typeset::set_line(false, font, text::pick(MUTED), mx, title_y, 0.4f * u, GREY_BLUE,
+                          rtl ? 0 : 2, g.panel.w - 11 * u);
     }
     const bool live = !ui::BLOCKED;
     if (labelled(font, g.close, ui::Style::Glass, true, "×", in) ||
@@ -275,39 +280,46 @@ void typing(Chat& c, const pool_platform::text::Font& font, const view::Layout& 
     ui::rrect(box, 0.4f * u, {0.09f, 0.11f, 0.2f, 1}, {0.04f, 0.05f, 0.1f, 1});
     ui::rrect_line(box, 0.4f * u, 2, GOLD);
     const std::uint16_t px = typeset::pixel_size(0.5f * u);
-    float caret_x = box.x + 0.45f * u;
+    // In Arabic lines start at the right edge and the caret sits at their left end.
+    const bool rtl = ui::arabic();
+    const float start = rtl ? box.x + bw - 0.45f * u : box.x + 0.45f * u;
+    const std::uint8_t align = rtl ? 2 : 0;
+    float caret_x = start;
     std::size_t k = 0;
     if (c.typed.empty()) {
-        typeset::set_line(false, font, text::pick(YOUR_MESSAGE), box.x + 0.45f * u,
-                          box.y + 0.2f * u + 0.3f * u, 0.46f * u, GREY_BLUE, 0, bw - 0.9f * u);
+        typeset::set_line(false, font, text::pick(YOUR_MESSAGE), start, box.y + 0.2f * u + 0.3f * u,
+                          0.46f * u, GREY_BLUE, align, bw - 0.9f * u);
     } else {
         std::vector<std::string> lines = typeset::wrap(c.typed, bw - 0.9f * u, false, font, px);
         if (lines.size() > 3) lines.erase(lines.begin(), lines.end() - 3);
         for (std::size_t i = 0; i < lines.size(); ++i) {
-            typeset::set_line(false, font, lines[i], box.x + 0.45f * u,
+            typeset::set_line(false, font, lines[i], start,
                               box.y + 0.2f * u + (float(i) + 0.5f) * 0.6f * u, 0.5f * u, NEAR_WHITE,
-                              0, bw - 0.9f * u);
+                              align, bw - 0.9f * u);
         }
         k = lines.size() - 1;
-        caret_x += std::min(line_width(font, lines.back(), px), bw - 0.9f * u);
+        const float end = std::min(line_width(font, lines.back(), px), bw - 0.9f * u);
+        caret_x += rtl ? -end : end;
     }
     if (screens::caret_on(now)) {
         const float y = box.y + 0.2f * u + float(k) * 0.6f * u;
-        pd::line(caret_x + 2, y + 0.08f * u, caret_x + 2, y + 0.52f * u, 2, GOLD);
+        const float x = rtl ? caret_x - 2 : caret_x + 2;
+        pd::line(x, y + 0.08f * u, x, y + 0.52f * u, 2, GOLD);
     }
     std::string count = std::to_string(chars(c.typed));
     count.append("/").append(std::to_string(MAX_TYPED));
-    typeset::set_line(false, font, count, box.x + bw - 0.4f * u, box.y + box.h - 0.35f * u,
-                      0.34f * u, GREY_BLUE, 2, 2 * u);
+    typeset::set_line(false, font, count, rtl ? box.x + 0.4f * u : box.x + bw - 0.4f * u,
+                      box.y + box.h - 0.35f * u, 0.34f * u, GREY_BLUE, rtl ? 0 : 2, 2 * u);
     const float bh = 1.1f * u, bwid = std::min(7.5f * u, bw / 2 - 0.2f * u);
     const float by = box.y + box.h + 0.3f * u;
-    if (labelled(font, {box.x, by, bwid, bh}, ui::Style::Glass, true, text::pick(CANCEL), in)) {
+    const float cancel_x = rtl ? box.x + bw - bwid : box.x,
+                send_x = rtl ? box.x : box.x + bw - bwid;
+    if (labelled(font, {cancel_x, by, bwid, bh}, ui::Style::Glass, true, text::pick(CANCEL), in)) {
         c.typing = false;
         return;
     }
     const bool sendable = c.say_until <= now && pool_core::proto::chat_clean(c.typed);
-    if (labelled(font, {box.x + bw - bwid, by, bwid, bh}, ui::Style::Gold, sendable,
-                 text::pick(SEND), in)) {
+    if (labelled(font, {send_x, by, bwid, bh}, ui::Style::Gold, sendable, text::pick(SEND), in)) {
         send_typed(c, now, out);
         if (!c.open) return;
     }
@@ -441,6 +453,16 @@ PanelGeo panel_geo(const view::Layout& l, bool stickers_only) {
     const float mw = (gw - 0.4f * u) * 0.58f;
     g.mute = {gx, row, mw, 1.2f * u};
     g.report = {gx + mw + 0.4f * u, row, gw - mw - 0.4f * u, 1.2f * u};
+    if (ui::arabic()) {
+        // Mirrored about the panel's centre line; stickers and phrases read from the right.
+        const auto flip = [&](Rect& r) { r.x = 2 * px + pw - r.x - r.w; };
+        flip(g.close);
+        for (Rect& r : g.stickers) flip(r);
+        for (Rect& r : g.phrases) flip(r);
+        if (g.write) flip(*g.write);
+        flip(g.mute);
+        flip(g.report);
+    }
     return g;
 }
 

@@ -42,11 +42,101 @@ struct Pen {
     }
 };
 
+constexpr int RAYS = 48;
+
+// Where a ray from (ox, oy) along angle a leaves the circle (cx, cy, r); the
+// origin lies inside it.
+float exit_of(float ox, float oy, float a, float cx, float cy, float r) {
+    const float dx = std::cos(a), dy = std::sin(a);
+    const float fx = ox - cx, fy = oy - cy;
+    const float b = fx * dx + fy * dy, c = fx * fx + fy * fy - r * r;
+    return -b + std::sqrt(std::max(b * b - c, 0.0f));
+}
+
+// The band between two boundaries seen from (ox, oy), each given by its distance
+// along every ray: one mesh, so nothing in it is painted twice.
+template <class Inner, class Outer>
+void band(const Pen& p, float ox, float oy, Inner inner, Outer outer, Color k, float alpha = 1) {
+    std::array<pd::Vertex, 2 * (RAYS + 1)> vs;
+    std::array<std::uint16_t, 6 * RAYS> ix;
+    const Color c = p.c(k, alpha);
+    for (int i = 0; i <= RAYS; ++i) {
+        const float a = 2 * std::numbers::pi_v<float> * float(i) / RAYS;
+        const float ri = inner(a), ro = std::max(outer(a), ri);
+        const Vec2 q = p.at(ox + ri * std::cos(a), oy + ri * std::sin(a));
+        const Vec2 s = p.at(ox + ro * std::cos(a), oy + ro * std::sin(a));
+        vs[std::size_t(2 * i)] = pd::vertex(q.x, q.y, c);
+        vs[std::size_t(2 * i + 1)] = pd::vertex(s.x, s.y, c);
+    }
+    for (int i = 0; i < RAYS; ++i) {
+        const auto v = std::uint16_t(2 * i);
+        const std::array<std::uint16_t, 6> t = {v,
+                                                std::uint16_t(v + 1),
+                                                std::uint16_t(v + 2),
+                                                std::uint16_t(v + 1),
+                                                std::uint16_t(v + 3),
+                                                std::uint16_t(v + 2)};
+        std::copy(t.begin(), t.end(), ix.begin() + 6 * i);
+    }
+    pd::mesh(vs, ix);
+}
+
+// Shadow, rim and face. Opaque, the layers are stacked as discs; faded, each
+// layer is drawn only where the ones above leave it visible, so the rim and
+// the shadow never show through the face.
+void base(const Pen& p, Color rim, float face_y, float face_r, Color face) {
+    if (p.a >= 1) {
+        p.disc(0.05f, 0.09f, 1.03f, {0, 0, 0, 1}, 0.3f);
+        p.disc(0, 0, 1, rim);
+        p.disc(0, face_y, face_r, face);
+        return;
+    }
+    const auto one = [](float) { return 1.0f; };
+    band(
+        p, 0, 0, one, [](float a) { return exit_of(0, 0, a, 0.05f, 0.09f, 1.03f); }, {0, 0, 0, 1},
+        0.3f);
+    band(
+        p, 0, 0, [&](float a) { return exit_of(0, 0, a, 0, face_y, face_r); }, one, rim);
+    const auto edge = [&](float a) { return exit_of(0, 0, a, 0, face_y, face_r); };
+    band(
+        p, 0, 0, [](float) { return 0.0f; }, edge, face);
+}
+
 void face(const Pen& p, bool red) {
-    p.disc(0.05f, 0.09f, 1.03f, {0, 0, 0, 1}, 0.3f);
-    p.disc(0, 0, 1, red ? Color{0.667f, 0.157f, 0.118f, 1} : Color{0.839f, 0.573f, 0.078f, 1});
-    p.disc(0, -0.03f, 0.93f, red ? Color{0.925f, 0.329f, 0.243f, 1} : Color{1, 0.8f, 0.251f, 1});
+    base(p, red ? Color{0.667f, 0.157f, 0.118f, 1} : Color{0.839f, 0.573f, 0.078f, 1}, -0.03f,
+         0.93f, red ? Color{0.925f, 0.329f, 0.243f, 1} : Color{1, 0.8f, 0.251f, 1});
     p.disc(-0.3f, -0.45f, 0.28f, {1, 1, 1, 1}, 0.16f);
+}
+
+// Inside the heart: two discs and the point below them.
+bool in_heart(float x, float y) {
+    const auto in_disc = [&](float cx) {
+        return (x - cx) * (x - cx) + (y + 0.22f) * (y + 0.22f) <= 0.42f * 0.42f;
+    };
+    if (in_disc(-0.3f) || in_disc(0.3f)) return true;
+    // The triangle (-0.7, -0.03), (0.7, -0.03), (0, 0.82).
+    return y >= -0.03f && y <= 0.82f && std::abs(x) <= 0.7f * (0.82f - y) / 0.85f;
+}
+
+void heart(const Pen& p, Color k) {
+    if (p.a >= 1) {
+        for (float s : {-1.0f, 1.0f}) p.disc(0.3f * s, -0.22f, 0.42f, k);
+        p.tri({-0.7f, -0.03f}, {0.7f, -0.03f}, {0, 0.82f}, k);
+        return;
+    }
+    // Faded: the outline of the union, seen from a point every ray leaves once.
+    const float ox = 0, oy = 0.05f;
+    band(
+        p, ox, oy, [](float) { return 0.0f; },
+        [&](float a) {
+            float lo = 0, hi = 1.2f;
+            for (int i = 0; i < 20; ++i) {
+                const float m = (lo + hi) / 2;
+                (in_heart(ox + m * std::cos(a), oy + m * std::sin(a)) ? lo : hi) = m;
+            }
+            return lo;
+        },
+        k);
 }
 
 } // namespace
@@ -107,17 +197,14 @@ void draw(std::uint8_t id, float cx, float cy, float r, float a) {
         p.arc(0, 0.66f, 0.32f, 215, 110, 20, w, D);
         break;
     case 6: {
-        const Color heart{0.91f, 0.204f, 0.329f, 1};
-        for (float s : {-1.0f, 1.0f}) p.disc(0.3f * s, -0.22f, 0.42f, heart);
-        p.tri({-0.7f, -0.03f}, {0.7f, -0.03f}, {0, 0.82f}, heart);
+        const Color red{0.91f, 0.204f, 0.329f, 1};
+        heart(p, red);
         p.disc(-0.36f, -0.36f, 0.12f, white, 0.45f);
         break;
     }
     default: {
         const Color rim{0.275f, 0.306f, 0.376f, 1};
-        p.disc(0.05f, 0.09f, 1.03f, {0, 0, 0, 1}, 0.3f);
-        p.disc(0, 0, 1, rim);
-        p.disc(0, 0, 0.86f, {0.957f, 0.945f, 0.902f, 1});
+        base(p, rim, 0, 0.86f, {0.957f, 0.945f, 0.902f, 1});
         for (int i = 0; i < 12; ++i) {
             const float ang = float(i) * std::numbers::pi_v<float> / 6;
             const float s = std::sin(ang), c = -std::cos(ang);

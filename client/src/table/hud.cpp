@@ -138,10 +138,13 @@ void call_hint(const pool_platform::text::Font& font, balls::BallArt& art, const
     ui::rrect_line(card, 0.5f * F, 2 + 1.5f * (0.5f + 0.5f * float(std::sin(5 * now))),
                    alpha(CARD_GOLD, k));
     const bool last = p.game.on_last(p.seat);
+    // In Arabic the ball sits at the right and the lines end there.
+    const bool rtl = ui::arabic();
+    const auto mirror = [&](float x) { return rtl ? 2 * card.x + card.w - x : x; };
     float x = card.x + 0.7f * F;
     if (last) {
         const bool nine = p.game.mode == pool_core::rules::Mode::Nine;
-        const float bx = card.x + 1.25f * F, by = card.y + 1.3f * F, br = 0.75f * F;
+        const float bx = mirror(card.x + 1.25f * F), by = card.y + 1.3f * F, br = 0.75f * F;
         ui::dot(bx + 0.12f * br, by + 0.18f * br, 1.02f * br, {0, 0, 0, 0.35f * k});
         art.lit(nine ? 9 : 8, bx, by, br, k, balls::Light{}, fx::IDENTITY);
         x = card.x + 2.5f * F;
@@ -150,10 +153,10 @@ void call_hint(const pool_platform::text::Font& font, balls::BallArt& art, const
     const text::Row& title = !last                                         ? CALL
                              : p.game.mode == pool_core::rules::Mode::Nine ? PICK_9
                                                                            : PICK_8;
-    typeset::set_line(true, font, text::pick(title), x, card.y + 0.85f * F, 0.62f * F,
-                      alpha(CARD_GOLD, k), 0, mw);
-    typeset::set_line(false, font, text::pick(TAP), x, card.y + 1.8f * F, 0.44f * F,
-                      {0.96f, 0.965f, 1.0f, k}, 0, mw);
+    typeset::set_line(true, font, text::pick(title), mirror(x), card.y + 0.85f * F, 0.62f * F,
+                      alpha(CARD_GOLD, k), rtl ? 2 : 0, mw);
+    typeset::set_line(false, font, text::pick(TAP), mirror(x), card.y + 1.8f * F, 0.44f * F,
+                      {0.96f, 0.965f, 1.0f, k}, rtl ? 2 : 0, mw);
 }
 
 void link_card(const pool_platform::text::Font& font, const view::Layout& l, const play::Play& p,

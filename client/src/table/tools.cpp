@@ -165,21 +165,24 @@ std::optional<MenuPick> table_menu(const ui::Font& font, const view::Layout& l, 
             ui::shadow(panel, 14 * d, 12 * d);
             ui::rrect(panel, 14 * d, CARD, CARD);
             bool done = false;
+            const bool rtl = ui::arabic();
             for (std::size_t i = 0; i < n; ++i) {
                 const Rect row{panel.x + 6 * d, panel.y + 6 * d + 37 * d * float(i), 188 * d,
                                35 * d};
                 const ui::Touch t = ui::touch(row, !done, in);
                 if (t.hover) ui::rrect(row, 9 * d, {1, 1, 1, 0.08f}, {1, 1, 1, 0.08f});
                 const bool leave = rows[i].pick == MenuPick::Leave;
-                typeset::set_line(false, font, text::pick(*rows[i].label), row.x + 12 * d,
+                // In Arabic the label is on the right and the value on the left.
+                const float near = row.x + 12 * d, far = row.x + row.w - 12 * d;
+                typeset::set_line(false, font, text::pick(*rows[i].label), rtl ? far : near,
                                   row.y + row.h / 2, 13 * d, leave ? LEAVE_RED : Color{1, 1, 1, 1},
-                                  0, 164 * d);
+                                  rtl ? 2 : 0, 164 * d);
                 if (rows[i].value) {
                     const bool on = *rows[i].value;
-                    typeset::set_line(false, font, text::pick(on ? ON : OFF),
-                                      row.x + row.w - 12 * d, row.y + row.h / 2, 13 * d,
+                    typeset::set_line(false, font, text::pick(on ? ON : OFF), rtl ? near : far,
+                                      row.y + row.h / 2, 13 * d,
                                       on ? Color{0.310f, 0.820f, 0.545f, 1} : Color{1, 1, 1, 0.45f},
-                                      2, 94 * d);
+                                      rtl ? 0 : 2, 94 * d);
                 }
                 if (!t.clicked) continue;
                 if (rows[i].pick == MenuPick::Settings) {
