@@ -2,10 +2,12 @@
 // its own file; a screen no family draws yet shows the hub.
 #include "client/src/app/diag.h"
 #include "client/src/app/lib.h"
+#include "client/src/kit/text.h"
 #include "client/src/kit/ui.h"
 #include "client/src/lobby/hub.h"
 #include "client/src/table/play_input.h"
 #include "client/src/table/rps.h"
+#include "client/src/table/tools.h"
 #include "client/src/table/view.h"
 #include "platform/src/window.h"
 
@@ -22,6 +24,39 @@ namespace input = pool_platform::input;
 void send_online(void* ctx, play::Play&, pool_core::proto::ToServer msg) {
     auto* c = static_cast<Client*>(ctx);
     if (c->link) c->link->send(std::move(msg));
+}
+
+// Over the scene: tool buttons, chat, then the menu; each layer takes the
+// pointer from those drawn before it while it is open.
+screens::Act table_top(Client& c, const ui::Font& font, const view::Layout& l, play::Play& p,
+                       bool blocked, double now) {
+    const bool menu = p.menu_open || p.confirm_open;
+    ui::BLOCKED = blocked || menu || p.chat.open;
+    const std::uint8_t second = p.can_rewatch() ? 1 : 0;
+    if (const std::uint8_t t = tools::frame(font, l, p.contrast != 0, second, !menu);
+        t != tools::NOTHING)
+        c.tool = t;
+    if (!p.spectator) {
+        ui::BLOCKED = blocked || menu;
+        p.chat.stickers_only = p.game.rules.pockets == pool_core::table::Pockets::Kids;
+        const bool live = !p.game.winner && p.end == play::END_NONE;
+        for (auto& msg : p.chat.frame(font, l, p.seat, live, p.pots_shown(now).has_value(), now))
+            if (c.link) c.link->send(std::move(msg));
+    }
+    ui::BLOCKED = blocked;
+    std::optional<bool> lines;
+    if (p.game.rules.aim != pool_core::ladder::Line::Off) lines = c.settings.lines;
+    const auto pick = tools::table_menu(font, l, p.menu_open, p.confirm_open, c.settings.sound,
+                                        lines, !p.chat.open, text::leave_loss());
+    ui::BLOCKED = blocked;
+    if (!pick) return screens::Act{};
+    switch (*pick) {
+    case tools::MenuPick::Settings: return screens::Act::OpenSettings{};
+    case tools::MenuPick::Sound: return screens::Act::SoundToggle{};
+    case tools::MenuPick::Lines: c.tool = 1; return screens::Act{};
+    case tools::MenuPick::Leave: return screens::Act::Resign{};
+    }
+    return screens::Act{};
 }
 
 constexpr double YEAR_S = 365.0 * 24 * 3600;
@@ -82,8 +117,11 @@ screens::Act Client::draw_table(double now, float wheel_steps) {
             intro->closing = now;
         }
     }
-    // Table input only when no card or menu covers the table.
-    if (!intro && !p.menu_open && !p.confirm_open) {
+    // A press that closed an overlay clicks nothing beneath until released.
+    const bool outer = ui::BLOCKED;
+    const bool held = tools::held(ui::input());
+    // Table input only when no card, menu or chat covers the table.
+    if (!intro && !p.menu_open && !p.confirm_open && !p.chat.open && !held && !outer) {
         play_input(p, l, this, send_online, now, wheel_steps);
     } else {
         p.gesture = play::Play::None;
@@ -99,6 +137,7 @@ screens::Act Client::draw_table(double now, float wheel_steps) {
         table_meshes->set_pockets(p.game.rules.pockets);
         view::draw_play(*main_font, *art, table_meshes->meshes, l, p, now);
     }
+    if (main_font) return table_top(*this, *main_font, l, p, outer || held, now);
     return {};
 }
 
