@@ -274,6 +274,7 @@ void Client::effect(A& a, double now) {
             } else if constexpr (std::is_same_v<T, A::OpenRewards> ||
                                  std::is_same_v<T, A::OpenHonors>) {
                 rewards_wanted = true;
+                rewards_stale = true;
                 auto view = std::make_unique<hub::RewardsView>();
                 view->tab = std::is_same_v<T, A::OpenRewards> ? 0 : 3;
                 screen = Screen::Rewards{std::move(view)};

@@ -1,4 +1,5 @@
 #include "client/src/app/lib.h"
+#include "core/src/xp.h"
 
 #include "client/src/app/account.h"
 #include "client/src/app/diag.h"
@@ -130,15 +131,7 @@ bool previewing(const Cli& o) {
 }
 
 std::uint32_t level_of(std::uint64_t xp) {
-    std::uint32_t level = 1;
-    std::uint64_t spent = 0;
-    while (level < 100) {
-        const std::uint64_t cost = 40 + 10 * std::uint64_t{level};
-        if (spent + cost > xp) break;
-        spent += cost;
-        ++level;
-    }
-    return level;
+    return pool_core::xp::level(xp);
 }
 
 std::optional<std::array<std::size_t, 3>> hall_of(std::uint8_t t) {

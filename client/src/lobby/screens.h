@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace pool_client::screens {
 
@@ -36,6 +37,8 @@ struct Leaders {
     pool_core::proto::Scope scope;
     double asked = -std::numeric_limits<double>::infinity();
     bool refused = false;
+    std::optional<std::pair<float, float>> drag; // pointer y and scroll at the press
+    float scroll = 0;
 };
 
 struct ProfileEdit {

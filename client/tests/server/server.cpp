@@ -105,6 +105,23 @@ V2 v2(const nlohmann::json& j) {
     return V2{j.at("x").get<double>(), j.at("y").get<double>()};
 }
 
+// "claim": "bonus", {"quest": i}, {"ach": i} or "sky".
+ToServer read_claim(const nlohmann::json& w) {
+    namespace rw = pool_core::rewards;
+    if (w.is_string() && w == "bonus") return ToServer::Claim{{rw::Claim::Bonus{}}};
+    if (w.is_string() && w == "sky") return ToServer::Claim{{rw::Claim::Sky{}}};
+    if (w.contains("quest")) return ToServer::Claim{{rw::Claim::Quest{w.at("quest")}}};
+    return ToServer::Claim{{rw::Claim::Ach{w.at("ach")}}};
+}
+
+// "board": the scope tagged by "k" with its payload under "v".
+ToServer read_board(const nlohmann::json& s) {
+    const std::string k = s.at("k");
+    if (k == "country") return ToServer::Board{proto::Scope{proto::Scope::Country{s.at("v")}}};
+    if (k == "league") return ToServer::Board{proto::Scope{proto::Scope::League{s.at("v")}}};
+    return ToServer::Board{proto::Scope{proto::Scope::World{}}};
+}
+
 // The few client messages this server reads.
 std::optional<ToServer> read(const std::string& text) {
     const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
@@ -128,16 +145,35 @@ std::optional<ToServer> read(const std::string& text) {
         }
         if (t == "aim") return ToServer::Aim{j.at("angle"), j.at("power"), std::nullopt};
         if (t == "rps") return ToServer::Rps{j.at("hand")};
+        if (t == "rewards") return ToServer::Rewards{};
+        if (t == "claim") return read_claim(j.at("what"));
+        if (t == "board") return read_board(j.at("scope"));
     } catch (const std::exception&) {
         return std::nullopt;
     }
     return std::nullopt;
 }
 
+// The rewards of the one test account: a streak under way with today's bonus
+// and the first quest ready.
+pool_core::rewards::Board first_rewards() {
+    pool_core::rewards::Board b;
+    b.streak = 3;
+    b.ready = true;
+    b.played = 3;
+    b.won = 1;
+    b.stand = {12, 9, 1583, 4, 3, 2};
+    return b;
+}
+
 struct Conn {
     websocket::stream<tcp::socket> ws;
     std::string code; // the match of this connection
     bool closed = false;
+    pool_core::rewards::Board rewards = first_rewards();
+    std::int64_t coins = 1000;
+    std::int64_t owned = static_cast<std::int64_t>(pool_core::shop::free_mask());
+    pool_core::shop::Gear gear{};
 
     void send(const ToClient& m) {
         if (closed) return;
@@ -217,14 +253,7 @@ struct Conn {
 // Separate from the match flow above: each answers one client message kind
 // with what a real server would say, enough for the client's screens to move.
 
-struct Shopper {
-    std::int64_t coins = 1000;
-    std::int64_t owned = static_cast<std::int64_t>(pool_core::shop::free_mask());
-    pool_core::shop::Gear gear{};
-};
-
 std::mutex LOBBY_MU;
-std::map<const Conn*, Shopper> SHOPPERS;
 
 constexpr std::int64_t TAPE_ID = 42;
 
@@ -268,48 +297,39 @@ pool_core::tape::TapeRow tape_row(const pool_core::tape::Tape& t) {
     return r;
 }
 
-proto::Me profile(const Shopper& s) {
-    proto::Me me;
-    me.nick = "Tester";
-    me.code = "TESTER";
-    me.coins = s.coins;
-    me.owned = s.owned;
-    me.gear = s.gear;
-    return me;
-}
-
 void set_gear(pool_core::shop::Gear& g, std::uint8_t cat, std::uint8_t idx) {
     std::array<std::uint8_t*, 6> slots{&g.cue, &g.cloth, &g.balls, &g.trail, &g.pot, &g.frame};
     *slots[cat] = idx;
 }
 
+proto::Me me_of(const Conn& c);
+
 void answer_shop(Conn& c, const std::string& t, const nlohmann::json& j) {
-    Shopper& s = SHOPPERS[&c];
     const auto cat = j.value<std::uint8_t>("cat", 0);
     const auto idx = j.value<std::uint8_t>("idx", 0);
     if (cat >= pool_core::shop::CATEGORIES || idx >= pool_core::shop::count(cat)) {
         c.send(ToClient{proto::Error{"bad_item"}});
         return;
     }
-    const auto owned = static_cast<std::uint64_t>(s.owned);
+    const auto owned = static_cast<std::uint64_t>(c.owned);
     if (t == "buy") {
         const std::int64_t price = pool_core::shop::PRICES[cat][idx];
-        if (pool_core::shop::owns(owned, cat, idx) || price < 0 || price > s.coins) {
+        if (pool_core::shop::owns(owned, cat, idx) || price < 0 || price > c.coins) {
             c.send(ToClient{proto::Error{"shop_no_coins"}});
             return;
         }
-        s.coins -= price;
-        s.owned = static_cast<std::int64_t>(owned | pool_core::shop::bit(cat, idx));
+        c.coins -= price;
+        c.owned = static_cast<std::int64_t>(owned | pool_core::shop::bit(cat, idx));
         log("куплено " + std::to_string(cat) + "/" + std::to_string(idx));
     } else {
         if (!pool_core::shop::owns(owned, cat, idx)) {
             c.send(ToClient{proto::Error{"not_owned"}});
             return;
         }
-        set_gear(s.gear, cat, idx);
+        set_gear(c.gear, cat, idx);
         log("надето " + std::to_string(cat) + "/" + std::to_string(idx));
     }
-    c.send(ToClient{profile(s)});
+    c.send(ToClient{me_of(c)});
 }
 
 void answer_friends(Conn& c, const std::string& t, const nlohmann::json& j) {
@@ -385,8 +405,65 @@ bool answer_lobby(Conn& c, const std::string& text) {
     return true;
 }
 
+proto::Me me_of(const Conn& c) {
+    proto::Me me;
+    me.nick = "Tester";
+    me.coins = c.coins;
+    me.flag = "kz";
+    me.rating = 1583;
+    me.rated = 12;
+    me.code = "TESTER";
+    me.owned = c.owned;
+    me.gear = c.gear;
+    return me;
+}
+
+// "rewards": the account's rewards as they stand.
+void on_rewards(Conn& c) {
+    c.send(ToClient{proto::Rewards{c.rewards, 0}});
+}
+
+// "claim": pays what can be taken now and marks it taken; anything else is refused.
+void on_claim(Conn& c, const pool_core::rewards::Claim& what) {
+    namespace rw = pool_core::rewards;
+    const std::optional<std::int64_t> pay = c.rewards.reward(what);
+    if (!pay) {
+        c.send(ToClient{proto::Error{"bad_claim"}});
+        return;
+    }
+    if (std::holds_alternative<rw::Claim::Bonus>(what.what)) {
+        c.rewards.ready = false;
+    } else if (const auto* q = std::get_if<rw::Claim::Quest>(&what.what)) {
+        c.rewards.quests_taken |= static_cast<std::uint8_t>(1u << q->index);
+        ++c.rewards.stand.quests;
+    } else if (const auto* a = std::get_if<rw::Claim::Ach>(&what.what)) {
+        c.rewards.achs_taken |= 1u << a->index;
+    } else {
+        ++c.rewards.sky_paid;
+    }
+    c.coins += *pay;
+    log("награда выдана: " + std::to_string(*pay) + ", монет " + std::to_string(c.coins));
+    c.send(ToClient{proto::Rewards{c.rewards, *pay}});
+    c.send(ToClient{me_of(c)});
+}
+
+// "board": a few rows for any scope; a country's rows carry its flag.
+void on_board(Conn& c, const proto::Scope& scope) {
+    proto::Board b;
+    b.scope = scope;
+    std::string flag = "de";
+    if (const auto* k = std::get_if<proto::Scope::Country>(&scope.v)) flag = k->code;
+    const char* names[] = {"Marco", "Tester", "Lena", "Karim_07", "Wei"};
+    for (int i = 0; i < 5; ++i)
+        b.top.push_back(proto::Leader{names[i], 1700 - 20 * i, 90 - 5 * i, 40 + i, flag});
+    b.place = 2;
+    b.total = 4812;
+    log("таблица " + proto::write(scope));
+    c.send(ToClient{b});
+}
+
 void serve(tcp::socket sock) {
-    Conn c{websocket::stream<tcp::socket>(std::move(sock)), {}, false};
+    Conn c{websocket::stream<tcp::socket>(std::move(sock)), {}, false, first_rewards(), 1000};
     beast::error_code ec;
     c.ws.accept(ec);
     if (ec) return;
@@ -406,10 +483,7 @@ void serve(tcp::socket sock) {
             if (h->token.empty()) {
                 c.send(ToClient{proto::Anon{false}});
             } else {
-                proto::Me me;
-                me.nick = "Tester";
-                me.coins = 1000;
-                c.send(ToClient{me});
+                c.send(ToClient{me_of(c)});
             }
         } else if (auto* q = std::get_if<ToServer::Quick>(&msg->kind)) {
             if (!SW.refuse.empty()) {
@@ -437,6 +511,12 @@ void serve(tcp::socket sock) {
             MATCHES[c.code] = m;
             c.send(ToClient{s});
             log("партия " + c.code + " началась");
+        } else if (std::holds_alternative<ToServer::Rewards>(msg->kind)) {
+            on_rewards(c);
+        } else if (auto* cl = std::get_if<ToServer::Claim>(&msg->kind)) {
+            on_claim(c, cl->what);
+        } else if (auto* bd = std::get_if<ToServer::Board>(&msg->kind)) {
+            on_board(c, bd->scope);
         } else if (auto* r = std::get_if<ToServer::Resume>(&msg->kind)) {
             auto it = MATCHES.find(r->code);
             if (SW.never_resume) {
