@@ -185,6 +185,44 @@ std::optional<std::string> first_snap(const screens::Act& a, double& delay) {
 
 } // namespace
 
+namespace {
+
+// The PIN pad and photo editor previews. Neither writes anything: the pad's
+// settings are not stored while its preview runs.
+void preview_account(Client& c, double now) {
+    const Cli& o = c.cli;
+    if (o.pin_screen) {
+        const double wall = c.host.wall ? c.host.wall() : 0;
+        c.screen = Screen::Pin{pin::sample(*o.pin_screen, c.settings.kids, wall, now)};
+        c.snaps.at(now + 1.2, "pin-" + *o.pin_screen);
+    }
+    if (!o.photo_screen) return;
+    const std::string& v = *o.photo_screen;
+    if (v == "profile" || v == "profile-pgs") {
+        screens::ProfileEdit e = screens::ProfileEdit::create(o.name, "kz");
+        e.code = "K7Q2MX";
+        e.signed_in = true;
+        e.pgs = v == "profile-pgs";
+        c.screen = Screen::Profile{std::move(e)};
+        c.snaps.at(now + 1.2, "profile-photo");
+        return;
+    }
+    auto e = std::make_unique<photo_screen::PhotoEdit>();
+    e->consent_row = true;
+    if (v != "pick") {
+        // Only a regular, bounded file; its header is checked before any pixels.
+        auto bytes = photo_screen::read_picture(v);
+        if (!bytes)
+            diag::line("photo_screen: " + v + ": " + bytes.error());
+        else
+            e->load(*bytes);
+    }
+    c.screen = Screen::Photo{std::move(e)};
+    c.snaps.at(now + 1.2, "photo-sample");
+}
+
+} // namespace
+
 std::unique_ptr<Client> start(Cli cli, Host host, double start_time) {
     auto c = std::make_unique<Client>();
     c->host = std::move(host);
@@ -222,6 +260,7 @@ std::unique_ptr<Client> start(Cli cli, Host host, double start_time) {
                        !o.delete_screen && !o.rewards_screen && !o.hall_screen && !o.shop_screen &&
                        !o.pin_screen && !o.photo_screen && !o.intro_screen && !o.wait_screen;
     c->act(std::move(first), start_time);
+    preview_account(*c, start_time);
 
     std::optional<std::pair<std::string, std::string>> seat = seat::load();
     if (plain && seat) {
@@ -308,6 +347,9 @@ int run(int argc, char** argv) {
         c->frame(now, dt);
         if (!faces_ready) faces_ready = typeset::ready(text::current() == text::Lang::Zh);
     }
+    // Closing the window while a slider drags leaves the settings like Back: stored first.
+    if (auto* s = c->screen.get<Screen::Settings>(); s && s->view.dragged())
+        c->act(screens::Act::Back{}, window::time());
     c.reset();
     window::close();
     return 0;
