@@ -210,8 +210,8 @@ void pin_screen(screens::Act& out, const ui::Font& font, const screens::Layout& 
         if (t >= 0 && t < 1) shake = float(1 - t) * std::sin(40 * float(t)) * 0.22f * u;
     }
     for (std::size_t i = 0; i < 4; ++i) {
-        // Digits fill from the reading side.
-        const std::size_t slot = ui::arabic() ? 3 - i : i;
+        // Digits run left to right in every language, as on a phone's keypad.
+        const std::size_t slot = i;
         const ui::Rect cell{cx - 3.125f * u + float(slot) * 1.65f * u + shake, top + 3.8f * u,
                             1.3f * u, 1.6f * u};
         ui::rrect(cell, 0.3f * u, {0.06f, 0.09f, 0.22f, 0.85f}, {0.03f, 0.05f, 0.14f, 0.9f});
@@ -229,7 +229,7 @@ void pin_screen(screens::Act& out, const ui::Font& font, const screens::Layout& 
     bool erase = false;
     for (std::size_t k = 0; k < KEYS.size(); ++k) {
         if (KEYS[k].empty()) continue;
-        const std::size_t col = ui::arabic() ? 2 - k % 3 : k % 3;
+        const std::size_t col = k % 3;
         const ui::Rect r{cx - 2.425f * u + float(col) * 1.7f * u,
                          top + 6 * u + float(k / 3) * 1.7f * u, 1.45f * u, 1.45f * u};
         const bool del = k == 11;
