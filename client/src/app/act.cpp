@@ -5,6 +5,7 @@
 #include "client/src/app/lib.h"
 #include "client/src/kit/locale.h"
 #include "client/src/kit/text.h"
+#include "client/src/lobby/deletion.h"
 #include "client/src/lobby/rematch.h"
 #include "client/src/offline/coach.h"
 #include "client/src/offline/crew.h"
@@ -28,7 +29,6 @@ constexpr std::string_view VERSION = "0.1.4";
 constexpr std::string_view STORE_PAGE = "https://apps.vorlane.net/app/vorlane";
 constexpr std::string_view DEVELOPER_PAGE = "https://apps.vorlane.net/developer/vorlane";
 constexpr std::string_view SUPPORT_MAIL = "support@vorlane.net";
-constexpr std::string_view LOGINS_PAGE = "https://vorlane.net/id/logins?rp=vorlane";
 
 constexpr text::Row STATS_OFF{
     "Статистика выключена",      "Statistics turned off",    "统计已关闭",
@@ -139,6 +139,12 @@ void Client::effect(A& a, double now) {
             } else if constexpr (std::is_same_v<T, A::CodeEntry>) {
                 screen = Screen::Code{screens::CodeView{{}, x.kind}};
             } else if constexpr (std::is_same_v<T, A::Back>) {
+                // A slider let go by leaving: its value is stored before the screen goes.
+                if (auto* s = screen.get<Screen::Settings>(); s && s->view.dragged()) {
+                    s->view.dragging = {};
+                    A save = A::SaveControls{true, s->view.copy};
+                    effect(save, now);
+                }
                 theater.reset();
                 leave_play(now);
                 retry_delay = 5;
@@ -223,6 +229,7 @@ void Client::effect(A& a, double now) {
                     e.avatar = p->avatar;
                     e.code = p->code;
                     e.pgs = p->pgs;
+                    e.signed_in = !p->deleting;
                 } else {
                     e = screens::ProfileEdit::create(cli.name, "");
                 }
@@ -468,13 +475,10 @@ void Client::open_about(std::uint8_t which, double now) {
 }
 
 void Client::open_logins(double now) {
-    diag::line("открываю " + std::string(LOGINS_PAGE));
-    if (pool_core::Status s = account::open_url(LOGINS_PAGE); !s) {
+    diag::line("открываю " + std::string(screens::LOGINS_PAGE));
+    if (pool_core::Status s = account::open_url(screens::LOGINS_PAGE); !s) {
         diag::line("способы входа: " + s.error());
-        std::string_view shown = LOGINS_PAGE;
-        shown.remove_prefix(shown.find("://") + 3);
-        shown = shown.substr(0, shown.find('?'));
-        say(std::string(shown), false, now);
+        say(std::string(screens::logins_shown()), false, now);
     }
 }
 

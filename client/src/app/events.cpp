@@ -220,7 +220,7 @@ void Client::on_down(const std::string& reason, double now) {
         return;
     case 12:
         if (auto& e = screen.get<Screen::Photo>()->edit) {
-            e->stage = e->has_picture ? 1 : 0;
+            e->stage = e->has_picture() ? 1 : 0;
             e->removing = false;
             e->error = text::closed(reason);
         }

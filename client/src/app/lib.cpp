@@ -315,6 +315,9 @@ int run(int argc, char** argv) {
         c->frame(now, dt);
         if (!faces_ready) faces_ready = typeset::ready(text::current() == text::Lang::Zh);
     }
+    // Closing the window while a slider drags leaves the settings like Back: stored first.
+    if (auto* s = c->screen.get<Screen::Settings>(); s && s->view.dragged())
+        c->act(screens::Act::Back{}, window::time());
     c.reset();
     window::close();
     return 0;

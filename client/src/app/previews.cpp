@@ -3,6 +3,7 @@
 #include "client/src/app/diag.h"
 #include "client/src/app/lib.h"
 #include "client/src/lobby/hub.h"
+#include "client/src/lobby/pin.h"
 #include "client/src/social/tapes.h"
 #include "client/src/table/play.h"
 #include "core/src/ladder.h"
@@ -154,9 +155,7 @@ void sample_account(Client& c, std::int64_t coins, bool gear) {
 
 void pin(Client& c, double now) {
     if (!c.cli.pin_screen) return;
-    pin::PinView v;
-    v.goal = c.settings.kids.engaged() ? 4 : 1;
-    c.screen = Screen::Pin{std::move(v)};
+    c.screen = Screen::Pin{pin::sample(*c.cli.pin_screen, c.settings.kids, wall(c), now)};
     c.snaps.at(now + 1.2, label("pin", *c.cli.pin_screen));
 }
 
@@ -253,15 +252,21 @@ void apply(Client& c, double now) {
         if (v == "profile" || v == "profile-pgs") {
             screens::ProfileEdit e = screens::ProfileEdit::create(o.name, std::string(SAMPLE_FLAG));
             e.code = SAMPLE_CODE;
+            e.signed_in = true;
             e.pgs = v == "profile-pgs";
             c.screen = Screen::Profile{std::move(e)};
             c.snaps.at(now + 1.2, "profile-photo");
         } else {
             auto e = std::make_unique<photo_screen::PhotoEdit>();
             e->profile = screens::ProfileEdit::create(o.name, std::string(SAMPLE_FLAG));
+            e->consent_row = true;
             if (v != "pick") {
-                auto bytes = pool_platform::os::read_file(v);
-                if (!bytes) diag::line("photo_screen: " + v + ": " + bytes.error().text);
+                // Only a regular, bounded file; its header is checked before any pixels.
+                auto bytes = photo_screen::read_picture(v);
+                if (!bytes)
+                    diag::line("photo_screen: " + v + ": " + bytes.error());
+                else
+                    e->load(*bytes);
             }
             c.screen = Screen::Photo{std::move(e)};
             c.snaps.at(now + 1.2, "photo-sample");
