@@ -1,4 +1,5 @@
 #include "client/src/app/lib.h"
+#include "client/src/app/offline.h"
 
 #include "client/src/app/account.h"
 #include "client/src/app/diag.h"
@@ -212,7 +213,6 @@ std::unique_ptr<Client> start(Cli cli, Host host, double start_time) {
     c->duel_index = std::min<std::uint64_t>(cli.table, 29);
     c->stats = stats::Stats::load(quiet, stats::config_of(cli));
     c->path.off = quiet;
-    c->path.fresh = c->lessons == 0;
     c->path.mark("open");
     c->cli = std::move(cli);
     const Cli& o = c->cli;
@@ -222,6 +222,9 @@ std::unique_ptr<Client> start(Cli cli, Host host, double start_time) {
                        !o.delete_screen && !o.rewards_screen && !o.hall_screen && !o.shop_screen &&
                        !o.pin_screen && !o.photo_screen && !o.intro_screen && !o.wait_screen;
     c->act(std::move(first), start_time);
+    // First-time only when the options' own first request left the lessons untouched.
+    c->path.fresh = c->lessons == 0;
+    offline::previews(*c, start_time);
 
     std::optional<std::pair<std::string, std::string>> seat = seat::load();
     if (plain && seat) {
