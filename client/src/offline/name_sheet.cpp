@@ -36,10 +36,7 @@ char32_t code_of(const screens::Key& k) {
 
 } // namespace
 
-SheetOut name_sheet(const ui::Font& font, const SheetLook& look, NameEdit& e, const ui::Input& in) {
-    const float W = look.w, H = look.h, u = look.u;
-    SheetOut out;
-    pool_platform::draw::rect({0, 0, W, H}, {0.0314f, 0.0431f, 0.0627f, 0.94f});
+void name_keys(NameEdit& e, SheetOut& out) {
     for (char32_t c : input::typed())
         if (e.type_char(c)) out.edited = true;
     if (input::key_pressed(input::Key::Backspace)) {
@@ -47,12 +44,18 @@ SheetOut name_sheet(const ui::Font& font, const SheetLook& look, NameEdit& e, co
         out.edited = true;
     }
     if (input::key_pressed(input::Key::Enter)) out.done = true;
+}
+
+void name_sheet(const ui::Font& font, const SheetLook& look, NameEdit& e, const ui::Input& in,
+                SheetOut& out) {
+    const float W = look.w, H = look.h, u = look.u;
+    pool_platform::draw::rect({0, 0, W, H}, {0.0314f, 0.0431f, 0.0627f, 0.94f});
     if (ui::button(font, text::pick(CANCEL), {0.5f * u, 0.5f * u, 3.6f * u, 1.1f * u},
                    ui::Style::Glass, true, in) ||
         input::key_pressed(input::Key::Escape)) {
         out.cancel = true;
         out.done = false;
-        return out;
+        return;
     }
     typeset::set_line(true, font, look.title, W / 2, 1.05f * u, 0.6f * u, WHITE, 1, 0.4f * W);
     const float s = std::min(4.8f * u, 0.3f * W);
@@ -76,7 +79,6 @@ SheetOut name_sheet(const ui::Font& font, const SheetLook& look, NameEdit& e, co
         out.edited = true;
         if (e.press(code_of(*k))) out.done = true;
     }
-    return out;
 }
 
 } // namespace pool_client::practice

@@ -23,6 +23,11 @@ struct SheetLook {
     float w = 0, h = 0, u = 0;
 };
 
-SheetOut name_sheet(const ui::Font& font, const SheetLook& look, NameEdit& e, const ui::Input& in);
+// The physical keyboard first (typed characters, Backspace, Enter), so the caller
+// judges the text as it now stands before the sheet is drawn.
+void name_keys(NameEdit& e, SheetOut& out);
+// Draws the sheet and adds its controls to `out`.
+void name_sheet(const ui::Font& font, const SheetLook& look, NameEdit& e, const ui::Input& in,
+                SheetOut& out);
 
 } // namespace pool_client::practice

@@ -294,12 +294,14 @@ void name_entry(const ui::Font& font, const Frame& f, PartyView& v) {
     v.naming.reset();
     using K = NameTarget::Kind;
     const bool group = n.target.kind == K::NewGroup || n.target.kind == K::RenameGroup;
-    const std::string trimmed = trim(n.edit.text);
-    const bool ok = name_ok(trimmed);
+    practice::SheetOut o;
+    practice::name_keys(n.edit, o);
+    if (o.edited) n.error.reset();
+    const bool ok = name_ok(trim(n.edit.text));
     practice::SheetLook look{
         text::pick(group ? GROUP_NAME : PLAYER_NAME), ok, std::nullopt, f.w, f.h, f.u};
     if (n.error) look.warning = *n.error;
-    const practice::SheetOut o = practice::name_sheet(font, look, n.edit, f.in);
+    practice::name_sheet(font, look, n.edit, f.in, o);
     if (o.cancel) return;
     if (o.edited) n.error.reset();
     if (!o.done || !ok) {
@@ -648,12 +650,19 @@ void screen(Act& out, const ui::Font& font, const Frame& f, PartyView& v) {
     case PartyPage::Game: break;
     }
     ui::BLOCKED = entry;
+    // A sheet the page opened in this frame shows without the click that opened it,
+    // which would otherwise land on its keyboard or buttons.
+    Frame sf = f;
+    if (!sheet) {
+        sf.in.pointer = sf.in.press_at = {-1e6f, -1e6f};
+        sf.in.pressed = sf.in.released = sf.in.down = false;
+    }
     if (v.naming)
-        name_entry(font, f, v);
+        name_entry(font, sf, v);
     else if (v.confirm)
-        confirmation(font, f, v);
+        confirmation(font, sf, v);
     else if (v.sheet)
-        player_sheet(font, f, v);
+        player_sheet(font, sf, v);
 }
 
 void result(Act& out, const ui::Font& font, const Frame& f, PartyView& v) {

@@ -386,6 +386,8 @@ void layouts_modal(const ui::Font& font, const view::Layout& l, Practice& p, flo
 void name_entry(const ui::Font& font, const view::Layout& l, Practice& p, const ui::Input& in) {
     NameEdit e = std::move(*p.edit);
     p.edit.reset();
+    SheetOut o;
+    name_keys(e, o);
     const std::string trimmed = [&] {
         const auto b = e.text.find_first_not_of(" \t");
         if (b == std::string::npos) return std::string();
@@ -397,7 +399,7 @@ void name_entry(const ui::Font& font, const view::Layout& l, Practice& p, const 
         if (s.name == trimmed) exists = true;
     SheetLook look{text::pick(NAME), ok, std::nullopt, l.size.x, l.size.y, l.font};
     if (p.layouts.size() >= MAX_LAYOUTS && !exists) look.warning = text::pick(LIMIT);
-    const SheetOut o = name_sheet(font, look, e, in);
+    name_sheet(font, look, e, in, o);
     if (o.cancel) return;
     if (o.done && may_store(p.layouts, e.text)) {
         p.store_layout(e.text);
