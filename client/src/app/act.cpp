@@ -432,7 +432,8 @@ void Client::start_tutorial(double now) {
     act(A::Practice{}, now);
     if (screen.is<Screen::Practice>()) tutor::begin(*this, now);
     lessons |= coach::TUTORIAL;
-    if (!coach::store(lessons))
+    // A preview leaves the device's lesson memory as it was.
+    if (!cli.tutorial_screen && !coach::store(lessons))
         diag::line(
             "учебный удар: отметка не сохранилась — на следующем запуске он покажется снова");
 }

@@ -242,11 +242,14 @@ void Client::table_step(double now, double dt) {
         p.hits.clear();
         return;
     }
-    if (auto* s = screen.get<Screen::Party>(); s && s->view && s->view->match) {
-        play::Play& p = s->view->match->play;
-        if (p.advance(dt, now)) snaps.at(now + 0.15, "party-shot" + std::to_string(p.game.shots));
-        if (sound && !p.hits.empty()) sound->play(p.hits);
-        p.hits.clear();
+    if (auto* s = screen.get<Screen::Party>(); s && s->view) {
+        if (s->view->match) {
+            play::Play& p = s->view->match->play;
+            if (p.advance(dt, now))
+                snaps.at(now + 0.15, "party-shot" + std::to_string(p.game.shots));
+            if (sound && !p.hits.empty()) sound->play(p.hits);
+            p.hits.clear();
+        }
         s->view->settle();
         if (s->view->note) {
             say(std::move(s->view->note->first), s->view->note->second, now);
@@ -574,7 +577,7 @@ void Client::analytics_step(double now, double dt) {
     // 2: funnel flags and marks.
     path.locked = kids_engaged();
     const auto* pr = screen.get<Screen::Practice>();
-    const bool tutorial = false; // the tutorial's state lives with the practice screen
+    const bool tutorial = pr && pr->view && pr->view->tutor;
     if (pr && !tutorial) path.mark("practice");
     if (const play::Play* p = match()) {
         if (p->game.winner) {

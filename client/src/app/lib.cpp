@@ -220,13 +220,14 @@ std::unique_ptr<Client> start(Cli cli, Host host, double start_time) {
     c->duel_index = std::min<std::uint64_t>(cli.table, 29);
     c->stats = stats::Stats::load(quiet, stats::config_of(cli));
     c->path.off = quiet;
-    c->path.fresh = c->lessons == 0;
     c->path.mark("open");
     c->cli = std::move(cli);
     const Cli& o = c->cli;
 
     const bool plain = first.is<screens::Act::None>() && !o.autoplay && !previewing(o);
     c->act(std::move(first), start_time);
+    // First-time only when the options' own first request left the lessons untouched.
+    c->path.fresh = c->lessons == 0;
     previews::pin(*c, start_time);
 
     std::optional<std::pair<std::string, std::string>> seat = seat::load();

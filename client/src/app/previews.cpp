@@ -2,6 +2,7 @@
 
 #include "client/src/app/diag.h"
 #include "client/src/app/lib.h"
+#include "client/src/app/offline.h"
 #include "client/src/lobby/hub.h"
 #include "client/src/lobby/pin.h"
 #include "client/src/social/tapes.h"
@@ -333,19 +334,8 @@ void apply(Client& c, double now) {
     // 13: the intro card.
     if (o.intro_screen) intro_row(c, *o.intro_screen, now);
 
-    // 14: practice.
-    if (o.practice_screen) {
-        c.act(A::Practice{}, now);
-        c.snaps.at(now + 1.2, label("practice", *o.practice_screen));
-    }
-
-    // 15: the party.
-    if (o.party_screen) {
-        const std::string_view v = *o.party_screen;
-        c.act(A::OpenParty{}, now);
-        if (v == "result" || v == "game") c.act(A::PartyStart{}, now);
-        c.snaps.at(now + 1.2, label("party", v));
-    }
+    // 14 and 15: practice and the party, from their screens' own fixtures.
+    offline::previews(c, now);
 
     // 17: awards.
     if (o.sample_award) {
