@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <variant>
@@ -129,8 +130,10 @@ TEST(TableScene, LooksBallsAndShadows) {
 
     Play jump = scene("jump", 1);
     jump.angle = 0.0997; // over the 9 towards the 1
-    jump.power = 1.0;
+    jump.power = 0.62;
     jump.lift = 0.85;
+    // The 9 a hand's width ahead: the lifted cue ball clears it.
+    jump.game.balls[9] = V2{-40.0 + 18.5 * std::cos(0.0997), 18.5 * std::sin(0.0997)};
     jump.refresh_flight();
     shoot(s, jump, "flight");
 
