@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "client/src/table/balls.h"
 #include "client/src/table/cue_art.h"
@@ -65,6 +66,26 @@ TEST_F(Hud, NamesStakesAndGroups) {
     // The practice table has only its strip.
     p.practice = true;
     EXPECT_TRUE(hud_of(p).empty());
+}
+
+TEST_F(Hud, TurnRingRunsRedInTheLastQuarter) {
+    Play p = *pool_client::play::sample("spread", 3);
+    p.clock_start = 0;
+    p.clock_s = 30;
+    const auto l = pool_client::view::Layout::build(852, 393, {true, 4.2f, 15});
+    const auto reds = [&](double now) {
+        draw::take_recording();
+        pool_client::hud::panels(kit_test::fonts().main, art, l, p, now);
+        std::size_t n = 0;
+        for (const auto& r : draw::take_recording())
+            n += std::abs(r.color.r - 1.0f) < 1e-3f && std::abs(r.color.g - 0.36f) < 1e-3f &&
+                 std::abs(r.color.b - 0.42f) < 1e-3f;
+        return n;
+    };
+    const std::size_t base = reds(3.0); // the opponent's aura capsule may be red too
+    EXPECT_GT(reds(23.0), base);        // a quarter left: red
+    p.link_down = true;                 // no clock shown: a whole gold ring
+    EXPECT_EQ(reds(23.0), base);
 }
 
 TEST_F(Hud, CaptionPrefersReplayThenStatus) {
