@@ -153,6 +153,20 @@ TEST(TableScene, LooksBallsAndShadows) {
     kids.game.rules.pockets = Pockets::Kids;
     shoot(s, kids, "kids");
 
+    // The backdrop is not filled under the table, so nothing of what lay
+    // there before may show through it.
+    {
+        draw::clear({1, 0, 1, 1});
+        pool_client::view::draw_play(s.main, s.art, s.table.meshes, l, spread, 3.0);
+        const auto under = draw::capture();
+        ASSERT_TRUE(under);
+        std::size_t magenta = 0;
+        for (std::size_t i = 0; i + 3 < under->pixels.size(); i += under->channels)
+            magenta +=
+                under->pixels[i] > 200 && under->pixels[i + 1] < 60 && under->pixels[i + 2] > 200;
+        EXPECT_EQ(magenta, 0u);
+        window::next_frame();
+    }
     // A full frame's time under the software renderer.
     {
         const auto t0 = std::chrono::steady_clock::now();
