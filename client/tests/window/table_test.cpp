@@ -147,6 +147,17 @@ TEST(TableScene, LooksBallsAndShadows) {
         m.game.rules.pockets = kind;
         shoot(s, m, name);
     }
+    // On the 8 with a bank rule and a called pocket: the rails to touch glow,
+    // and one just touched flashes.
+    Play rails = scene("spread", 12);
+    rails.game.turn = 0;
+    for (std::size_t b = 1; b < 8; ++b) rails.game.balls[b].reset();
+    rails.game.rules.bank = pool_core::ladder::Bank::Touch;
+    rails.game.rules.rail_all = false;
+    rails.game.rules.picked = false;
+    rails.call = 5;
+    rails.rail_flash = std::pair<std::uint8_t, double>{2, 2.95};
+    shoot(s, rails, "rails");
     Play street = scene("spread", 65);
     shoot(s, street, "street");
     Play kids = scene("spread", 66);
