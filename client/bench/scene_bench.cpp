@@ -4,6 +4,7 @@
 
 #include "client/src/offline/party.h"
 #include "client/src/table/balls.h"
+#include "client/src/table/fx.h"
 #include "client/src/table/play.h"
 #include "client/src/table/tables.h"
 #include "client/src/table/view.h"
@@ -37,6 +38,35 @@ void BM_SceneFrameBreakMidFlight(benchmark::State& state) {
     draw::end_recording();
 }
 BENCHMARK(BM_SceneFrameBreakMidFlight)->Unit(benchmark::kMicrosecond);
+
+// The whole match frame's draw lists: scene, player panels with the stake,
+// the potted list and the intro card over it.
+void BM_MatchFrameWithHud(benchmark::State& state) {
+    pool_client::play::LOG = false;
+    auto p = *pool_client::play::sample("spread", 12);
+    p.stake = 250;
+    p.last_pots = {3, 11};
+    p.last_pots_at = 0.0;
+    p.trends.aura = {1250, -400};
+    auto font = pool_platform::text::load(pool_platform::assets::font_main(), "main");
+    const auto& main = std::get<pool_platform::text::Font>(font);
+    pool_client::balls::BallArt art;
+    const auto table = pool_client::tables::Table::create(12);
+    const auto l = pool_client::view::Layout::build(1280, 720, {true, 4.21852725f, 15});
+    pool_client::fx::Intro intro;
+    intro.names = p.names;
+    intro.stake = 250;
+    intro.prize = 500;
+    intro.start = -1.0;
+    draw::begin_recording(1280, 720);
+    for (auto _ : state) {
+        pool_client::view::draw_play(main, art, table.meshes, l, p, 1.0);
+        intro.draw(main, l.font, 1280, 720, 1.0);
+        benchmark::DoNotOptimize(draw::take_recording());
+    }
+    draw::end_recording();
+}
+BENCHMARK(BM_MatchFrameWithHud)->Unit(benchmark::kMicrosecond);
 
 void BM_TableNewAllLooks(benchmark::State& state) {
     for (auto _ : state) {

@@ -335,6 +335,8 @@ void Client::autoplay_step(play::Play& p, double now) {
     if (g.turn != p.seat || g.winner || p.end != play::END_NONE || p.spectator || p.replay ||
         p.rewatch || p.shot_sent || !link || p.link_down)
         return;
+    // It waits for the intro card to end (its end time lands in autoplay_at).
+    if (intro) return;
     const std::string n = std::to_string(g.shots + 1);
 
     if (g.in_hand != pool_core::rules::InHand::No &&

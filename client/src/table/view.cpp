@@ -1229,9 +1229,34 @@ void draw_play(const pool_platform::text::Font& font, balls::BallArt& art,
     const Frame f{l, p, now, s, R, input_active, cue_shown, call_wanted, carried};
 
     // 2. Background and a warm lamp over the table.
-    ui::scene(background_of(p.table), l.size.x, l.size.y, now, 0.6f);
-    ui::glow(0.5f * l.size.x, 0.48f * l.size.y, 0.55f * std::min(l.size.x, 1.6f * l.size.y),
-             {1.0f, 0.91f, 0.71f, 0.1f});
+    const auto backdrop = [&] {
+        ui::scene(background_of(p.table), l.size.x, l.size.y, now, 0.6f);
+        ui::glow(0.5f * l.size.x, 0.48f * l.size.y, 0.55f * std::min(l.size.x, 1.6f * l.size.y),
+                 {1.0f, 0.91f, 0.71f, 0.1f});
+    };
+    if (draw::recording()) {
+        backdrop();
+    } else {
+        // The opaque table hides half the window: the software renderer fills
+        // the backdrop only around it (the hole stays 1.5 cm inside the rail's
+        // rounded corners).
+        const float d =
+            pool_platform::window::dpi_scale() > 0 ? pool_platform::window::dpi_scale() : 1.0f;
+        const float Wd = std::round(l.size.x * d), Hd = std::round(l.size.y * d);
+        const float x0 = std::clamp(std::ceil((l.table_at.x - 144 * s) * d), 0.0f, Wd),
+                    x1 = std::clamp(std::floor((l.table_at.x + 144 * s) * d), x0, Wd),
+                    y0 = std::clamp(std::ceil((l.table_at.y - 81 * s) * d), 0.0f, Hd),
+                    y1 = std::clamp(std::floor((l.table_at.y + 81 * s) * d), y0, Hd);
+        const std::array<Rect, 4> strips = {Rect{0, 0, Wd, y0}, Rect{0, y1, Wd, Hd - y1},
+                                            Rect{0, y0, x0, y1 - y0},
+                                            Rect{x1, y0, Wd - x1, y1 - y0}};
+        for (const Rect& r : strips) {
+            if (r.w <= 0 || r.h <= 0) continue;
+            draw::clip(r);
+            backdrop();
+        }
+        draw::clip(std::nullopt);
+    }
     // 3. Rack tray.
     if (l.rack && !p.practice) tray(f, art);
     // 4. The table.

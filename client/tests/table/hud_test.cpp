@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "client/src/table/balls.h"
 #include "client/src/table/cue_art.h"
@@ -65,6 +66,26 @@ TEST_F(Hud, NamesStakesAndGroups) {
     // The practice table has only its strip.
     p.practice = true;
     EXPECT_TRUE(hud_of(p).empty());
+}
+
+TEST_F(Hud, TurnRingRunsRedInTheLastQuarter) {
+    Play p = *pool_client::play::sample("spread", 3);
+    p.clock_start = 0;
+    p.clock_s = 30;
+    const auto l = pool_client::view::Layout::build(852, 393, {true, 4.2f, 15});
+    const auto reds = [&](double now) {
+        draw::take_recording();
+        pool_client::hud::panels(kit_test::fonts().main, art, l, p, now);
+        std::size_t n = 0;
+        for (const auto& r : draw::take_recording())
+            n += std::abs(r.color.r - 1.0f) < 1e-3f && std::abs(r.color.g - 0.36f) < 1e-3f &&
+                 std::abs(r.color.b - 0.42f) < 1e-3f;
+        return n;
+    };
+    const std::size_t base = reds(3.0); // the opponent's aura capsule may be red too
+    EXPECT_GT(reds(23.0), base);        // a quarter left: red
+    p.link_down = true;                 // no clock shown: a whole gold ring
+    EXPECT_EQ(reds(23.0), base);
 }
 
 TEST_F(Hud, CaptionPrefersReplayThenStatus) {
@@ -187,6 +208,40 @@ TEST_F(Hud, IntroTextsAndFlights) {
     EXPECT_FALSE(draw::take_recording().empty());
     f.draw(5, 1.03); // 0.055 * 5 + 0.75 after the start every coin has landed
     EXPECT_TRUE(draw::take_recording().empty());
+}
+
+TEST_F(Hud, ClothPrintAndSixSevenChase) {
+    Play p = *pool_client::play::sample("spread", 3);
+    const auto l = pool_client::view::Layout::build(852, 393, {true, 4.2f, 15});
+    const auto frame = [&](double now) {
+        draw::take_recording();
+        pool_client::view::draw_play(kit_test::fonts().main, art, {}, l, p, now);
+        return draw::take_recording();
+    };
+    const auto texts_of = [](const std::vector<draw::Record>& rec) {
+        std::vector<std::string> out;
+        for (const auto& r : rec)
+            if (r.shape == draw::Shape::Text) out.push_back(r.text);
+        return out;
+    };
+    EXPECT_TRUE(has(texts_of(frame(3.0)), "VORLANE"));
+    // The street table: names of 3 and 4 bytes pick chalk lines 3 and 0.
+    p.table = 65;
+    p.names = {"Ann", "Bobo"};
+    auto t = texts_of(frame(3.0));
+    EXPECT_FALSE(has(t, "VORLANE"));
+    EXPECT_TRUE(has(t, pool_client::text::chalk_dream4()));
+    EXPECT_TRUE(has(t, pool_client::text::chalk_dream1()));
+    // The chase: 48 coloured pieces while it runs, none after.
+    const float w = std::max(0.22f * l.font, 3.0f);
+    const auto pieces = [&](const std::vector<draw::Record>& rec) {
+        std::size_t n = 0;
+        for (const auto& r : rec) n += r.shape == draw::Shape::Line && r.args[4] == w;
+        return n;
+    };
+    p.trends.egg_until = 5.0;
+    EXPECT_EQ(pieces(frame(3.0)), 48u);
+    EXPECT_EQ(pieces(frame(5.5)), 0u);
 }
 
 TEST_F(Hud, SparkleRaysAndTransparency) {

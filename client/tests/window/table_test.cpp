@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <variant>
@@ -121,8 +122,10 @@ TEST(TableScene, LooksBallsAndShadows) {
 
     Play jump = scene("jump", 1);
     jump.angle = 0.0997; // over the 9 towards the 1
-    jump.power = 1.0;
+    jump.power = 0.62;
     jump.lift = 0.85;
+    // The 9 a hand's width ahead: the lifted cue ball clears it.
+    jump.game.balls[9] = V2{-40.0 + 18.5 * std::cos(0.0997), 18.5 * std::sin(0.0997)};
     jump.refresh_flight();
     shoot(s, jump, "flight");
 
@@ -136,12 +139,37 @@ TEST(TableScene, LooksBallsAndShadows) {
         m.game.rules.pockets = kind;
         shoot(s, m, name);
     }
+    // On the 8 with a bank rule and a called pocket: the rails to touch glow,
+    // and one just touched flashes.
+    Play rails = scene("spread", 12);
+    rails.game.turn = 0;
+    for (std::size_t b = 1; b < 8; ++b) rails.game.balls[b].reset();
+    rails.game.rules.bank = pool_core::ladder::Bank::Touch;
+    rails.game.rules.rail_all = false;
+    rails.game.rules.picked = false;
+    rails.call = 5;
+    rails.rail_flash = std::pair<std::uint8_t, double>{2, 2.95};
+    shoot(s, rails, "rails");
     Play street = scene("spread", 65);
     shoot(s, street, "street");
     Play kids = scene("spread", 66);
     kids.game.rules.pockets = Pockets::Kids;
     shoot(s, kids, "kids");
 
+    // The backdrop is not filled under the table, so nothing of what lay
+    // there before may show through it.
+    {
+        draw::clear({1, 0, 1, 1});
+        pool_client::view::draw_play(s.main, s.art, s.table.meshes, l, spread, 3.0);
+        const auto under = draw::capture();
+        ASSERT_TRUE(under);
+        std::size_t magenta = 0;
+        for (std::size_t i = 0; i + 3 < under->pixels.size(); i += under->channels)
+            magenta +=
+                under->pixels[i] > 200 && under->pixels[i + 1] < 60 && under->pixels[i + 2] > 200;
+        EXPECT_EQ(magenta, 0u);
+        window::next_frame();
+    }
     // A full frame's time under the software renderer.
     {
         const auto t0 = std::chrono::steady_clock::now();
