@@ -17,20 +17,6 @@ void send_online(void* ctx, play::Play&, pool_core::proto::ToServer msg) {
 } // namespace
 
 screens::Act Client::draw(double now, float wheel_steps) {
-    if (screen.is<Screen::Bracket>()) {
-        const bracket::Shown shown = bracket::shown(*this, now);
-        if (std::holds_alternative<bracket::Closes>(shown)) return screens::Act::Back{};
-        const auto* w = std::get_if<bracket::WatchedTable>(&shown);
-        if (w && art && table_meshes && main_font) {
-            const auto [sw, sh] = host.size ? host.size() : std::pair<float, float>{1280, 720};
-            const play::Play& p = *w->play;
-            const bool nine = p.game.mode == pool_core::rules::Mode::Nine;
-            const auto l = view::Layout::build(sw, sh, {true, float(p.radius()), nine ? 9 : 15});
-            table_meshes->set_pockets(p.game.rules.pockets);
-            view::draw_play(*main_font, *art, table_meshes->meshes, l, p, now);
-        }
-        return screens::Act{};
-    }
     if (auto* s = screen.get<Screen::Play>(); s && s->p) {
         play::Play& p = *s->p;
         const auto [w, h] = host.size ? host.size() : std::pair<float, float>{1280, 720};
