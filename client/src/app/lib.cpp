@@ -11,6 +11,7 @@
 #include "client/src/kit/text.h"
 #include "client/src/kit/typeset.h"
 #include "client/src/offline/coach.h"
+#include "client/src/social/halls.h"
 #include "client/src/social/share.h"
 #include "client/src/table/seat.h"
 #include "platform/src/assets.h"

@@ -5,6 +5,7 @@
 #include "client/src/app/offline.h"
 #include "client/src/lobby/hub.h"
 #include "client/src/lobby/pin.h"
+#include "client/src/social/halls.h"
 #include "client/src/social/tapes.h"
 #include "client/src/table/play.h"
 #include "core/src/ladder.h"
@@ -197,9 +198,7 @@ void apply(Client& c, double now) {
         (o.sample_coins && !o.bracket_screen)) {
         sample_account(c, coins, true);
         if (o.hall_screen) {
-            const std::string_view v = *o.hall_screen;
-            c.open_hall(v == "asphalt" ? 2 : v == "kids" ? 1 : 0);
-            c.snaps.at(now + 1.2, label("hall", v));
+            halls::preview(c, *o.hall_screen, now);
         } else if (o.shop_screen) {
             const auto [cat, item] = shop_choice(*o.shop_screen);
             c.screen = Screen::Shop{cat, item};

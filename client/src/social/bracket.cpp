@@ -154,6 +154,10 @@ void on_cup(Client& c, proto::CupView view, double now) {
 void auto_step(Client& c, double now) {
     auto* s = c.screen.get<Screen::Bracket>();
     Bracket* b = s ? s->view.get() : nullptr;
+    if (b && std::holds_alternative<Closes>(shown(c, now))) {
+        c.act(screens::Act::Back{}, now);
+        return;
+    }
     const bool go = b && c.cup && c.cup_at >= b->opened && c.cup->phase == proto::CupPhase::Go;
     if (!go) {
         c.ready_since.reset();

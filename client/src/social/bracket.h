@@ -78,7 +78,8 @@ Shown shown(Client& c, double now);
 std::optional<View> on_wait(const Client& c, double now);
 // "cup".
 void on_cup(Client& c, pool_core::proto::CupView view, double now);
-// Every frame on the bracket: the automatic bout start and automatic watching.
+// Every frame on the bracket: closing it when it has nothing to show, the
+// automatic bout start and automatic watching.
 void auto_step(Client& c, double now);
 
 // A "look": taken only for the match asked for, on the bracket, while the

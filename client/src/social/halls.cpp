@@ -92,6 +92,14 @@ void open(Client& c, std::uint8_t kind) {
     c.screen = Screen::Hall{std::move(v)};
 }
 
+void preview(Client& c, const std::string& which, double now) {
+    auto v = std::make_unique<screens::HallView>();
+    v->kind = which == "kids" ? 1 : which == "asphalt" ? 2 : 0;
+    c.screen = Screen::Hall{std::move(v)};
+    c.street_left = 3;
+    c.snaps.at(now + 1.2, "hall-" + which);
+}
+
 void signed_in_anew(Client& c) {
     c.run.phase = 255;
     c.cup.reset();

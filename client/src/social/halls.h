@@ -34,6 +34,9 @@ bool quick_allowed(Client& c, std::uint8_t table, double now);
 void act(Client& c, const screens::Act& a);
 // Opens hall `kind` (0 cups, 1 kids, 2 street), on the running cup's kind and fee.
 void open(Client& c, std::uint8_t kind);
+// The halls page preview at start-up ("kids", "asphalt", else the
+// tournaments hall): row 0, fee 0, three street prize wins left.
+void preview(Client& c, const std::string& which, double now);
 // A new sign-in: the run, the cup view and the street allowance belong to
 // the account before it.
 void signed_in_anew(Client& c);

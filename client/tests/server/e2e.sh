@@ -31,7 +31,7 @@ if [ "$case_name" = script ]; then
     timeout 200 "$vorlane" --gtest_filter='Script.*' >"$work/client.log" 2>&1
   code=$?
   tail -n 5 "$work/server.log"
-  grep -q 'PASSED  \] 1 test' "$work/client.log" || code=1
+  grep -q 'PASSED  \] 2 tests' "$work/client.log" || code=1
   [ "$code" -eq 0 ] || { echo "FAIL (script): exit code $code"; tail -n 40 "$work/client.log"; exit 1; }
   echo "ok (script)"
   exit 0

@@ -261,7 +261,7 @@ proto::Friend pal() {
     proto::Friend f;
     f.id = 7;
     f.nick = "Pal";
-    f.code = "PALPAL";
+    f.code = "AB3X7K";
     f.flag = "fr";
     f.online = true;
     return f;

@@ -127,8 +127,12 @@ TEST_F(Cups, LinkLossClosesTheBracketButNotAWatchedMatch) {
     w.c.on_down("gone", 2);
     EXPECT_FALSE(w.c.cup);
     EXPECT_TRUE(std::holds_alternative<bracket::WatchedTable>(bracket::shown(w.c, 2)));
+    bracket::auto_step(w.c, 2);
+    EXPECT_TRUE(w.c.screen.is<Screen::Bracket>());
     w.c.act(screens::Act::Unwatch{}, 3);
     EXPECT_TRUE(std::holds_alternative<bracket::Closes>(bracket::shown(w.c, 3)));
+    bracket::auto_step(w.c, 3);
+    EXPECT_TRUE(w.c.screen.is<Screen::Hub>());
 }
 
 TEST_F(Cups, BoutStartsOnlyForAViewNewerThanTheScreen) {

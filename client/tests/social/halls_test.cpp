@@ -80,6 +80,20 @@ TEST_F(Halls, KidsHallArmsALockThatHasAPin) {
     EXPECT_EQ(h->view->kind, 1);
 }
 
+TEST_F(Halls, PreviewOpensTheNamedHall) {
+    w.c.snaps.dir = w.home.dir.string();
+    const std::pair<const char*, std::uint8_t> rows[] = {{"kids", 1}, {"asphalt", 2}, {"x", 0}};
+    for (const auto& [which, kind] : rows) {
+        halls::preview(w.c, which, 10);
+        const auto* h = w.c.screen.get<Screen::Hall>();
+        ASSERT_TRUE(h && h->view);
+        EXPECT_EQ(h->view->kind, kind) << which;
+        EXPECT_EQ(std::pair(h->view->row, h->view->fee), std::pair(std::size_t{0}, std::size_t{0}));
+        EXPECT_EQ(w.c.street_left, 3);
+        EXPECT_EQ(w.c.snaps.pending.back(), std::pair(11.2, "hall-" + std::string(which)));
+    }
+}
+
 TEST_F(Halls, StreetAllowanceIsAskedUntilAnswered) {
     w.c.act(A::OpenAsphalt{}, 0);
     halls::poll(w.c, 0);
