@@ -367,50 +367,6 @@ std::string countdown(double until, double now) {
     return text::fill(text::pick(NEXT), {std::string_view(time)});
 }
 
-void egg(const view::Layout& l, double until, double now) {
-    if (!(now < until)) return;
-    const float f = float(std::min((until - now) / 0.6, 1.0));
-    const float w = std::max(0.22f * l.font, 3.0f);
-    // The cushion noses' rectangle, walked clockwise on screen from the top left.
-    const auto at = [&](double d) {
-        d = std::fmod(d, 762.0);
-        if (d < 254) return l.screen({-127 + d, 63.5});
-        if (d < 381) return l.screen({127, 63.5 - (d - 254)});
-        if (d < 635) return l.screen({127 - (d - 381), -63.5});
-        return l.screen({-127, -63.5 + (d - 635)});
-    };
-    for (int i = 0; i < 48; ++i) {
-        const double from = 762.0 * i / 48, to = 762.0 * (i + 1) / 48;
-        const double hue = 1.0 * i / 48 + 0.6 * now;
-        const float h = float(hue - std::floor(hue)) * 6;
-        const float v = 1, s = 0.8f, x = s * (1 - std::abs(std::fmod(h, 2.0f) - 1));
-        const float m = v - s;
-        float r = 0, g = 0, b = 0;
-        switch (int(h) % 6) {
-        case 0: r = s, g = x; break;
-        case 1: r = x, g = s; break;
-        case 2: g = s, b = x; break;
-        case 3: g = x, b = s; break;
-        case 4: r = x, b = s; break;
-        default: r = s, b = x; break;
-        }
-        const Color c{r + m, g + m, b + m, 0.85f * f};
-        // A segment that turns a corner follows it.
-        Vec2 p = at(from);
-        for (const double corner : {254.0, 381.0, 635.0, 762.0}) {
-            if (corner > from && corner < to) {
-                const Vec2 q = at(corner - 1e-9);
-                pd::line(p.x, p.y, q.x, q.y, w, c);
-                p = q;
-            }
-        }
-        const Vec2 q = at(to - 1e-9);
-        pd::line(p.x, p.y, q.x, q.y, w, c);
-        const Vec2 s0 = at(from);
-        ui::dot(s0.x, s0.y, 0.9f * w, {c.r, c.g, c.b, 0.2975f * f * f});
-    }
-}
-
 screens::KeyGrid key_grid(const view::Layout& l) {
     const float u = l.font, W = l.size.x, H = l.size.y, g = 0.14f * u;
     const float kw = std::min((W - u - 11 * g) / 12, 2.3f * u);

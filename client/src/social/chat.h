@@ -104,9 +104,6 @@ Rect button_rect(const view::Layout& l);
 PanelGeo panel_geo(const view::Layout& l, bool stickers_only);
 // The typing view's keyboard along the bottom, twelve keys across, five rows.
 screens::KeyGrid key_grid(const view::Layout& l);
-// The six-seven effect: a turning rainbow around the cushion noses while
-// now < `until`.
-void egg(const view::Layout& l, double until, double now);
 // Characters (Unicode scalar values) in a text.
 std::size_t chars(std::string_view s);
 // "Next message in 0:42" style countdown of a cooldown ending at `until`.

@@ -90,7 +90,7 @@ void link_card(const pool_platform::text::Font& font, const view::Layout& l, con
 bool call_hint_due(const play::Play& p);
 
 // Everything this module draws over the finished table scene: the coach's
-// step, the six-seven ring, the aura popup, the call hint and the link card.
+// step, the aura popup, the call hint and the link card.
 void scene_top(const pool_platform::text::Font& font, balls::BallArt& art, const view::Layout& l,
                const play::Play& p, double now);
 

@@ -1300,7 +1300,7 @@ void draw_play(const pool_platform::text::Font& font, balls::BallArt& art,
     // 17. Potted list.
     hud::potted(font, art, l, p, now);
     // 18-20. The popups and cards over the scene come after this point.
-    // 18 to 20, with the coach's step and the six-seven ring.
+    // 18 to 20, with the coach's step.
     hud::scene_top(font, art, l, p, now);
     // 21. Back to a neutral renderer.
     art.contrast = 0;
