@@ -48,7 +48,6 @@ inline bool LOG = true;
 void emit(Sfx cue);
 std::vector<Sfx> take_cues();
 
-
 // The constants of the table's pocket kind.
 double radius_of(Pockets pockets);
 
