@@ -1,4 +1,5 @@
 #include "client/src/app/lib.h"
+#include "core/src/xp.h"
 
 #include "client/src/app/account.h"
 #include "client/src/app/diag.h"
@@ -130,15 +131,7 @@ bool previewing(const Cli& o) {
 }
 
 std::uint32_t level_of(std::uint64_t xp) {
-    std::uint32_t level = 1;
-    std::uint64_t spent = 0;
-    while (level < 100) {
-        const std::uint64_t cost = 40 + 10 * std::uint64_t{level};
-        if (spent + cost > xp) break;
-        spent += cost;
-        ++level;
-    }
-    return level;
+    return pool_core::xp::level(xp);
 }
 
 std::optional<std::array<std::size_t, 3>> hall_of(std::uint8_t t) {
@@ -227,13 +220,14 @@ std::unique_ptr<Client> start(Cli cli, Host host, double start_time) {
     c->duel_index = std::min<std::uint64_t>(cli.table, 29);
     c->stats = stats::Stats::load(quiet, stats::config_of(cli));
     c->path.off = quiet;
-    c->path.fresh = c->lessons == 0;
     c->path.mark("open");
     c->cli = std::move(cli);
     const Cli& o = c->cli;
 
     const bool plain = first.is<screens::Act::None>() && !o.autoplay && !previewing(o);
     c->act(std::move(first), start_time);
+    // First-time only when the options' own first request left the lessons untouched.
+    c->path.fresh = c->lessons == 0;
     previews::pin(*c, start_time);
 
     std::optional<std::pair<std::string, std::string>> seat = seat::load();
@@ -322,6 +316,9 @@ int run(int argc, char** argv) {
         c->frame(now, dt);
         if (!faces_ready) faces_ready = typeset::ready(text::current() == text::Lang::Zh);
     }
+    // Closing the window while a slider drags leaves the settings like Back: stored first.
+    if (auto* s = c->screen.get<Screen::Settings>(); s && s->view.dragged())
+        c->act(screens::Act::Back{}, window::time());
     c.reset();
     window::close();
     return 0;

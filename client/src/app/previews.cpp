@@ -2,8 +2,11 @@
 
 #include "client/src/app/diag.h"
 #include "client/src/app/lib.h"
+#include "client/src/app/offline.h"
 #include "client/src/lobby/hub.h"
+#include "client/src/lobby/pin.h"
 #include "client/src/social/tapes.h"
+#include "client/src/social/tapes_screen.h"
 #include "client/src/table/play.h"
 #include "core/src/ladder.h"
 #include "core/src/shop.h"
@@ -154,9 +157,7 @@ void sample_account(Client& c, std::int64_t coins, bool gear) {
 
 void pin(Client& c, double now) {
     if (!c.cli.pin_screen) return;
-    pin::PinView v;
-    v.goal = c.settings.kids.engaged() ? 4 : 1;
-    c.screen = Screen::Pin{std::move(v)};
+    c.screen = Screen::Pin{pin::sample(*c.cli.pin_screen, c.settings.kids, wall(c), now)};
     c.snaps.at(now + 1.2, label("pin", *c.cli.pin_screen));
 }
 
@@ -253,15 +254,21 @@ void apply(Client& c, double now) {
         if (v == "profile" || v == "profile-pgs") {
             screens::ProfileEdit e = screens::ProfileEdit::create(o.name, std::string(SAMPLE_FLAG));
             e.code = SAMPLE_CODE;
+            e.signed_in = true;
             e.pgs = v == "profile-pgs";
             c.screen = Screen::Profile{std::move(e)};
             c.snaps.at(now + 1.2, "profile-photo");
         } else {
             auto e = std::make_unique<photo_screen::PhotoEdit>();
             e->profile = screens::ProfileEdit::create(o.name, std::string(SAMPLE_FLAG));
+            e->consent_row = true;
             if (v != "pick") {
-                auto bytes = pool_platform::os::read_file(v);
-                if (!bytes) diag::line("photo_screen: " + v + ": " + bytes.error().text);
+                // Only a regular, bounded file; its header is checked before any pixels.
+                auto bytes = photo_screen::read_picture(v);
+                if (!bytes)
+                    diag::line("photo_screen: " + v + ": " + bytes.error());
+                else
+                    e->load(*bytes);
             }
             c.screen = Screen::Photo{std::move(e)};
             c.snaps.at(now + 1.2, "photo-sample");
@@ -278,12 +285,7 @@ void apply(Client& c, double now) {
 
     // 9: the break draw over whatever shows.
     if (o.rps_screen) {
-        rps::RpsView v;
-        v.names = {o.name, "Rival"};
-        v.flags = {std::string(SAMPLE_FLAG), std::string(RIVAL_FLAG)};
-        v.started = now;
-        v.deadline = now + 10.0;
-        c.rps = std::move(v);
+        c.rps = rps::RpsView::sample(*o.rps_screen, now);
         c.snaps.at(now + 1.2, label("rps", *o.rps_screen));
     }
 
@@ -305,7 +307,10 @@ void apply(Client& c, double now) {
         const std::string_view v = *o.sample_tapes;
         if (v != "result") {
             auto view = std::make_unique<tapes::ReplaysView>();
-            if (v == "empty") view->rows.emplace();
+            if (v == "empty")
+                view->rows.emplace();
+            else if (v != "theater")
+                view->rows = tapes::sample_rows();
             c.screen = Screen::Replays{std::move(view)};
             if (v == "theater") {
                 const Profile* me = c.acct.profile();
@@ -328,19 +333,8 @@ void apply(Client& c, double now) {
     // 13: the intro card.
     if (o.intro_screen) intro_row(c, *o.intro_screen, now);
 
-    // 14: practice.
-    if (o.practice_screen) {
-        c.act(A::Practice{}, now);
-        c.snaps.at(now + 1.2, label("practice", *o.practice_screen));
-    }
-
-    // 15: the party.
-    if (o.party_screen) {
-        const std::string_view v = *o.party_screen;
-        c.act(A::OpenParty{}, now);
-        if (v == "result" || v == "game") c.act(A::PartyStart{}, now);
-        c.snaps.at(now + 1.2, label("party", v));
-    }
+    // 14 and 15: practice and the party, from their screens' own fixtures.
+    offline::previews(c, now);
 
     // 17: awards.
     if (o.sample_award) {
