@@ -179,6 +179,16 @@ StatusOf<PlaceError> Game::place(V2 at) {
     return allowed;
 }
 
+std::string_view Game::code_of(PlaceError e) {
+    switch (e) {
+    case PlaceError::NotInHand: return "place_not_in_hand";
+    case PlaceError::OffTable: return "place_off_table";
+    case PlaceError::PastHeadString: return "place_past_head_string";
+    case PlaceError::Overlap: return "place_overlap";
+    }
+    return "place_off_table";
+}
+
 V2 Game::free_spot(double x0, bool forward) const {
     const double r = radius_of(*this);
     const double lim = 127.0 - r;

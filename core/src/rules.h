@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -117,6 +118,8 @@ struct Game {
     StatusOf<PlaceError> can_place(V2 at) const;
     // On success the cue ball moves to `at`; `in_hand` stays so the player may place again.
     StatusOf<PlaceError> place(V2 at);
+    // The server's error code for a refused placement ("place_overlap" and so on).
+    static std::string_view code_of(PlaceError e);
     // Where a ball returning to the table goes: along the long axis from x0 (towards +x when
     // `forward`), back the other way, then row by row over the bed; every ball on the table
     // counts as an obstacle.

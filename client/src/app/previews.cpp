@@ -7,6 +7,7 @@
 #include "client/src/lobby/pin.h"
 #include "client/src/social/halls.h"
 #include "client/src/social/tapes.h"
+#include "client/src/social/tapes_screen.h"
 #include "client/src/table/play.h"
 #include "core/src/ladder.h"
 #include "core/src/shop.h"
@@ -283,12 +284,7 @@ void apply(Client& c, double now) {
 
     // 9: the break draw over whatever shows.
     if (o.rps_screen) {
-        rps::RpsView v;
-        v.names = {o.name, "Rival"};
-        v.flags = {std::string(SAMPLE_FLAG), std::string(RIVAL_FLAG)};
-        v.started = now;
-        v.deadline = now + 10.0;
-        c.rps = std::move(v);
+        c.rps = rps::RpsView::sample(*o.rps_screen, now);
         c.snaps.at(now + 1.2, label("rps", *o.rps_screen));
     }
 
@@ -310,7 +306,10 @@ void apply(Client& c, double now) {
         const std::string_view v = *o.sample_tapes;
         if (v != "result") {
             auto view = std::make_unique<tapes::ReplaysView>();
-            if (v == "empty") view->rows.emplace();
+            if (v == "empty")
+                view->rows.emplace();
+            else if (v != "theater")
+                view->rows = tapes::sample_rows();
             c.screen = Screen::Replays{std::move(view)};
             if (v == "theater") {
                 const Profile* me = c.acct.profile();

@@ -26,19 +26,8 @@ ToClient refuse(const char* code) {
 
 ToClient place(Game& game, pool_core::geom::V2 at) {
     if (game.winner) return refuse("game_over");
-    if (game.in_hand == InHand::No) return refuse("place_not_in_hand");
-    const double r = pool_core::table::ball_radius(game.rules.pockets);
-    if (!std::isfinite(at.x) || !std::isfinite(at.y) || std::abs(at.x) > 127.0 - r ||
-        std::abs(at.y) > 63.5 - r)
-        return refuse("place_off_table");
-    if (game.in_hand == InHand::Kitchen && at.x > -63.5) return refuse("place_past_head_string");
-    for (std::size_t i = 1; i < game.balls.size(); ++i) {
-        if (!game.balls[i]) continue;
-        const double dx = game.balls[i]->x - at.x;
-        const double dy = game.balls[i]->y - at.y;
-        if (std::sqrt(dx * dx + dy * dy) < r + r) return refuse("place_overlap");
-    }
-    game.balls[0] = at;
+    if (auto placed = game.place(at); !placed)
+        return ToClient{pool_core::proto::Error{std::string(Game::code_of(placed.error()))}};
     return ToClient{pool_core::proto::Placed{at}};
 }
 

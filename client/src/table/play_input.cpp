@@ -15,7 +15,6 @@ namespace input = pool_platform::input;
 using play::Play;
 using pool_core::geom::V2;
 using pool_core::rules::InHand;
-using pool_core::rules::PlaceError;
 using pool_platform::Rect;
 using pool_platform::Vec2;
 
@@ -63,16 +62,6 @@ void set_lift(Play& p, const view::Layout& l, Vec2 m) {
 bool near_cue(const Play& p, V2 t, double r) {
     const auto& cue = p.game.balls[0];
     return p.game.in_hand != InHand::No && cue && std::hypot(cue->x - t.x, cue->y - t.y) < 2.5 * r;
-}
-
-const char* place_code(PlaceError e) {
-    switch (e) {
-    case PlaceError::NotInHand: return "place_not_in_hand";
-    case PlaceError::OffTable: return "place_off_table";
-    case PlaceError::PastHeadString: return "place_past_head_string";
-    case PlaceError::Overlap: return "place_overlap";
-    }
-    return "place_off_table";
 }
 
 // Practice: a press in the tray picks its ball up; a press near a ball on the
@@ -316,7 +305,7 @@ void play_input(Play& p, const view::Layout& l, void* ctx, SendFn send, double n
             if (p.drag_cue) {
                 if (const auto allowed = p.game.can_place(*p.drag_cue); !allowed) {
                     p.drag_cue.reset();
-                    p.status = text::error(place_code(allowed.error()));
+                    p.status = text::error(pool_core::rules::Game::code_of(allowed.error()));
                 } else {
                     p.shot_sent = true;
                     emit(

@@ -1,5 +1,6 @@
 // Start-up previews without a window: which screen each option opens, the
 // snapshot it schedules, and that nothing reaches the data folder.
+#include "client/src/app/account.h"
 #include "client/src/app/lib.h"
 #include "client/src/app/previews.h"
 #include "client/tests/app/home.h"
@@ -33,6 +34,8 @@ struct Preview {
         host.wall = [] { return 1.7e9; };
         c = pool_client::start(std::move(cli), std::move(host), 10.0);
     }
+    // The in-memory store is process-wide; later tests use the folder.
+    ~Preview() { pool_client::account::store::keep_in_memory(false); }
     std::vector<std::string> labels() const {
         std::vector<std::string> out;
         for (const auto& [due, label] : c->snaps.pending) out.push_back(label);
