@@ -271,9 +271,9 @@ void profile_screen(Act& out, const ui::Font& font, const Layout& layout, Profil
             {std::string(text::pick(OUT_NOTE)), ui::DIM, 0.46f},
         }};
         const NoticeClicks c =
-            notice(font, layout, std::nullopt, lines, 2,
-                   {std::string(text::pick(CANCEL)), ui::Style::Glass, true},
-                   {std::string(text::pick(SIGN_OUT)), ui::Style::Red, true}, in);
+            notice_read(font, layout, std::nullopt, lines, 2,
+                        {std::string(text::pick(CANCEL)), ui::Style::Glass, true},
+                        {std::string(text::pick(SIGN_OUT)), ui::Style::Red, true}, in);
         if (c.first || c.second || escape_pressed()) e.confirm_out = false;
         if (c.second) out = Act::SignOut{};
         return;
