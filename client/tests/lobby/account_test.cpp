@@ -406,6 +406,31 @@ TEST_F(PhotoLoad, SmallOrBrokenPicturesAreRefusedAndKeepTheOldOne) {
     EXPECT_FALSE(e.consent);
 }
 
+TEST_F(PhotoLoad, EscapeStepsBackExceptWhileSending) {
+    const auto p = noise(80, 80, true);
+    pool_client::photo_screen::PhotoEdit e;
+    ASSERT_TRUE(e.load(*pool_platform::image::encode_jpeg({80, 80, 3, p.pixels}, 90)));
+    const screens::Layout layout{852, 393, 24};
+    input::State esc;
+    esc.keys_pressed.set(static_cast<std::size_t>(input::Key::Escape));
+    input::set_state(esc);
+    const auto frame = [&] {
+        Act out;
+        pool_client::photo_screen::photo_screen(out, font(), layout, e, "", "Lena", 0, 1,
+                                                nowhere());
+        return out;
+    };
+    e.stage = 2;
+    EXPECT_TRUE(frame().is<Act::None>());
+    EXPECT_TRUE(e.has_picture());
+    e.stage = 1;
+    EXPECT_TRUE(frame().is<Act::None>());
+    EXPECT_FALSE(e.has_picture());
+    EXPECT_EQ(e.stage_of(), pool_client::photo_screen::PhotoStage::Pick);
+    EXPECT_TRUE(frame().is<Act::LeavePhoto>());
+    input::set_state({});
+}
+
 TEST(Photo, PreviewFileMustBeARegularBoundedFile) {
     pool_test::Home home;
     EXPECT_FALSE(pool_client::photo_screen::read_picture(home.dir.string()));
