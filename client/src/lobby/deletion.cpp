@@ -100,7 +100,7 @@ void delete_screen(Act& out, const ui::Font& font, const Layout& layout, const W
         {text::fill(text::pick(UNTIL), {date}), MUTED, 0.48f},
     }};
     const NoticePerson person{std::string(who.nick), std::string(who.flag)};
-    const NoticeClicks c = notice(
+    const NoticeClicks c = notice_read(
         font, layout, person, lines, 6, {std::string(text::pick(CANCEL)), ui::Style::Glass, !sent},
         {std::string(text::pick(sent ? LOADING : FOR_GOOD)), ui::Style::Red, !sent}, in);
     if (c.second)
@@ -124,9 +124,10 @@ void deleted_screen(Act& out, const ui::Font& font, const Layout& layout, std::i
         {},
         {},
     }};
-    const NoticeClicks c = notice(font, layout, std::nullopt, lines, 4,
-                                  {std::string(text::pick(CLOSE_LOGIN)), ui::Style::Glass, true},
-                                  {std::string(text::pick(MENU)), ui::Style::Gold, true}, in);
+    const NoticeClicks c =
+        notice_read(font, layout, std::nullopt, lines, 4,
+                    {std::string(text::pick(CLOSE_LOGIN)), ui::Style::Glass, true},
+                    {std::string(text::pick(MENU)), ui::Style::Gold, true}, in);
     if (c.first)
         out = Act::OpenLogins{};
     else if (c.second || escape())

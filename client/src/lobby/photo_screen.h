@@ -3,13 +3,16 @@
 // loaded picture, consent, and the small JPEG sent as the new photo.
 #include "client/src/kit/photos.h"
 #include "client/src/lobby/screens.h"
+#include "core/src/result.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace pool_client::photo_screen {
 

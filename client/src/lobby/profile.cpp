@@ -271,9 +271,9 @@ void profile_screen(Act& out, const ui::Font& font, const Layout& layout, Profil
             {std::string(text::pick(OUT_NOTE)), ui::DIM, 0.46f},
         }};
         const NoticeClicks c =
-            notice(font, layout, std::nullopt, lines, 2,
-                   {std::string(text::pick(CANCEL)), ui::Style::Glass, true},
-                   {std::string(text::pick(SIGN_OUT)), ui::Style::Red, true}, in);
+            notice_read(font, layout, std::nullopt, lines, 2,
+                        {std::string(text::pick(CANCEL)), ui::Style::Glass, true},
+                        {std::string(text::pick(SIGN_OUT)), ui::Style::Red, true}, in);
         if (c.first || c.second || escape_pressed()) e.confirm_out = false;
         if (c.second) out = Act::SignOut{};
         return;
@@ -357,7 +357,9 @@ void profile_screen(Act& out, const ui::Font& font, const Layout& layout, Profil
     typeset::set_line(false, font, text::pick(NICKNAME), lx, 5.75f * u, 0.4f * u, ui::DIM, m.left(),
                       C);
     const Rect nf = m.r({0.8f * u, 6.15f * u, C, 1.3f * u});
-    text_field(font, nf, e.nick, "", e.focus == 0, 0.45f * u, 1.9f * u, now);
+    // The counter sits at the field's far end: its room moves with the mirror.
+    text_field(font, nf, e.nick, "", e.focus == 0, m.on ? 1.9f * u : 0.45f * u,
+               m.on ? 0.45f * u : 1.9f * u, now);
     const std::string counter = std::to_string(chars(e.nick)) + "/" + std::to_string(NICK_MAX);
     typeset::set_line(false, font, counter, m.on ? nf.x + 0.4f * u : nf.x + nf.w - 0.4f * u,
                       nf.y + nf.h / 2, 0.36f * u, ui::DIM, m.right(), 2 * u);

@@ -69,6 +69,16 @@ void plus_button(float cx, float cy, float r) {
 
 } // namespace
 
+NoticeClicks notice_read(const ui::Font& font, const Layout& layout,
+                         const std::optional<NoticePerson>& person,
+                         const std::array<NoticeLine, 6>& lines, std::size_t n,
+                         const NoticeButton& first, const NoticeButton& second,
+                         const ui::Input& in) {
+    if (!ui::arabic()) return notice(font, layout, person, lines, n, first, second, in);
+    const NoticeClicks c = notice(font, layout, person, lines, n, second, first, in);
+    return {c.second, c.first};
+}
+
 float text_width(bool heading, const ui::Font& font, std::string_view text, float size) {
     return width_of(heading, font, text, size);
 }

@@ -146,6 +146,14 @@ struct Mirror {
     std::uint8_t right() const { return on ? 0 : 2; }
 };
 
+// The notice card with its first button on the reading side: in Arabic the
+// buttons trade places, and the clicks are reported as the caller named them.
+NoticeClicks notice_read(const ui::Font& font, const Layout& layout,
+                         const std::optional<NoticePerson>& person,
+                         const std::array<NoticeLine, 6>& lines, std::size_t n,
+                         const NoticeButton& first, const NoticeButton& second,
+                         const ui::Input& in);
+
 // The width of a logical-order line at a size.
 float text_width(bool heading, const ui::Font& font, std::string_view text, float size);
 

@@ -275,6 +275,62 @@ TEST(Profile, CountrySearchFoldsAndOrders) {
     EXPECT_FALSE(e.matches.empty());
 }
 
+class ProfileScreen : public kit_test::Kit {
+protected:
+    const screens::Layout layout{852, 393, 24};
+    void TearDown() override {
+        input::set_state({});
+        Kit::TearDown();
+    }
+    static void escape(bool on) {
+        input::State s;
+        if (on) s.keys_pressed.set(static_cast<std::size_t>(input::Key::Escape));
+        input::set_state(s);
+    }
+};
+
+TEST_F(ProfileScreen, EscapeUnfocusesFirstAndSaveSendsTheTrimmedNick) {
+    screens::ProfileEdit e = screens::ProfileEdit::create("Lena", "de");
+    e.focus = 0;
+    Act out;
+    screens::profile_screen(out, font(), layout, e, 0, 1, nowhere(), U"x ", "https://x.example");
+    EXPECT_EQ(e.nick, "Lenax ");
+    escape(true);
+    screens::profile_screen(out, font(), layout, e, 0, 1, nowhere(), U"", "https://x.example");
+    EXPECT_EQ(e.focus, 2);
+    EXPECT_TRUE(out.is<Act::None>());
+    screens::profile_screen(out, font(), layout, e, 0, 1, nowhere(), U"", "https://x.example");
+    EXPECT_TRUE(out.is<Act::Back>());
+    escape(false);
+
+    Act save;
+    // Save sits at the top right: x 724.8 to 840, y 12 to 38.4.
+    screens::profile_screen(save, font(), layout, e, 0, 1, at(782, 25, false, true), U"",
+                            "https://x.example");
+    ASSERT_TRUE(save.is<Act::SaveProfile>());
+    EXPECT_EQ(save.get<Act::SaveProfile>()->nick, "Lenax");
+    EXPECT_TRUE(e.saving);
+    Act again;
+    screens::profile_screen(again, font(), layout, e, 0, 1, at(782, 25, false, true), U"",
+                            "https://x.example");
+    EXPECT_TRUE(again.is<Act::None>()); // one save at a time
+}
+
+TEST_F(ProfileScreen, DeletionEscapeOnlyBeforeTheRequest) {
+    screens::Who who;
+    who.nick = "Lena";
+    escape(true);
+    Act sent;
+    screens::delete_screen(sent, font(), layout, who, true, 1.7e9, 1, nowhere());
+    EXPECT_TRUE(sent.is<Act::None>());
+    Act open;
+    screens::delete_screen(open, font(), layout, who, false, 1.7e9, 1, nowhere());
+    EXPECT_TRUE(open.is<Act::OpenProfile>());
+    Act gone;
+    screens::deleted_screen(gone, font(), layout, 1702592000, 1, nowhere());
+    EXPECT_TRUE(gone.is<Act::Back>());
+}
+
 // ---- the photo upload ----
 
 pool_client::photos::Picture noise(std::uint32_t w, std::uint32_t h, bool smooth) {
@@ -348,6 +404,31 @@ TEST_F(PhotoLoad, SmallOrBrokenPicturesAreRefusedAndKeepTheOldOne) {
     EXPECT_EQ(e.stage_of(), pool_client::photo_screen::PhotoStage::Crop);
     EXPECT_TRUE(e.consent_row);
     EXPECT_FALSE(e.consent);
+}
+
+TEST_F(PhotoLoad, EscapeStepsBackExceptWhileSending) {
+    const auto p = noise(80, 80, true);
+    pool_client::photo_screen::PhotoEdit e;
+    ASSERT_TRUE(e.load(*pool_platform::image::encode_jpeg({80, 80, 3, p.pixels}, 90)));
+    const screens::Layout layout{852, 393, 24};
+    input::State esc;
+    esc.keys_pressed.set(static_cast<std::size_t>(input::Key::Escape));
+    input::set_state(esc);
+    const auto frame = [&] {
+        Act out;
+        pool_client::photo_screen::photo_screen(out, font(), layout, e, "", "Lena", 0, 1,
+                                                nowhere());
+        return out;
+    };
+    e.stage = 2;
+    EXPECT_TRUE(frame().is<Act::None>());
+    EXPECT_TRUE(e.has_picture());
+    e.stage = 1;
+    EXPECT_TRUE(frame().is<Act::None>());
+    EXPECT_FALSE(e.has_picture());
+    EXPECT_EQ(e.stage_of(), pool_client::photo_screen::PhotoStage::Pick);
+    EXPECT_TRUE(frame().is<Act::LeavePhoto>());
+    input::set_state({});
 }
 
 TEST(Photo, PreviewFileMustBeARegularBoundedFile) {
