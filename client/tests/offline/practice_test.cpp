@@ -356,3 +356,30 @@ TEST(TutorCard, NarrowWindowsGetTheWholeWidthLessOneUnit) {
 }
 
 } // namespace
+
+namespace pool_client {
+std::unique_ptr<Client> start(Cli cli, Host host, double start_time);
+}
+
+namespace {
+
+// `fresh` is judged after the options' first request: the tutorial preview is no
+// first-time run, and it leaves the lesson memory of the device alone.
+TEST(FirstRun, ThePreviewIsNotFreshAndAFirstTimePlayerGetsTheTutorial) {
+    play::LOG = false;
+    for (const bool preview : {true, false}) {
+        pool_test::Home home;
+        pool_client::Cli cli;
+        cli.server = "ws://127.0.0.1:1/ws";
+        cli.mute = true;
+        cli.tutorial_screen = preview;
+        auto c = pool_client::start(cli, {}, 0);
+        auto* s = c->screen.get<pool_client::Screen::Practice>();
+        ASSERT_TRUE(s && s->view && s->view->tutor) << preview;
+        EXPECT_EQ(c->path.fresh, !preview);
+        EXPECT_EQ(home.has("lessons.json"), !preview);
+    }
+    play::LOG = true;
+}
+
+} // namespace
