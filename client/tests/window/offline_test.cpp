@@ -17,6 +17,7 @@
 #include "client/src/table/tables.h"
 #include "client/src/table/view.h"
 #include "client/tests/fixture.h"
+#include "client/tests/window/window_fixture.h"
 #include "platform/src/assets.h"
 #include "platform/src/draw.h"
 #include "platform/src/image.h"
@@ -37,12 +38,6 @@ using pool_client::tables::Table;
 
 constexpr float W = 1280, H = 720, U = 36;
 
-ptext::Font load(pool_platform::Bytes b, const char* name) {
-    auto f = ptext::load(b, name);
-    if (auto* e = std::get_if<pool_platform::Error>(&f)) ADD_FAILURE() << e->text;
-    return std::get<ptext::Font>(std::move(f));
-}
-
 struct Kit {
     ptext::Font main;
     BallArt art;
@@ -56,11 +51,8 @@ template <class F> image::Image shoot(const std::string& name, F&& draw_it) {
         draw_it();
         if (f == 0) window::next_frame();
     }
-    auto shot = draw::capture();
-    EXPECT_TRUE(shot);
-    if (!shot) return {};
-    EXPECT_TRUE(image::write_png(pool_client::test::png_path(name), *shot).ok());
-    return *shot;
+    auto shot = pool_client::test::save_frame(pool_client::test::png_path(name));
+    return shot ? *shot : image::Image{};
 }
 
 pool_client::ui::Input idle(double now) {
@@ -92,10 +84,7 @@ image::Image party_shot(Kit& k, const std::string& name, party::PartyView& v, do
 TEST(Offline, PartyPracticeAndTutorialInEveryLanguage) {
     ASSERT_TRUE(window::open({})) << "no window";
     ASSERT_FLOAT_EQ(window::dpi_scale(), 1.0f);
-    Kit k{load(assets::font_main(), "main"), {}, Table::create(0)};
-    pool_client::typeset::init(
-        assets::font_main(), assets::font_heading(), load(assets::font_heading(), "heading"),
-        load(assets::font_fallback(), "fallback"), load(assets::font_cjk(), "cjk"));
+    Kit k{pool_client::test::window_fonts(), {}, Table::create(0)};
     k.art = BallArt::create(k.main, assets::font_fallback(), false);
     k.table.set_look(3, 0);
     const double now = 3.0;
