@@ -154,7 +154,7 @@ void thumb(const PartyView& v, const ui::Rect& list, std::size_t rows, float row
     if (content - list.h <= 0) return;
     const float th = std::max(list.h * list.h / content, 0.8f * u);
     const float y = list.y + (list.h - th) * v.scroll / (content - list.h);
-    ui::rrect({list.x + list.w - 0.2f * u - 0.1f * u, y, 0.1f * u, th}, 0.05f * u, {1, 1, 1, 0.25f},
+    ui::rrect({list.x + list.w - 0.2f * u, y, 0.1f * u, th}, 0.05f * u, {1, 1, 1, 0.25f},
               {1, 1, 1, 0.18f});
 }
 

@@ -13,6 +13,8 @@ Practice Practice::create(double now, std::vector<Saved> layouts) {
     p.play = play::Play::create(0, {"", ""}, pool_core::rules::Game{}, now, 0);
     p.layouts = std::move(layouts);
     p.play.practice = true;
+    // The aim lines are the player's own switch on this table, off until asked for.
+    p.play.lines.enabled = false;
     p.play.status.clear();
     // Each opening racks differently: the seed is the bit pattern of the Unix time in
     // seconds as a double.

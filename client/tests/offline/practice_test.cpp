@@ -314,3 +314,72 @@ TEST_F(TutorialRun, RunsFromStartToFinishWithAutomaticInput) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(TutorSteps, TurnPowerAndShot) {
+    using pool_client::tutor::Tutor;
+    struct Case {
+        double start, angle;
+        bool aiming;
+        int step;
+    };
+    // Step 0 moves on only after a turn of more than 0.12 rad, once the drag ends,
+    // across the seam at ±pi too.
+    for (const Case& c :
+         {Case{0, 0.12, false, 0}, Case{0, 0.1201, false, 1}, Case{0, -0.1201, false, 1},
+          Case{0, 0.5, true, 0}, Case{3.1, -3.1, false, 0}, Case{3.1, -3.0, false, 1}}) {
+        Tutor t{c.start, 0, false};
+        t.see(c.angle, 0, c.aiming, false, false);
+        EXPECT_EQ(t.step, c.step) << c.start << " " << c.angle;
+    }
+    Tutor t{0, 1, false};
+    t.see(0, 0.11, false, true, false);
+    EXPECT_EQ(t.step, 1);
+    t.see(0, 0.12, false, true, false);
+    EXPECT_EQ(t.step, 2);
+    t.see(0, 0.5, false, false, false); // let go without a shot
+    EXPECT_EQ(t.step, 1);
+    t.see(0, 0.5, false, false, true);
+    EXPECT_EQ(t.step, 3);
+    t.see(0, 0, false, false, false);
+    EXPECT_EQ(t.step, 3);
+}
+
+TEST(TutorCard, NarrowWindowsGetTheWholeWidthLessOneUnit) {
+    const auto narrow = view::Layout::build(200, 400, {false, 4.21852725f, 15});
+    const auto c = pool_client::tutor::card(narrow);
+    EXPECT_FLOAT_EQ(c.w, 200 - narrow.font);
+    EXPECT_FLOAT_EQ(c.x, narrow.font / 2);
+    const auto wide = view::Layout::build(1280, 720, {false, 4.21852725f, 15});
+    EXPECT_LE(pool_client::tutor::card(wide).w, 26 * wide.font);
+}
+
+} // namespace
+
+namespace pool_client {
+std::unique_ptr<Client> start(Cli cli, Host host, double start_time);
+}
+
+namespace {
+
+// `fresh` is judged after the options' first request: the tutorial preview is no
+// first-time run, and it leaves the lesson memory of the device alone.
+TEST(FirstRun, ThePreviewIsNotFreshAndAFirstTimePlayerGetsTheTutorial) {
+    play::LOG = false;
+    for (const bool preview : {true, false}) {
+        pool_test::Home home;
+        pool_client::Cli cli;
+        cli.server = "ws://127.0.0.1:1/ws";
+        cli.mute = true;
+        cli.tutorial_screen = preview;
+        auto c = pool_client::start(cli, {}, 0);
+        auto* s = c->screen.get<pool_client::Screen::Practice>();
+        ASSERT_TRUE(s && s->view && s->view->tutor) << preview;
+        EXPECT_EQ(c->path.fresh, !preview);
+        EXPECT_EQ(home.has("lessons.json"), !preview);
+    }
+    play::LOG = true;
+}
+
+} // namespace

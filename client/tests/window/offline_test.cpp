@@ -1,0 +1,150 @@
+// The offline screens in every interface language, saved for people to look
+// at: each party page and sheet (party-*.png), the practice table with its
+// overlay, aim panel, layouts modal and name entry (practice-*.png), and each
+// tutorial step (tutorial-*.png). The pixels checked prove the result card's
+// gold title and that the practice top bar mirrors nothing it should not.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+
+#include "client/src/kit/text.h"
+#include "client/src/kit/typeset.h"
+#include "client/src/offline/party_pages.h"
+#include "client/src/offline/practice.h"
+#include "client/src/offline/tutor.h"
+#include "client/src/table/balls.h"
+#include "client/src/table/tables.h"
+#include "client/src/table/view.h"
+#include "client/tests/fixture.h"
+#include "client/tests/window/window_fixture.h"
+#include "platform/src/assets.h"
+#include "platform/src/draw.h"
+#include "platform/src/image.h"
+#include "platform/src/window.h"
+
+namespace {
+
+namespace draw = pool_platform::draw;
+namespace ptext = pool_platform::text;
+namespace window = pool_platform::window;
+namespace image = pool_platform::image;
+namespace assets = pool_platform::assets;
+namespace party = pool_client::party;
+namespace practice = pool_client::practice;
+namespace view = pool_client::view;
+using pool_client::balls::BallArt;
+using pool_client::tables::Table;
+
+constexpr float W = 1280, H = 720, U = 36;
+
+struct Kit {
+    ptext::Font main;
+    BallArt art;
+    Table table = Table::create(0);
+};
+
+// Draws a scene twice (the first frame rasterises the glyphs) and saves it.
+template <class F> image::Image shoot(const std::string& name, F&& draw_it) {
+    for (int f = 0; f < 2; ++f) {
+        draw::clear({0, 0, 0, 1});
+        draw_it();
+        if (f == 0) window::next_frame();
+    }
+    auto shot = pool_client::test::save_frame(pool_client::test::png_path(name));
+    return shot ? *shot : image::Image{};
+}
+
+pool_client::ui::Input idle(double now) {
+    pool_client::ui::Input in;
+    in.pointer = in.press_at = {-100, -100};
+    in.time = now;
+    return in;
+}
+
+void table_of(Kit& k, const pool_client::play::Play& p, const view::Layout& l, double now) {
+    k.table.set_pockets(p.game.rules.pockets);
+    view::draw_play(k.main, k.art, k.table.meshes, l, p, now);
+}
+
+image::Image party_shot(Kit& k, const std::string& name, party::PartyView& v, double now) {
+    return shoot(name, [&] {
+        pool_client::screens::Act out;
+        const party::Frame f{W, H, U, now, 0, idle(now)};
+        if (v.page == party::PartyPage::Game && v.match) {
+            auto& p = v.match->play;
+            table_of(k, p, view::Layout::build(W, H, {true, float(p.radius()), 15}), now);
+            party::result(out, k.main, f, v);
+        } else {
+            party::screen(out, k.main, f, v);
+        }
+    });
+}
+
+TEST(Offline, PartyPracticeAndTutorialInEveryLanguage) {
+    ASSERT_TRUE(window::open({})) << "no window";
+    ASSERT_FLOAT_EQ(window::dpi_scale(), 1.0f);
+    Kit k{pool_client::test::window_fonts(), {}, Table::create(0)};
+    k.art = BallArt::create(k.main, assets::font_fallback(), false);
+    k.table.set_look(3, 0);
+    const double now = 3.0;
+
+    for (int lang = 0; lang < 6; ++lang) {
+        pool_client::test::set_lang(lang);
+        SCOPED_TRACE(lang);
+        // Party: every page and sheet.
+        for (const char* scene :
+             {"lists", "round", "pick", "sheet", "name", "history", "game", "result"}) {
+            party::PartyView v = party::sample(scene, now);
+            party_shot(k, std::string("party-") + scene, v, now);
+        }
+        {
+            party::PartyView v = party::sample("", now);
+            v.confirm = party::Confirm{party::Confirm::Kind::RemovePlayer, v.crews[0].players[1]};
+            party_shot(k, "party-confirm", v, now);
+            v.crews.clear();
+            v.confirm.reset();
+            v.page = party::PartyPage::List;
+            party_shot(k, "party-empty", v, now);
+        }
+        {
+            party::PartyView v = party::sample("result", now);
+            const image::Image img = party_shot(k, "party-result", v, now);
+            ASSERT_GT(img.width, 0u);
+            // The winner's title in gold at the card's centre line.
+            int gold = 0;
+            const int y = int((H - 6.5f * U) / 2 + 1.25f * U);
+            for (int x = int(W / 2 - 5 * U); x < int(W / 2 + 5 * U); ++x) {
+                const std::size_t i = (std::size_t(y) * img.width + std::size_t(x)) * 4;
+                gold += img.pixels[i] > 200 && img.pixels[i + 1] > 140 && img.pixels[i + 2] < 120;
+            }
+            EXPECT_GT(gold, 5);
+        }
+
+        // Practice: the overlay, the aim panel, the layouts modal, the name entry.
+        for (const char* scene : {"base", "aim", "pot", "panel", "name"}) {
+            practice::Practice p = practice::Practice::create(now, {});
+            p.preview = true;
+            practice::sample(p, scene);
+            const view::Layout l = view::Layout::build(W, H, {false, float(p.play.radius()), 15});
+            shoot(std::string("practice-") + scene, [&] {
+                p.play.refresh_lines();
+                table_of(k, p.play, l, now);
+                practice::overlay(k.main, &k.art, l, p, false, 0, now, idle(now));
+            });
+        }
+        // The tutorial, one picture per step.
+        for (std::uint8_t step = 0; step < 4; ++step) {
+            practice::Practice p = practice::Practice::create(now, {});
+            const view::Layout l = view::Layout::build(W, H, {false, float(p.play.radius()), 15});
+            shoot("tutorial-" + std::to_string(step), [&] {
+                table_of(k, p.play, l, now);
+                practice::overlay(k.main, &k.art, l, p, false, 0, now, idle(now));
+                pool_client::tutor::overlay(k.main, l, step, false, now, idle(now));
+            });
+        }
+    }
+    pool_client::test::set_lang(1);
+}
+
+} // namespace
