@@ -93,6 +93,13 @@ screens::Act Client::draw_table(double now, float wheel_steps) {
     return {};
 }
 
+bool consent_offer(const Client& c, double clock) {
+    // An answer either way holds for a year; a refusal is as final as an agreement.
+    const bool answered = c.stats.consent && clock - double(c.stats.consent->at) / 1000.0 < YEAR_S;
+    return !c.stats.quiet && !c.kids_engaged() && !c.path.locked && !answered &&
+           c.path.hub_visits >= 2;
+}
+
 screens::Act Client::draw_hub(const DrawCtx& d) {
     auto* s = screen.get<Screen::Hub>();
     // A screen not drawn yet borrows a carousel of its own.
@@ -103,11 +110,8 @@ screens::Act Client::draw_hub(const DrawCtx& d) {
         run = hub::Run{this->run.fee, this->run.won,
                        static_cast<pool_core::proto::RunPhase>(this->run.phase)};
     }
-    // Asked until the player answers; a refusal holds for a year.
-    const bool refused_lately =
-        stats.consent &&
-        (stats.consent->yes || d.lobby.clock - double(stats.consent->at) / 1000.0 < YEAR_S);
-    const bool banner = !stats.quiet && !kids_engaged() && !refused_lately;
+    const bool banner = consent_offer(*this, d.lobby.clock);
+    if (banner && s) path.mark("offer");
     namespace key = pool_platform::input;
     const hub::Keys keys{key::key_pressed(key::Key::Left), key::key_pressed(key::Key::Right),
                          pool_platform::window::frame_time()};

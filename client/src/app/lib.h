@@ -424,6 +424,8 @@ struct Client {
     play::Play* match();
 };
 
+// Whether the hub offers the analytics consent banner at this wall clock.
+bool consent_offer(const Client& c, double clock);
 // Whether the result may offer to ask the match's opponent to be a friend.
 bool can_ask_rival(const Client& c, const play::Play& p);
 // The result card's record for a decided match. `subtitle` holds the text the

@@ -110,6 +110,31 @@ TEST_F(Dispatch, EveryLobbyScreenOfThisFamilyDrawsItself) {
     EXPECT_FALSE(c->draw_lobby(d).has_value());
 }
 
+TEST_F(Dispatch, ConsentBannerOnlyFromTheSecondHubVisitUntilAnAnswerWithinAYear) {
+    const double now = 1.7e9, year = 365.0 * 24 * 3600;
+    const auto at = [](double secs) { return static_cast<std::int64_t>(secs * 1000); };
+    c->path.hub_visits = 1;
+    EXPECT_FALSE(consent_offer(*c, now));
+    c->path.hub_visits = 2;
+    EXPECT_TRUE(consent_offer(*c, now));
+    const struct {
+        bool yes;
+        double age;
+        bool offered;
+    } answers[] = {
+        {false, 10, false}, {false, year + 10, true}, {true, 10, false}, {true, year + 10, true}};
+    for (const auto& a : answers) {
+        c->stats.consent = stats::Consent{a.yes, at(now - a.age), true};
+        EXPECT_EQ(consent_offer(*c, now), a.offered) << a.yes << " " << a.age;
+    }
+    c->stats.consent.reset();
+    c->stats.quiet = true;
+    EXPECT_FALSE(consent_offer(*c, now));
+    c->stats.quiet = false;
+    c->path.locked = true; // the kids lock as last noted
+    EXPECT_FALSE(consent_offer(*c, now));
+}
+
 TEST_F(Dispatch, CodePadJoinsWithFourDigits) {
     c->screen = Screen::Code{};
     input::State s;
