@@ -102,6 +102,8 @@ bool consent_offer(const Client& c, double clock) {
 
 screens::Act Client::draw_hub(const DrawCtx& d) {
     auto* s = screen.get<Screen::Hub>();
+    if (s)
+        if (auto a = deletion_notice(d)) return std::move(*a);
     // A screen not drawn yet borrows a carousel of its own.
     static thread_local hub::HubState spare;
     hub::HubState& state = s ? s->state : spare;

@@ -65,9 +65,10 @@ protected:
         input::set_state(s);
     }
     // The middle of the first text run containing `t` in what was drawn.
-    std::optional<std::pair<float, float>> where(std::string_view t) {
+    std::optional<std::pair<float, float>> where(std::string_view t, bool whole = false) {
         for (const auto& r : take())
-            if (r.shape == pool_platform::draw::Shape::Text && r.text.find(t) != std::string::npos)
+            if (r.shape == pool_platform::draw::Shape::Text &&
+                (whole ? r.text == t : r.text.find(t) != std::string::npos))
                 return std::pair{r.args[0] + r.args[3] / 2, r.args[1] - 0.3f * r.args[2]};
         return std::nullopt;
     }
@@ -133,6 +134,28 @@ TEST_F(Dispatch, ConsentBannerOnlyFromTheSecondHubVisitUntilAnAnswerWithinAYear)
     c->stats.quiet = false;
     c->path.locked = true; // the kids lock as last noted
     EXPECT_FALSE(consent_offer(*c, now));
+}
+
+TEST_F(Dispatch, AnAccountBeingDeletedSeesTheNoticeOnTheLobbyPagesOnly) {
+    sign_in(100);
+    c->acct.profile()->deleting = 1'800'000'000;
+    pointer(-1, -1, false, false);
+    const auto shows_notice = [&](Screen sc) {
+        c->screen = std::move(sc);
+        take();
+        (void)c->draw(1, 0);
+        return where("scheduled for deletion").has_value();
+    };
+    EXPECT_TRUE(shows_notice(Screen::Duel{}));
+    EXPECT_TRUE(shows_notice(Screen::Rewards{std::make_unique<hub::RewardsView>()}));
+    EXPECT_FALSE(shows_notice(Screen::Leaders{}));
+    c->screen = Screen::Hub{};
+    take();
+    (void)c->draw(1, 0);
+    const auto restore = where("Restore", true);
+    ASSERT_TRUE(restore);
+    pointer(restore->first, restore->second, false, true);
+    EXPECT_TRUE(c->draw(1.1, 0).is<Act::Restore>());
 }
 
 TEST_F(Dispatch, CodePadJoinsWithFourDigits) {
