@@ -77,7 +77,7 @@ screens::Act Client::draw(double now, float wheel_steps) {
             table_meshes->set_pockets(p.game.rules.pockets);
             view::draw_play(*main_font, *art, table_meshes->meshes, l, p, now);
         }
-        if (main_font) return table_top(*this, *main_font, l, p, outer || held, now);
+        if (main_font) return table_top(*this, *main_font, l, p, outer || held || intro, now);
     }
     return screens::Act{};
 }
