@@ -1,5 +1,6 @@
 // The screen drawing dispatch and the top layer. The lobby and social screens
 // draw here once they exist; until then they draw nothing and ask for nothing.
+#include "client/src/app/diag.h"
 #include "client/src/app/lib.h"
 #include "client/src/kit/text.h"
 #include "client/src/table/play_input.h"
@@ -41,7 +42,14 @@ screens::Act table_top(Client& c, const ui::Font& font, const view::Layout& l, p
     ui::BLOCKED = blocked;
     if (!pick) return screens::Act{};
     switch (*pick) {
-    case tools::MenuPick::Settings: return screens::Act::OpenSettings{};
+    case tools::MenuPick::Settings:
+        // The settings screen replaces the table, which would drop a running
+        // match; until settings can show over the table they wait for its end.
+        if (!p.game.winner && p.end == play::END_NONE) {
+            diag::line("меню стола: настройки откроются после партии");
+            return screens::Act{};
+        }
+        return screens::Act::OpenSettings{};
     case tools::MenuPick::Sound: return screens::Act::SoundToggle{};
     case tools::MenuPick::Lines: c.tool = 1; return screens::Act{};
     case tools::MenuPick::Leave: return screens::Act::Resign{};
@@ -77,7 +85,12 @@ screens::Act Client::draw(double now, float wheel_steps) {
             table_meshes->set_pockets(p.game.rules.pockets);
             view::draw_play(*main_font, *art, table_meshes->meshes, l, p, now);
         }
-        if (main_font) return table_top(*this, *main_font, l, p, outer || held || intro, now);
+        if (main_font) {
+            const screens::Act a = table_top(*this, *main_font, l, p, outer || held || intro, now);
+            // The layers after the screen see the frame's own blocking again.
+            ui::BLOCKED = outer;
+            return a;
+        }
     }
     return screens::Act{};
 }
