@@ -1,11 +1,13 @@
 // The screen drawing dispatch and the top layer. Each screen family draws in
 // its own file; a screen no family draws yet shows the hub.
+#include "client/src/app/diag.h"
 #include "client/src/app/lib.h"
 #include "client/src/kit/sound.h"
 #include "client/src/kit/text.h"
 #include "client/src/lobby/hub.h"
 #include "client/src/lobby/top.h"
 #include "client/src/table/play_input.h"
+#include "client/src/table/tools.h"
 #include "client/src/table/view.h"
 #include "core/src/ladder.h"
 #include "platform/src/window.h"
@@ -20,6 +22,46 @@ namespace {
 void send_online(void* ctx, play::Play&, pool_core::proto::ToServer msg) {
     auto* c = static_cast<Client*>(ctx);
     if (c->link) c->link->send(std::move(msg));
+}
+
+// Over the scene: tool buttons, chat, then the menu; each layer takes the
+// pointer from those drawn before it while it is open.
+screens::Act table_top(Client& c, const ui::Font& font, const view::Layout& l, play::Play& p,
+                       bool blocked, double now) {
+    const bool menu = p.menu_open || p.confirm_open;
+    ui::BLOCKED = blocked || menu || p.chat.open;
+    const std::uint8_t second = p.can_rewatch() ? 1 : 0;
+    if (const std::uint8_t t = tools::frame(font, l, p.contrast != 0, second, !menu);
+        t != tools::NOTHING)
+        c.tool = t;
+    if (!p.spectator) {
+        ui::BLOCKED = blocked || menu;
+        p.chat.stickers_only = p.game.rules.pockets == pool_core::table::Pockets::Kids;
+        const bool live = !p.game.winner && p.end == play::END_NONE;
+        for (auto& msg : p.chat.frame(font, l, p.seat, live, p.pots_shown(now).has_value(), now))
+            if (c.link) c.link->send(std::move(msg));
+    }
+    ui::BLOCKED = blocked;
+    std::optional<bool> lines;
+    if (p.game.rules.aim != pool_core::ladder::Line::Off) lines = c.settings.lines;
+    const auto pick = tools::table_menu(font, l, p.menu_open, p.confirm_open, c.settings.sound,
+                                        lines, !p.chat.open, text::leave_loss());
+    ui::BLOCKED = blocked;
+    if (!pick) return screens::Act{};
+    switch (*pick) {
+    case tools::MenuPick::Settings:
+        // The settings screen replaces the table, which would drop a running
+        // match; until settings can show over the table they wait for its end.
+        if (!p.game.winner && p.end == play::END_NONE) {
+            diag::line("меню стола: настройки откроются после партии");
+            return screens::Act{};
+        }
+        return screens::Act::OpenSettings{};
+    case tools::MenuPick::Sound: return screens::Act::SoundToggle{};
+    case tools::MenuPick::Lines: c.tool = 1; return screens::Act{};
+    case tools::MenuPick::Leave: return screens::Act::Resign{};
+    }
+    return screens::Act{};
 }
 
 constexpr double YEAR_S = 365.0 * 24 * 3600;
@@ -67,8 +109,11 @@ screens::Act Client::draw_table(double now, float wheel_steps) {
     const auto [w, h] = host.size ? host.size() : std::pair<float, float>{1280, 720};
     const bool nine = p.game.mode == pool_core::rules::Mode::Nine;
     const auto l = view::Layout::build(w, h, {!p.practice, float(p.radius()), nine ? 9 : 15});
-    // Table input only when no card or menu covers the table.
-    if (!intro && !p.menu_open && !p.confirm_open) {
+    // A press that closed an overlay clicks nothing beneath until released.
+    const bool outer = ui::BLOCKED;
+    const bool held = main_font && tools::held(ui::input());
+    // Table input only when no card, menu or chat covers the table.
+    if (!intro && !p.menu_open && !p.confirm_open && !p.chat.open && !held && !outer) {
         play_input(p, l, this, send_online, now, wheel_steps);
     } else {
         p.gesture = play::Play::None;
@@ -89,6 +134,12 @@ screens::Act Client::draw_table(double now, float wheel_steps) {
         p.menu_open = false;
         p.confirm_open = false;
         if (!p.replay) return draw_result(p, now);
+    }
+    if (main_font) {
+        const screens::Act a = table_top(*this, *main_font, l, p, outer || held || intro, now);
+        // The layers after the screen see the frame's own blocking again.
+        ui::BLOCKED = outer;
+        return a;
     }
     return {};
 }
@@ -191,14 +242,6 @@ bool confirm_applies(const Client& c, const screens::Act& held) {
     return false;
 }
 
-// The confirmation card's answer: 0 the safe button or Escape, 1 the other
-// button, 2 none yet. The card itself is the table's confirmation card.
-std::uint8_t confirm_card(const ui::Font&, float, std::string_view, std::string_view,
-                          std::string_view, std::string_view) {
-    namespace key = pool_platform::input;
-    return key::key_pressed(key::Key::Escape) ? 0 : 2;
-}
-
 } // namespace
 
 screens::Act Client::draw_top(double now) {
@@ -250,12 +293,14 @@ screens::Act Client::draw_top(double now) {
     if (confirm && !confirm_applies(*this, confirm->second)) confirm.reset();
     if (confirm) {
         const bool run_card = confirm->first == 1;
-        const std::uint8_t a = confirm_card(font, F, text::pick(run_card ? LEAVE_RUN : LEAVE_MATCH),
-                                            run_card ? text::pick(RUN_WAITS) : text::leave_loss(),
-                                            text::pick(STAY), text::pick(run_card ? MENU : LEAVE));
-        if (a == 0) {
+        // The table's confirmation card, at the lobby unit F.
+        const std::uint8_t a =
+            tools::confirm_modal(font, F, text::pick(run_card ? LEAVE_RUN : LEAVE_MATCH),
+                                 run_card ? text::pick(RUN_WAITS) : text::leave_loss(),
+                                 text::pick(STAY), text::pick(run_card ? MENU : LEAVE));
+        if (a == tools::SAFE) {
             confirm.reset();
-        } else if (a == 1) {
+        } else if (a == tools::DESTRUCTIVE) {
             confirmed = true;
             out = std::move(confirm->second);
             confirm.reset();

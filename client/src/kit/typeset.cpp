@@ -427,12 +427,16 @@ std::vector<std::string> wrap_now(std::string_view text, float max_width, bool h
                 line = std::move(word);
                 break;
             }
-            std::size_t k = 1;
-            for (std::size_t n = chars.size() - 1; n >= 2; --n) {
+            // Prefix widths grow with their length: the longest shorter prefix
+            // that fits by halving; one character is taken even if too wide.
+            std::size_t k = 1, hi = chars.size() - 1;
+            while (k < hi) {
+                const std::size_t n = k + (hi - k + 1) / 2;
                 if (width(pool_core::utf8::encode(std::u32string_view(chars).substr(0, n))) <=
                     max_width) {
                     k = n;
-                    break;
+                } else {
+                    hi = n - 1;
                 }
             }
             lines.push_back(pool_core::utf8::encode(std::u32string_view(chars).substr(0, k)));

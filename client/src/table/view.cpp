@@ -9,6 +9,7 @@
 #include "client/src/kit/ui.h"
 #include "client/src/table/balls.h"
 #include "client/src/table/gear.h"
+#include "client/src/table/hud.h"
 #include "client/src/table/play.h"
 #include "client/src/table/skin.h"
 #include "client/src/table/tables.h"
@@ -1073,6 +1074,8 @@ void draw_play(const pool_platform::text::Font& font, balls::BallArt& art,
     cue_layer(f);
     // 15. Shot controls.
     if (!p.spectator) controls(font, f);
+    // 18 to 20, with the coach's step and the six-seven ring.
+    hud::scene_top(font, art, l, p, now);
     // 21. Back to a neutral renderer.
     art.contrast = 0;
     art.flags = 0;

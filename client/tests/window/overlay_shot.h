@@ -1,0 +1,111 @@
+#pragma once
+// Shared by the window tests of the layers over the table: a window with the
+// fonts and ball art, a sample match, and a capture of a table frame with the
+// caller's overlay drawn on top, saved as name-lang.png.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <variant>
+
+#include "client/src/kit/text.h"
+#include "client/src/kit/typeset.h"
+#include "client/src/table/balls.h"
+#include "client/src/table/play.h"
+#include "client/src/table/tables.h"
+#include "client/src/table/view.h"
+#include "platform/src/assets.h"
+#include "platform/src/draw.h"
+#include "platform/src/image.h"
+#include "platform/src/window.h"
+
+namespace overlay_shot {
+
+namespace draw = pool_platform::draw;
+namespace window = pool_platform::window;
+namespace image = pool_platform::image;
+namespace assets = pool_platform::assets;
+namespace ptext = pool_platform::text;
+
+inline constexpr const char* CODES[] = {"ru", "en", "zh", "es", "fr", "ar"};
+
+inline ptext::Font load(pool_platform::Bytes b, const char* name) {
+    auto f = ptext::load(b, name);
+    if (auto* e = std::get_if<pool_platform::Error>(&f)) ADD_FAILURE() << e->text;
+    return std::get<ptext::Font>(std::move(f));
+}
+
+struct Rig {
+    ptext::Font main;
+    pool_client::balls::BallArt art;
+    pool_client::tables::Table table = pool_client::tables::Table::create(0);
+    pool_client::view::Layout l = pool_client::view::Layout::build(1280, 720, {true, 4.2185f, 15});
+
+    static Rig open() {
+        EXPECT_TRUE(window::open({}).ok()) << "no window";
+        Rig r{load(assets::font_main(), "main"), {}};
+        pool_client::typeset::init(
+            assets::font_main(), assets::font_heading(), load(assets::font_heading(), "heading"),
+            load(assets::font_fallback(), "fallback"), load(assets::font_cjk(), "cjk"));
+        r.art = pool_client::balls::BallArt::create(r.main, assets::font_fallback(), false);
+        return r;
+    }
+
+    // Two frames (the first rasterises glyphs), the second captured and saved.
+    image::Image shoot(const pool_client::play::Play& p, const std::string& name, int lang,
+                       const std::function<void()>& over, pool_platform::input::State in = {},
+                       double now = 3.0) {
+        pool_client::text::LANG.store(static_cast<std::uint8_t>(lang));
+        table.set_pockets(p.game.rules.pockets);
+        for (int f = 0; f < 2; ++f) {
+            pool_platform::input::set_state(in);
+            draw::clear({0, 0, 0, 1});
+            pool_client::view::draw_play(main, art, table.meshes, l, p, now);
+            over();
+            if (f == 0) window::next_frame();
+        }
+        auto shot = draw::capture();
+        EXPECT_TRUE(shot);
+        if (!shot) return {};
+        const std::string path =
+            std::string(POOL_TEST_OUT) + "/" + name + "-" + CODES[lang % 6] + ".png";
+        EXPECT_TRUE(image::write_png(path, *shot).ok());
+        return *shot;
+    }
+};
+
+// One window per process: every test of a file shares it.
+inline Rig& rig() {
+    static Rig r = Rig::open();
+    return r;
+}
+
+inline std::array<int, 3> at(const image::Image& img, float x, float y) {
+    const std::size_t i = (std::size_t(y) * img.width + std::size_t(x)) * 4;
+    return {img.pixels[i], img.pixels[i + 1], img.pixels[i + 2]};
+}
+
+// Pixels in a rectangle that pass a colour test (thin faces blend with the
+// panel, so tests ask for a hue rather than an exact colour).
+template <class Test> int count_where(const image::Image& img, pool_platform::Rect r, Test test) {
+    int n = 0;
+    for (int y = int(r.y); y < int(r.y + r.h); ++y)
+        for (int x = int(r.x); x < int(r.x + r.w); ++x)
+            if (test(at(img, float(x), float(y)))) ++n;
+    return n;
+}
+inline bool greenish(std::array<int, 3> p) {
+    return p[1] > p[0] + 25 && p[1] > p[2] + 5;
+}
+inline bool goldish(std::array<int, 3> p) {
+    return p[0] > 60 && p[0] > p[2] + 30 && p[1] > p[2] + 15;
+}
+
+inline pool_client::play::Play sample(const char* scene) {
+    auto p = pool_client::play::sample(scene, 0);
+    EXPECT_TRUE(p) << scene;
+    p->lines.enabled = false;
+    return *p;
+}
+
+} // namespace overlay_shot
