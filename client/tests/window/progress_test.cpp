@@ -117,6 +117,21 @@ TEST(Progress, RewardsLeadersAndTopCardsInEveryLanguage) {
                          top(12.6);
                          c.friends.incoming.reset();
                      }});
+    shots.push_back(
+        {"confirm", [&] {
+             c.screen = pool_client::Screen::Wait{pool_client::Screen::Wait::Returning, {}, 0};
+             c.confirm = std::pair{std::uint8_t{0}, screens::Act{screens::Act::CancelSearch{}}};
+             top(3.0);
+             c.confirm.reset();
+         }});
+    shots.push_back({"confirm-run", [&] {
+                         c.screen = pool_client::Screen::Bracket{};
+                         c.run = pool_client::CupRun{300, 33, 1, 1};
+                         c.confirm = std::pair{std::uint8_t{1}, screens::Act{screens::Act::Back{}}};
+                         top(3.0);
+                         c.confirm.reset();
+                         c.screen = pool_client::Screen::Hub{};
+                     }});
     shots.push_back({"call-ready", [&] {
                          c.friends.outgoing =
                              pool_client::friends::Call{1, "Lena_Star", 8, 0.0, 4.0, false, 21};
