@@ -293,9 +293,10 @@ screens::Act Client::draw_top(double now) {
     if (confirm && !confirm_applies(*this, confirm->second)) confirm.reset();
     if (confirm) {
         const bool run_card = confirm->first == 1;
-        // The table's confirmation card, at the lobby unit F.
+        // The table's confirmation card, laid out in the table unit t.
+        const float table_unit = std::min(layout.w / 852, layout.h / 393);
         const std::uint8_t a =
-            tools::confirm_modal(font, F, text::pick(run_card ? LEAVE_RUN : LEAVE_MATCH),
+            tools::confirm_modal(font, table_unit, text::pick(run_card ? LEAVE_RUN : LEAVE_MATCH),
                                  run_card ? text::pick(RUN_WAITS) : text::leave_loss(),
                                  text::pick(STAY), text::pick(run_card ? MENU : LEAVE));
         if (a == tools::SAFE) {
