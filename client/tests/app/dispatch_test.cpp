@@ -158,6 +158,23 @@ TEST_F(Dispatch, AnAccountBeingDeletedSeesTheNoticeOnTheLobbyPagesOnly) {
     EXPECT_TRUE(c->draw(1.1, 0).is<Act::Restore>());
 }
 
+TEST_F(Dispatch, LeaderboardRefusalsWaitOrStopTheRequests) {
+    c->screen = Screen::Leaders{};
+    auto& view = c->screen.get<Screen::Leaders>()->view;
+    view.asked = 10;
+    c->on_refusal("slow_down", 20);
+    EXPECT_DOUBLE_EQ(view.asked, 16.5); // the next request half a second on
+    EXPECT_FALSE(view.refused);
+    c->on_refusal("db_down", 21);
+    EXPECT_TRUE(view.refused);
+    // An answer for a scope the player has left is ignored.
+    screens::reset(view, pool_core::proto::Scope{pool_core::proto::Scope::League{2}});
+    proto::Board late;
+    late.top.push_back(proto::Leader{"Ana", 1800, 1, 1, ""});
+    c->on_event(net::Msg{std::make_unique<proto::ToClient>(late)}, 22);
+    EXPECT_FALSE(view.board);
+}
+
 TEST_F(Dispatch, CodePadJoinsWithFourDigits) {
     c->screen = Screen::Code{};
     input::State s;
