@@ -4,19 +4,24 @@
 #include "client/src/app/lib.h"
 #include "client/src/kit/sound.h"
 #include "client/src/kit/text.h"
+#include "client/src/kit/ui.h"
 #include "client/src/lobby/hub.h"
 #include "client/src/lobby/top.h"
 #include "client/src/table/play_input.h"
+#include "client/src/table/rps.h"
 #include "client/src/table/tools.h"
 #include "client/src/table/view.h"
 #include "core/src/ladder.h"
 #include "platform/src/window.h"
 
 #include <algorithm>
+#include <string>
 
 namespace pool_client {
 
 namespace {
+
+namespace input = pool_platform::input;
 
 // Online, the table's messages go to the server link; without one they are dropped.
 void send_online(void* ctx, play::Play&, pool_core::proto::ToServer msg) {
@@ -109,9 +114,22 @@ screens::Act Client::draw_table(double now, float wheel_steps) {
     const auto [w, h] = host.size ? host.size() : std::pair<float, float>{1280, 720};
     const bool nine = p.game.mode == pool_core::rules::Mode::Nine;
     const auto l = view::Layout::build(w, h, {!p.practice, float(p.radius()), nine ? 9 : 15});
+    // The intro card: dropped at its end, skipped by a press, Space or Escape.
+    if (intro) {
+        if (cli.intro_screen && now < intro->end()) intro->start = now - 2.0;
+        if (now >= intro->end()) {
+            intro.reset();
+            autoplay_at = now;
+        } else if (!intro->closing &&
+                   ((!ui::BLOCKED && input::mouse_pressed(input::Button::Left)) ||
+                    input::key_pressed(input::Key::Space) ||
+                    input::key_pressed(input::Key::Escape))) {
+            intro->closing = now;
+        }
+    }
     // A press that closed an overlay clicks nothing beneath until released.
     const bool outer = ui::BLOCKED;
-    const bool held = main_font && tools::held(ui::input());
+    const bool held = tools::held(ui::input());
     // Table input only when no card, menu or chat covers the table.
     if (!intro && !p.menu_open && !p.confirm_open && !p.chat.open && !held && !outer) {
         play_input(p, l, this, send_online, now, wheel_steps);
@@ -135,12 +153,7 @@ screens::Act Client::draw_table(double now, float wheel_steps) {
         p.confirm_open = false;
         if (!p.replay) return draw_result(p, now);
     }
-    if (main_font) {
-        const screens::Act a = table_top(*this, *main_font, l, p, outer || held || intro, now);
-        // The layers after the screen see the frame's own blocking again.
-        ui::BLOCKED = outer;
-        return a;
-    }
+    if (main_font) return table_top(*this, *main_font, l, p, outer || held, now);
     return {};
 }
 
@@ -218,14 +231,6 @@ constexpr text::Row DECLINE = {"Отклонить", "Decline", "拒绝", "Recha
 constexpr text::Row START = {"Начать", "Start", "开始", "Empezar", "Commencer", "ابدأ"};
 constexpr text::Row CANCEL = {"Отмена", "Cancel", "取消", "Cancelar", "Annuler", "إلغاء"};
 
-// The table a call is for, until the friends module's label lands.
-std::string call_label(std::uint8_t id) {
-    if (id <= 29)
-        return std::string(text::TOURS[id]()) + " · " +
-               ui::coins_text(pool_core::ladder::stake_of(id).value_or(0));
-    return {};
-}
-
 // Whether a held request still applies, so its confirmation still means something.
 bool confirm_applies(const Client& c, const screens::Act& held) {
     if (held.is<screens::Act::CancelSearch>()) {
@@ -246,12 +251,14 @@ bool confirm_applies(const Client& c, const screens::Act& held) {
 
 screens::Act Client::draw_top(double now) {
     screens::Act out;
-    // 1: coin flights end by themselves; the scene's flight drawing draws the rest.
+    // 1: the intro card over the match, then the coin flights.
     std::erase_if(flights, [now](const fx::Flight& f) { return now >= f.end(); });
     if (!main_font) return out;
     const ui::Font& font = *main_font;
     const screens::Layout layout = lobby_layout();
     const float F = layout.u;
+    if (intro && screen.is<Screen::Play>()) intro->draw(font, F, layout.w, layout.h, now);
+    for (const fx::Flight& f : flights) f.draw(0.34f * F, now);
     // The top layer's own cards take the pointer the screen below may not.
     const bool was_blocked = std::exchange(ui::BLOCKED, false);
     ui::Input in = ui::input();
@@ -315,7 +322,7 @@ screens::Act Client::draw_top(double now) {
     std::uint8_t which = 0; // 1 incoming ringing, 2 outgoing ready
     if (const auto& c = friends.incoming) {
         card = screens::CallCard{};
-        card->line = call_label(c->table);
+        card->line = friends::table_label(c->table);
         if (c->state == 0) {
             card->title = text::fill(text::pick(INVITES), {c->nick});
             card->remaining = c->since + 30 - now;
@@ -333,7 +340,7 @@ screens::Act Client::draw_top(double now) {
         card = screens::CallCard{};
         if (!o->confirmed) {
             card->title = text::fill(text::pick(IS_READY), {o->nick});
-            card->line = call_label(o->table);
+            card->line = friends::table_label(o->table);
             card->remaining = o->state_at + 10 - now;
             card->limit = 10;
             card->first = text::pick(START);
@@ -351,6 +358,16 @@ screens::Act Client::draw_top(double now) {
     }
     ui::BLOCKED = was_blocked;
     return out;
+}
+
+void Client::draw_rps(double now) {
+    if (!rps || !main_font) return;
+    const auto [w, h, F] = lobby_layout();
+    const auto hand = rps::overlay(*main_font, F, w, h, *rps, ui::input(), now);
+    if (!hand || rps->pick) return;
+    rps->pick = *hand;
+    diag::line("розыгрыш разбоя: выбрана рука " + std::to_string(*hand));
+    if (link) link->send(pool_core::proto::ToServer::Rps{*hand});
 }
 
 } // namespace pool_client

@@ -51,6 +51,13 @@ namespace pool_client {
 // Starts the game; returns the process exit code.
 int run(int argc, char** argv);
 
+// Start-up without the window: the controller after its options, the first
+// request and the previews. `run` calls it once the window is open.
+struct Cli;
+struct Host;
+struct Client;
+std::unique_ptr<Client> start(Cli cli, Host host, double start_time);
+
 // Opens a connection to `server` and queues "hello" with the stored token
 // (only where the token may travel); `acct` notes whether it carried one.
 struct Acct;
@@ -263,6 +270,7 @@ struct Client {
     std::optional<sound::Player> sound;
     Screen screen{Screen::Hub{}};
     std::optional<net::Link> link;
+    net::Link nowhere; // what `ensure` gives while a preview runs: sends are dropped
     Acct acct;
     std::optional<Toast> toast;
     std::vector<fx::Flight> flights;
@@ -321,6 +329,7 @@ struct Client {
     bool result_shown = false;
     std::optional<double> result_at;
     double cup_polled = NEG_INF;
+    double cup_at = 0; // when `cup` arrived
     double autowatch_next = 0;
     std::optional<double> ready_since;
     CupRun run;
@@ -367,6 +376,8 @@ struct Client {
     void run_end_step(double now);
     screens::Act draw(double now, float wheel);
     screens::Act draw_top(double now);
+    // The break-draw overlay over the blocked screen; a pick is sent at once.
+    void draw_rps(double now);
 
     // ---- screen drawing (draw.cpp and one file per screen family) ----
     screens::Layout lobby_layout() const;
@@ -401,7 +412,9 @@ struct Client {
     void on_look(pool_core::proto::Look look, double now);
     void deduct(std::int64_t amount, double now);
     std::int64_t amount_of(std::uint8_t table) const;
-    void set_look(std::uint8_t table, std::int64_t stake, const pool_core::proto::Pair& names);
+    // Switches the table meshes to the look of a watched table; `paid` is the
+    // stake or fee that lets a coin table take its own look.
+    void set_look(std::uint8_t table, std::int64_t paid);
 
     // ---- requests and screen changes (act.cpp) ----
     void act(screens::Act a, double now);
@@ -429,6 +442,9 @@ struct Client {
 
 // Whether the hub offers the analytics consent banner at this wall clock.
 bool consent_offer(const Client& c, double clock);
+// Any option of the screen previews is set: the run stays offline and writes
+// nothing to the data folder.
+bool previewing(const Cli& cli);
 // Whether the result may offer to ask the match's opponent to be a friend.
 bool can_ask_rival(const Client& c, const play::Play& p);
 // The result card's record for a decided match. `subtitle` holds the text the

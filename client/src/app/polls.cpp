@@ -6,6 +6,7 @@
 #include "client/src/lobby/board.h"
 #include "client/src/social/bracket.h"
 #include "client/src/social/friends.h"
+#include "client/src/social/halls.h"
 #include "client/src/social/share.h"
 #include "client/src/social/shop_screen.h"
 #include "client/src/social/tapes.h"
@@ -48,6 +49,7 @@ void friends(Client& c, double now) {
 }
 void replays_and_halls(Client& c, double now) {
     tapes::poll(c, now);
+    halls::poll(c, now);
 }
 void purchases(Client& c, double now) {
     shop_screen::watch(c, now);
@@ -56,6 +58,7 @@ void theater_and_cups(Client& c, double now, double dt) {
     tapes::playback(c, now, dt);
     bracket::poll(c, now);
     bracket::watch_step(c, now, dt);
+    bracket::auto_step(c, now);
     if (c.theater)
         if (const auto k = tapes::key_control(); k && c.theater->control(*k, now))
             c.theater_close = true;

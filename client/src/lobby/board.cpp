@@ -80,11 +80,6 @@ std::string_view country_name(std::string_view code) {
     return pool_core::countries::NAMES[i][static_cast<std::size_t>(ui::lang())];
 }
 
-float text_width(bool heading, const ui::Font& font, std::string_view t, float size) {
-    return typeset::measure(heading, font, typeset::visual(t).view(), typeset::pixel_size(size))
-        .width;
-}
-
 // Limits drawing to a logical rectangle; the device wants whole pixels.
 void clip_to(const Rect& r) {
     const float s = pool_platform::window::dpi_scale();

@@ -11,20 +11,6 @@ namespace pool_client::balls {
 namespace draw = pool_platform::draw;
 using pool_platform::Color;
 
-const char* const VERTEX = R"(
-attribute vec2 a_pos;
-attribute vec2 a_uv;
-attribute vec4 a_color;
-uniform mat4 u_proj;
-varying vec2 v_uv;
-varying vec4 v_color;
-void main() {
-    gl_Position = u_proj * vec4(a_pos, 0.0, 1.0);
-    v_uv = a_uv;
-    v_color = a_color;
-}
-)";
-
 const char* const BALL = R"(
 precision mediump float;
 uniform sampler2D u_texture;
@@ -111,8 +97,19 @@ float umbra(vec2 p, vec2 c) {
     vec2 o = vec2(c.x / Cfg.y * 3.5, c.y / Cfg.z * 3.5 - 1.0) * px;
     return 1.0 - smoothstep(r - 3.0 * px, r + 3.0 * px, length(p - c - o));
 }
+// Each ball brings its own small quad (index in the colour's red): a pixel is
+// shaded by the first quad that covers it, so overlaps are not darkened twice.
+bool covers(vec2 p, vec2 c) {
+    vec2 d = abs(p - c);
+    return max(d.x, d.y) <= 2.0 * Cfg.x;
+}
 void main() {
     vec2 p = vec2((v_uv.x - 0.5) * Size.x, (0.5 - v_uv.y) * Size.y);
+    float me = floor(v_color.r * 255.0 + 0.5);
+    for (int i = 0; i < 8; i++) {
+        if (float(2 * i) < me && covers(p, Balls[i].xy)) discard;
+        if (float(2 * i + 1) < me && covers(p, Balls[i].zw)) discard;
+    }
     float u = 0.0;
     for (int i = 0; i < 8; i++) {
         u = max(u, umbra(p, Balls[i].xy));
@@ -285,13 +282,13 @@ BallArt BallArt::create(std::optional<pool_platform::text::Font> font,
     BallArt a;
     a.font = std::move(font);
     a.atlas = draw::texture_rgba(px, 512, 512, draw::Filter::Linear);
-    auto sphere = draw::material(VERTEX, BALL);
+    auto sphere = draw::material(draw::PLAIN_VERTEX, BALL);
     if (!sphere.ok()) {
         BallArt f = flat(std::move(a.font), "шейдер: " + sphere.error());
         return f;
     }
     a.sphere = sphere;
-    auto shadow = draw::material(VERTEX, SHADOW);
+    auto shadow = draw::material(draw::PLAIN_VERTEX, SHADOW);
     if (shadow.ok())
         a.shadow = shadow;
     else
