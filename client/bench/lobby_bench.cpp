@@ -4,6 +4,7 @@
 
 #include <variant>
 
+#include "client/src/app/lib.h"
 #include "client/src/kit/text.h"
 #include "client/src/kit/typeset.h"
 #include "client/src/lobby/hub.h"
@@ -64,5 +65,35 @@ void BM_HubFrame(benchmark::State& state) {
     draw::end_recording();
 }
 BENCHMARK(BM_HubFrame)->Unit(benchmark::kMicrosecond);
+
+// The same hub through the controller: the lobby view, the dispatch, the hub
+// and the top layer with a toast up.
+void BM_ClientHubFrame(benchmark::State& state) {
+    draw::begin_recording(1280, 720);
+    pool_client::text::LANG.store(1);
+    pool_client::Client c;
+    c.main_font = load(assets::font_main(), "main");
+    c.host.size = [] { return std::pair<float, float>{1280, 720}; };
+    c.host.wall = [] { return 1.7e9; };
+    pool_client::Profile p;
+    p.nick = "Lena_Star";
+    p.coins = 12840;
+    p.rating = 1583;
+    p.xp = 2400;
+    c.acct.state = p;
+    double now = 1;
+    c.say("Reward: +75 coins", true, now);
+    auto frame = [&] {
+        now += 1.0 / 60;
+        benchmark::DoNotOptimize(c.draw(now, 0));
+        benchmark::DoNotOptimize(c.draw_top(now));
+        benchmark::DoNotOptimize(draw::take_recording());
+        c.toast->shown = now; // keep the toast up
+    };
+    for (int i = 0; i < 3; ++i) frame();
+    for (auto _ : state) frame();
+    draw::end_recording();
+}
+BENCHMARK(BM_ClientHubFrame)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -54,7 +54,14 @@ screens::Act table_top(Client& c, const ui::Font& font, const view::Layout& l, p
     ui::BLOCKED = blocked;
     if (!pick) return screens::Act{};
     switch (*pick) {
-    case tools::MenuPick::Settings: return screens::Act::OpenSettings{};
+    case tools::MenuPick::Settings:
+        // The settings screen replaces the table, which would drop a running
+        // match; until settings can show over the table they wait for its end.
+        if (!p.game.winner && p.end == play::END_NONE) {
+            diag::line("меню стола: настройки откроются после партии");
+            return screens::Act{};
+        }
+        return screens::Act::OpenSettings{};
     case tools::MenuPick::Sound: return screens::Act::SoundToggle{};
     case tools::MenuPick::Lines: c.tool = 1; return screens::Act{};
     case tools::MenuPick::Leave: return screens::Act::Resign{};
@@ -150,8 +157,17 @@ screens::Act Client::draw_table(double now, float wheel_steps) {
     return {};
 }
 
+bool consent_offer(const Client& c, double clock) {
+    // An answer either way holds for a year; a refusal is as final as an agreement.
+    const bool answered = c.stats.consent && clock - double(c.stats.consent->at) / 1000.0 < YEAR_S;
+    return !c.stats.quiet && !c.kids_engaged() && !c.path.locked && !answered &&
+           c.path.hub_visits >= 2;
+}
+
 screens::Act Client::draw_hub(const DrawCtx& d) {
     auto* s = screen.get<Screen::Hub>();
+    if (s)
+        if (auto a = deletion_notice(d)) return std::move(*a);
     // A screen not drawn yet borrows a carousel of its own.
     static thread_local hub::HubState spare;
     hub::HubState& state = s ? s->state : spare;
@@ -160,11 +176,8 @@ screens::Act Client::draw_hub(const DrawCtx& d) {
         run = hub::Run{this->run.fee, this->run.won,
                        static_cast<pool_core::proto::RunPhase>(this->run.phase)};
     }
-    // Asked until the player answers; a refusal holds for a year.
-    const bool refused_lately =
-        stats.consent &&
-        (stats.consent->yes || d.lobby.clock - double(stats.consent->at) / 1000.0 < YEAR_S);
-    const bool banner = !stats.quiet && !kids_engaged() && !refused_lately;
+    const bool banner = consent_offer(*this, d.lobby.clock);
+    if (banner && s) path.mark("offer");
     namespace key = pool_platform::input;
     const hub::Keys keys{key::key_pressed(key::Key::Left), key::key_pressed(key::Key::Right),
                          pool_platform::window::frame_time()};
@@ -218,14 +231,6 @@ constexpr text::Row DECLINE = {"Отклонить", "Decline", "拒绝", "Recha
 constexpr text::Row START = {"Начать", "Start", "开始", "Empezar", "Commencer", "ابدأ"};
 constexpr text::Row CANCEL = {"Отмена", "Cancel", "取消", "Cancelar", "Annuler", "إلغاء"};
 
-// The table a call is for, until the friends module's label lands.
-std::string call_label(std::uint8_t id) {
-    if (id <= 29)
-        return std::string(text::TOURS[id]()) + " · " +
-               ui::coins_text(pool_core::ladder::stake_of(id).value_or(0));
-    return {};
-}
-
 // Whether a held request still applies, so its confirmation still means something.
 bool confirm_applies(const Client& c, const screens::Act& held) {
     if (held.is<screens::Act::CancelSearch>()) {
@@ -240,14 +245,6 @@ bool confirm_applies(const Client& c, const screens::Act& held) {
                s->p->table == c.run.table;
     }
     return false;
-}
-
-// The confirmation card's answer: 0 the safe button or Escape, 1 the other
-// button, 2 none yet. The card itself is the table's confirmation card.
-std::uint8_t confirm_card(const ui::Font&, float, std::string_view, std::string_view,
-                          std::string_view, std::string_view) {
-    namespace key = pool_platform::input;
-    return key::key_pressed(key::Key::Escape) ? 0 : 2;
 }
 
 } // namespace
@@ -303,12 +300,15 @@ screens::Act Client::draw_top(double now) {
     if (confirm && !confirm_applies(*this, confirm->second)) confirm.reset();
     if (confirm) {
         const bool run_card = confirm->first == 1;
-        const std::uint8_t a = confirm_card(font, F, text::pick(run_card ? LEAVE_RUN : LEAVE_MATCH),
-                                            run_card ? text::pick(RUN_WAITS) : text::leave_loss(),
-                                            text::pick(STAY), text::pick(run_card ? MENU : LEAVE));
-        if (a == 0) {
+        // The table's confirmation card, laid out in the table unit t.
+        const float table_unit = std::min(layout.w / 852, layout.h / 393);
+        const std::uint8_t a =
+            tools::confirm_modal(font, table_unit, text::pick(run_card ? LEAVE_RUN : LEAVE_MATCH),
+                                 run_card ? text::pick(RUN_WAITS) : text::leave_loss(),
+                                 text::pick(STAY), text::pick(run_card ? MENU : LEAVE));
+        if (a == tools::SAFE) {
             confirm.reset();
-        } else if (a == 1) {
+        } else if (a == tools::DESTRUCTIVE) {
             confirmed = true;
             out = std::move(confirm->second);
             confirm.reset();
@@ -322,7 +322,7 @@ screens::Act Client::draw_top(double now) {
     std::uint8_t which = 0; // 1 incoming ringing, 2 outgoing ready
     if (const auto& c = friends.incoming) {
         card = screens::CallCard{};
-        card->line = call_label(c->table);
+        card->line = friends::table_label(c->table);
         if (c->state == 0) {
             card->title = text::fill(text::pick(INVITES), {c->nick});
             card->remaining = c->since + 30 - now;
@@ -340,7 +340,7 @@ screens::Act Client::draw_top(double now) {
         card = screens::CallCard{};
         if (!o->confirmed) {
             card->title = text::fill(text::pick(IS_READY), {o->nick});
-            card->line = call_label(o->table);
+            card->line = friends::table_label(o->table);
             card->remaining = o->state_at + 10 - now;
             card->limit = 10;
             card->first = text::pick(START);

@@ -9,6 +9,7 @@
 #include "client/src/lobby/hub.h"
 #include "client/src/lobby/rematch.h"
 #include "client/src/lobby/wait.h"
+#include "client/src/table/skin.h"
 #include "core/src/ladder.h"
 #include "platform/src/window.h"
 
@@ -36,8 +37,51 @@ screens::WaitView wait_view(const Screen::Wait& w) {
 
 } // namespace
 
+namespace {
+constexpr text::Row SCHEDULED = {
+    "Учётная запись будет удалена",      "Account scheduled for deletion",   "账号已安排删除",
+    "Cuenta programada para eliminarse", "Suppression du compte programmée", "الحساب مجدول للحذف"};
+constexpr text::Row ERASED_ON = {"Монеты, рейтинг и партии сотрутся {}",
+                                 "Coins, rating and games will be erased on {}",
+                                 "金币、积分和对局将于 {} 清除",
+                                 "Monedas, ranking y partidas se borrarán el {}",
+                                 "Pièces, classement et parties seront effacés le {}",
+                                 "ستُمحى العملات والتصنيف والمباريات في {}"};
+constexpr text::Row STAYS = {"Восстановите учётную запись — и всё останется как было",
+                             "Restore your account and everything stays as it was",
+                             "恢复账号，一切保持原样",
+                             "Restaura tu cuenta y todo seguirá como estaba",
+                             "Restaurez votre compte et tout reste comme avant",
+                             "استعد حسابك ويبقى كل شيء كما كان"};
+constexpr text::Row SIGN_OUT = {"Выйти",         "Sign out",    "退出登录",
+                                "Cerrar sesión", "Déconnexion", "تسجيل الخروج"};
+constexpr text::Row RESTORE = {"Восстановить", "Restore",   "恢复",
+                               "Restaurar",    "Restaurer", "استعادة"};
+} // namespace
+
+std::optional<screens::Act> Client::deletion_notice(const DrawCtx& d) {
+    const Profile* p = acct.profile();
+    if (!p || !p->deleting) return std::nullopt;
+    ui::scene(0, d.layout.w, d.layout.h, d.now, 0.5f);
+    const std::array<screens::NoticeLine, 6> lines = {
+        screens::NoticeLine{std::string(text::pick(SCHEDULED)), ui::LIGHT, 0.7f},
+        screens::NoticeLine{text::fill(text::pick(ERASED_ON), {text::date(*p->deleting)}),
+                            {1, 0.36f, 0.42f, 1},
+                            0.54f},
+        screens::NoticeLine{std::string(text::pick(STAYS)), ui::DIM, 0.48f}};
+    const screens::NoticeClicks k =
+        screens::notice(d.font, d.layout, screens::NoticePerson{p->nick, p->flag}, lines, 3,
+                        {std::string(text::pick(SIGN_OUT)), ui::Style::Glass, true},
+                        {std::string(text::pick(RESTORE)), ui::Style::Gold, true}, d.in);
+    if (k.second) return screens::Act::Restore{};
+    if (k.first) return screens::Act::SignOut{};
+    return screens::Act{};
+}
+
 std::optional<screens::Act> Client::draw_lobby(const DrawCtx& d) {
     screens::Act out;
+    if (screen.is<Screen::Duel>() || screen.is<Screen::Rewards>())
+        if (auto a = deletion_notice(d)) return a;
     if (auto* s = screen.get<Screen::Duel>()) {
         screens::Ban ban;
         if (const Profile* p = acct.profile()) ban = {p->banned_until, p->appealed};

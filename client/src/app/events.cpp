@@ -717,13 +717,16 @@ void Client::on_refusal(const std::string& c, double now) {
         }
         return;
     }
-    if (auto* s = screen.get<Screen::Rewards>();
-        s && s->view && s->view->tab == 4 && !s->view->board.board && !s->view->board.refused) {
+    screens::Leaders* lead = nullptr;
+    if (auto* s = screen.get<Screen::Leaders>()) lead = &s->view;
+    if (auto* s = screen.get<Screen::Rewards>(); s && s->view && s->view->tab == 4)
+        lead = &s->view->board;
+    if (lead && !lead->board && !lead->refused) {
         diag::line("таблица лидеров: отказ " + c);
         if (c == "slow_down")
-            s->view->board.asked = now - 3.5;
+            lead->asked = now - 3.5;
         else
-            s->view->board.refused = true;
+            lead->refused = true;
         return;
     }
     if (auto* s = screen.get<Screen::Profile>()) {

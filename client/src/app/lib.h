@@ -389,6 +389,9 @@ struct Client {
     std::optional<screens::Act> draw_account(const DrawCtx& d); // draw_account.cpp
     std::optional<screens::Act> draw_social(const DrawCtx& d);  // draw_social.cpp
     std::optional<screens::Act> draw_offline(const DrawCtx& d); // draw_offline.cpp
+    // The notice that replaces the hub, duel lobby, rewards, halls and shop of a
+    // signed-in account scheduled for deletion; none otherwise.
+    std::optional<screens::Act> deletion_notice(const DrawCtx& d);
     // The result card over a decided match, with its one-off effects (draw_lobby.cpp).
     screens::Act draw_result(play::Play& p, double now);
 
@@ -437,6 +440,8 @@ struct Client {
     play::Play* match();
 };
 
+// Whether the hub offers the analytics consent banner at this wall clock.
+bool consent_offer(const Client& c, double clock);
 // Any option of the screen previews is set: the run stays offline and writes
 // nothing to the data folder.
 bool previewing(const Cli& cli);

@@ -556,8 +556,7 @@ void rewards_screen(Act& out, const ui::Font& font, const screens::Layout& layou
         const float seg = (Wt - 0.234f * u) / 5;
         for (std::size_t i = 0; i < 3; ++i) {
             if (counts[i] == 0) continue;
-            const std::size_t slot = ui::arabic() ? 4 - i : i;
-            const float right = bar.x + 0.117f * u + seg * static_cast<float>(slot + 1);
+            const float right = bar.x + 0.117f * u + seg * static_cast<float>(i + 1);
             ui::count_badge(font, right - 0.585f * u, bar.y - 0.026f * u, counts[i], 0.442f * u);
         }
     }

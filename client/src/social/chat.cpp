@@ -267,7 +267,10 @@ void typing(Chat& c, const pool_platform::text::Font& font, const view::Layout& 
     if (live) {
         for (const char32_t ch : pi::typed()) c.type_char(ch);
         if (pi::key_pressed(Key::Backspace)) backspace(c);
-        if (pi::key_pressed(Key::Enter)) send_typed(c, now, out);
+        if (pi::key_pressed(Key::Enter)) {
+            send_typed(c, now, out);
+            if (!c.open) return;
+        }
         if (c.open && pi::key_pressed(Key::Escape)) {
             c.typing = false;
             return;

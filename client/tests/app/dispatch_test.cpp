@@ -65,9 +65,10 @@ protected:
         input::set_state(s);
     }
     // The middle of the first text run containing `t` in what was drawn.
-    std::optional<std::pair<float, float>> where(std::string_view t) {
+    std::optional<std::pair<float, float>> where(std::string_view t, bool whole = false) {
         for (const auto& r : take())
-            if (r.shape == pool_platform::draw::Shape::Text && r.text.find(t) != std::string::npos)
+            if (r.shape == pool_platform::draw::Shape::Text &&
+                (whole ? r.text == t : r.text.find(t) != std::string::npos))
                 return std::pair{r.args[0] + r.args[3] / 2, r.args[1] - 0.3f * r.args[2]};
         return std::nullopt;
     }
@@ -108,6 +109,70 @@ TEST_F(Dispatch, EveryLobbyScreenOfThisFamilyDrawsItself) {
     c->screen = Screen::Hub{};
     const DrawCtx d{font(), c->lobby_layout(), c->lobby_view(1), ui::Input{}, 1, 0};
     EXPECT_FALSE(c->draw_lobby(d).has_value());
+}
+
+TEST_F(Dispatch, ConsentBannerOnlyFromTheSecondHubVisitUntilAnAnswerWithinAYear) {
+    const double now = 1.7e9, year = 365.0 * 24 * 3600;
+    const auto at = [](double secs) { return static_cast<std::int64_t>(secs * 1000); };
+    c->path.hub_visits = 1;
+    EXPECT_FALSE(consent_offer(*c, now));
+    c->path.hub_visits = 2;
+    EXPECT_TRUE(consent_offer(*c, now));
+    const struct {
+        bool yes;
+        double age;
+        bool offered;
+    } answers[] = {
+        {false, 10, false}, {false, year + 10, true}, {true, 10, false}, {true, year + 10, true}};
+    for (const auto& a : answers) {
+        c->stats.consent = stats::Consent{a.yes, at(now - a.age), true};
+        EXPECT_EQ(consent_offer(*c, now), a.offered) << a.yes << " " << a.age;
+    }
+    c->stats.consent.reset();
+    c->stats.quiet = true;
+    EXPECT_FALSE(consent_offer(*c, now));
+    c->stats.quiet = false;
+    c->path.locked = true; // the kids lock as last noted
+    EXPECT_FALSE(consent_offer(*c, now));
+}
+
+TEST_F(Dispatch, AnAccountBeingDeletedSeesTheNoticeOnTheLobbyPagesOnly) {
+    sign_in(100);
+    c->acct.profile()->deleting = 1'800'000'000;
+    pointer(-1, -1, false, false);
+    const auto shows_notice = [&](Screen sc) {
+        c->screen = std::move(sc);
+        take();
+        (void)c->draw(1, 0);
+        return where("scheduled for deletion").has_value();
+    };
+    EXPECT_TRUE(shows_notice(Screen::Duel{}));
+    EXPECT_TRUE(shows_notice(Screen::Rewards{std::make_unique<hub::RewardsView>()}));
+    EXPECT_FALSE(shows_notice(Screen::Leaders{}));
+    c->screen = Screen::Hub{};
+    take();
+    (void)c->draw(1, 0);
+    const auto restore = where("Restore", true);
+    ASSERT_TRUE(restore);
+    pointer(restore->first, restore->second, false, true);
+    EXPECT_TRUE(c->draw(1.1, 0).is<Act::Restore>());
+}
+
+TEST_F(Dispatch, LeaderboardRefusalsWaitOrStopTheRequests) {
+    c->screen = Screen::Leaders{};
+    auto& view = c->screen.get<Screen::Leaders>()->view;
+    view.asked = 10;
+    c->on_refusal("slow_down", 20);
+    EXPECT_DOUBLE_EQ(view.asked, 16.5); // the next request half a second on
+    EXPECT_FALSE(view.refused);
+    c->on_refusal("db_down", 21);
+    EXPECT_TRUE(view.refused);
+    // An answer for a scope the player has left is ignored.
+    screens::reset(view, pool_core::proto::Scope{pool_core::proto::Scope::League{2}});
+    proto::Board late;
+    late.top.push_back(proto::Leader{"Ana", 1800, 1, 1, ""});
+    c->on_event(net::Msg{std::make_unique<proto::ToClient>(late)}, 22);
+    EXPECT_FALSE(view.board);
 }
 
 TEST_F(Dispatch, CodePadJoinsWithFourDigits) {

@@ -146,6 +146,18 @@ TEST(DuelRoad, EveryScreenInEveryLanguage) {
              ui::scene(3, 1280, 720, 1, 0.2f);
              screens::result(out, main, layout, card(true, true, false), in);
          }},
+        {"result-cup-lost",
+         [&] {
+             screens::Act out;
+             ui::scene(3, 1280, 720, 1, 0.2f);
+             screens::ResultView v = card(false, true, false);
+             v.title = pool_client::text::run_burnt();
+             v.line = pool_client::text::run_burnt_sub();
+             v.cup = 1;
+             v.coins = std::nullopt;
+             v.rated = false;
+             screens::result(out, main, layout, v, in);
+         }},
         {"rematch",
          [&] {
              screens::Act out;

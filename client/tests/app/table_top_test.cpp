@@ -1,0 +1,134 @@
+// The layers the controller draws over a match, in their order: the tool
+// buttons, the chat and the menu. An open layer takes the pointer from those
+// beneath it, and a press that closed the menu clicks nothing on its release.
+#include "client/src/app/lib.h"
+#include "client/src/social/chat.h"
+#include "client/src/table/view.h"
+#include "client/tests/app/home.h"
+#include "client/tests/fixture.h"
+#include "client/tests/kit/kit_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using pool_client::Client;
+using pool_client::Screen;
+using pool_client::screens::Act;
+using pool_platform::Vec2;
+namespace play = pool_client::play;
+
+Vec2 mid(const pool_platform::Rect& r) {
+    return {r.x + r.w / 2, r.y + r.h / 2};
+}
+
+struct TableTop : ::testing::Test {
+    pool_test::Home home;
+    pool_client::test::Screen s{1};
+    std::unique_ptr<Client> c = std::make_unique<Client>();
+    play::Play* p = nullptr;
+    pool_client::view::Layout l = pool_client::view::Layout::build(1280, 720, {true, 4.2f, 15});
+
+    void SetUp() override {
+        const auto& f = kit_test::fonts();
+        pool_client::typeset::init(pool_platform::assets::font_main(),
+                                   pool_platform::assets::font_heading(), f.heading, f.fallback,
+                                   f.cjk);
+        c->main_font = f.main;
+        auto m = std::make_unique<play::Play>(
+            play::Play::create(0, {"A", "B"}, pool_core::rules::Game{}, 0.0, 60000));
+        p = m.get();
+        c->screen = Screen::Play{std::move(m)};
+        l = pool_client::view::Layout::build(1280, 720, {true, float(p->radius()), 15});
+    }
+    Act frame() { return c->draw(s.clock.now, 0); }
+    Act press(Vec2 at) {
+        s.frame(s.input.at(at).press());
+        return frame();
+    }
+    Act release(Vec2 at) {
+        s.frame(s.input.at(at).release());
+        return frame();
+    }
+};
+
+TEST_F(TableTop, OpenChatTakesTheToolButtons) {
+    const Vec2 wheel = mid(l.top_buttons[0]);
+    p->chat.open = true;
+    press(wheel);
+    release(wheel);
+    EXPECT_EQ(c->tool, 255);    // the wheel lies under the dimmed chat
+    EXPECT_FALSE(p->chat.open); // the release outside the panel closed it
+    press(wheel);
+    release(wheel);
+    EXPECT_EQ(c->tool, 0);
+}
+
+TEST_F(TableTop, MenuClosedByAPressClicksNothingOnItsRelease) {
+    const Vec2 wheel = mid(l.top_buttons[0]);
+    p->menu_open = true;
+    press(wheel);
+    EXPECT_FALSE(p->menu_open);
+    release(wheel);
+    EXPECT_EQ(c->tool, 255);
+    // The chat button stays shut for that gesture too.
+    const Vec2 talk = mid(pool_client::chat::button_rect(l));
+    p->menu_open = true;
+    press(talk);
+    release(talk);
+    EXPECT_FALSE(p->chat.open);
+}
+
+TEST_F(TableTop, LeavingThroughTheMenuAsksFirstThenResigns) {
+    const auto& b = l.top_buttons[2];
+    const float d = l.unit;
+    press(mid(b));
+
+    EXPECT_TRUE(release(mid(b)).template is<Act::None>());
+
+    ASSERT_TRUE(p->menu_open);
+    // Leave is the last of four rows (shot lines are allowed here).
+    const Vec2 leave{b.x + 100 * d, b.y + 51 * d + 6 * d + 37 * d * 3 + 17 * d};
+    press(leave);
+    EXPECT_TRUE(release(leave).template is<Act::None>());
+    ASSERT_TRUE(p->confirm_open);
+    const Vec2 second{l.size.x / 2, (l.size.y - 196 * d) / 2 + 154 * d};
+    press(second);
+    EXPECT_TRUE(release(second).template is<Act::Resign>());
+    EXPECT_FALSE(p->confirm_open);
+}
+
+TEST_F(TableTop, SettingsWaitForTheEndOfARunningMatch) {
+    const auto& b = l.top_buttons[2];
+    const float d = l.unit;
+    const Vec2 settings{b.x + 100 * d, b.y + 51 * d + 6 * d + 17 * d};
+    p->menu_open = true;
+    press(settings);
+    EXPECT_TRUE(release(settings).template is<Act::None>());
+    EXPECT_TRUE(c->screen.is<Screen::Play>());
+    // Once the match is decided its result card replaces the menu.
+    p->game.winner = 1;
+    p->menu_open = true;
+    press(settings);
+    EXPECT_FALSE(release(settings).template is<Act::OpenSettings>());
+    EXPECT_FALSE(p->menu_open);
+}
+
+TEST_F(TableTop, StickerWithoutALinkStillStartsTheCooldown) {
+    p->chat.open = true;
+    const Vec2 cell = mid(pool_client::chat::panel_geo(l, false).stickers[6]);
+    press(cell);
+    release(cell);
+    EXPECT_FALSE(p->chat.open);
+    EXPECT_DOUBLE_EQ(p->chat.sticker_until, s.clock.now + 3);
+}
+
+TEST_F(TableTop, KidsTableChatsWithStickersOnly) {
+    p->game.rules.pockets = pool_core::table::Pockets::Kids;
+    frame();
+    EXPECT_TRUE(p->chat.stickers_only);
+}
+
+} // namespace

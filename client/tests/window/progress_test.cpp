@@ -1,0 +1,158 @@
+// The rewards screen's five tabs and the leaderboard screen in every interface
+// language, saved as rewards-<tab>-xx.png and leaders-xx.png for people to look
+// at; and the cards of the top layer: the award card, a toast and a call card.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <variant>
+
+#include "client/src/app/lib.h"
+#include "client/src/kit/flags.h"
+#include "client/src/kit/text.h"
+#include "client/src/kit/typeset.h"
+#include "client/src/lobby/board.h"
+#include "client/src/lobby/hub.h"
+#include "client/src/table/skin.h"
+#include "platform/src/assets.h"
+#include "platform/src/draw.h"
+#include "platform/src/image.h"
+#include "platform/src/window.h"
+
+namespace {
+
+namespace draw = pool_platform::draw;
+namespace ptext = pool_platform::text;
+namespace window = pool_platform::window;
+namespace image = pool_platform::image;
+namespace assets = pool_platform::assets;
+namespace ui = pool_client::ui;
+namespace hub = pool_client::hub;
+namespace screens = pool_client::screens;
+
+ptext::Font load(pool_platform::Bytes b, const char* name) {
+    auto f = ptext::load(b, name);
+    if (auto* e = std::get_if<pool_platform::Error>(&f)) ADD_FAILURE() << e->text;
+    return std::get<ptext::Font>(std::move(f));
+}
+
+TEST(Progress, RewardsLeadersAndTopCardsInEveryLanguage) {
+    ASSERT_TRUE(window::open({})) << "no window";
+    const ptext::Font main = load(assets::font_main(), "main");
+    pool_client::typeset::init(
+        assets::font_main(), assets::font_heading(), load(assets::font_heading(), "heading"),
+        load(assets::font_fallback(), "fallback"), load(assets::font_cjk(), "cjk"));
+    if (!pool_client::flags::ready()) {
+        ASSERT_TRUE(pool_client::flags::init());
+    }
+    const screens::Layout layout{1280, 720, 32};
+    ui::Input in;
+    in.pointer = {-100, -100};
+
+    screens::Who who;
+    who.state = screens::Who::State::SignedIn;
+    who.nick = "Arman";
+    who.flag = "kz";
+    who.coins = 12840;
+    who.rating = 1583;
+    who.xp = 2400;
+    who.wins = 12;
+    who.rings.bits = 0b1000000001011;
+    std::array<std::uint16_t, 21> pts{};
+    for (std::size_t k = 0; k < pts.size(); ++k) pts[k] = static_cast<std::uint16_t>(k * 97 % 1000);
+    const screens::BoardWho lead{"Arman", "kz", 1583, 12, 9, 21};
+
+    struct Shot {
+        std::string name;
+        std::function<void()> draw;
+    };
+    std::vector<Shot> shots;
+    for (const char* scene : {"bonus", "quests", "achs", "rings", "leaders"}) {
+        shots.push_back({std::string("rewards-") + scene, [&, scene] {
+                             auto [view, board] = hub::sample(scene);
+                             const std::optional<pool_core::rewards::Board> b = board;
+                             const hub::RewardsInput ri{b,    12840, 3.0,   who,  pts,
+                                                        lead, false, false, false};
+                             screens::Act out;
+                             hub::rewards_screen(out, main, layout, view, ri, 0, in);
+                         }});
+    }
+    shots.push_back({"leaders", [&] {
+                         auto [view, board] = hub::sample("leaders_country");
+                         (void)board;
+                         view.board.board->place = 2;
+                         screens::Act out;
+                         screens::board_screen(out, main, layout, view.board, lead, 0, 3.0, in);
+                     }});
+    shots.push_back({"leaders-league", [&] {
+                         auto [view, board] = hub::sample("leaders_league");
+                         (void)board;
+                         screens::Act out;
+                         screens::board_screen(out, main, layout, view.board, lead, 0, 3.0, in);
+                     }});
+    // The top layer as the controller draws it over a screen.
+    pool_client::Client c;
+    c.main_font = main;
+    c.host.size = [] { return std::pair<float, float>{1280, 720}; };
+    const auto top = [&](double now) {
+        ui::scene(0, 1280, 720, now, 0.12f);
+        pool_platform::input::set_state({});
+        (void)c.draw_top(now);
+    };
+    shots.push_back({"award", [&] {
+                         const std::uint8_t ring[] = {3};
+                         c.award.push(ring);
+                         c.award.shown = 0.6;
+                         top(2.0);
+                         c.award.clear();
+                     }});
+    shots.push_back({"toast", [&] {
+                         c.say(pool_client::text::claim_plus(75), true, 1.0);
+                         top(2.0);
+                         c.toast.reset();
+                     }});
+    shots.push_back({"call", [&] {
+                         c.friends.incoming =
+                             pool_client::friends::Call{0, "Marco", 7, 0.0, 0, false, 5};
+                         top(12.6);
+                         c.friends.incoming.reset();
+                     }});
+    shots.push_back(
+        {"confirm", [&] {
+             c.screen = pool_client::Screen::Wait{pool_client::Screen::Wait::Returning, {}, 0};
+             c.confirm = std::pair{std::uint8_t{0}, screens::Act{screens::Act::CancelSearch{}}};
+             top(3.0);
+             c.confirm.reset();
+         }});
+    shots.push_back({"confirm-run", [&] {
+                         c.screen = pool_client::Screen::Bracket{};
+                         c.run = pool_client::CupRun{300, 33, 1, 1};
+                         c.confirm = std::pair{std::uint8_t{1}, screens::Act{screens::Act::Back{}}};
+                         top(3.0);
+                         c.confirm.reset();
+                         c.screen = pool_client::Screen::Hub{};
+                     }});
+    shots.push_back({"call-ready", [&] {
+                         c.friends.outgoing =
+                             pool_client::friends::Call{1, "Lena_Star", 8, 0.0, 4.0, false, 21};
+                         top(8.2);
+                         c.friends.outgoing.reset();
+                     }});
+
+    const char* codes[] = {"ru", "en", "zh", "es", "fr", "ar"};
+    for (int lang = 0; lang < 6; ++lang) {
+        pool_client::text::LANG.store(static_cast<std::uint8_t>(lang));
+        for (const Shot& s : shots) {
+            s.draw();
+            const auto shot = draw::capture();
+            ASSERT_TRUE(shot);
+            const std::string name =
+                std::string(POOL_TEST_OUT) + "/" + s.name + "-" + codes[lang] + ".png";
+            EXPECT_TRUE(image::write_png(name, *shot));
+            window::next_frame();
+        }
+    }
+    window::close();
+}
+
+} // namespace
