@@ -219,7 +219,7 @@ void screen(screens::Act& out, const ui::Font& font, const screens::Layout& l, R
                 screens::spinner(dx, c, 0.32f * u, now);
             } else {
                 ui::dot(dx, c, 0.42f * u, {1, 1, 1, hover ? 0.22f : 0.12f});
-                ui::icon(ui::Icon::Play, dx, c, 0.42f * u, ui::LIGHT);
+                ui::icon(ui::Icon::Play, dx, c, 0.22f * u, ui::LIGHT);
             }
             const bool w = ts::won(row);
             typeset::set_line(false, font, text::pick(w ? WIN : LOSS_TEXT), rx, c - 0.22f * u,
