@@ -1,4 +1,5 @@
 #include "client/src/app/lib.h"
+#include "client/src/social/previews.h"
 
 #include "client/src/app/account.h"
 #include "client/src/app/diag.h"
@@ -245,6 +246,7 @@ std::unique_ptr<Client> start(Cli cli, Host host, double start_time) {
         !c->settings.kids.engaged())
         c->act(screens::Act::Tutorial{}, start_time);
     c->route_tick(start_time);
+    social::previews(*c, start_time);
     return c;
 }
 
