@@ -14,8 +14,7 @@ namespace shop = pool_core::shop;
 
 namespace {
 
-// The sample account; `gear` wears the sample items and owns exactly the
-// items everybody owns besides them.
+// The sample account; with `gear` it wears the sample items.
 void sample_account(Client& c, std::int64_t coins, bool gear) {
     Profile p;
     p.nick = c.cli.name.empty() ? std::string(text::player()) : c.cli.name;
@@ -28,13 +27,10 @@ void sample_account(Client& c, std::int64_t coins, bool gear) {
     p.rated = 73;
     p.xp = 2400;
     if (gear) {
-        const shop::Gear& g = c.cli.sample_gear;
-        p.gear = g;
-        std::uint64_t owned = shop::free_mask();
-        const std::uint8_t worn[] = {g.cue, g.cloth, g.balls, g.trail, g.pot, g.frame};
-        for (std::size_t cat = 0; cat < shop::CATEGORIES; ++cat)
-            if (worn[cat] < shop::count(cat)) owned |= shop::bit(cat, worn[cat]);
-        p.owned = static_cast<std::int64_t>(owned);
+        // It owns exactly what everybody owns (the price-0 items count by
+        // their price); the worn sample items show as worn all the same.
+        p.gear = c.cli.sample_gear;
+        p.owned = static_cast<std::int64_t>(shop::free_mask());
     }
     c.acct.state = std::move(p);
 }
