@@ -5,6 +5,7 @@
 #include "client/src/social/bracket_screen.h"
 #include "client/src/social/friends_screen.h"
 #include "client/src/social/halls_screen.h"
+#include "client/src/social/shop_page.h"
 #include "client/src/social/tapes_screen.h"
 #include "client/tests/kit/kit_fixture.h"
 
@@ -244,6 +245,43 @@ TEST_F(Pages, ReplayRowsOpenUnlessDraggedOrLoading) {
     EXPECT_TRUE(out.is<Act::None>());
     tapes::screen(out, font(), LAYOUT, v, 16.1, true, 0, pointer(640, y, false, false, true));
     EXPECT_TRUE(out.is<Act::OpenTape>());
+}
+
+TEST_F(Pages, ShopTabsPagesAndCards) {
+    screens::LobbyView lobby;
+    lobby.acct.state = screens::Who::State::SignedIn;
+    lobby.acct.coins = 900;
+    const shop_screen::Wallet w = shop_screen::wallet_of(lobby.acct, 0, {});
+    const screens::Layout small{700, 420, 21};
+    shop_screen::ShopView v{0, 0};
+    shop_screen::Plan p = shop_screen::plan(small.w, small.h, v);
+    ASSERT_TRUE(p.pager);
+    Act out;
+    const ui::Rect left = p.pager_left;
+    shop_screen::shop_screen(out, font(), small, v, lobby, w, nullptr,
+                             pointer(left.x + 2, left.y + 2, false, false, true));
+    EXPECT_EQ(v.page, p.pages - 1); // the left arrow wraps to the last page
+    EXPECT_TRUE(out.is<Act::None>());
+    const ui::Rect cloth = p.tabs[1];
+    shop_screen::shop_screen(out, font(), small, v, lobby, w, nullptr,
+                             pointer(cloth.x + 2, cloth.y + 2, false, false, true));
+    EXPECT_EQ(v.cat, 1u);
+    EXPECT_EQ(v.page, 0u);
+    p = shop_screen::plan(small.w, small.h, v);
+    const ui::Rect blue = p.cards[1]; // Blue: 500 coins
+    shop_screen::shop_screen(out, font(), small, v, lobby, w, nullptr,
+                             pointer(blue.x + 5, blue.y + 5, false, false, true));
+    ASSERT_TRUE(out.is<Act::Buy>());
+    EXPECT_EQ(out.get<Act::Buy>()->category, 1);
+    EXPECT_EQ(out.get<Act::Buy>()->item, 1);
+    // Every preview copes with a panel of no size.
+    take();
+    for (std::size_t cat = 0; cat < 6; ++cat)
+        shop_screen::preview({10, 10, 0, 0}, cat, 1, 0.5, nullptr, font(), "8");
+    for (const auto& r : take()) {
+        for (float a : r.args) EXPECT_FALSE(std::isnan(a));
+        for (const auto& vx : r.vertices) EXPECT_FALSE(std::isnan(vx.x) || std::isnan(vx.y));
+    }
 }
 
 TEST(ReplayRows, DatesAndResults) {
