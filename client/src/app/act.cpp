@@ -277,19 +277,10 @@ void Client::effect(A& a, double now) {
                 auto view = std::make_unique<hub::RewardsView>();
                 view->tab = std::is_same_v<T, A::OpenRewards> ? 0 : 3;
                 screen = Screen::Rewards{std::move(view)};
-            } else if constexpr (std::is_same_v<T, A::OpenTours>) {
-                open_hall(0);
-            } else if constexpr (std::is_same_v<T, A::OpenKids>) {
-                if (settings.kids.hash != 0 && !settings.kids.on) {
-                    settings.kids.on = true;
-                    diag::line("детский режим: замок взведён");
-                    store_settings();
-                }
-                open_hall(1);
-            } else if constexpr (std::is_same_v<T, A::OpenAsphalt>) {
-                street_left.reset();
-                halls_next = 0;
-                open_hall(2);
+            } else if constexpr (std::is_same_v<T, A::OpenTours> ||
+                                 std::is_same_v<T, A::OpenKids> ||
+                                 std::is_same_v<T, A::OpenAsphalt>) {
+                halls::act(*this, a);
             } else if constexpr (std::is_same_v<T, A::OpenShop>) {
                 screen = Screen::Shop{0, 0};
             } else if constexpr (std::is_same_v<T, A::Buy>) {

@@ -6,6 +6,7 @@
 #include "client/src/kit/photos.h"
 #include "client/src/kit/text.h"
 #include "client/src/social/halls.h"
+#include "client/src/social/shop_screen.h"
 #include "client/src/table/seat.h"
 #include "core/src/proto_diag.h"
 
@@ -187,6 +188,9 @@ void Client::on_down(const std::string& reason, double now) {
         if (!(seat && rps)) rps.reset();
     }
     friends::link_lost(friends);
+    shop_screen::link_lost(*this);
+    // The cup view is forgotten; a watched match stays until the player leaves it.
+    cup.reset();
 
     switch (screen.index()) {
     case 0:
@@ -225,8 +229,6 @@ void Client::on_down(const std::string& reason, double now) {
         back_off(now);
         return;
     case 18:
-        // The cup view is forgotten; a watched match stays until the player leaves it.
-        cup.reset();
         if (auto& b = screen.get<Screen::Bracket>()->view; b && !b->watched) b->stop();
         back_off(now);
         return;
@@ -340,11 +342,13 @@ void Client::on_account(const ToClient& m, double now) {
     // 1: the token.
     if (new_token) {
         account::keep_token(cli.server, *new_token);
+        // Another account may have signed in: nothing of the last one is kept.
+        if (acct.token != *new_token) {
+            friends.reset();
+            halls::signed_in_anew(*this);
+        }
         acct.token = *new_token;
         acct.hello_token = true;
-        // Another account may have signed in: nothing of the last one is kept.
-        friends.reset();
-        halls::signed_in_anew(*this);
     } else if (drop_token) {
         if (acct.token) account::store::remove(account::token_file(cli.server));
         acct.token.reset();

@@ -10,6 +10,7 @@
 #include "client/src/kit/text.h"
 #include "client/src/kit/typeset.h"
 #include "client/src/offline/coach.h"
+#include "client/src/social/halls.h"
 #include "client/src/social/share.h"
 #include "client/src/table/seat.h"
 #include "platform/src/assets.h"
@@ -223,6 +224,7 @@ std::unique_ptr<Client> start(Cli cli, Host host, double start_time) {
                        !o.delete_screen && !o.rewards_screen && !o.hall_screen && !o.shop_screen &&
                        !o.pin_screen && !o.photo_screen && !o.intro_screen && !o.wait_screen;
     c->act(std::move(first), start_time);
+    if (o.hall_screen) halls::preview(*c, *o.hall_screen, start_time);
 
     std::optional<std::pair<std::string, std::string>> seat = seat::load();
     if (plain && seat) {

@@ -187,6 +187,7 @@ void act(Client& c, screens::Act& a, double now) {
         b->opened = now;
         c.screen = Screen::Bracket{std::move(b)};
         c.cup_polled = NEG_INF;
+        c.ready_since.reset();
         c.snaps.at(now + 1.2, "bracket");
     } else if (const auto* w = a.get<A::Watch>()) {
         auto* s = c.screen.get<Screen::Bracket>();

@@ -61,6 +61,25 @@ bool quick_allowed(Client& c, std::uint8_t t, double now) {
     return true;
 }
 
+void act(Client& c, const screens::Act& a) {
+    using A = screens::Act;
+    if (a.is<A::OpenTours>()) {
+        open(c, 0);
+    } else if (a.is<A::OpenKids>()) {
+        if (c.settings.kids.hash != 0 && !c.settings.kids.on) {
+            c.settings.kids.on = true;
+            diag::line("детский режим: замок взведён");
+            c.store_settings();
+        }
+        open(c, 1);
+    } else if (a.is<A::OpenAsphalt>()) {
+        // The allowance is asked for afresh on every visit.
+        c.street_left.reset();
+        c.halls_next = 0;
+        open(c, 2);
+    }
+}
+
 void open(Client& c, std::uint8_t kind) {
     auto v = std::make_unique<screens::HallView>();
     v->kind = kind;
@@ -71,6 +90,14 @@ void open(Client& c, std::uint8_t kind) {
         }
     }
     c.screen = Screen::Hall{std::move(v)};
+}
+
+void preview(Client& c, const std::string& which, double now) {
+    auto v = std::make_unique<screens::HallView>();
+    v->kind = which == "kids" ? 1 : which == "asphalt" ? 2 : 0;
+    c.screen = Screen::Hall{std::move(v)};
+    c.street_left = 3;
+    c.snaps.at(now + 1.2, "hall-" + which);
 }
 
 void signed_in_anew(Client& c) {

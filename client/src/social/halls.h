@@ -1,6 +1,7 @@
 #pragma once
 // The halls' requests: the cup run as the server reports it, the street
 // table's prize allowance, and the guard against a second cup.
+#include "client/src/app/act.h"
 #include "core/src/proto.h"
 #include "core/src/proto_lobby.h"
 
@@ -29,8 +30,13 @@ bool street_refused(Client& c, const std::string& code, double now);
 // A quick game at `table` may start: a cup table other than the running
 // cup's is refused with a toast. The cup view survives only for the run's table.
 bool quick_allowed(Client& c, std::uint8_t table, double now);
+// OpenTours, OpenKids (arming a kids lock that has a PIN), OpenAsphalt.
+void act(Client& c, const screens::Act& a);
 // Opens hall `kind` (0 cups, 1 kids, 2 street), on the running cup's kind and fee.
 void open(Client& c, std::uint8_t kind);
+// The halls page preview at start-up ("kids", "asphalt", else the
+// tournaments hall): row 0, fee 0, three street prize wins left.
+void preview(Client& c, const std::string& which, double now);
 // A new sign-in: the run, the cup view and the street allowance belong to
 // the account before it.
 void signed_in_anew(Client& c);

@@ -1,6 +1,7 @@
 // A small game server for end-to-end runs of the real client: hello, quick,
 // the match itself (judged by the party host, so results are the core's own),
-// settlement and resume, with switches that inject faults.
+// settlement and resume, with switches that inject faults; and the lobby's
+// friends, halls and cups, shop and replay answers.
 //
 //   pool_test_server [--nine] [--drop-after N] [--never-resume] [--wrong-shot N]
 //                    [--no-settle] [--refuse CODE]
@@ -8,11 +9,13 @@
 // It listens on 127.0.0.1 at a port of the system's choice and prints
 // "port N" as its first line.
 #include "client/src/offline/party.h"
+#include "client/src/social/tapes.h"
 #include "client/src/table/play.h"
 #include "core/src/json.h"
 #include "core/src/proto.h"
 #include "core/src/proto_forms.h"
 #include "core/src/proto_out.h"
+#include "core/src/shop.h"
 
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
@@ -210,6 +213,178 @@ struct Conn {
     }
 };
 
+// ---- friends, halls and cups, the shop and replays ----
+// Separate from the match flow above: each answers one client message kind
+// with what a real server would say, enough for the client's screens to move.
+
+struct Shopper {
+    std::int64_t coins = 1000;
+    std::int64_t owned = static_cast<std::int64_t>(pool_core::shop::free_mask());
+    pool_core::shop::Gear gear{};
+};
+
+std::mutex LOBBY_MU;
+std::map<const Conn*, Shopper> SHOPPERS;
+
+constexpr std::int64_t TAPE_ID = 42;
+
+proto::Friend pal() {
+    proto::Friend f;
+    f.id = 7;
+    f.nick = "Pal";
+    f.code = "AB3X7K";
+    f.flag = "fr";
+    f.online = true;
+    return f;
+}
+
+proto::CupView cup_view() {
+    proto::CupView v;
+    v.table = 31;
+    v.fee = 500;
+    v.phase = proto::CupPhase::Wait;
+    v.round = 1;
+    for (int i = 0; i < 8; ++i)
+        v.seats.push_back(proto::CupSeat{"Seat" + std::to_string(i), "fr", 1500});
+    v.matches.resize(7);
+    for (std::uint8_t m = 0; m < 4; ++m) {
+        v.matches[m].a = static_cast<std::uint8_t>(2 * m);
+        v.matches[m].b = static_cast<std::uint8_t>(2 * m + 1);
+        v.matches[m].state = m == 0 ? proto::CupState::Done : proto::CupState::Live;
+        v.matches[m].watch = m != 0;
+    }
+    v.matches[0].winner = 0;
+    return v;
+}
+
+pool_core::tape::TapeRow tape_row(const pool_core::tape::Tape& t) {
+    pool_core::tape::TapeRow r;
+    r.id = TAPE_ID;
+    r.at = 1800000000;
+    r.table = t.table;
+    r.names = {"Tester", "Bot"};
+    r.flags = {"ru", "fr"};
+    r.shots = static_cast<std::uint32_t>(t.shots());
+    return r;
+}
+
+proto::Me profile(const Shopper& s) {
+    proto::Me me;
+    me.nick = "Tester";
+    me.code = "TESTER";
+    me.coins = s.coins;
+    me.owned = s.owned;
+    me.gear = s.gear;
+    return me;
+}
+
+void set_gear(pool_core::shop::Gear& g, std::uint8_t cat, std::uint8_t idx) {
+    std::array<std::uint8_t*, 6> slots{&g.cue, &g.cloth, &g.balls, &g.trail, &g.pot, &g.frame};
+    *slots[cat] = idx;
+}
+
+void answer_shop(Conn& c, const std::string& t, const nlohmann::json& j) {
+    Shopper& s = SHOPPERS[&c];
+    const auto cat = j.value<std::uint8_t>("cat", 0);
+    const auto idx = j.value<std::uint8_t>("idx", 0);
+    if (cat >= pool_core::shop::CATEGORIES || idx >= pool_core::shop::count(cat)) {
+        c.send(ToClient{proto::Error{"bad_item"}});
+        return;
+    }
+    const auto owned = static_cast<std::uint64_t>(s.owned);
+    if (t == "buy") {
+        const std::int64_t price = pool_core::shop::PRICES[cat][idx];
+        if (pool_core::shop::owns(owned, cat, idx) || price < 0 || price > s.coins) {
+            c.send(ToClient{proto::Error{"shop_no_coins"}});
+            return;
+        }
+        s.coins -= price;
+        s.owned = static_cast<std::int64_t>(owned | pool_core::shop::bit(cat, idx));
+        log("куплено " + std::to_string(cat) + "/" + std::to_string(idx));
+    } else {
+        if (!pool_core::shop::owns(owned, cat, idx)) {
+            c.send(ToClient{proto::Error{"not_owned"}});
+            return;
+        }
+        set_gear(s.gear, cat, idx);
+        log("надето " + std::to_string(cat) + "/" + std::to_string(idx));
+    }
+    c.send(ToClient{profile(s)});
+}
+
+void answer_friends(Conn& c, const std::string& t, const nlohmann::json& j) {
+    if (t == "friends") {
+        c.send(ToClient{proto::Friends{{pal()}, {}, true}});
+    } else if (t == "friend_recent") {
+        c.send(ToClient{proto::FriendRecent{{pal()}}});
+    } else if (t == "friend_find") {
+        const std::string code = j.value("code", "");
+        std::optional<proto::Friend> who;
+        if (code == pal().code) who = pal();
+        c.send(ToClient{proto::FriendFound{code, who}});
+    } else if (t == "friend_ask") {
+        const bool known = j.value("code", "") == pal().code;
+        c.send(ToClient{known ? proto::FriendSaid{"friend_already", pal().nick}
+                              : proto::FriendSaid{"friend_no_code", ""}});
+    } else if (t == "friend_call") {
+        // The friend accepts at once.
+        c.send(ToClient{proto::FriendReady{j.value<std::int64_t>("id", 0), pal().nick}});
+    } else if (t == "friend_go" && j.value("yes", false)) {
+        c.send(ToClient{proto::FriendCallEnd{0, "friend_failed"}});
+    }
+}
+
+void answer_cups(Conn& c, const std::string& t, const nlohmann::json& j) {
+    if (t == "halls") {
+        c.send(ToClient{proto::Halls{3}});
+    } else if (t == "cup") {
+        c.send(ToClient{cup_view()});
+    } else if (t == "watch") {
+        proto::Look l;
+        l.m = j.value<std::uint8_t>("m", 0);
+        l.names = {"Seat2", "Seat3"};
+        l.game = short_game(false);
+        l.turn_ms = 60000;
+        l.table = 31;
+        l.flags = {"fr", "fr"};
+        c.send(ToClient{l});
+    }
+}
+
+void answer_tapes(Conn& c, const std::string& t, const nlohmann::json& j) {
+    const pool_core::tape::Tape tape = pool_client::tapes::sample_tape(6);
+    if (t == "tapes") {
+        c.send(ToClient{proto::Tapes{{tape_row(tape)}}});
+    } else if (j.value<std::int64_t>("id", 0) == TAPE_ID) {
+        c.send(ToClient{proto::Tape{tape_row(tape), tape}});
+    } else {
+        c.send(ToClient{proto::Error{"tape_gone"}});
+    }
+}
+
+// The lobby kinds this server answers besides matches; false for the rest.
+bool answer_lobby(Conn& c, const std::string& text) {
+    const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    if (!j.is_object() || !j.contains("t") || !j["t"].is_string()) return false;
+    const std::string t = j["t"].get<std::string>();
+    std::lock_guard lock(LOBBY_MU);
+    try {
+        if (t == "buy" || t == "equip")
+            answer_shop(c, t, j);
+        else if (t.starts_with("friend"))
+            answer_friends(c, t, j);
+        else if (t == "halls" || t == "cup" || t == "watch" || t == "unwatch")
+            answer_cups(c, t, j);
+        else if (t == "tapes" || t == "tape")
+            answer_tapes(c, t, j);
+        else
+            return false;
+    } catch (const std::exception&) {
+        log("не понял: " + t);
+    }
+    return true;
+}
+
 void serve(tcp::socket sock) {
     Conn c{websocket::stream<tcp::socket>(std::move(sock)), {}, false};
     beast::error_code ec;
@@ -220,6 +395,7 @@ void serve(tcp::socket sock) {
         c.ws.read(buf, ec);
         if (ec) break;
         const std::string text = beast::buffers_to_string(buf.data());
+        if (answer_lobby(c, text)) continue;
         std::optional<ToServer> msg = read(text);
         if (!msg) {
             log("не понял: " + text.substr(0, 80));

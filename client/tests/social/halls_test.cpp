@@ -69,6 +69,31 @@ TEST_F(Halls, AHallOpensOnTheRunningCup) {
     }
 }
 
+TEST_F(Halls, KidsHallArmsALockThatHasAPin) {
+    w.c.act(A::OpenKids{}, 0);
+    EXPECT_FALSE(w.c.settings.kids.on); // no PIN: nothing to arm
+    w.c.settings.kids.hash = 1234;
+    w.c.act(A::OpenKids{}, 1);
+    EXPECT_TRUE(w.c.settings.kids.on);
+    const auto* h = w.c.screen.get<Screen::Hall>();
+    ASSERT_TRUE(h && h->view);
+    EXPECT_EQ(h->view->kind, 1);
+}
+
+TEST_F(Halls, PreviewOpensTheNamedHall) {
+    w.c.snaps.dir = w.home.dir.string();
+    const std::pair<const char*, std::uint8_t> rows[] = {{"kids", 1}, {"asphalt", 2}, {"x", 0}};
+    for (const auto& [which, kind] : rows) {
+        halls::preview(w.c, which, 10);
+        const auto* h = w.c.screen.get<Screen::Hall>();
+        ASSERT_TRUE(h && h->view);
+        EXPECT_EQ(h->view->kind, kind) << which;
+        EXPECT_EQ(std::pair(h->view->row, h->view->fee), std::pair(std::size_t{0}, std::size_t{0}));
+        EXPECT_EQ(w.c.street_left, 3);
+        EXPECT_EQ(w.c.snaps.pending.back(), std::pair(11.2, "hall-" + std::string(which)));
+    }
+}
+
 TEST_F(Halls, StreetAllowanceIsAskedUntilAnswered) {
     w.c.act(A::OpenAsphalt{}, 0);
     halls::poll(w.c, 0);
@@ -115,6 +140,26 @@ TEST_F(Halls, RunMessageKeepsThePhase) {
     EXPECT_EQ(w.c.acct.profile()->coins, 5000);
     ASSERT_TRUE(w.c.settled);
     EXPECT_EQ(w.c.settled->coin_change, 2000);
+}
+
+TEST_F(Halls, OnlyANewTokenForgetsTheRunAndTheCup) {
+    w.c.acct.token = "tok-1";
+    const auto me = [](std::string token) {
+        proto::Me m;
+        m.nick = "Me";
+        m.token = std::move(token);
+        return m;
+    };
+    w.c.run = CupRun{500, 47, 1, 1};
+    w.c.cup = proto::CupView{};
+    w.c.street_left = 1;
+    w.hear(me("tok-1"), 1); // the same account again
+    EXPECT_TRUE(w.c.run.active());
+    EXPECT_TRUE(w.c.cup);
+    w.hear(me("tok-2"), 2);
+    EXPECT_FALSE(w.c.run.active());
+    EXPECT_FALSE(w.c.cup);
+    EXPECT_FALSE(w.c.street_left);
 }
 
 } // namespace
