@@ -1,0 +1,131 @@
+#include "client/src/social/friend_row.h"
+
+#include "client/src/kit/flags.h"
+#include "client/src/kit/photos.h"
+#include "client/src/kit/text.h"
+#include "client/src/kit/typeset.h"
+#include "client/src/lobby/about.h"
+#include "client/src/lobby/honors.h"
+#include "client/src/social/share.h"
+#include "core/src/proto_text.h"
+#include "core/src/xp.h"
+#include "platform/src/draw.h"
+#include "platform/src/window.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace pool_client::friends {
+
+namespace draw = pool_platform::draw;
+using ui::Color;
+using ui::Rect;
+
+namespace {
+
+constexpr Color GOLD{1, 0.77f, 0.24f, 1};
+constexpr text::Row SCAN = {"Друг сканирует — и заявка у вас",
+                            "A friend scans it to send you a request",
+                            "好友扫码即可向你发送请求",
+                            "Un amigo lo escanea para enviarte una solicitud",
+                            "Un ami le scanne pour vous envoyer une demande",
+                            "يمسحه صديقك ليرسل إليك طلبًا"};
+
+float text_width(bool heading, const ui::Font& font, std::string_view t, float size) {
+    return typeset::measure(heading, font, typeset::visual(t).view(), typeset::pixel_size(size))
+        .width;
+}
+
+} // namespace
+
+void face(const ui::Font& font, const Rect& row, const pool_core::proto::Friend& who,
+          const std::optional<Color>& dot, std::string_view status, float right, bool bright,
+          float u) {
+    const float cy = row.y + row.h / 2, r = 0.58f * u;
+    const float ax = row.x + 0.3f * u + r;
+    const Color rim = dot ? Color{dot->r, dot->g, dot->b, 0.8f * dot->a} : Color{1, 1, 1, 0.25f};
+    photos::avatar(font, who.avatar, ax, cy, r, who.nick, rim, 1);
+    if (dot) {
+        ui::dot(ax + 0.7f * r, cy + 0.7f * r, 0.2f * u, {0.03f, 0.035f, 0.12f, 1});
+        ui::dot(ax + 0.7f * r, cy + 0.7f * r, 0.14f * u, *dot);
+    }
+    const float x0 = row.x + 0.3f * u + 2 * r + 0.4f * u;
+    const float col = std::max(right - 0.3f * u - x0, 2 * u);
+    float nx = x0;
+    const float top = cy - 0.32f * u;
+    if (flags::index(who.flag)) {
+        flags::draw(who.flag, {x0, top - 0.24f * u, 0.64f * u, 0.48f * u}, 1);
+        nx += 0.85f * u;
+    }
+    const float room = std::max(x0 + col - nx - (who.ring ? 0.8f * u : 0.0f), u);
+    typeset::set_line(false, font, who.nick, nx, top, 0.48f * u, ui::LIGHT, 0, room);
+    if (who.ring) {
+        const float nw = std::min(text_width(false, font, who.nick, 0.48f * u), room);
+        honors::ring(*who.ring, nx + nw + 0.45f * u, top, 0.6f * u, 1, 0, {1, 1, 1, 1});
+    }
+    std::string line = "Lv ";
+    line += std::to_string(pool_core::xp::level(who.xp));
+    line += " · ";
+    line += std::to_string(who.rating);
+    if (!status.empty()) {
+        line += " · ";
+        line += status;
+    }
+    typeset::set_line(false, font, line, x0, cy + 0.38f * u, 0.34f * u,
+                      bright ? Color{0.96f, 0.965f, 1, 0.85f} : ui::DIM, 0, col);
+}
+
+void id_chip(const ui::Font& font, const Rect& r, std::string_view code, float u,
+             const ui::Input& in) {
+    const ui::Touch t = ui::touch(r, true, in);
+    const float raise = t.held ? 0.08f : t.hover ? 0.04f : 0.0f;
+    const float h = r.h;
+    ui::rrect(r, 0.3f * h, {GOLD.r, GOLD.g, GOLD.b, 0.18f + raise},
+              {GOLD.r, GOLD.g, GOLD.b, 0.07f + raise});
+    ui::rrect_line(r, 0.3f * h, 1.5f, {GOLD.r, GOLD.g, GOLD.b, t.hover ? 0.9f : 0.6f});
+    const std::string shown = pool_core::proto::friend_code_show(code);
+    const float l = 0.32f * h;
+    const float tw = r.w - 2.6f * l - 0.3f * u;
+    typeset::set_line(true, font, shown, r.x + 0.15f * u + tw / 2, r.y + h / 2, 0.48f * h, GOLD, 1,
+                      tw);
+    const float bx = r.x + r.w - 1.3f * l - l, by = r.y + h / 2 - l;
+    const float lw = std::max(0.16f * l, 1.4f);
+    const Rect back{bx, by, 1.25f * l, 1.25f * l};
+    const Rect front{bx + 0.75f * l, by + 0.75f * l, 1.25f * l, 1.25f * l};
+    ui::rrect_line(back, 0.2f * l, lw, {GOLD.r, GOLD.g, GOLD.b, 0.57f});
+    ui::rrect(front, 0.2f * l, {0.05f, 0.06f, 0.16f, 1}, {0.05f, 0.06f, 0.16f, 1});
+    ui::rrect_line(front, 0.2f * l, lw, {GOLD.r, GOLD.g, GOLD.b, 0.95f});
+    share::button(share::ID, r, shown, t.clicked);
+}
+
+bool qr_overlay(const ui::Font& font, const screens::Layout& l, std::string_view code,
+                const ui::Input& in) {
+    const float u = l.u, W = l.w, H = l.h;
+    draw::rect({0, 0, W, H}, {0, 0, 0, 0.82f});
+    const float s = std::min({16 * u, W - 2 * u, H - 5 * u});
+    const Rect square{(W - s) / 2, (H - 2.6f * u - s) / 2, s, s};
+    share::qr(share::invite_link(about::SITE_ROOT, code), square);
+    typeset::set_line(true, font, pool_core::proto::friend_code_show(code), W / 2,
+                      square.y + s + 0.9f * u, 0.8f * u, GOLD, 1, W - 2 * u);
+    typeset::set_line(false, font, text::pick(SCAN), W / 2, square.y + s + 2 * u, 0.44f * u,
+                      ui::LIGHT, 1, W - 2 * u);
+    namespace key = pool_platform::input;
+    return key::key_pressed(key::Key::Escape) || (in.released && !ui::BLOCKED);
+}
+
+bool plus(float x, float y, float radius, float hit, const ui::Input& in) {
+    const ui::Touch t = ui::touch({x - hit / 2, y - hit / 2, hit, hit}, true, in);
+    const float r = radius * (t.held ? 0.92f : t.hover ? 1.08f : 1.0f);
+    const float pulse =
+        0.35f +
+        0.15f * (0.5f + 0.5f * std::sin(std::numbers::pi_v<float> * static_cast<float>(in.time)));
+    ui::glow(x, y, 2 * r, {0.125f, 0.91f, 0.475f, pulse});
+    ui::dot(x, y, r + 1.5f, {0.03f, 0.035f, 0.12f, 0.9f}, 20);
+    ui::dot(x, y, r, {0.039f, 0.612f, 0.306f, 1}, 20);
+    draw::arc(x, y, r, 0, 2 * std::numbers::pi_v<float>, 1.5f, {0.824f, 1, 0.886f, 0.9f});
+    ui::icon(ui::Icon::Plus, x, y, 0.55f * r, {1, 1, 1, 1});
+    return t.clicked;
+}
+
+} // namespace pool_client::friends
