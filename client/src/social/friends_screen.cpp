@@ -1,12 +1,10 @@
 #include "client/src/social/friends_screen.h"
 
-#include "client/src/kit/flags.h"
 #include "client/src/kit/parts.h"
-#include "client/src/kit/photos.h"
 #include "client/src/kit/text.h"
 #include "client/src/kit/typeset.h"
 #include "client/src/lobby/about.h"
-#include "client/src/lobby/honors.h"
+#include "client/src/social/friend_row.h"
 #include "client/src/social/share.h"
 #include "client/src/table/skin.h"
 #include "core/src/proto_text.h"
@@ -17,10 +15,6 @@
 #include <array>
 #include <cmath>
 #include <limits>
-
-namespace pool_client {
-std::uint32_t level_of(std::uint64_t xp);
-}
 
 namespace pool_client::friends {
 
@@ -118,7 +112,6 @@ constexpr text::Row SIGN_INVITE = {"Войди, и твоя заявка игр�
                                    "Entra y tu solicitud a {} se enviará",
                                    "Connecte-toi et ta demande à {} sera envoyée",
                                    "سجل الدخول وسيُرسل طلبك إلى {}"};
-constexpr text::Row LEVEL = {"Ур. {}", "Lv {}", "{} 级", "Nv {}", "Niv {}", "المستوى {}"};
 constexpr std::string_view DOT_PAIR = "{} · {}";
 
 float text_width(const ui::Font& font, bool heading, std::string_view s, float size) {
@@ -144,76 +137,6 @@ bool labelled(const ui::Font& font, const Rect& r, ui::Style style, bool enabled
 void row_card(const Rect& r, float u) {
     ui::rrect(r, 0.3f * u, {1, 1, 1, 0.06f}, {1, 1, 1, 0.06f});
     ui::rrect_line(r, 0.3f * u, 1, {1, 1, 1, 0.14f});
-}
-
-// The left part of a player row: photo, flag, name, ring and the level line.
-void face_stub(const ui::Font& font, const Rect& row, const proto::Friend& who,
-               std::optional<Color> dot, std::string_view status, float right, bool bright,
-               float u) {
-    const float cy = row.y + row.h / 2, r = 0.58f * u;
-    const float ax = row.x + 0.3f * u + r;
-    Color rim = {1, 1, 1, 0.25f};
-    if (dot) rim = {dot->r, dot->g, dot->b, 0.8f * dot->a};
-    photos::avatar(font, who.avatar, ax, cy, r, who.nick, rim, 1);
-    if (dot) {
-        ui::dot(ax + 0.7f * r, cy + 0.7f * r, 0.2f * u, {0.05f, 0.06f, 0.1f, 1});
-        ui::dot(ax + 0.7f * r, cy + 0.7f * r, 0.14f * u, *dot);
-    }
-    const float x0 = row.x + 0.3f * u + 2 * r + 0.4f * u;
-    const float col = std::max(right - 0.3f * u - x0, 2 * u);
-    float nx = x0;
-    if (flags::index(who.flag)) {
-        flags::draw(who.flag, {x0, cy - 0.32f * u - 0.24f * u, 0.64f * u, 0.48f * u}, 1);
-        nx += 0.85f * u;
-    }
-    const float room = std::max(x0 + col - nx - (who.ring ? 0.8f * u : 0.0f), u);
-    typeset::set_line(false, font, who.nick, nx, cy - 0.32f * u, 0.48f * u, ui::LIGHT, 0, room);
-    if (who.ring) {
-        const float nw = std::min(text_width(font, false, who.nick, 0.48f * u), room);
-        honors::ring(*who.ring, nx + nw + 0.45f * u, cy - 0.32f * u, 0.6f * u, 1, 0, {1, 1, 1, 1});
-    }
-    std::string line = text::fill(text::pick(LEVEL), {std::to_string(level_of(who.xp))});
-    line = text::fill(DOT_PAIR, {line, std::to_string(who.rating)});
-    if (!status.empty()) line = text::fill(DOT_PAIR, {line, status});
-    typeset::set_line(false, font, line, x0, cy + 0.38f * u, 0.34f * u,
-                      bright ? Color{0.96f, 0.965f, 1, 0.85f} : ui::DIM, 0, col);
-}
-
-// The own code as a gold chip that copies it.
-void chip_stub(const ui::Font& font, const Rect& r, std::string_view code, float u,
-               const ui::Input& in) {
-    const ui::Touch t = ui::touch(r, true, in);
-    const float raise = t.held ? 0.08f : t.hover ? 0.04f : 0.0f;
-    ui::rrect(r, 0.3f * r.h, {GOLD.r, GOLD.g, GOLD.b, 0.18f + raise},
-              {GOLD.r, GOLD.g, GOLD.b, 0.07f + raise});
-    ui::rrect_line(r, 0.3f * r.h, 1.5f, {GOLD.r, GOLD.g, GOLD.b, t.hover ? 0.9f : 0.6f});
-    const std::string shown = proto::friend_code_show(code);
-    const float l = 0.32f * r.h;
-    const float tw = r.w - 2.6f * l - 0.3f * u;
-    typeset::set_line(true, font, shown, r.x + 0.15f * u + tw / 2, r.y + r.h / 2, 0.48f * r.h, GOLD,
-                      1, tw);
-    const float bx = r.x + r.w - 1.3f * l - l, by = r.y + r.h / 2 - l;
-    const float lw = std::max(0.16f * l, 1.4f);
-    ui::rrect_line({bx, by, 1.25f * l, 1.25f * l}, 0.2f * l, lw, {GOLD.r, GOLD.g, GOLD.b, 0.57f});
-    const Rect front{bx + 0.75f * l, by + 0.75f * l, 1.25f * l, 1.25f * l};
-    ui::rrect(front, 0.2f * l, {0.06f, 0.07f, 0.12f, 1}, {0.06f, 0.07f, 0.12f, 1});
-    ui::rrect_line(front, 0.2f * l, lw, {GOLD.r, GOLD.g, GOLD.b, 0.95f});
-    share::button(share::ID, r, shown, t.clicked);
-}
-
-// The invite link's QR code over the whole screen; true when it closes.
-bool qr_stub(const ui::Font& font, const screens::Layout& l, std::string_view code,
-             const ui::Input& in) {
-    const float W = l.w, H = l.h, u = l.u;
-    draw::rect({0, 0, W, H}, {0, 0, 0, 0.82f});
-    const float s = std::min({16 * u, W - 2 * u, H - 5 * u});
-    const float top = (H - 2.6f * u - s) / 2;
-    share::qr(share::invite_link(about::SITE_ROOT, code), {(W - s) / 2, top, s, s});
-    typeset::set_line(true, font, proto::friend_code_show(code), W / 2, top + s + 0.9f * u,
-                      0.8f * u, GOLD, 1, W - 2 * u);
-    typeset::set_line(false, font, text::pick(SCANS), W / 2, top + s + 2 * u, 0.44f * u, ui::LIGHT,
-                      1, W - 2 * u);
-    return input::key_pressed(input::Key::Escape) || (in.released && !ui::BLOCKED);
 }
 
 bool searching(const Friends& f, std::string_view code) {
@@ -340,7 +263,7 @@ std::optional<Act> list_tab(const ui::Font& font, const screens::Layout& l, Frie
         const Rect second{card.x + card.w - 0.25f * u - bw, by, bw, bh};
         const Rect first{second.x - 0.25f * u - bw, by, bw, bh};
         if (v.tab == 2) {
-            face_stub(font, card, who, std::nullopt, {}, first.x, true, u);
+            face(font, card, who, std::nullopt, {}, first.x, true, u);
             if (labelled(font, first, ui::Style::Green, true, text::pick(ACCEPT), in))
                 row_act = Act::FriendReply{who.id, true};
             if (labelled(font, second, ui::Style::Glass, true, text::pick(DECLINE), in))
@@ -350,7 +273,7 @@ std::optional<Act> list_tab(const ui::Font& font, const screens::Layout& l, Frie
         const Color dot = who.online ? (who.playing ? GOLD : GREEN) : OFF;
         const std::string_view status =
             text::pick(who.online ? (who.playing ? PLAYING : ONLINE) : OFFLINE);
-        face_stub(font, card, who, dot, status, first.x, who.online, u);
+        face(font, card, who, dot, status, first.x, who.online, u);
         const auto& call = f.outgoing;
         if (!call) {
             if (labelled(font, first, ui::Style::Gold, who.online && !who.playing && !f.incoming,
@@ -415,8 +338,8 @@ std::optional<Act> add_tab(const ui::Font& font, const screens::Layout& l, Frien
         typeset::set_line(false, font, text::pick(MY_ID), left.x + lw / 2, left.y + 0.65f * u,
                           0.42f * u, ui::DIM, 1, lw - 0.4f * u);
         if (!ctx.own_code.empty()) {
-            chip_stub(font, {left.x + 0.5f * u, left.y + 1.1f * u, lw - u, 1.4f * u}, ctx.own_code,
-                      u, in);
+            id_chip(font, {left.x + 0.5f * u, left.y + 1.1f * u, lw - u, 1.4f * u}, ctx.own_code, u,
+                    in);
             const bool copied = ctx.now - share::COPIED < 2.5;
             typeset::set_line(false, font, text::pick(copied ? COPIED : TAP_COPY), left.x + lw / 2,
                               left.y + 2.85f * u, 0.36f * u, copied ? GREEN : ui::DIM, 1,
@@ -620,8 +543,8 @@ std::optional<Act> stranger(const Rect& area, const ui::Font& font, const proto:
         if (labelled(font, b, ui::Style::Green, true, text::pick(ADD_FRIEND), in))
             out = Act::AskFriend{who.code};
     }
-    face_stub(font, area, who, std::nullopt,
-              who.code.empty() ? std::string() : proto::friend_code_show(who.code), b.x, true, u);
+    face(font, area, who, std::nullopt,
+         who.code.empty() ? std::string() : proto::friend_code_show(who.code), b.x, true, u);
     return out;
 }
 
@@ -630,7 +553,7 @@ std::optional<Act> screen(const ui::Font& font, const screens::Layout& l, Friend
     const float W = l.w, H = l.h, u = l.u;
     ui::scene(0, W, H, ctx.now, 0.3f);
     if (v.qr) {
-        if (qr_stub(font, l, ctx.own_code, in)) v.qr = false;
+        if (qr_overlay(font, l, ctx.own_code, in)) v.qr = false;
         return std::nullopt;
     }
     typeset::set_line(true, font, text::pick(TITLE), W / 2, 1.05f * u, 0.95f * u, ui::LIGHT, 1,

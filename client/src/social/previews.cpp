@@ -43,14 +43,8 @@ void previews(Client& c, double now) {
     if (o.hall_screen || o.shop_screen || o.sample_friends || o.sample_tapes ||
         (o.sample_coins && !o.bracket_screen))
         sample_account(c, coins, true);
-    if (o.hall_screen) {
-        const std::string& v = *o.hall_screen;
-        c.act(v == "asphalt" ? screens::Act{screens::Act::OpenAsphalt{}}
-              : v == "kids"  ? screens::Act{screens::Act::OpenKids{}}
-                             : screens::Act{screens::Act::OpenTours{}},
-              now);
-        c.snaps.at(now + 1.2, "hall-" + v);
-    } else if (o.shop_screen) {
+    // The halls page preview is the halls module's own.
+    if (!o.hall_screen && o.shop_screen) {
         const shop_screen::ShopView v = shop_screen::parse_option(*o.shop_screen);
         c.screen = Screen::Shop{static_cast<std::uint8_t>(v.cat),
                                 static_cast<std::uint8_t>(std::min<std::uint32_t>(v.page, 255))};
