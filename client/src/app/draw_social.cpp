@@ -41,6 +41,13 @@ std::optional<screens::Act> Client::draw_social(const DrawCtx& d) {
         halls_screen::hall_screen(out, d.font, d.layout, *s->view, data, d.in);
         return out;
     }
+    // A search at a cup table shows the cup it waits for.
+    if (screen.is<Screen::Wait>()) {
+        const std::optional<bracket::View> v = bracket::on_wait(*this, d.now);
+        if (!v) return std::nullopt;
+        bracket::screen(out, d.font, d.layout, *v, d.in);
+        return out;
+    }
     if (screen.is<Screen::Bracket>()) {
         const bracket::Shown shown = bracket::shown(*this, d.now);
         if (std::holds_alternative<bracket::Closes>(shown))
