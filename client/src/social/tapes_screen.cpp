@@ -184,8 +184,8 @@ void screen(screens::Act& out, const ui::Font& font, const screens::Layout& l, R
     v.scroll = ts::scroll_to(v.scroll, wheel, n, u, V);
 
     bool busy = false;
-    for (const auto& row : v.rows ? *v.rows : std::vector<pool_core::tape::TapeRow>{})
-        busy = busy || ts::loading(v, row.id, now);
+    if (v.rows)
+        for (const auto& row : *v.rows) busy = busy || ts::loading(v, row.id, now);
 
     if (n > 0) {
         device_clip(area);
