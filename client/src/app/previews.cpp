@@ -5,7 +5,10 @@
 #include "client/src/app/offline.h"
 #include "client/src/lobby/hub.h"
 #include "client/src/lobby/pin.h"
+#include "client/src/social/bracket_screen.h"
+#include "client/src/social/friends_screen.h"
 #include "client/src/social/halls.h"
+#include "client/src/social/shop_page.h"
 #include "client/src/social/tapes.h"
 #include "client/src/social/tapes_screen.h"
 #include "client/src/table/play.h"
@@ -13,7 +16,6 @@
 #include "core/src/shop.h"
 #include "platform/src/os.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -34,22 +36,6 @@ std::string label(std::string_view head, std::string_view value) {
     s += '-';
     s += value;
     return s;
-}
-
-// A whole unsigned number, or none.
-template <class T> std::optional<T> whole(std::string_view s) {
-    T v{};
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc{} || end != s.data() + s.size() || s.empty()) return std::nullopt;
-    return v;
-}
-
-std::uint64_t gear_mask(const shop::Gear& g) {
-    std::uint64_t m = shop::bit(0, 0) | shop::bit(0, 1) | shop::bit(1, 0) | shop::bit(2, 0) |
-                      shop::bit(2, 1) | shop::bit(3, 0) | shop::bit(4, 0) | shop::bit(5, 0);
-    m |= shop::bit(0, g.cue) | shop::bit(1, g.cloth) | shop::bit(2, g.balls) |
-         shop::bit(3, g.trail) | shop::bit(4, g.pot) | shop::bit(5, g.frame);
-    return m;
 }
 
 double wall(const Client& c) {
@@ -123,16 +109,6 @@ void intro_row(Client& c, std::uint8_t id, double now) {
 
 } // namespace
 
-std::pair<std::uint8_t, std::uint8_t> shop_choice(std::string_view value) {
-    const std::size_t colon = value.find(':');
-    const std::string_view cat = value.substr(0, colon);
-    const std::string_view item = colon == std::string_view::npos ? "" : value.substr(colon + 1);
-    const std::uint64_t c = whole<std::uint64_t>(cat).value_or(0);
-    const std::uint64_t i = whole<std::uint64_t>(item).value_or(0);
-    return {static_cast<std::uint8_t>(std::min<std::uint64_t>(c, 5)),
-            static_cast<std::uint8_t>(std::min<std::uint64_t>(i, 255))};
-}
-
 void sample_account(Client& c, std::int64_t coins, bool gear) {
     Profile p;
     p.nick = c.cli.name;
@@ -149,7 +125,8 @@ void sample_account(Client& c, std::int64_t coins, bool gear) {
     p.ring_pts[0] = 1;
     if (gear) {
         p.gear = c.cli.sample_gear;
-        p.owned = static_cast<std::int64_t>(gear_mask(p.gear));
+        // It owns exactly what everybody owns; the worn sample items show as worn.
+        p.owned = static_cast<std::int64_t>(shop::free_mask());
     }
     c.acct.state = std::move(p);
     c.coin_counter.tween = fx::Tween{static_cast<double>(coins), static_cast<double>(coins), 0, 0};
@@ -201,9 +178,11 @@ void apply(Client& c, double now) {
         if (o.hall_screen) {
             halls::preview(c, *o.hall_screen, now);
         } else if (o.shop_screen) {
-            const auto [cat, item] = shop_choice(*o.shop_screen);
-            c.screen = Screen::Shop{cat, item};
-            c.snaps.at(now + 1.2, "shop-" + std::to_string(cat) + "-" + std::to_string(item));
+            const shop_screen::ShopView v = shop_screen::parse_option(*o.shop_screen);
+            c.screen =
+                Screen::Shop{static_cast<std::uint8_t>(v.cat),
+                             static_cast<std::uint8_t>(std::min<std::uint32_t>(v.page, 255))};
+            c.snaps.at(now + 1.2, "shop-" + std::to_string(v.cat) + "-" + std::to_string(v.page));
         } else if (o.sample_sky) {
             const std::int32_t v = *o.sample_sky;
             pool_core::rewards::Board b = c.board.value_or(pool_core::rewards::Board{});
@@ -221,7 +200,11 @@ void apply(Client& c, double now) {
         sample_account(c, coins, false);
         c.look = 30;
         c.next_connect = std::numeric_limits<double>::infinity();
+        c.cup = bracket::sample(std::string(v), 31, 500);
+        c.cup_at = now - 10;
         if (v == "gather") {
+            // The gathering cup shows on the wait screen of its search.
+            c.search_table = 31;
             c.screen = Screen::Wait{Screen::Wait::Queued, {}, 31};
         } else if (v.starts_with("result_")) {
             if (std::optional<play::Play> m = play::sample("shade", 31)) {
@@ -234,6 +217,7 @@ void apply(Client& c, double now) {
             }
         } else {
             auto b = std::make_unique<bracket::Bracket>();
+            b->opened = now;
             if (v == "watch") {
                 if (std::optional<play::Play> m = play::sample("shade", 31)) {
                     auto p = std::make_unique<play::Play>(std::move(*m));
@@ -293,10 +277,15 @@ void apply(Client& c, double now) {
         const std::string_view v = *o.sample_friends;
         if (play::Play* p = c.match()) {
             p->friendly = v == "friendly";
-        } else if (v == "menu") {
-            c.screen = Screen::Hub{};
         } else {
-            c.screen = Screen::Friends{std::make_unique<friends::FriendsView>()};
+            auto [f, view] = friends::sample(std::string(v), now);
+            const std::optional<std::string> invite = c.friends.invite;
+            c.friends = std::move(f);
+            c.friends.invite = invite;
+            if (v == "menu")
+                c.screen = Screen::Hub{};
+            else
+                c.screen = Screen::Friends{std::make_unique<friends::FriendsView>(std::move(view))};
         }
         c.snaps.at(now + 1.4, label("friends", v));
     }

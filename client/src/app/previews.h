@@ -23,8 +23,5 @@ void apply(Client& c, double now);
 // with the free ones, else nothing is owned and everything worn is item 0.
 void sample_account(Client& c, std::int64_t coins, bool gear);
 
-// The shop preview's value "category:item": the category at most 5, a piece that
-// does not read as a whole number gives 0.
-std::pair<std::uint8_t, std::uint8_t> shop_choice(std::string_view value);
 
 } // namespace pool_client::previews

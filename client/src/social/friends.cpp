@@ -207,7 +207,11 @@ void invitation(Client& c, double now) {
     if (!own) f.ask_code(code, now);
     f.want_recent();
     f.stale = true;
-    open_screen(c, FriendsView{code, 0, false, 3});
+    FriendsView v;
+    v.code = code;
+    v.tab = 3;
+    v.loaded = true;
+    open_screen(c, std::move(v));
 }
 
 } // namespace

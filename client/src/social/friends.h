@@ -132,7 +132,14 @@ struct FriendsView {
     std::string code;
     float scroll = 0;
     bool qr = false;
-    std::uint8_t tab = 0; // 0 all, 3 add
+    std::uint8_t tab = 0; // 0 all, 1 online, 2 requests, 3 add
+    bool loaded = false;  // the first-load tab choice is made
+    bool keyboard = false;
+    std::optional<std::pair<std::int64_t, double>> confirm; // a Remove waiting for its second tap
+    struct Drag {
+        float y = 0, scroll = 0; // pointer y and offset at the press
+    };
+    std::optional<Drag> drag;
 };
 
 // The notice of a "friend_said" code, with its look.

@@ -184,8 +184,8 @@ void screen(screens::Act& out, const ui::Font& font, const screens::Layout& l, R
     v.scroll = ts::scroll_to(v.scroll, wheel, n, u, V);
 
     bool busy = false;
-    for (const auto& row : v.rows ? *v.rows : std::vector<pool_core::tape::TapeRow>{})
-        busy = busy || ts::loading(v, row.id, now);
+    if (v.rows)
+        for (const auto& row : *v.rows) busy = busy || ts::loading(v, row.id, now);
 
     if (n > 0) {
         device_clip(area);
@@ -219,7 +219,7 @@ void screen(screens::Act& out, const ui::Font& font, const screens::Layout& l, R
                 screens::spinner(dx, c, 0.32f * u, now);
             } else {
                 ui::dot(dx, c, 0.42f * u, {1, 1, 1, hover ? 0.22f : 0.12f});
-                ui::icon(ui::Icon::Play, dx, c, 0.42f * u, ui::LIGHT);
+                ui::icon(ui::Icon::Play, dx, c, 0.22f * u, ui::LIGHT);
             }
             const bool w = ts::won(row);
             typeset::set_line(false, font, text::pick(w ? WIN : LOSS_TEXT), rx, c - 0.22f * u,

@@ -3,6 +3,7 @@
 #include "client/src/app/account.h"
 #include "client/src/app/lib.h"
 #include "client/src/app/previews.h"
+#include "client/src/social/shop_page.h"
 #include "client/tests/app/home.h"
 #include "core/src/ladder.h"
 
@@ -73,12 +74,13 @@ TEST(Previews, ShopCategoryIsClamped) {
     ASSERT_TRUE(r.c->screen.is<Screen::Shop>());
     EXPECT_EQ(r.c->screen.get<Screen::Shop>()->category, 5);
     EXPECT_TRUE(r.has_label("shop-5-3"));
-    EXPECT_EQ(pool_client::previews::shop_choice("x"),
-              (std::pair<std::uint8_t, std::uint8_t>{0, 0}));
-    EXPECT_EQ(pool_client::previews::shop_choice("3"),
-              (std::pair<std::uint8_t, std::uint8_t>{3, 0}));
-    EXPECT_EQ(pool_client::previews::shop_choice("1:y"),
-              (std::pair<std::uint8_t, std::uint8_t>{1, 0}));
+    const auto choice = [](std::string_view v) {
+        const auto o = pool_client::shop_screen::parse_option(v);
+        return std::pair<std::uint32_t, std::uint32_t>{o.cat, o.page};
+    };
+    EXPECT_EQ(choice("x"), (std::pair<std::uint32_t, std::uint32_t>{0, 0}));
+    EXPECT_EQ(choice("3"), (std::pair<std::uint32_t, std::uint32_t>{3, 0}));
+    EXPECT_EQ(choice("1:y"), (std::pair<std::uint32_t, std::uint32_t>{1, 0}));
 }
 
 TEST(Previews, SkyWinsAndCoins) {

@@ -1,0 +1,299 @@
+// The social pages on the recording backend: code typing, list scrolling and
+// the remove confirmation of the friends page, its first-load tab choice, the
+// bracket's coordinates, countdown and seat plates, the halls' main button,
+// and the replay list's taps.
+#include "client/src/social/bracket_screen.h"
+#include "client/src/social/friends_screen.h"
+#include "client/src/social/halls_screen.h"
+#include "client/src/social/shop_page.h"
+#include "client/src/social/tapes_screen.h"
+#include "client/tests/kit/kit_fixture.h"
+
+#include <cmath>
+
+namespace pool_client {
+namespace {
+
+using screens::Act;
+const screens::Layout LAYOUT{1280, 720, 36};
+
+ui::Input pointer(float x, float y, bool down, bool pressed, bool released) {
+    ui::Input in;
+    in.pointer = {x, y};
+    in.press_at = {x, y};
+    in.down = down;
+    in.pressed = pressed;
+    in.released = released;
+    return in;
+}
+
+TEST(FriendsCode, TypingFilter) {
+    std::string code;
+    EXPECT_TRUE(friends::type_code(code, U"k7q2mx"));
+    EXPECT_EQ(code, "K7Q2MX");
+    EXPECT_EQ(friends::code_shown(code), "K7Q-2MX");
+    EXPECT_FALSE(friends::type_code(code, U"A")); // a seventh character is ignored
+    EXPECT_EQ(code, "K7Q2MX");
+    code.clear();
+    friends::type_code(code, U"olIuLé-Я");
+    EXPECT_EQ(code, "0111"); // u, é, the hyphen and Я are dropped
+    EXPECT_EQ(friends::code_shown("K7Q"), "K7Q");
+}
+
+TEST(FriendsList, RemoveNeedsTwoTapsWithinThreeSeconds) {
+    friends::FriendsView v;
+    EXPECT_FALSE(friends::remove_tap(v, 7, 10.0));
+    ASSERT_TRUE(v.confirm);
+    EXPECT_FALSE(friends::remove_tap(v, 8, 10.5)); // another row only asks again
+    const auto second = friends::remove_tap(v, 8, 12.0);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->get<Act::Unfriend>()->id, 8);
+    EXPECT_FALSE(v.confirm);
+    EXPECT_FALSE(friends::remove_tap(v, 9, 20.0));
+    EXPECT_FALSE(friends::remove_tap(v, 9, 23.01)); // too late: asks again
+    EXPECT_TRUE(friends::remove_tap(v, 9, 24.0));
+}
+
+TEST(FriendsList, DragBlocksTapsAndWheelMovesTwoRows) {
+    const float u = 36, row = 1.7f * u;
+    const ui::Rect area{100, 100, 600, 300};
+    friends::FriendsView v;
+    friends::scroll(v, area, 20, row, 0, u, pointer(300, 200, true, true, false));
+    auto [taps, top] =
+        friends::scroll(v, area, 20, row, 0, u, pointer(300, 180, true, false, false));
+    EXPECT_FLOAT_EQ(v.scroll, 20);
+    EXPECT_FLOAT_EQ(top, 20 * row - 300);
+    EXPECT_FALSE(taps);
+    std::tie(taps, top) =
+        friends::scroll(v, area, 20, row, 0, u, pointer(300, 200 - 0.29f * u, false, false, true));
+    EXPECT_TRUE(taps); // back within 0.3u of the press
+    EXPECT_FALSE(v.drag);
+    friends::scroll(v, area, 20, row, -1, u, pointer(-5, -5, false, false, false));
+    EXPECT_FLOAT_EQ(v.scroll, 20 + 2 * row);
+    friends::scroll(v, area, 20, row, -100, u, pointer(-5, -5, false, false, false));
+    EXPECT_FLOAT_EQ(v.scroll, top);
+}
+
+class Pages : public kit_test::Kit {};
+
+TEST_F(Pages, FriendsEmptyListOpensAddOnce) {
+    friends::Friends f;
+    f.list.emplace();
+    friends::FriendsView v;
+    friends::Ctx ctx;
+    ctx.signed_in = true;
+    ctx.state = &f;
+    ctx.own_code = "K7Q2MX";
+    const auto first = friends::screen(font(), LAYOUT, v, ctx, nowhere());
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->is<Act::FriendsTab>());
+    EXPECT_EQ(v.tab, 3);
+    v.tab = 0;
+    EXPECT_FALSE(friends::screen(font(), LAYOUT, v, ctx, nowhere()));
+    EXPECT_EQ(v.tab, 0);
+}
+
+TEST_F(Pages, FriendsSignInPanelNamesTheInvitedPlayer) {
+    friends::Friends f;
+    f.invite = "K7Q2MX";
+    friends::FriendsView v;
+    friends::Ctx ctx;
+    ctx.state = &f;
+    friends::screen(font(), LAYOUT, v, ctx, nowhere());
+    EXPECT_NE(drawn_text().find("K7Q-2MX will be sent"), std::string::npos);
+}
+
+TEST(BracketClock, CountdownRoundsUp) {
+    EXPECT_EQ(bracket::countdown(122500), "2:03");
+    EXPECT_EQ(bracket::countdown(1), "0:01");
+    EXPECT_EQ(bracket::countdown(60000), "1:00");
+    EXPECT_EQ(bracket::countdown(0), "");
+}
+
+TEST(BracketGeom, PlatesFeedTheirMatches) {
+    const float W = 1280, H = 720, u = 36;
+    const bracket::Geom g = bracket::geom(W, H, u);
+    EXPECT_FLOAT_EQ(g.I, std::min((H - 6.2f * u) / 8, 3.2f * u));
+    EXPECT_NEAR(g.col_x[3] + g.col_w[3], W - 0.4f * u, 1e-3);
+    const auto mid = [](const ui::Rect& r) { return r.y + r.h / 2; };
+    for (std::size_t k = 0; k < 4; ++k) {
+        EXPECT_FLOAT_EQ(mid(g.later[k]), (mid(g.quarter[2 * k]) + mid(g.quarter[2 * k + 1])) / 2);
+        EXPECT_FLOAT_EQ(g.node[k].x, g.col_x[0] + g.col_w[0] + g.M / 2);
+    }
+    EXPECT_FLOAT_EQ(mid(g.later[6]), (mid(g.later[4]) + mid(g.later[5])) / 2);
+    EXPECT_FLOAT_EQ(g.node[6].x, g.col_x[2] + g.col_w[2] + g.M / 2);
+    EXPECT_FLOAT_EQ(g.quarter[7].y + g.quarter[7].h + 0.07f * g.I, g.T + 8 * g.I);
+}
+
+TEST(BracketPlates, WinnersAndMarks) {
+    auto cup = bracket::sample("won", 31, 500);
+    auto marks = bracket::out_marks(cup);
+    EXPECT_FALSE(marks[0]);
+    EXPECT_TRUE(marks[1]);
+    EXPECT_EQ(bracket::winner_plate(cup, 6, marks), bracket::Plate::Own);
+    EXPECT_EQ(bracket::winner_plate(cup, 5, marks), bracket::Plate::Out); // seat 6 lost the final
+    // A winner index beyond the bracket's eight seats shows an empty seat.
+    cup.seats.resize(10);
+    cup.matches[3].winner = 8;
+    EXPECT_EQ(bracket::winner_plate(cup, 3, bracket::out_marks(cup)), bracket::Plate::Empty);
+    cup.matches[3].winner = 20;
+    EXPECT_EQ(bracket::winner_plate(cup, 3, bracket::out_marks(cup)), bracket::Plate::Empty);
+    cup.matches.resize(2);
+    EXPECT_EQ(bracket::winner_plate(cup, 4, marks), bracket::Plate::Empty);
+}
+
+TEST_F(Pages, BracketWatchTapUnlessAsked) {
+    const auto cup = bracket::sample("wait", 31, 500);
+    bracket::View v;
+    v.cup = &cup;
+    const bracket::Geom g = bracket::geom(LAYOUT.w, LAYOUT.h, LAYOUT.u);
+    const ui::Rect& r = g.quarter[2];
+    const ui::Input tap = pointer(r.x + 10, r.y + 10, false, false, true);
+    Act out;
+    bracket::screen(out, font(), LAYOUT, v, tap);
+    ASSERT_TRUE(out.is<Act::Watch>());
+    EXPECT_EQ(out.get<Act::Watch>()->match, 1);
+    v.asked = true;
+    v.asked_m = 2;
+    out = {};
+    bracket::screen(out, font(), LAYOUT, v, tap);
+    EXPECT_TRUE(out.is<Act::None>());
+}
+
+TEST(HallsButton, RunAndStreetRules) {
+    screens::LobbyView lobby;
+    lobby.acct.state = screens::Who::State::SignedIn;
+    lobby.acct.coins = 49;
+    halls_screen::HallData d;
+    d.lobby = &lobby;
+    using M = halls_screen::Main;
+    screens::HallView street{0, 0, 2};
+    EXPECT_EQ(halls_screen::main_button(street, d, 0), M::Play);
+    lobby.acct.coins = 50;
+    EXPECT_EQ(halls_screen::main_button(street, d, 0), M::NotBroke);
+    lobby.acct.coins = 20;
+    d.answered = true;
+    EXPECT_EQ(halls_screen::main_button(street, d, 0), M::Cap);
+    d.run = {1000, 42, 1, pool_core::proto::RunPhase::Play};
+    lobby.acct.coins = 20000;
+    screens::HallView cups{2, 2, 0};
+    EXPECT_EQ(halls_screen::table_of(cups), 42);
+    EXPECT_EQ(halls_screen::main_button(cups, d, 0), M::Next);
+    cups.fee = 3;
+    EXPECT_EQ(halls_screen::main_button(cups, d, 0), M::Finish);
+    EXPECT_EQ(halls_screen::main_button({0, 0, 1}, d, 0), M::Play); // the free kids table
+    d.run.phase = pool_core::proto::RunPhase::Cup;
+    lobby.acct.coins = 999;
+    EXPECT_EQ(halls_screen::main_button({0, 2, 0}, d, 0), M::Need);
+    d.banned_until = 100;
+    EXPECT_EQ(halls_screen::main_button({0, 0, 0}, d, 99), M::Locked);
+    lobby.acct = {};
+    lobby.acct.state = screens::Who::State::Anonymous;
+    lobby.acct.login = true;
+    EXPECT_EQ(halls_screen::main_button({0, 0, 0}, d, 0), M::SignIn);
+    EXPECT_EQ(halls_screen::main_button({0, 0, 2}, d, 0), M::Play);
+    EXPECT_EQ(halls_screen::card_count(1, lobby.acct), 2u);
+    lobby.acct.login = false;
+    EXPECT_EQ(halls_screen::card_count(1, lobby.acct), 1u);
+}
+
+TEST(HallsGeom, SixCupsOnA720pWindow) {
+    const auto g = halls_screen::hall_geom({1280, 720, 36, 6, false, 0, 0, true, false});
+    EXPECT_EQ(g.columns, 3u);
+    EXPECT_NEAR(g.area.w, 1244, 0.01);
+    EXPECT_NEAR(g.area.h, 338.4, 0.05);
+    EXPECT_NEAR(g.cards[0].w, 356.0, 1.0);
+    EXPECT_NEAR(g.cards[0].h, 162.0, 1.0);
+}
+
+TEST_F(Pages, HallsClampTheRowAndTakeACardClick) {
+    screens::LobbyView lobby;
+    lobby.acct.state = screens::Who::State::Anonymous;
+    halls_screen::HallData d;
+    d.lobby = &lobby;
+    screens::HallView v{1, 0, 1};
+    Act out;
+    halls_screen::hall_screen(out, font(), LAYOUT, v, d, nowhere());
+    EXPECT_EQ(v.row, 0u);
+    lobby.acct.login = true;
+    const auto g = halls_screen::hall_geom({1280, 720, 36, 2, true, 0, 0, false, false});
+    const ui::Rect& second = g.cards[1];
+    halls_screen::hall_screen(out, font(), LAYOUT, v, d,
+                              pointer(second.x + 5, second.y + 5, false, false, true));
+    EXPECT_EQ(v.row, 1u);
+}
+
+TEST_F(Pages, ReplayRowsOpenUnlessDraggedOrLoading) {
+    tapes::ReplaysView v;
+    v.rows = tapes::sample_rows();
+    const float u = LAYOUT.u;
+    const float y = 2.95f * u + 1.55f * u * 2.5f; // the third row
+    Act out;
+    tapes::screen(out, font(), LAYOUT, v, 1, true, 0, pointer(640, y, true, true, false));
+    tapes::screen(out, font(), LAYOUT, v, 1, true, 0, pointer(640, y, false, false, true));
+    ASSERT_TRUE(out.is<Act::OpenTape>());
+    EXPECT_EQ(out.get<Act::OpenTape>()->id, 98);
+    // A drag of 0.31u is no tap.
+    out = {};
+    tapes::screen(out, font(), LAYOUT, v, 2, true, 0, pointer(640, y, true, true, false));
+    tapes::screen(out, font(), LAYOUT, v, 2, true, 0,
+                  pointer(640, y + 0.31f * u, false, false, true));
+    EXPECT_TRUE(out.is<Act::None>());
+    // While a tape loads, taps do nothing; after 6 s they replace the request.
+    v.asked = std::pair{std::int64_t{100}, 10.0};
+    tapes::screen(out, font(), LAYOUT, v, 15.9, true, 0, pointer(640, y, false, false, true));
+    EXPECT_TRUE(out.is<Act::None>());
+    tapes::screen(out, font(), LAYOUT, v, 16.1, true, 0, pointer(640, y, false, false, true));
+    EXPECT_TRUE(out.is<Act::OpenTape>());
+}
+
+TEST_F(Pages, ShopTabsPagesAndCards) {
+    screens::LobbyView lobby;
+    lobby.acct.state = screens::Who::State::SignedIn;
+    lobby.acct.coins = 900;
+    const shop_screen::Wallet w = shop_screen::wallet_of(lobby.acct, 0, {});
+    const screens::Layout small{700, 420, 21};
+    shop_screen::ShopView v{0, 0};
+    shop_screen::Plan p = shop_screen::plan(small.w, small.h, v);
+    ASSERT_TRUE(p.pager);
+    Act out;
+    const ui::Rect left = p.pager_left;
+    shop_screen::shop_screen(out, font(), small, v, lobby, w, nullptr,
+                             pointer(left.x + 2, left.y + 2, false, false, true));
+    EXPECT_EQ(v.page, p.pages - 1); // the left arrow wraps to the last page
+    EXPECT_TRUE(out.is<Act::None>());
+    const ui::Rect cloth = p.tabs[1];
+    shop_screen::shop_screen(out, font(), small, v, lobby, w, nullptr,
+                             pointer(cloth.x + 2, cloth.y + 2, false, false, true));
+    EXPECT_EQ(v.cat, 1u);
+    EXPECT_EQ(v.page, 0u);
+    p = shop_screen::plan(small.w, small.h, v);
+    const ui::Rect blue = p.cards[1]; // Blue: 500 coins
+    shop_screen::shop_screen(out, font(), small, v, lobby, w, nullptr,
+                             pointer(blue.x + 5, blue.y + 5, false, false, true));
+    ASSERT_TRUE(out.is<Act::Buy>());
+    EXPECT_EQ(out.get<Act::Buy>()->category, 1);
+    EXPECT_EQ(out.get<Act::Buy>()->item, 1);
+    // Every preview copes with a panel of no size.
+    take();
+    for (std::size_t cat = 0; cat < 6; ++cat)
+        shop_screen::preview({10, 10, 0, 0}, cat, 1, 0.5, nullptr, font(), "8");
+    for (const auto& r : take()) {
+        for (float a : r.args) EXPECT_FALSE(std::isnan(a));
+        for (const auto& vx : r.vertices) EXPECT_FALSE(std::isnan(vx.x) || std::isnan(vx.y));
+    }
+}
+
+TEST(ReplayRows, DatesAndResults) {
+    EXPECT_EQ(tapes_screen::day_month_s(1709424000), "03.03"); // 2024-03-03
+    EXPECT_EQ(tapes_screen::day_month_s(1735689599), "31.12"); // 23:59:59 UTC
+    pool_core::tape::TapeRow r;
+    r.seat = 1;
+    r.winner = 1;
+    EXPECT_TRUE(tapes_screen::won(r));
+    r.winner = 0;
+    EXPECT_FALSE(tapes_screen::won(r));
+}
+
+} // namespace
+} // namespace pool_client

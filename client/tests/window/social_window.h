@@ -1,0 +1,58 @@
+#pragma once
+// Window set-up shared by the social pages' picture tests: a signed-in lobby
+// record and saving name-lang.png.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "client/src/kit/flags.h"
+#include "client/src/kit/text.h"
+#include "client/src/kit/typeset.h"
+#include "client/src/kit/ui.h"
+#include "client/src/lobby/screens.h"
+#include "client/tests/fixture.h"
+#include "client/tests/window/window_fixture.h"
+#include "platform/src/assets.h"
+#include "platform/src/draw.h"
+#include "platform/src/image.h"
+#include "platform/src/window.h"
+
+namespace pool_client::test {
+
+// Opens the window and loads what every page draws with; the main face.
+inline pool_platform::text::Font open_social_window() {
+    EXPECT_TRUE(pool_platform::window::open({})) << "no window";
+    return window_fonts();
+}
+
+inline screens::LobbyView signed_in_lobby(std::int64_t coins) {
+    screens::LobbyView lobby;
+    lobby.acct.state = screens::Who::State::SignedIn;
+    lobby.acct.nick = "Lena_Star";
+    lobby.acct.flag = "de";
+    lobby.acct.coins = coins;
+    lobby.acct.xp = 2400;
+    lobby.acct.rating = 1583;
+    lobby.coins = static_cast<double>(coins);
+    lobby.sound_icon = 1;
+    return lobby;
+}
+
+// Saves the frame drawn so far as name-lang.png and starts the next frame.
+inline std::optional<pool_platform::image::Image> save(std::string_view name) {
+    auto shot = save_frame(png_path(name));
+    pool_platform::window::next_frame();
+    return shot;
+}
+
+// A pointer far off the page.
+inline ui::Input away(double now) {
+    ui::Input in;
+    in.pointer = {-100, -100};
+    in.time = now;
+    return in;
+}
+
+} // namespace pool_client::test
