@@ -23,5 +23,4 @@ void apply(Client& c, double now);
 // with the free ones, else nothing is owned and everything worn is item 0.
 void sample_account(Client& c, std::int64_t coins, bool gear);
 
-
 } // namespace pool_client::previews

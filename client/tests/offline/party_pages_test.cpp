@@ -26,7 +26,7 @@ using pool_client::screens::Act;
 
 constexpr float W = 1280, H = 720, U = 36;
 
-struct Pages : kit_test::Kit {
+struct PartyPages : kit_test::Kit {
     fs::path root;
     std::optional<std::string> saved;
     PartyView v;
@@ -114,7 +114,7 @@ struct Pages : kit_test::Kit {
     }
 };
 
-TEST_F(Pages, AGroupOfFourPlaysARoundInEachFormatThroughTheScreens) {
+TEST_F(PartyPages, AGroupOfFourPlaysARoundInEachFormatThroughTheScreens) {
     std::mt19937_64 rng(11);
     for (Format format : {Format::King, Format::Round, Format::Pick}) {
         SCOPED_TRACE(static_cast<int>(format));
@@ -201,7 +201,7 @@ TEST_F(Pages, AGroupOfFourPlaysARoundInEachFormatThroughTheScreens) {
     }
 }
 
-TEST_F(Pages, SheetsNameRenameAndRemove) {
+TEST_F(PartyPages, SheetsNameRenameAndRemove) {
     v = PartyView::open();
     click(W / 2, 2.75f * U + (H - 3.25f * U) / 2 + 0.85f * U); // the empty list's New group
     ASSERT_TRUE(v.naming);
@@ -246,7 +246,7 @@ TEST_F(Pages, SheetsNameRenameAndRemove) {
     EXPECT_EQ(party::load(), v.crews); // every accepted change was written
 }
 
-TEST_F(Pages, PreviewScenesNeverWriteTheGroupsFile) {
+TEST_F(PartyPages, PreviewScenesNeverWriteTheGroupsFile) {
     for (const char* scene :
          {"lists", "round", "pick", "sheet", "name", "history", "game", "result", "nothing"}) {
         SCOPED_TRACE(scene);

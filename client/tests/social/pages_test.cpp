@@ -74,9 +74,9 @@ TEST(FriendsList, DragBlocksTapsAndWheelMovesTwoRows) {
     EXPECT_FLOAT_EQ(v.scroll, top);
 }
 
-class Pages : public kit_test::Kit {};
+class SocialPages : public kit_test::Kit {};
 
-TEST_F(Pages, FriendsEmptyListOpensAddOnce) {
+TEST_F(SocialPages, FriendsEmptyListOpensAddOnce) {
     friends::Friends f;
     f.list.emplace();
     friends::FriendsView v;
@@ -93,7 +93,7 @@ TEST_F(Pages, FriendsEmptyListOpensAddOnce) {
     EXPECT_EQ(v.tab, 0);
 }
 
-TEST_F(Pages, FriendsSignInPanelNamesTheInvitedPlayer) {
+TEST_F(SocialPages, FriendsSignInPanelNamesTheInvitedPlayer) {
     friends::Friends f;
     f.invite = "K7Q2MX";
     friends::FriendsView v;
@@ -142,7 +142,7 @@ TEST(BracketPlates, WinnersAndMarks) {
     EXPECT_EQ(bracket::winner_plate(cup, 4, marks), bracket::Plate::Empty);
 }
 
-TEST_F(Pages, BracketWatchTapUnlessAsked) {
+TEST_F(SocialPages, BracketWatchTapUnlessAsked) {
     const auto cup = bracket::sample("wait", 31, 500);
     bracket::View v;
     v.cup = &cup;
@@ -206,7 +206,7 @@ TEST(HallsGeom, SixCupsOnA720pWindow) {
     EXPECT_NEAR(g.cards[0].h, 162.0, 1.0);
 }
 
-TEST_F(Pages, HallsClampTheRowAndTakeACardClick) {
+TEST_F(SocialPages, HallsClampTheRowAndTakeACardClick) {
     screens::LobbyView lobby;
     lobby.acct.state = screens::Who::State::Anonymous;
     halls_screen::HallData d;
@@ -223,7 +223,7 @@ TEST_F(Pages, HallsClampTheRowAndTakeACardClick) {
     EXPECT_EQ(v.row, 1u);
 }
 
-TEST_F(Pages, ReplayRowsOpenUnlessDraggedOrLoading) {
+TEST_F(SocialPages, ReplayRowsOpenUnlessDraggedOrLoading) {
     tapes::ReplaysView v;
     v.rows = tapes::sample_rows();
     const float u = LAYOUT.u;
@@ -247,7 +247,7 @@ TEST_F(Pages, ReplayRowsOpenUnlessDraggedOrLoading) {
     EXPECT_TRUE(out.is<Act::OpenTape>());
 }
 
-TEST_F(Pages, ShopTabsPagesAndCards) {
+TEST_F(SocialPages, ShopTabsPagesAndCards) {
     screens::LobbyView lobby;
     lobby.acct.state = screens::Who::State::SignedIn;
     lobby.acct.coins = 900;
