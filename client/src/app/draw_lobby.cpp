@@ -94,6 +94,8 @@ std::optional<screens::Act> Client::draw_lobby(const DrawCtx& d) {
         return out;
     }
     if (auto* s = screen.get<Screen::Wait>()) {
+        // A search at a cup table shows the cup it waits for, drawn with the bracket.
+        if (bracket::on_wait(*this, d.now)) return std::nullopt;
         screens::wait_screen(out, d.font, d.layout, wait_view(*s), d.now, d.in);
         return out;
     }
