@@ -3,6 +3,7 @@
 // beneath it, and a press that closed the menu clicks nothing on its release.
 #include "client/src/app/lib.h"
 #include "client/src/social/chat.h"
+#include "client/src/table/tools.h"
 #include "client/src/table/view.h"
 #include "client/tests/app/home.h"
 #include "client/tests/fixture.h"
@@ -37,13 +38,19 @@ struct TableTop : ::testing::Test {
                                    pool_platform::assets::font_heading(), f.heading, f.fallback,
                                    f.cjk);
         c->main_font = f.main;
+        // A press an earlier test left held would swallow this test's first click.
+        pool_client::tools::held(pool_client::ui::Input{});
         auto m = std::make_unique<play::Play>(
             play::Play::create(0, {"A", "B"}, pool_core::rules::Game{}, 0.0, 60000));
         p = m.get();
         c->screen = Screen::Play{std::move(m)};
         l = pool_client::view::Layout::build(1280, 720, {true, float(p->radius()), 15});
     }
-    Act frame() { return c->draw(s.clock.now, 0); }
+    // The controller clears the input-blocked flag before every frame's screen.
+    Act frame() {
+        pool_client::ui::BLOCKED = false;
+        return c->draw(s.clock.now, 0);
+    }
     Act press(Vec2 at) {
         s.frame(s.input.at(at).press());
         return frame();
