@@ -100,7 +100,7 @@ struct Canvas {
 
 thread_local Canvas C;
 
-constexpr const char* kPlainVs = R"(
+const char* const kPlainVs = R"(
 attribute vec2 a_pos;
 attribute vec2 a_uv;
 attribute vec4 a_color;
@@ -435,6 +435,8 @@ int segments_for(float radius) {
 }
 
 } // namespace
+
+const char* const PLAIN_VERTEX = kPlainVs;
 
 Mat operator*(const Mat& l, const Mat& r) {
     return Mat{l.a * r.a + l.c * r.b, l.b * r.a + l.d * r.b,       l.a * r.c + l.c * r.d,

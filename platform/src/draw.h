@@ -83,6 +83,9 @@ struct Material {
 };
 
 Material material(std::string_view vertex_src, std::string_view fragment_src);
+// The batch's own vertex program (a_pos, a_uv, a_color; u_proj; v_uv, v_color),
+// for materials that change only the fragment step.
+extern const char* const PLAIN_VERTEX;
 // 1 to 4 floats set float..vec4, 16 floats a mat4 (column-major).
 void set_uniform(Material& m, std::string_view name, std::span<const float> values);
 void set_uniform(Material& m, std::string_view name, float v);

@@ -122,7 +122,9 @@ struct Snaps {
 // ---- screens ----
 
 struct Screen {
-    struct Hub {};
+    struct Hub {
+        hub::HubState state;
+    };
     struct Duel {};
     struct Rewards {
         std::unique_ptr<hub::RewardsView> view;
@@ -240,6 +242,17 @@ struct Host {
     std::function<void()> clear;                          // clears the frame
 };
 
+// What every screen reads in one frame. The lobby view's texts point into the
+// account, so a context lives no longer than the frame that made it.
+struct DrawCtx {
+    const ui::Font& font;
+    screens::Layout layout;
+    screens::LobbyView lobby;
+    ui::Input in;
+    double now = 0;
+    float wheel = 0;
+};
+
 struct Client {
     // Owned members.
     Cli cli;
@@ -350,6 +363,17 @@ struct Client {
     void run_end_step(double now);
     screens::Act draw(double now, float wheel);
     screens::Act draw_top(double now);
+
+    // ---- screen drawing (draw.cpp and one file per screen family) ----
+    screens::Layout lobby_layout() const;
+    screens::LobbyView lobby_view(double now) const;
+    screens::Act draw_table(double now, float wheel);
+    screens::Act draw_hub(const DrawCtx& d);
+    // Each family draws its own screens and gives nothing for the others.
+    std::optional<screens::Act> draw_lobby(const DrawCtx& d);   // draw_lobby.cpp
+    std::optional<screens::Act> draw_account(const DrawCtx& d); // draw_account.cpp
+    std::optional<screens::Act> draw_social(const DrawCtx& d);  // draw_social.cpp
+    std::optional<screens::Act> draw_offline(const DrawCtx& d); // draw_offline.cpp
 
     // ---- the link (lib.cpp) ----
     net::Link& ensure();

@@ -11,20 +11,6 @@ namespace pool_client::balls {
 namespace draw = pool_platform::draw;
 using pool_platform::Color;
 
-const char* const VERTEX = R"(
-attribute vec2 a_pos;
-attribute vec2 a_uv;
-attribute vec4 a_color;
-uniform mat4 u_proj;
-varying vec2 v_uv;
-varying vec4 v_color;
-void main() {
-    gl_Position = u_proj * vec4(a_pos, 0.0, 1.0);
-    v_uv = a_uv;
-    v_color = a_color;
-}
-)";
-
 const char* const BALL = R"(
 precision mediump float;
 uniform sampler2D u_texture;
@@ -285,13 +271,13 @@ BallArt BallArt::create(std::optional<pool_platform::text::Font> font,
     BallArt a;
     a.font = std::move(font);
     a.atlas = draw::texture_rgba(px, 512, 512, draw::Filter::Linear);
-    auto sphere = draw::material(VERTEX, BALL);
+    auto sphere = draw::material(draw::PLAIN_VERTEX, BALL);
     if (!sphere.ok()) {
         BallArt f = flat(std::move(a.font), "шейдер: " + sphere.error());
         return f;
     }
     a.sphere = sphere;
-    auto shadow = draw::material(VERTEX, SHADOW);
+    auto shadow = draw::material(draw::PLAIN_VERTEX, SHADOW);
     if (shadow.ok())
         a.shadow = shadow;
     else

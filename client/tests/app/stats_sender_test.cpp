@@ -1,4 +1,5 @@
 #include "client/src/app/stats.h"
+#include "client/tests/pki.h"
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/read.hpp>
@@ -7,9 +8,6 @@
 #include <boost/asio/streambuf.hpp>
 #include <boost/asio/write.hpp>
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/x509v3.h>
 
 #include <atomic>
 #include <chrono>
@@ -28,75 +26,8 @@ namespace wire = pool_client::stats::wire;
 
 // ---- a throw-away CA and a certificate for 127.0.0.1, trusted only here ----
 
-struct Pki {
-    std::string ca_pem, cert_pem, key_pem;
-};
-
-std::string pem_of(X509* x) {
-    BIO* b = BIO_new(BIO_s_mem());
-    PEM_write_bio_X509(b, x);
-    char* p = nullptr;
-    const long n = BIO_get_mem_data(b, &p);
-    std::string s(p, static_cast<std::size_t>(n));
-    BIO_free(b);
-    return s;
-}
-
-void add_ext(X509* x, X509* issuer, int nid, const char* value) {
-    X509V3_CTX ctx;
-    X509V3_set_ctx_nodb(&ctx);
-    X509V3_set_ctx(&ctx, issuer, x, nullptr, nullptr, 0);
-    X509_EXTENSION* e = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value);
-    X509_add_ext(x, e, -1);
-    X509_EXTENSION_free(e);
-}
-
-X509* make_cert(EVP_PKEY* key, EVP_PKEY* signer, X509* issuer, const char* cn) {
-    static long serial = 1;
-    X509* x = X509_new();
-    X509_set_version(x, 2);
-    ASN1_INTEGER_set(X509_get_serialNumber(x), serial++);
-    X509_gmtime_adj(X509_getm_notBefore(x), -3600);
-    X509_gmtime_adj(X509_getm_notAfter(x), 86400);
-    X509_set_pubkey(x, key);
-    X509_NAME* name = X509_get_subject_name(x);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(cn),
-                               -1, -1, 0);
-    X509_set_issuer_name(x, issuer ? X509_get_subject_name(issuer) : name);
-    X509* by = issuer ? issuer : x;
-    add_ext(x, by, NID_subject_key_identifier, "hash");
-    if (issuer) {
-        add_ext(x, by, NID_authority_key_identifier, "keyid");
-        add_ext(x, by, NID_basic_constraints, "critical,CA:FALSE");
-        add_ext(x, by, NID_ext_key_usage, "serverAuth");
-        add_ext(x, by, NID_subject_alt_name, "IP:127.0.0.1");
-    } else {
-        add_ext(x, by, NID_basic_constraints, "critical,CA:TRUE");
-        add_ext(x, by, NID_key_usage, "critical,keyCertSign,cRLSign");
-    }
-    X509_sign(x, signer, EVP_sha256());
-    return x;
-}
-
-const Pki& pki() {
-    static const Pki p = [] {
-        EVP_PKEY* ca_key = EVP_EC_gen("P-256");
-        EVP_PKEY* key = EVP_EC_gen("P-256");
-        X509* ca = make_cert(ca_key, ca_key, nullptr, "test root");
-        X509* leaf = make_cert(key, ca_key, ca, "test server");
-        Pki out{pem_of(ca), pem_of(leaf), {}};
-        BIO* b = BIO_new(BIO_s_mem());
-        PEM_write_bio_PrivateKey(b, key, nullptr, nullptr, 0, nullptr, nullptr);
-        char* data = nullptr;
-        const long n = BIO_get_mem_data(b, &data);
-        out.key_pem.assign(data, static_cast<std::size_t>(n));
-        BIO_free(b);
-        X509_free(leaf);
-        X509_free(ca);
-        EVP_PKEY_free(key);
-        EVP_PKEY_free(ca_key);
-        return out;
-    }();
+const pool_test::Pki& pki() {
+    static const pool_test::Pki p = pool_test::make_pki("IP:127.0.0.1");
     return p;
 }
 

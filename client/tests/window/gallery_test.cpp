@@ -9,6 +9,7 @@
 #include "client/src/kit/flags.h"
 #include "client/src/table/skin.h"
 #include "client/tests/kit/gallery.h"
+#include "client/tests/window/window_fixture.h"
 #include "platform/src/assets.h"
 #include "platform/src/image.h"
 #include "platform/src/window.h"
@@ -23,12 +24,6 @@ namespace assets = pool_platform::assets;
 namespace ui = pool_client::ui;
 namespace typeset = pool_client::typeset;
 namespace screens = pool_client::screens;
-
-ptext::Font load(pool_platform::Bytes b, const char* name) {
-    auto f = ptext::load(b, name);
-    if (auto* e = std::get_if<pool_platform::Error>(&f)) ADD_FAILURE() << e->text;
-    return std::get<ptext::Font>(std::move(f));
-}
 
 // Ink: clearly brighter than the panel behind the text.
 bool ink(const image::Image& img, int x, int y) {
@@ -50,11 +45,7 @@ std::vector<bool> columns(const image::Image& img, int x0, int x1, int y0, int y
 TEST(Gallery, EveryLanguage) {
     ASSERT_TRUE(window::open({})) << "no window";
     ASSERT_FLOAT_EQ(window::dpi_scale(), 1.0f);
-    const ptext::Font main = load(assets::font_main(), "main");
-    typeset::init(assets::font_main(), assets::font_heading(),
-                  load(assets::font_heading(), "heading"),
-                  load(assets::font_fallback(), "fallback"), load(assets::font_cjk(), "cjk"));
-    ASSERT_TRUE(pool_client::flags::init());
+    const ptext::Font main = pool_client::test::window_fonts();
     const char* codes[] = {"ru", "en", "zh", "es", "fr", "ar"};
     ui::Input in;
     in.pointer = {255, 160}; // over the glass button

@@ -11,6 +11,7 @@
 #include "client/src/kit/text.h"
 #include "client/src/kit/typeset.h"
 #include "client/src/lobby/hub.h"
+#include "client/tests/window/window_fixture.h"
 #include "platform/src/assets.h"
 #include "platform/src/draw.h"
 #include "platform/src/image.h"
@@ -26,12 +27,6 @@ namespace assets = pool_platform::assets;
 namespace ui = pool_client::ui;
 namespace hub = pool_client::hub;
 namespace screens = pool_client::screens;
-
-ptext::Font load(pool_platform::Bytes b, const char* name) {
-    auto f = ptext::load(b, name);
-    if (auto* e = std::get_if<pool_platform::Error>(&f)) ADD_FAILURE() << e->text;
-    return std::get<ptext::Font>(std::move(f));
-}
 
 bool gold(const image::Image& img, int x, int y) {
     const std::size_t i = (std::size_t(y) * img.width + std::size_t(x)) * 4;
@@ -49,13 +44,7 @@ int gold_count(const image::Image& img, int x0, int x1, int y) {
 TEST(Lobby, HubAndHeaderInEveryLanguage) {
     ASSERT_TRUE(window::open({})) << "no window";
     ASSERT_FLOAT_EQ(window::dpi_scale(), 1.0f);
-    const ptext::Font main = load(assets::font_main(), "main");
-    pool_client::typeset::init(
-        assets::font_main(), assets::font_heading(), load(assets::font_heading(), "heading"),
-        load(assets::font_fallback(), "fallback"), load(assets::font_cjk(), "cjk"));
-    if (!pool_client::flags::ready()) {
-        ASSERT_TRUE(pool_client::flags::init());
-    }
+    const ptext::Font main = pool_client::test::window_fonts();
 
     const screens::Layout layout{1280, 720, 32};
     screens::LobbyView lobby;

@@ -16,6 +16,7 @@
 #include "client/src/lobby/result.h"
 #include "client/src/lobby/wait.h"
 #include "client/src/table/skin.h"
+#include "client/tests/window/window_fixture.h"
 #include "platform/src/assets.h"
 #include "platform/src/draw.h"
 #include "platform/src/image.h"
@@ -31,21 +32,9 @@ namespace assets = pool_platform::assets;
 namespace ui = pool_client::ui;
 namespace screens = pool_client::screens;
 
-ptext::Font load(pool_platform::Bytes b, const char* name) {
-    auto f = ptext::load(b, name);
-    if (auto* e = std::get_if<pool_platform::Error>(&f)) ADD_FAILURE() << e->text;
-    return std::get<ptext::Font>(std::move(f));
-}
-
 TEST(DuelRoad, EveryScreenInEveryLanguage) {
     ASSERT_TRUE(window::open({})) << "no window";
-    const ptext::Font main = load(assets::font_main(), "main");
-    pool_client::typeset::init(
-        assets::font_main(), assets::font_heading(), load(assets::font_heading(), "heading"),
-        load(assets::font_fallback(), "fallback"), load(assets::font_cjk(), "cjk"));
-    if (!pool_client::flags::ready()) {
-        ASSERT_TRUE(pool_client::flags::init());
-    }
+    const ptext::Font main = pool_client::test::window_fonts();
     const screens::Layout layout{1280, 720, 32};
     ui::Input in;
     in.pointer = {-100, -100};

@@ -15,6 +15,7 @@
 #include "client/src/table/play.h"
 #include "client/src/table/tables.h"
 #include "client/src/table/view.h"
+#include "client/tests/window/window_fixture.h"
 #include "platform/src/assets.h"
 #include "platform/src/draw.h"
 #include "platform/src/image.h"
@@ -33,12 +34,6 @@ using pool_client::tables::Table;
 using pool_client::view::Layout;
 using pool_core::geom::V2;
 using pool_core::table::Pockets;
-
-ptext::Font load(pool_platform::Bytes b, const char* name) {
-    auto f = ptext::load(b, name);
-    if (auto* e = std::get_if<pool_platform::Error>(&f)) ADD_FAILURE() << e->text;
-    return std::get<ptext::Font>(std::move(f));
-}
 
 std::array<int, 3> at(const image::Image& img, float x, float y) {
     const std::size_t i = (std::size_t(y) * img.width + std::size_t(x)) * 4;
@@ -84,10 +79,7 @@ Play scene(const char* name, std::uint8_t table = 0) {
 TEST(TableScene, LooksBallsAndShadows) {
     ASSERT_TRUE(window::open({}).ok()) << "no window";
     ASSERT_FLOAT_EQ(window::dpi_scale(), 1.0f);
-    Scene s{load(assets::font_main(), "main"), {}, Table::create(0)};
-    pool_client::typeset::init(assets::font_main(), assets::font_heading(),
-                               load(assets::font_heading(), "heading"),
-                               load(assets::font_fallback(), "fallback"), std::nullopt);
+    Scene s{pool_client::test::window_fonts(false), {}, Table::create(0)};
     s.art = BallArt::create(s.main, assets::font_fallback(), false);
     ASSERT_TRUE(s.art.sphere && s.art.atlas && s.art.shadow) << s.art.flat_reason;
 

@@ -1,0 +1,51 @@
+#pragma once
+// Set-up shared by the window tests: the fonts, the typesetter and the flags
+// as the game's start-up loads them, and saving a frame for people to look at.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "client/src/kit/flags.h"
+#include "client/src/kit/typeset.h"
+#include "platform/src/assets.h"
+#include "platform/src/draw.h"
+#include "platform/src/image.h"
+#include "platform/src/text.h"
+
+namespace pool_client::test {
+
+inline pool_platform::text::Font load_font(pool_platform::Bytes b, const char* name) {
+    auto f = pool_platform::text::load(b, name);
+    if (auto* e = std::get_if<pool_platform::Error>(&f)) ADD_FAILURE() << e->text;
+    return std::get<pool_platform::text::Font>(std::move(f));
+}
+
+// Loads the typesetter's faces and the flags into an open window; returns the
+// main face. Without `cjk` the typesetter has no Chinese face.
+inline pool_platform::text::Font window_fonts(bool cjk = true) {
+    namespace assets = pool_platform::assets;
+    auto main = load_font(assets::font_main(), "main");
+    std::optional<pool_platform::text::Font> chinese;
+    if (cjk) chinese = load_font(assets::font_cjk(), "cjk");
+    typeset::init(assets::font_main(), assets::font_heading(),
+                  load_font(assets::font_heading(), "heading"),
+                  load_font(assets::font_fallback(), "fallback"), std::move(chinese));
+    if (!flags::ready() && !flags::init()) ADD_FAILURE() << "flags";
+    return main;
+}
+
+// Captures the frame and writes it as `path`; the picture, for pixel checks.
+inline std::optional<pool_platform::image::Image> save_frame(const std::string& path) {
+    auto shot = pool_platform::draw::capture();
+    if (!shot) {
+        ADD_FAILURE() << "no capture for " << path;
+        return std::nullopt;
+    }
+    EXPECT_TRUE(pool_platform::image::write_png(path, *shot)) << path;
+    return shot;
+}
+
+} // namespace pool_client::test
