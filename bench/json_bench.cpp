@@ -33,7 +33,7 @@ struct Sample {
         for (int i = 0; i < 12 && !g.winner; ++i) {
             if (g.in_hand != rules::InHand::No) {
                 geom::V2 at = g.free_spot(-90.0, true);
-                if (!g.place(at)) t.heard(proto::Placed{at});
+                if (g.place(at)) t.heard(proto::Placed{at});
             }
             geom::V2 cue = *g.balls[0];
             geom::V2 aim{63.5, 0.0};

@@ -1,22 +1,42 @@
 // Preloaded into `vorlane` by scripts/startup: notes when the GL context is
-// created and when the first frame is presented, writes the moments to the file
-// named by STARTUP_OUT and ends the process at once.
+// created and when the first frame is presented, lets STARTUP_FRAMES frames
+// (default 1) go by, then writes the moments and the resident memory to the
+// file named by STARTUP_OUT and ends the process at once.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <time.h>
 #include <unistd.h>
 
 typedef void* (*create_fn)(void*);
 typedef void (*swap_fn)(void*);
 
-static double context_begin = -1, context_end = -1;
+static double context_begin = -1, context_end = -1, first_shown = -1;
+static long frames = 0;
 
 static double now(void) {
     struct timespec t;
     clock_gettime(CLOCK_MONOTONIC, &t);
     return (double)t.tv_sec + (double)t.tv_nsec / 1e9;
+}
+
+// A "Vm...:  N kB" line of /proc/self/status, in kB; -1 when missing.
+static long status_kb(const char* key) {
+    FILE* f = fopen("/proc/self/status", "r");
+    if (!f) return -1;
+    char line[256];
+    long kb = -1;
+    const size_t n = strlen(key);
+    while (fgets(line, sizeof line, f)) {
+        if (strncmp(line, key, n) == 0 && line[n] == ':') {
+            kb = strtol(line + n + 1, NULL, 10);
+            break;
+        }
+    }
+    fclose(f);
+    return kb;
 }
 
 void* SDL_GL_CreateContext(void* window) {
@@ -33,11 +53,15 @@ void* SDL_GL_CreateContext(void* window) {
 void SDL_GL_SwapWindow(void* window) {
     swap_fn real = (swap_fn)dlsym(RTLD_NEXT, "SDL_GL_SwapWindow");
     real(window);
-    const double shown = now();
+    if (first_shown < 0) first_shown = now();
+    const char* want = getenv("STARTUP_FRAMES");
+    const long last = want ? atol(want) : 1;
+    if (++frames < last) return;
     const char* out = getenv("STARTUP_OUT");
     FILE* f = out ? fopen(out, "w") : NULL;
     if (f) {
-        fprintf(f, "%.9f %.9f %.9f\n", shown, context_begin, context_end);
+        fprintf(f, "%.9f %.9f %.9f %ld %ld %ld\n", first_shown, context_begin, context_end,
+                status_kb("VmRSS"), status_kb("VmHWM"), status_kb("RssAnon"));
         fclose(f);
     }
     _exit(0);

@@ -156,27 +156,27 @@ std::optional<std::uint8_t> Game::required_rails(std::uint8_t seat,
     return pocket_rails(*effective);
 }
 
-std::optional<PlaceError> Game::can_place(V2 at) const {
-    if (in_hand == InHand::No) return PlaceError::NotInHand;
-    if (!std::isfinite(at.x) || !std::isfinite(at.y)) return PlaceError::OffTable;
+StatusOf<PlaceError> Game::can_place(V2 at) const {
+    if (in_hand == InHand::No) return err(PlaceError::NotInHand);
+    if (!std::isfinite(at.x) || !std::isfinite(at.y)) return err(PlaceError::OffTable);
     const double r = radius_of(*this);
-    if (std::fabs(at.x) > 127.0 - r || std::fabs(at.y) > 63.5 - r) return PlaceError::OffTable;
-    if (in_hand == InHand::Kitchen && at.x > -63.5) return PlaceError::PastHeadString;
+    if (std::fabs(at.x) > 127.0 - r || std::fabs(at.y) > 63.5 - r) return err(PlaceError::OffTable);
+    if (in_hand == InHand::Kitchen && at.x > -63.5) return err(PlaceError::PastHeadString);
     const double touch = r + r;
     for (std::size_t i = 1; i < balls.size(); ++i) {
         if (!balls[i]) continue;
         const double dx = balls[i]->x - at.x;
         const double dy = balls[i]->y - at.y;
         const double d = std::sqrt(dx * dx + dy * dy);
-        if (d < touch) return PlaceError::Overlap;
+        if (d < touch) return err(PlaceError::Overlap);
     }
-    return std::nullopt;
+    return {};
 }
 
-std::optional<PlaceError> Game::place(V2 at) {
-    const auto refusal = can_place(at);
-    if (!refusal) balls[CUE] = at;
-    return refusal;
+StatusOf<PlaceError> Game::place(V2 at) {
+    StatusOf<PlaceError> allowed = can_place(at);
+    if (allowed) balls[CUE] = at;
+    return allowed;
 }
 
 V2 Game::free_spot(double x0, bool forward) const {

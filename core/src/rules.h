@@ -7,6 +7,7 @@
 
 #include "core/src/geom.h"
 #include "core/src/ladder.h"
+#include "core/src/result.h"
 #include "core/src/sim.h"
 
 #include <array>
@@ -112,10 +113,10 @@ struct Game {
     std::optional<std::uint8_t> forced_call(std::uint8_t seat) const;
     std::optional<std::uint8_t> required_rails(std::uint8_t seat,
                                                std::optional<std::uint8_t> call) const;
-    // None when the cue ball may be placed at `at`, else why not.
-    std::optional<PlaceError> can_place(V2 at) const;
+    // Whether the cue ball may be placed at `at`, or why not.
+    StatusOf<PlaceError> can_place(V2 at) const;
     // On success the cue ball moves to `at`; `in_hand` stays so the player may place again.
-    std::optional<PlaceError> place(V2 at);
+    StatusOf<PlaceError> place(V2 at);
     // Where a ball returning to the table goes: along the long axis from x0 (towards +x when
     // `forward`), back the other way, then row by row over the bed; every ball on the table
     // counts as an obstacle.

@@ -47,7 +47,7 @@ std::optional<std::vector<Frame>> Tape::frames() const {
             rules::Verdict verdict = game.apply(rest, world.events, pocket_call(s->call));
             frame.msg = proto::Shot{before, s->spec, s->call, std::move(verdict), game};
         } else if (const auto* p = std::get_if<Step::Place>(&step.kind)) {
-            if (game.place(p->at)) return std::nullopt;
+            if (!game.place(p->at)) return std::nullopt;
             frame.msg = proto::Placed{p->at};
         } else {
             game.turn = static_cast<std::uint8_t>(1 - game.turn);

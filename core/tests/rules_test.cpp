@@ -39,6 +39,11 @@ constexpr std::optional<V2> FOOT = V2{63.5, 0.0};
 constexpr std::optional<V2> HEAD = V2{-63.5, 0.0};
 using LastIn = std::array<std::optional<std::uint8_t>, 2>;
 
+std::optional<PlaceError> refusal(const StatusOf<PlaceError>& s) {
+    if (s) return std::nullopt;
+    return s.error();
+}
+
 Event hit(std::size_t a, std::size_t b) {
     return Event::Hit{0.0, a, b, 100.0};
 }
@@ -347,23 +352,23 @@ TEST(RulesQueries, CanPlace) {
         {"the cue ball's own spot", kitchen, {-80.0, 0.0}, std::nullopt},
     };
     for (const Row& r : rows) {
-        EXPECT_EQ(r.game.can_place(r.at), r.want) << r.name;
+        EXPECT_EQ(refusal(r.game.can_place(r.at)), r.want) << r.name;
     }
 
     // The kids' table has larger balls, so its limits are tighter.
     const Game kids = with(anywhere, [](Game& g) { g.rules.pockets = table::Pockets::Kids; });
-    EXPECT_EQ(kids.can_place({127.0 - 6.080760000000001, 0.0}), std::nullopt);
-    EXPECT_EQ(kids.can_place({LIM, 0.0}), PlaceError::OffTable);
+    EXPECT_EQ(refusal(kids.can_place({127.0 - 6.080760000000001, 0.0})), std::nullopt);
+    EXPECT_EQ(refusal(kids.can_place({LIM, 0.0})), PlaceError::OffTable);
 }
 
 TEST(RulesQueries, PlaceMovesOnlyOnSuccess) {
     Game g = with(eight(), [](Game& x) { x.in_hand = InHand::Kitchen; });
-    EXPECT_EQ(g.place({-10.0, 0.0}), PlaceError::PastHeadString);
+    EXPECT_EQ(refusal(g.place({-10.0, 0.0})), PlaceError::PastHeadString);
     EXPECT_EQ(str(g.balls[0]), str(V2{-80.0, 0.0}));
-    EXPECT_EQ(g.place({-100.0, 5.0}), std::nullopt);
+    EXPECT_EQ(refusal(g.place({-100.0, 5.0})), std::nullopt);
     EXPECT_EQ(str(g.balls[0]), str(V2{-100.0, 5.0}));
     EXPECT_EQ(g.in_hand, InHand::Kitchen);
-    EXPECT_EQ(g.place({-110.0, -5.0}), std::nullopt);
+    EXPECT_EQ(refusal(g.place({-110.0, -5.0})), std::nullopt);
     EXPECT_EQ(str(g.balls[0]), str(V2{-110.0, -5.0}));
 }
 
@@ -1233,7 +1238,7 @@ TEST(RulesSimulated, PlacementsStayClear) {
             SCOPED_TRACE(testing::Message() << "table " << t << " shot " << shot);
             if (g.in_hand != InHand::No) {
                 for (double x = -100.0; x <= -70.0; x += 5.0) {
-                    if (!g.place({x, 7.0 * (shot % 5) - 14.0})) break;
+                    if (g.place({x, 7.0 * (shot % 5) - 14.0})) break;
                 }
             }
             // Aim at the lowest ball on the table, with a little offset so play varies.

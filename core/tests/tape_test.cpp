@@ -56,7 +56,7 @@ struct Match {
         for (int i = 0; i < turns && !game.winner; ++i) {
             if (game.in_hand != InHand::No) {
                 V2 at = game.free_spot(-90.0 + i % 5, true);
-                if (!game.place(at)) send(proto::Placed{at});
+                if (game.place(at)) send(proto::Placed{at});
             }
             if (i % 9 == 4) {
                 game.turn = static_cast<std::uint8_t>(1 - game.turn);

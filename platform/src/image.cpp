@@ -1,6 +1,8 @@
 #include "platform/src/image.h"
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <limits>
 
 #define STB_IMAGE_STATIC
@@ -73,6 +75,12 @@ pool_core::Result<std::vector<std::uint8_t>> encode_jpeg(const Image& rgb, int q
     if (!stbi_write_jpg_to_func(collect, &out, static_cast<int>(rgb.width),
                                 static_cast<int>(rgb.height), 3, rgb.pixels.data(), quality)) {
         return pool_core::err("JPEG encoding failed");
+    }
+    // The encoder writes JFIF 1.01; what we send is declared as JFIF 1.02.
+    constexpr std::uint8_t JFIF[] = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0x00};
+    if (out.size() > 12 && std::equal(std::begin(JFIF), std::end(JFIF), out.begin())) {
+        out[11] = 1;
+        out[12] = 2;
     }
     return out;
 }

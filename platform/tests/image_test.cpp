@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 
@@ -41,6 +43,26 @@ TEST(Image, PngRoundTripsExactly) {
     const auto rgb = ok(image::decode(png, 3));
     EXPECT_EQ(rgb.pixels.size(), 37u * 11u * 3u);
     EXPECT_EQ(rgb.pixels[3], src.pixels[4]);
+}
+
+TEST(Image, JpegCarriesJfif102BaselineAnd420) {
+    const auto jpg = ok(image::encode_jpeg(gradient(32, 32, 3), 75));
+    // SOI, then APP0: "JFIF\0", version 1.02, no density unit, density 1 x 1, no thumbnail.
+    const std::vector<std::uint8_t> head = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J',
+                                            'F',  'I',  'F',  0x00, 0x01, 0x02, 0x00,
+                                            0x00, 0x01, 0x00, 0x01, 0x00, 0x00};
+    ASSERT_GE(jpg.size(), head.size());
+    EXPECT_EQ(std::vector<std::uint8_t>(jpg.begin(), jpg.begin() + 20), head);
+    // A baseline frame whose luma is sampled 2 x 2 and both chroma 1 x 1.
+    const std::vector<std::uint8_t> sof = {0xFF, 0xC0};
+    const auto at = std::search(jpg.begin(), jpg.end(), sof.begin(), sof.end());
+    ASSERT_NE(at, jpg.end());
+    const std::size_t i = std::size_t(at - jpg.begin());
+    ASSERT_LT(i + 19, jpg.size());
+    EXPECT_EQ(jpg[i + 9], 3);     // components
+    EXPECT_EQ(jpg[i + 11], 0x22); // Y
+    EXPECT_EQ(jpg[i + 14], 0x11); // Cb
+    EXPECT_EQ(jpg[i + 17], 0x11); // Cr
 }
 
 TEST(Image, JpegEncodesAndDecodesCloseToTheSource) {

@@ -5,6 +5,8 @@
 #include "platform/src/os.h"
 
 #include <cstdio>
+#include <map>
+#include <mutex>
 
 namespace pool_client::account::store {
 
@@ -36,6 +38,27 @@ bool plain(std::string_view name) {
     return true;
 }
 
+// Entries of the in-memory store: text, or none for a removed entry.
+struct Memory {
+    std::mutex mu;
+    bool on = false;
+    std::map<std::string, std::optional<std::string>, std::less<>> entries;
+};
+Memory& memory() {
+    static Memory m;
+    return m;
+}
+
+std::optional<std::string> checked(std::string_view where, const std::string& text) {
+    if (!pool_core::ucd::valid(text)) {
+        line("файл {}: {}", where, "stream did not contain valid UTF-8");
+        return std::nullopt;
+    }
+    const std::string_view kept = pool_core::ucd::trim(text);
+    if (kept.empty()) return std::nullopt;
+    return std::string(kept);
+}
+
 std::optional<std::filesystem::path> path_of(std::string_view name) {
     auto folder = dir();
     if (!folder) return std::nullopt;
@@ -51,7 +74,24 @@ std::optional<std::filesystem::path> dir() {
     return folder;
 }
 
+void keep_in_memory(bool on) {
+    Memory& m = memory();
+    std::lock_guard l(m.mu);
+    m.on = on;
+    if (!on) m.entries.clear();
+}
+
 std::optional<std::string> read(std::string_view name) {
+    {
+        Memory& m = memory();
+        std::lock_guard l(m.mu);
+        if (m.on) {
+            if (auto it = m.entries.find(name); it != m.entries.end()) {
+                if (!it->second) return std::nullopt;
+                return checked(name, *it->second);
+            }
+        }
+    }
     const auto path = path_of(name);
     if (!path) return std::nullopt;
     if (!plain(name)) {
@@ -63,17 +103,19 @@ std::optional<std::string> read(std::string_view name) {
         if (!got.error().missing) line("файл {}: {}", path->string(), got.error().text);
         return std::nullopt;
     }
-    const std::string& text = *got;
-    if (!pool_core::ucd::valid(text)) {
-        line("файл {}: {}", path->string(), "stream did not contain valid UTF-8");
-        return std::nullopt;
-    }
-    const std::string_view kept = pool_core::ucd::trim(text);
-    if (kept.empty()) return std::nullopt;
-    return std::string(kept);
+    return checked(path->string(), *got);
 }
 
-bool write(std::string_view name, std::string_view bytes) {
+bool write(std::string_view name, std::string_view bytes, bool secret) {
+    {
+        Memory& m = memory();
+        std::lock_guard l(m.mu);
+        if (m.on) {
+            if (!plain(name)) return false;
+            m.entries.insert_or_assign(std::string(name), std::string(bytes));
+            return true;
+        }
+    }
     const auto path = path_of(name);
     if (!path) {
         line("некуда сохранить {}: нет папки игры", name);
@@ -83,7 +125,9 @@ bool write(std::string_view name, std::string_view bytes) {
         line("файл {}: {}", path->string(), "not a plain file name");
         return false;
     }
-    if (auto done = pool_platform::os::write_file(*path, bytes); !done) {
+    const auto access =
+        secret ? pool_platform::os::Access::owner_only : pool_platform::os::Access::shared;
+    if (auto done = pool_platform::os::write_file(*path, bytes, access); !done) {
         line("файл {}: {}", path->string(), done.error());
         return false;
     }
@@ -91,6 +135,14 @@ bool write(std::string_view name, std::string_view bytes) {
 }
 
 void remove(std::string_view name) {
+    {
+        Memory& m = memory();
+        std::lock_guard l(m.mu);
+        if (m.on) {
+            if (plain(name)) m.entries.insert_or_assign(std::string(name), std::nullopt);
+            return;
+        }
+    }
     const auto path = path_of(name);
     if (!path) return;
     if (!plain(name)) {

@@ -14,9 +14,14 @@ std::optional<std::filesystem::path> dir();
 // The entry's text trimmed of surrounding white space; none when there is no
 // folder, no file, nothing but space, or the file cannot be read.
 std::optional<std::string> read(std::string_view name);
-// Replaces the entry whole (written aside, then renamed into place).
-bool write(std::string_view name, std::string_view bytes);
+// Replaces the entry whole (written aside, then renamed into place); a secret
+// entry is readable by its owner alone.
+bool write(std::string_view name, std::string_view bytes, bool secret = false);
 // A missing entry counts as removed.
 void remove(std::string_view name);
+
+// While on (screen previews), nothing reaches the disk: writes and removals
+// land in a copy in memory, which later reads see before the folder.
+void keep_in_memory(bool on);
 
 } // namespace pool_client::account::store

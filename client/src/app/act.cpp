@@ -5,11 +5,13 @@
 #include "client/src/app/lib.h"
 #include "client/src/kit/locale.h"
 #include "client/src/kit/text.h"
+#include "client/src/lobby/deletion.h"
 #include "client/src/lobby/rematch.h"
 #include "client/src/offline/coach.h"
 #include "client/src/offline/crew.h"
 #include "client/src/offline/layouts.h"
 #include "client/src/offline/tutor.h"
+#include "client/src/social/halls.h"
 #include "client/src/social/shop_screen.h"
 #include "client/src/table/seat.h"
 
@@ -27,17 +29,10 @@ constexpr std::string_view VERSION = "0.1.4";
 constexpr std::string_view STORE_PAGE = "https://apps.vorlane.net/app/vorlane";
 constexpr std::string_view DEVELOPER_PAGE = "https://apps.vorlane.net/developer/vorlane";
 constexpr std::string_view SUPPORT_MAIL = "support@vorlane.net";
-constexpr std::string_view LOGINS_PAGE = "https://vorlane.net/id/logins?rp=vorlane";
 
 constexpr text::Row STATS_OFF{
     "Статистика выключена",      "Statistics turned off",    "统计已关闭",
     "Estadísticas desactivadas", "Statistiques désactivées", "تم إيقاف الإحصاءات"};
-constexpr text::Row RUN_FIRST{"Сначала закончите начатый турнир",
-                              "Finish the tournament you started first",
-                              "请先完成已开始的锦标赛",
-                              "Termina primero el torneo que empezaste",
-                              "Terminez d'abord le tournoi commencé",
-                              "أنهِ البطولة التي بدأتها أولًا"};
 
 bool decided(const play::Play& p) {
     return p.game.winner || p.end != play::END_NONE;
@@ -108,11 +103,7 @@ void Client::effect(A& a, double now) {
             using T = std::decay_t<decltype(x)>;
             if constexpr (std::is_same_v<T, A::Quick>) {
                 const std::uint8_t t = x.table;
-                if (t >= 30 && t <= 64 && run.active() && run.table != t) {
-                    say(std::string(text::pick(RUN_FIRST)), false, now);
-                    return;
-                }
-                if (!(run.active() && run.table == t)) cup.reset();
+                if (!halls::quick_allowed(*this, t, now)) return;
                 leave_play(now);
                 last_quick = t;
                 private_game = false;
@@ -148,6 +139,12 @@ void Client::effect(A& a, double now) {
             } else if constexpr (std::is_same_v<T, A::CodeEntry>) {
                 screen = Screen::Code{screens::CodeView{{}, x.kind}};
             } else if constexpr (std::is_same_v<T, A::Back>) {
+                // A slider let go by leaving: its value is stored before the screen goes.
+                if (auto* s = screen.get<Screen::Settings>(); s && s->view.dragged()) {
+                    s->view.dragging = {};
+                    A save = A::SaveControls{true, s->view.copy};
+                    effect(save, now);
+                }
                 theater.reset();
                 leave_play(now);
                 retry_delay = 5;
@@ -218,6 +215,7 @@ void Client::effect(A& a, double now) {
                 login(now);
             } else if constexpr (std::is_same_v<T, A::SignOut>) {
                 ensure().send(ToServer::Logout{});
+                friends.reset();
                 signed_out = true;
                 acct.token.reset();
                 acct.pending.reset();
@@ -231,6 +229,7 @@ void Client::effect(A& a, double now) {
                     e.avatar = p->avatar;
                     e.code = p->code;
                     e.pgs = p->pgs;
+                    e.signed_in = !p->deleting;
                 } else {
                     e = screens::ProfileEdit::create(cli.name, "");
                 }
@@ -282,22 +281,14 @@ void Client::effect(A& a, double now) {
             } else if constexpr (std::is_same_v<T, A::OpenRewards> ||
                                  std::is_same_v<T, A::OpenHonors>) {
                 rewards_wanted = true;
+                rewards_stale = true;
                 auto view = std::make_unique<hub::RewardsView>();
                 view->tab = std::is_same_v<T, A::OpenRewards> ? 0 : 3;
                 screen = Screen::Rewards{std::move(view)};
-            } else if constexpr (std::is_same_v<T, A::OpenTours>) {
-                open_hall(0);
-            } else if constexpr (std::is_same_v<T, A::OpenKids>) {
-                if (settings.kids.hash != 0 && !settings.kids.on) {
-                    settings.kids.on = true;
-                    diag::line("детский режим: замок взведён");
-                    store_settings();
-                }
-                open_hall(1);
-            } else if constexpr (std::is_same_v<T, A::OpenAsphalt>) {
-                street_left.reset();
-                halls_next = 0;
-                open_hall(2);
+            } else if constexpr (std::is_same_v<T, A::OpenTours> ||
+                                 std::is_same_v<T, A::OpenKids> ||
+                                 std::is_same_v<T, A::OpenAsphalt>) {
+                halls::act(*this, a);
             } else if constexpr (std::is_same_v<T, A::OpenShop>) {
                 screen = Screen::Shop{0, 0};
             } else if constexpr (std::is_same_v<T, A::Buy>) {
@@ -417,15 +408,7 @@ Screen Client::back_screen(std::optional<std::uint8_t> table) const {
 }
 
 void Client::open_hall(std::uint8_t kind) {
-    auto v = std::make_unique<screens::HallView>();
-    v->kind = kind;
-    if (run.active() && run.table >= 30) {
-        if (const auto hall = hall_of(run.table); hall && (*hall)[0] == kind) {
-            v->row = (*hall)[1];
-            v->fee = (*hall)[2];
-        }
-    }
-    screen = Screen::Hall{std::move(v)};
+    halls::open(*this, kind);
 }
 
 void Client::forget_seat() {
@@ -449,7 +432,8 @@ void Client::start_tutorial(double now) {
     act(A::Practice{}, now);
     if (screen.is<Screen::Practice>()) tutor::begin(*this, now);
     lessons |= coach::TUTORIAL;
-    if (!coach::store(lessons))
+    // A preview leaves the device's lesson memory as it was.
+    if (!cli.tutorial_screen && !coach::store(lessons))
         diag::line(
             "учебный удар: отметка не сохранилась — на следующем запуске он покажется снова");
 }
@@ -492,13 +476,10 @@ void Client::open_about(std::uint8_t which, double now) {
 }
 
 void Client::open_logins(double now) {
-    diag::line("открываю " + std::string(LOGINS_PAGE));
-    if (pool_core::Status s = account::open_url(LOGINS_PAGE); !s) {
+    diag::line("открываю " + std::string(screens::LOGINS_PAGE));
+    if (pool_core::Status s = account::open_url(screens::LOGINS_PAGE); !s) {
         diag::line("способы входа: " + s.error());
-        std::string_view shown = LOGINS_PAGE;
-        shown.remove_prefix(shown.find("://") + 3);
-        shown = shown.substr(0, shown.find('?'));
-        say(std::string(shown), false, now);
+        say(std::string(screens::logins_shown()), false, now);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "client/src/app/settings.h"
 #include "core/src/rewards.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -191,8 +192,97 @@ struct Act {
     template <class T> T* get() { return std::get_if<T>(&kind); }
 };
 
-static_assert(std::variant_size_v<Act::Kind> == 70);
-static_assert(Act::tag<Act::OpenKids> == 37 && Act::tag<Act::PinEntered> == 47 &&
-              Act::tag<Act::FriendsTab> == 68 && Act::tag<Act::Consent> == 69);
+// The requests' names by number. The kids-lock filter and analytics key on
+// the numbers, so each kind is checked below to sit at its own name's number.
+inline constexpr std::array<std::string_view, 70> ACT_NAMES = {
+    "None",         "Quick",         "Practice",      "Create",         "Join",
+    "CodeEntry",    "Back",          "Resign",        "CancelSearch",   "SoundToggle",
+    "OpenSettings", "SaveControls",  "OpenLanguage",  "ChooseLanguage", "OpenLeaders",
+    "PickTable",    "SignIn",        "SignOut",       "Appeal",         "OpenProfile",
+    "SaveProfile",  "OpenDelete",    "ConfirmDelete", "Restore",        "OpenLogins",
+    "OpenPhoto",    "LeavePhoto",    "SavePhoto",     "DeletePhoto",    "OpenPrivacy",
+    "OpenAbout",    "AboutLink",     "Tutorial",      "OpenDuel",       "OpenRewards",
+    "OpenHonors",   "OpenTours",     "OpenKids",      "OpenAsphalt",    "OpenShop",
+    "Buy",          "Equip",         "Claim",         "OpenBracket",    "Watch",
+    "Unwatch",      "OpenPin",       "PinEntered",    "PinBack",        "Rematch",
+    "RematchStake", "RematchAnswer", "OpenFriends",   "OpenReplays",    "OpenParty",
+    "PartyStart",   "OpenTape",      "ReplayGame",    "AddRival",       "FriendReply",
+    "Unfriend",     "CallFriend",    "CallTable",     "CallAnswer",     "FriendGo",
+    "FriendsOpen",  "FindFriend",    "AskFriend",     "FriendsTab",     "Consent",
+};
+
+static_assert(std::variant_size_v<Act::Kind> == ACT_NAMES.size());
+#define POOL_ACT_AT_ITS_NAME(T) static_assert(ACT_NAMES[Act::tag<Act::T>] == #T);
+POOL_ACT_AT_ITS_NAME(None)
+POOL_ACT_AT_ITS_NAME(Quick)
+POOL_ACT_AT_ITS_NAME(Practice)
+POOL_ACT_AT_ITS_NAME(Create)
+POOL_ACT_AT_ITS_NAME(Join)
+POOL_ACT_AT_ITS_NAME(CodeEntry)
+POOL_ACT_AT_ITS_NAME(Back)
+POOL_ACT_AT_ITS_NAME(Resign)
+POOL_ACT_AT_ITS_NAME(CancelSearch)
+POOL_ACT_AT_ITS_NAME(SoundToggle)
+POOL_ACT_AT_ITS_NAME(OpenSettings)
+POOL_ACT_AT_ITS_NAME(SaveControls)
+POOL_ACT_AT_ITS_NAME(OpenLanguage)
+POOL_ACT_AT_ITS_NAME(ChooseLanguage)
+POOL_ACT_AT_ITS_NAME(OpenLeaders)
+POOL_ACT_AT_ITS_NAME(PickTable)
+POOL_ACT_AT_ITS_NAME(SignIn)
+POOL_ACT_AT_ITS_NAME(SignOut)
+POOL_ACT_AT_ITS_NAME(Appeal)
+POOL_ACT_AT_ITS_NAME(OpenProfile)
+POOL_ACT_AT_ITS_NAME(SaveProfile)
+POOL_ACT_AT_ITS_NAME(OpenDelete)
+POOL_ACT_AT_ITS_NAME(ConfirmDelete)
+POOL_ACT_AT_ITS_NAME(Restore)
+POOL_ACT_AT_ITS_NAME(OpenLogins)
+POOL_ACT_AT_ITS_NAME(OpenPhoto)
+POOL_ACT_AT_ITS_NAME(LeavePhoto)
+POOL_ACT_AT_ITS_NAME(SavePhoto)
+POOL_ACT_AT_ITS_NAME(DeletePhoto)
+POOL_ACT_AT_ITS_NAME(OpenPrivacy)
+POOL_ACT_AT_ITS_NAME(OpenAbout)
+POOL_ACT_AT_ITS_NAME(AboutLink)
+POOL_ACT_AT_ITS_NAME(Tutorial)
+POOL_ACT_AT_ITS_NAME(OpenDuel)
+POOL_ACT_AT_ITS_NAME(OpenRewards)
+POOL_ACT_AT_ITS_NAME(OpenHonors)
+POOL_ACT_AT_ITS_NAME(OpenTours)
+POOL_ACT_AT_ITS_NAME(OpenKids)
+POOL_ACT_AT_ITS_NAME(OpenAsphalt)
+POOL_ACT_AT_ITS_NAME(OpenShop)
+POOL_ACT_AT_ITS_NAME(Buy)
+POOL_ACT_AT_ITS_NAME(Equip)
+POOL_ACT_AT_ITS_NAME(Claim)
+POOL_ACT_AT_ITS_NAME(OpenBracket)
+POOL_ACT_AT_ITS_NAME(Watch)
+POOL_ACT_AT_ITS_NAME(Unwatch)
+POOL_ACT_AT_ITS_NAME(OpenPin)
+POOL_ACT_AT_ITS_NAME(PinEntered)
+POOL_ACT_AT_ITS_NAME(PinBack)
+POOL_ACT_AT_ITS_NAME(Rematch)
+POOL_ACT_AT_ITS_NAME(RematchStake)
+POOL_ACT_AT_ITS_NAME(RematchAnswer)
+POOL_ACT_AT_ITS_NAME(OpenFriends)
+POOL_ACT_AT_ITS_NAME(OpenReplays)
+POOL_ACT_AT_ITS_NAME(OpenParty)
+POOL_ACT_AT_ITS_NAME(PartyStart)
+POOL_ACT_AT_ITS_NAME(OpenTape)
+POOL_ACT_AT_ITS_NAME(ReplayGame)
+POOL_ACT_AT_ITS_NAME(AddRival)
+POOL_ACT_AT_ITS_NAME(FriendReply)
+POOL_ACT_AT_ITS_NAME(Unfriend)
+POOL_ACT_AT_ITS_NAME(CallFriend)
+POOL_ACT_AT_ITS_NAME(CallTable)
+POOL_ACT_AT_ITS_NAME(CallAnswer)
+POOL_ACT_AT_ITS_NAME(FriendGo)
+POOL_ACT_AT_ITS_NAME(FriendsOpen)
+POOL_ACT_AT_ITS_NAME(FindFriend)
+POOL_ACT_AT_ITS_NAME(AskFriend)
+POOL_ACT_AT_ITS_NAME(FriendsTab)
+POOL_ACT_AT_ITS_NAME(Consent)
+#undef POOL_ACT_AT_ITS_NAME
 
 } // namespace pool_client::screens

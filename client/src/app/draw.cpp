@@ -2,26 +2,32 @@
 // its own file; a screen no family draws yet shows the hub.
 #include "client/src/app/diag.h"
 #include "client/src/app/lib.h"
+#include "client/src/kit/sound.h"
 #include "client/src/kit/text.h"
+#include "client/src/kit/ui.h"
 #include "client/src/lobby/hub.h"
+#include "client/src/lobby/top.h"
 #include "client/src/table/play_input.h"
+#include "client/src/table/rps.h"
 #include "client/src/table/tools.h"
 #include "client/src/table/view.h"
+#include "core/src/ladder.h"
 #include "platform/src/window.h"
 
 #include <algorithm>
+#include <string>
 
 namespace pool_client {
 
 namespace {
+
+namespace input = pool_platform::input;
 
 // Online, the table's messages go to the server link; without one they are dropped.
 void send_online(void* ctx, play::Play&, pool_core::proto::ToServer msg) {
     auto* c = static_cast<Client*>(ctx);
     if (c->link) c->link->send(std::move(msg));
 }
-
-constexpr double YEAR_S = 365.0 * 24 * 3600;
 
 // Over the scene: tool buttons, chat, then the menu; each layer takes the
 // pointer from those drawn before it while it is open.
@@ -62,6 +68,8 @@ screens::Act table_top(Client& c, const ui::Font& font, const view::Layout& l, p
     }
     return screens::Act{};
 }
+
+constexpr double YEAR_S = 365.0 * 24 * 3600;
 
 } // namespace
 
@@ -106,6 +114,19 @@ screens::Act Client::draw_table(double now, float wheel_steps) {
     const auto [w, h] = host.size ? host.size() : std::pair<float, float>{1280, 720};
     const bool nine = p.game.mode == pool_core::rules::Mode::Nine;
     const auto l = view::Layout::build(w, h, {!p.practice, float(p.radius()), nine ? 9 : 15});
+    // The intro card: dropped at its end, skipped by a press, Space or Escape.
+    if (intro) {
+        if (cli.intro_screen && now < intro->end()) intro->start = now - 2.0;
+        if (now >= intro->end()) {
+            intro.reset();
+            autoplay_at = now;
+        } else if (!intro->closing &&
+                   ((!ui::BLOCKED && input::mouse_pressed(input::Button::Left)) ||
+                    input::key_pressed(input::Key::Space) ||
+                    input::key_pressed(input::Key::Escape))) {
+            intro->closing = now;
+        }
+    }
     // A press that closed an overlay clicks nothing beneath until released.
     const bool outer = ui::BLOCKED;
     const bool held = tools::held(ui::input());
@@ -125,6 +146,12 @@ screens::Act Client::draw_table(double now, float wheel_steps) {
         }
         table_meshes->set_pockets(p.game.rules.pockets);
         view::draw_play(*main_font, *art, table_meshes->meshes, l, p, now);
+    }
+    // The result card once the match is decided and no shot rolls.
+    if (p.game.winner || p.end != play::END_NONE) {
+        p.menu_open = false;
+        p.confirm_open = false;
+        if (!p.replay) return draw_result(p, now);
     }
     if (!main_font) return {};
     const screens::Act a = table_top(*this, *main_font, l, p, outer || held || intro, now);
@@ -170,8 +197,187 @@ screens::Act Client::draw(double now, float wheel_steps) {
     return draw_hub(d);
 }
 
-screens::Act Client::draw_top(double) {
-    return screens::Act{};
+namespace {
+
+constexpr text::Row LEAVE_MATCH = {"Покинуть партию?",    "Leave match?",
+                                   "离开对局？",          "¿Salir de la partida?",
+                                   "Quitter la partie ?", "مغادرة المباراة؟"};
+constexpr text::Row LEAVE_RUN = {
+    "Выйти из турнира пока?",      "Leave the tournament for now?",       "暂时离开锦标赛？",
+    "¿Dejar el torneo por ahora?", "Quitter le tournoi pour l'instant ?", "مغادرة البطولة الآن؟"};
+constexpr text::Row RUN_WAITS = {"Он ждёт до 30 минут: вернитесь через «Турниры»",
+                                 "It waits up to 30 minutes: come back via Tournaments",
+                                 "最多保留 30 分钟：可从“锦标赛”返回",
+                                 "Te espera hasta 30 minutos: vuelve desde Torneos",
+                                 "Il vous attend 30 minutes : revenez par Tournois",
+                                 "تنتظرك حتى 30 دقيقة: عد عبر البطولات"};
+constexpr text::Row STAY = {"Остаться", "Stay", "留下", "Quedarme", "Rester", "البقاء"};
+constexpr text::Row LEAVE = {"Выйти", "Leave", "离开", "Salir", "Quitter", "مغادرة"};
+constexpr text::Row MENU = {"В меню", "Menu", "返回菜单", "Al menú", "Menu", "القائمة"};
+constexpr text::Row INVITES = {"{} зовёт вас сыграть", "{} invites you to play", "{} 邀请你对战",
+                               "{} te invita a jugar", "{} vous invite à jouer", "{} يدعوك للعب"};
+constexpr text::Row WAITING_FOR = {"Ждём {}…",        "Waiting for {}…",   "等待 {}…",
+                                   "Esperando a {}…", "En attente de {}…", "بانتظار {}…"};
+constexpr text::Row IS_READY = {"{} готов — начинаем?",        "{} is ready — start?",
+                                "{} 已就绪，开始吗？",         "{} está listo: ¿empezamos?",
+                                "{} est prêt — on commence ?", "{} جاهز — هل نبدأ؟"};
+constexpr text::Row STARTING = {"Начинаем…",  "Starting…",  "正在开始…",
+                                "Empezando…", "Démarrage…", "جار البدء…"};
+constexpr text::Row ACCEPT = {"Принять", "Accept", "接受", "Aceptar", "Accepter", "قبول"};
+constexpr text::Row DECLINE = {"Отклонить", "Decline", "拒绝", "Rechazar", "Refuser", "رفض"};
+constexpr text::Row START = {"Начать", "Start", "开始", "Empezar", "Commencer", "ابدأ"};
+constexpr text::Row CANCEL = {"Отмена", "Cancel", "取消", "Cancelar", "Annuler", "إلغاء"};
+
+// The table a call is for, until the friends module's label lands.
+std::string call_label(std::uint8_t id) {
+    if (id <= 29)
+        return std::string(text::TOURS[id]()) + " · " +
+               ui::coins_text(pool_core::ladder::stake_of(id).value_or(0));
+    return {};
+}
+
+// Whether a held request still applies, so its confirmation still means something.
+bool confirm_applies(const Client& c, const screens::Act& held) {
+    if (held.is<screens::Act::CancelSearch>()) {
+        const auto* w = c.screen.get<Screen::Wait>();
+        return w && w->kind == Screen::Wait::Returning;
+    }
+    if (held.is<screens::Act::Back>()) {
+        if (!c.run.active()) return false;
+        if (c.screen.is<Screen::Bracket>()) return true;
+        const auto* s = c.screen.get<Screen::Play>();
+        return s && s->p && (s->p->game.winner || s->p->end != play::END_NONE) &&
+               s->p->table == c.run.table;
+    }
+    return false;
+}
+
+// The confirmation card's answer: 0 the safe button or Escape, 1 the other
+// button, 2 none yet. The card itself is the table's confirmation card.
+std::uint8_t confirm_card(const ui::Font&, float, std::string_view, std::string_view,
+                          std::string_view, std::string_view) {
+    namespace key = pool_platform::input;
+    return key::key_pressed(key::Key::Escape) ? 0 : 2;
+}
+
+} // namespace
+
+screens::Act Client::draw_top(double now) {
+    screens::Act out;
+    // 1: the intro card over the match, then the coin flights.
+    std::erase_if(flights, [now](const fx::Flight& f) { return now >= f.end(); });
+    if (!main_font) return out;
+    const ui::Font& font = *main_font;
+    const screens::Layout layout = lobby_layout();
+    const float F = layout.u;
+    if (intro && screen.is<Screen::Play>()) intro->draw(font, F, layout.w, layout.h, now);
+    for (const fx::Flight& f : flights) f.draw(0.34f * F, now);
+    // The top layer's own cards take the pointer the screen below may not.
+    const bool was_blocked = std::exchange(ui::BLOCKED, false);
+    ui::Input in = ui::input();
+    in.time = now;
+
+    // 2: the toast.
+    if (toast && now - toast->shown > screens::toast_life(toast->text)) toast.reset();
+    if (toast) {
+        std::optional<float> centre;
+        const play::Play* table = nullptr;
+        if (theater) table = &theater->play;
+        if (auto* s = screen.get<Screen::Play>(); s && s->p) table = s->p.get();
+        if (auto* s = screen.get<Screen::Practice>(); s && s->view) table = &s->view->play;
+        if (auto* s = screen.get<Screen::Party>(); s && s->view && s->view->running())
+            table = s->view->running();
+        if (table) {
+            const bool nine = table->game.mode == pool_core::rules::Mode::Nine;
+            const auto l = view::Layout::build(
+                layout.w, layout.h, {!table->practice, float(table->radius()), nine ? 9 : 15});
+            centre = l.table_at.y;
+            const bool pots = screen.is<Screen::Play>() || screen.is<Screen::Party>();
+            if (pots && table->pots_shown(now)) *centre += 3 * F;
+        }
+        screens::toast(font, layout, toast->text, toast->good, now - toast->shown, centre);
+    }
+
+    // 3: the award card.
+    if (!award.empty() && award.shown) {
+        const double t = now - *award.shown;
+        if (screens::award_card(font, layout, award.queue.front(), t, now, in) ==
+            screens::AwardTap::Dismiss) {
+            if (award.dismiss(now)) sound::emit_in(sound::Sfx::Fanfare, 0);
+        }
+        ui::BLOCKED = was_blocked;
+        return out;
+    }
+
+    // 4: the confirmation card.
+    if (confirm && !confirm_applies(*this, confirm->second)) confirm.reset();
+    if (confirm) {
+        const bool run_card = confirm->first == 1;
+        const std::uint8_t a = confirm_card(font, F, text::pick(run_card ? LEAVE_RUN : LEAVE_MATCH),
+                                            run_card ? text::pick(RUN_WAITS) : text::leave_loss(),
+                                            text::pick(STAY), text::pick(run_card ? MENU : LEAVE));
+        if (a == 0) {
+            confirm.reset();
+        } else if (a == 1) {
+            confirmed = true;
+            out = std::move(confirm->second);
+            confirm.reset();
+        }
+        ui::BLOCKED = was_blocked;
+        return out;
+    }
+
+    // 5: a call that needs the player.
+    std::optional<screens::CallCard> card;
+    std::uint8_t which = 0; // 1 incoming ringing, 2 outgoing ready
+    if (const auto& c = friends.incoming) {
+        card = screens::CallCard{};
+        card->line = call_label(c->table);
+        if (c->state == 0) {
+            card->title = text::fill(text::pick(INVITES), {c->nick});
+            card->remaining = c->since + 30 - now;
+            card->limit = 30;
+            card->first = text::pick(ACCEPT);
+            card->second = text::pick(DECLINE);
+            which = 1;
+        } else {
+            card->title = text::fill(text::pick(WAITING_FOR), {c->nick});
+            card->remaining = c->state_at + 10 - now;
+            card->limit = 10;
+            card->spinner = true;
+        }
+    } else if (const auto& o = friends.outgoing; o && o->state == 1) {
+        card = screens::CallCard{};
+        if (!o->confirmed) {
+            card->title = text::fill(text::pick(IS_READY), {o->nick});
+            card->line = call_label(o->table);
+            card->remaining = o->state_at + 10 - now;
+            card->limit = 10;
+            card->first = text::pick(START);
+            card->second = text::pick(CANCEL);
+            which = 2;
+        } else {
+            card->title = std::string(text::pick(STARTING));
+            card->spinner = true;
+        }
+    }
+    if (card) {
+        const std::uint8_t a = screens::call_card(font, layout, *card, now, in);
+        if (a < 2 && which == 1) out = screens::Act::CallAnswer{a == 0};
+        if (a < 2 && which == 2) out = screens::Act::FriendGo{a == 0};
+    }
+    ui::BLOCKED = was_blocked;
+    return out;
+}
+
+void Client::draw_rps(double now) {
+    if (!rps || !main_font) return;
+    const auto [w, h, F] = lobby_layout();
+    const auto hand = rps::overlay(*main_font, F, w, h, *rps, ui::input(), now);
+    if (!hand || rps->pick) return;
+    rps->pick = *hand;
+    diag::line("розыгрыш разбоя: выбрана рука " + std::to_string(*hand));
+    if (link) link->send(pool_core::proto::ToServer::Rps{*hand});
 }
 
 } // namespace pool_client

@@ -1,10 +1,148 @@
-// Drawing of the party and practice screens.
+// Drawing of the party and practice screens: the table scene through the
+// scene's own drawing, with the offline controls over it.
 #include "client/src/app/lib.h"
+#include "client/src/offline/party_pages.h"
+#include "client/src/offline/tutor.h"
+#include "client/src/table/play_input.h"
+#include "client/src/table/view.h"
 
 namespace pool_client {
 
-std::optional<screens::Act> Client::draw_offline(const DrawCtx&) {
+namespace {
+
+// Practice keeps every message of the table input to itself.
+void send_nowhere(void*, play::Play&, pool_core::proto::ToServer) {}
+
+struct HostCtx {
+    party::Match* m;
+    double now;
+};
+void send_host(void* ctx, play::Play&, pool_core::proto::ToServer msg) {
+    auto* h = static_cast<HostCtx*>(ctx);
+    h->m->send(std::move(msg), h->now);
+}
+
+view::Layout table_layout(const Client& c, const play::Play& p) {
+    const auto [w, h] = c.host.size ? c.host.size() : std::pair<float, float>{1280, 720};
+    const bool nine = p.game.mode == pool_core::rules::Mode::Nine;
+    return view::Layout::build(w, h, {!p.practice, float(p.radius()), nine ? 9 : 15});
+}
+
+// The common scene step of the table screens.
+void scene(Client& c, play::Play& p, const view::Layout& l, std::uint8_t look, double now) {
+    p.contrast = c.cli.contrast.value_or(c.settings.contrast);
+    p.refresh_lines();
+    p.refresh_flight();
+    if (c.art && c.table_meshes && c.main_font) {
+        c.table_meshes->set_look(look, p.gear[p.seat % 2].cloth);
+        c.table_meshes->set_pockets(p.game.rules.pockets);
+        view::draw_play(*c.main_font, *c.art, c.table_meshes->meshes, l, p, now);
+    }
+}
+
+std::uint8_t chosen_look(const Client& c, std::optional<party::Kind> kind) {
+    const std::uint8_t table = kind == party::Kind::Kids ? 66 : std::uint8_t(c.duel_index);
+    return tables::theme_for(table, 0).value_or(0);
+}
+
+screens::Act draw_practice(Client& c, practice::Practice& pr, const DrawCtx& d) {
+    play::Play& p = pr.play;
+    const view::Layout l = table_layout(c, p);
+    const bool dragged = p.gesture == play::Play::Move && p.gesture_moved;
+    const bool card = pr.tutor && pr.tutor->card_held(l, d.in);
+    const bool panel = pr.on_aim_panel(l, d.in);
+    if (card || panel || pr.edit || pr.list_open) {
+        p.gesture = play::Play::None;
+        p.tray_drag.reset();
+    } else {
+        play_input(p, l, nullptr, send_nowhere, d.now, d.wheel);
+    }
+    scene(c, p, l, chosen_look(c, std::nullopt), d.now);
+    screens::Act out =
+        practice::overlay(d.font, c.art ? &*c.art : nullptr, l, pr, dragged, d.wheel, d.now, d.in);
+    if (!pr.tutor) return out;
+    tutor::Tutor& t = *pr.tutor;
+    t.see(p.angle, p.power, p.gesture == play::Play::Aim, p.gesture == play::Play::Power,
+          p.shot_sent);
+    static constexpr std::array<std::string_view, 4> STEPS{"", "tutor_aim", "tutor_power",
+                                                           "tutor_shot"};
+    if (t.step >= 1 && t.step <= 3) c.path.mark(STEPS[t.step]);
+    const std::uint8_t step = t.step;
+    switch (tutor::overlay(d.font, l, step, p.power_tap, d.now, d.in)) {
+    case tutor::FIRST:
+        if (step != 3) c.path.mark("tutor_skip");
+        pr.tutor.reset();
+        break;
+    case tutor::MENU: out = screens::Act::Back{}; break;
+    default: break;
+    }
+    return out;
+}
+
+} // namespace
+
+std::optional<screens::Act> Client::draw_offline(const DrawCtx& d) {
+    if (auto* s = screen.get<Screen::Practice>()) {
+        if (!s->view) return screens::Act{};
+        return draw_practice(*this, *s->view, d);
+    }
+    if (auto* s = screen.get<Screen::Party>()) {
+        if (!s->view) return screens::Act{};
+        party::PartyView& v = *s->view;
+        if (v.page != party::PartyPage::Game || !v.match) {
+            screens::Act out;
+            party::screen(out, d.font,
+                          party::Frame{d.layout.w, d.layout.h, d.layout.u, d.now, d.wheel, d.in},
+                          v);
+            return out;
+        }
+        party::Match& m = *v.match;
+        play::Play& p = m.play;
+        const view::Layout l = table_layout(*this, p);
+        if (!p.menu_open && !p.confirm_open && !p.decided()) {
+            HostCtx ctx{&m, d.now};
+            play_input(p, l, &ctx, send_host, d.now, d.wheel);
+        } else {
+            p.gesture = play::Play::None;
+        }
+        p.lines.enabled = settings.lines;
+        scene(*this, p, l, chosen_look(*this, m.kind), d.now);
+        if (p.decided()) {
+            p.menu_open = false;
+            p.confirm_open = false;
+            screens::Act out;
+            party::result(out, d.font,
+                          party::Frame{d.layout.w, d.layout.h, d.layout.u, d.now, d.wheel, d.in},
+                          v);
+            return out;
+        }
+        return screens::Act{};
+    }
     return std::nullopt;
 }
 
 } // namespace pool_client
+
+namespace pool_client::offline {
+
+void previews(Client& c, double now) {
+    if (c.cli.practice_screen) {
+        c.act(screens::Act::Practice{}, now);
+        if (auto* s = c.screen.get<Screen::Practice>(); s && s->view) {
+            s->view->preview = true;
+            practice::sample(*s->view, *c.cli.practice_screen);
+            c.snaps.at(now + 1.2, "practice-" + *c.cli.practice_screen);
+        }
+    }
+    if (c.cli.party_screen) {
+        const std::string& word = *c.cli.party_screen;
+        c.act(screens::Act::OpenParty{}, now);
+        if (auto* s = c.screen.get<Screen::Party>()) {
+            s->view = std::make_unique<party::PartyView>(party::sample(word, now));
+            if (word == "game" || word == "result") c.act(screens::Act::PartyStart{}, now);
+            c.snaps.at(now + 1.2, "party-" + word);
+        }
+    }
+}
+
+} // namespace pool_client::offline

@@ -5,6 +5,8 @@
 #include "client/src/app/lib.h"
 #include "client/src/kit/photos.h"
 #include "client/src/kit/text.h"
+#include "client/src/social/halls.h"
+#include "client/src/social/shop_screen.h"
 #include "client/src/table/seat.h"
 #include "core/src/proto_diag.h"
 
@@ -119,16 +121,15 @@ void Client::on_event(net::NetEvent ev, double now) {
         return;
     }
     if (const auto* r = as<proto::Run>(m)) {
-        diag::line("заход: стол " + std::to_string(r->table) + ", взнос " + diag::num(r->fee) +
-                   ", побед " + std::to_string(r->won) + ", " + proto::debug(r->phase));
-        run = CupRun{r->fee, r->table, r->won, static_cast<std::uint8_t>(r->phase)};
-        bracket::on_msg(*this, m, now);
+        halls::on_run(*this, *r);
         return;
     }
     if (const auto* r = as<proto::Rps>(m)) {
         diag::line("розыгрыш разбоя " + r->code + ": место " + std::to_string(r->seat) + ", круг " +
                    std::to_string(r->round) + ", " + std::to_string(r->ms) + " мс");
-        if (!seat::save(r->code, r->token))
+        if (seat::save(r->code, r->token))
+            seat_stored = true;
+        else
             diag::line("место не записано — после перезагрузки на розыгрыш не вернуться");
         theater.reset();
         rps::RpsView v;
@@ -153,17 +154,12 @@ void Client::on_event(net::NetEvent ev, double now) {
         }
         return;
     }
-    if (const auto* v = as<proto::CupView>(m)) {
-        std::size_t taken = 0;
-        for (const proto::CupSeat& s : v->seats) taken += s.nick.empty() ? 0 : 1;
-        diag::line("сетка: стол " + std::to_string(v->table) + ", " + proto::debug(v->phase) +
-                   ", круг " + std::to_string(v->round) + ", мест занято " + std::to_string(taken));
-        cup = *v;
-        bracket::on_msg(*this, m, now);
+    if (auto* v = std::get_if<proto::CupView>(&m.kind)) {
+        bracket::on_cup(*this, std::move(*v), now);
         return;
     }
     if (const auto* h = as<proto::Halls>(m)) {
-        street_left = h->asphalt_left;
+        halls::on_halls(*this, *h);
         return;
     }
     if (as<proto::Tapes>(m) || as<proto::Tape>(m)) {
@@ -193,9 +189,10 @@ void Client::on_down(const std::string& reason, double now) {
         // A remembered seat may bring the draw back after a rejoin.
         if (!(seat && rps)) rps.reset();
     }
-    friends.outgoing.reset();
-    friends.incoming.reset();
-    friends.awaiting = false;
+    friends::link_lost(friends);
+    shop_screen::link_lost(*this);
+    // The cup view is forgotten; a watched match stays until the player leaves it.
+    cup.reset();
 
     switch (screen.index()) {
     case 0:
@@ -223,7 +220,7 @@ void Client::on_down(const std::string& reason, double now) {
         return;
     case 12:
         if (auto& e = screen.get<Screen::Photo>()->edit) {
-            e->stage = e->has_picture ? 1 : 0;
+            e->stage = e->has_picture() ? 1 : 0;
             e->removing = false;
             e->error = text::closed(reason);
         }
@@ -234,8 +231,6 @@ void Client::on_down(const std::string& reason, double now) {
         back_off(now);
         return;
     case 18:
-        // The cup view is forgotten; a watched match stays until the player leaves it.
-        cup.reset();
         if (auto& b = screen.get<Screen::Bracket>()->view; b && !b->watched) b->stop();
         back_off(now);
         return;
@@ -349,6 +344,11 @@ void Client::on_account(const ToClient& m, double now) {
     // 1: the token.
     if (new_token) {
         account::keep_token(cli.server, *new_token);
+        // Another account may have signed in: nothing of the last one is kept.
+        if (acct.token != *new_token) {
+            friends.reset();
+            halls::signed_in_anew(*this);
+        }
         acct.token = *new_token;
         acct.hello_token = true;
     } else if (drop_token) {
@@ -365,6 +365,7 @@ void Client::on_account(const ToClient& m, double now) {
 
     // 3 and 4: what is shown of the account.
     if (!acct.profile()) {
+        friends.reset();
         award.clear();
         board_known.reset();
         rewards_stale = true;
@@ -496,18 +497,10 @@ void Client::on_lobby(ToClient msg, double now) {
         path.mark("match");
         if (path.matches >= 2) path.mark("match_2");
 
-        bool friendly = false;
-        if ((friends.outgoing && friends.outgoing->confirmed) ||
-            (friends.incoming && friends.incoming->state == 1)) {
-            friendly = true;
-            private_game = false;
-        } else if (const play::Play* old = match(); old && old->decided() && old->friendly) {
-            friendly = true;
-        }
-        friends.outgoing.reset();
-        friends.incoming.reset();
-        friends.rival_asked = false;
-        friends.rival_answered = false;
+        const bool called = (friends.outgoing && friends.outgoing->confirmed) ||
+                            (friends.incoming && friends.incoming->state == 1);
+        if (called) private_game = false;
+        const bool friendly = friends::match_start(friends, match());
 
         auto p = std::make_unique<play::Play>(
             play::Play::create(s->seat, s->names, s->game, now, s->turn_ms));
@@ -749,11 +742,7 @@ void Client::on_refusal(const std::string& c, double now) {
         say(text::delete_error(c), false, now);
         return;
     }
-    if (auto* s = screen.get<Screen::Hall>(); s && s->view && s->view->kind == 2 && !street_left) {
-        diag::line("асфальт: отказ " + c);
-        halls_next = now + 12;
-        return;
-    }
+    if (halls::street_refused(*this, c, now)) return;
     if (auto* s = screen.get<Screen::Leaders>()) {
         diag::line("таблица лидеров: отказ " + c);
         if (c == "slow_down")
@@ -801,6 +790,12 @@ void Client::on_refusal(const std::string& c, double now) {
         screen = back_screen(search_table);
     }
     toast_it();
+}
+
+void Client::set_look(std::uint8_t t, std::int64_t paid) {
+    const std::uint8_t n = tables::theme_for(t, paid).value_or(
+        static_cast<std::uint8_t>(std::min<std::uint64_t>(look, 39)));
+    if (table_meshes) table_meshes->set_look(n, 0);
 }
 
 void Client::on_look(proto::Look look, double now) {

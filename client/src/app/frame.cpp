@@ -66,8 +66,7 @@ void Client::frame(double now, double dt) {
     events_step(now);                        // 8
     table_step(now, dt);                     // 9
     polls::theater_and_cups(*this, now, dt); // 10
-    if (!screen.is<Screen::Bracket>()) ready_since.reset();
-    kids_guard(now); // 11
+    kids_guard(now);                         // 11
 
     // 12: the frame's ground.
     if (host.clear) host.clear();
@@ -113,6 +112,7 @@ void Client::frame(double now, double dt) {
         ui::BLOCKED = blocked;
         screen_act = screens::Act{};
         tool = 255;
+        draw_rps(now);
     }
 
     // 17: the in-match tools.
@@ -242,11 +242,14 @@ void Client::table_step(double now, double dt) {
         p.hits.clear();
         return;
     }
-    if (auto* s = screen.get<Screen::Party>(); s && s->view && s->view->match) {
-        play::Play& p = s->view->match->play;
-        if (p.advance(dt, now)) snaps.at(now + 0.15, "party-shot" + std::to_string(p.game.shots));
-        if (sound && !p.hits.empty()) sound->play(p.hits);
-        p.hits.clear();
+    if (auto* s = screen.get<Screen::Party>(); s && s->view) {
+        if (s->view->match) {
+            play::Play& p = s->view->match->play;
+            if (p.advance(dt, now))
+                snaps.at(now + 0.15, "party-shot" + std::to_string(p.game.shots));
+            if (sound && !p.hits.empty()) sound->play(p.hits);
+            p.hits.clear();
+        }
         s->view->settle();
         if (s->view->note) {
             say(std::move(s->view->note->first), s->view->note->second, now);
@@ -258,13 +261,13 @@ void Client::table_step(double now, double dt) {
 void Client::rejoin_step(play::Play& p, double now) {
     if (rejoin) {
         const bool keep = p.link_down && !ending(p);
-        if (!keep) {
-            rejoin.reset();
-            if ((p.game.winner || p.end != play::END_NONE) && seat_stored) {
-                seat_stored = false;
-                account::store::remove(seat::ENTRY);
-            }
-        }
+        if (!keep) rejoin.reset();
+    }
+    // A decided match is never resumed: a program closed on the result
+    // screen must not try to return to it at the next start.
+    if (seat_stored && p.decided()) {
+        seat_stored = false;
+        account::store::remove(seat::ENTRY);
     }
     if (!rejoin || !seat) return;
     // The limit holds whether or not a new link is up, so a server that takes
@@ -337,7 +340,7 @@ void Client::autoplay_step(play::Play& p, double now) {
     if (g.in_hand != pool_core::rules::InHand::No &&
         !(autoplay_done.first && autoplay_done.second == g.shots)) {
         for (V2 at : {V2{-63.5, 0}, V2{-63.5, 30}, V2{-63.5, -30}, V2{0, 0}}) {
-            if (g.can_place(at) || (g.balls[0] && *g.balls[0] == at)) continue;
+            if (!g.can_place(at) || (g.balls[0] && *g.balls[0] == at)) continue;
             diag::line("ставлю биток в V2 { x: " + diag::fixed(at.x, 1) +
                        ", y: " + diag::fixed(at.y, 1) + " }");
             link->send(ToServer::Place{at});
@@ -574,7 +577,7 @@ void Client::analytics_step(double now, double dt) {
     // 2: funnel flags and marks.
     path.locked = kids_engaged();
     const auto* pr = screen.get<Screen::Practice>();
-    const bool tutorial = false; // the tutorial's state lives with the practice screen
+    const bool tutorial = pr && pr->view && pr->view->tutor;
     if (pr && !tutorial) path.mark("practice");
     if (const play::Play* p = match()) {
         if (p->game.winner) {

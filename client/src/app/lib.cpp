@@ -1,8 +1,10 @@
 #include "client/src/app/lib.h"
+#include "core/src/xp.h"
 
 #include "client/src/app/account.h"
 #include "client/src/app/diag.h"
 #include "client/src/app/options.h"
+#include "client/src/app/previews.h"
 #include "client/src/kit/assets.h"
 #include "client/src/kit/flags.h"
 #include "client/src/kit/locale.h"
@@ -80,7 +82,15 @@ net::Link connect(std::string_view server, Acct& acct) {
 }
 
 net::Link& Client::ensure() {
-    if (!link) link = connect(cli.server, acct);
+    if (link) return *link;
+    if (offline_preview()) {
+        // Previews run on sample data without a server: no link is made, and
+        // the request goes to a link that leads nowhere.
+        diag::line("показ экрана без сервера: запрос не отправлен");
+        nowhere = net::Link{};
+        return nowhere;
+    }
+    link = connect(cli.server, acct);
     return *link;
 }
 
@@ -109,23 +119,19 @@ play::Play* Client::match() {
 }
 
 bool Client::offline_preview() const {
-    const Cli& o = cli;
+    return previewing(cli);
+}
+
+bool previewing(const Cli& o) {
     return o.bracket_screen || o.play_screen || o.practice_screen || o.party_screen ||
            o.delete_screen || o.rewards_screen || o.hall_screen || o.shop_screen || o.pin_screen ||
            o.photo_screen || o.intro_screen || o.wait_screen || o.rps_screen || o.sample_rematch ||
-           o.sample_award || o.sample_friends || o.sample_tapes;
+           o.sample_award || o.sample_friends || o.sample_tapes || o.sample_coins || o.sample_sky ||
+           o.profile_query;
 }
 
 std::uint32_t level_of(std::uint64_t xp) {
-    std::uint32_t level = 1;
-    std::uint64_t spent = 0;
-    while (level < 100) {
-        const std::uint64_t cost = 40 + 10 * std::uint64_t{level};
-        if (spent + cost > xp) break;
-        spent += cost;
-        ++level;
-    }
-    return level;
+    return pool_core::xp::level(xp);
 }
 
 std::optional<std::array<std::size_t, 3>> hall_of(std::uint8_t t) {
@@ -188,6 +194,8 @@ std::optional<std::string> first_snap(const screens::Act& a, double& delay) {
 std::unique_ptr<Client> start(Cli cli, Host host, double start_time) {
     auto c = std::make_unique<Client>();
     c->host = std::move(host);
+    // Previews show sample data and leave the player's files as they were.
+    account::store::keep_in_memory(previewing(cli));
     c->settings = settings::load(cli);
     c->lessons = cli.lessons ? *cli.lessons : coach::load();
     c->sound = sound::Player::create(!cli.mute && c->settings.sound, cli.volume);
@@ -212,16 +220,15 @@ std::unique_ptr<Client> start(Cli cli, Host host, double start_time) {
     c->duel_index = std::min<std::uint64_t>(cli.table, 29);
     c->stats = stats::Stats::load(quiet, stats::config_of(cli));
     c->path.off = quiet;
-    c->path.fresh = c->lessons == 0;
     c->path.mark("open");
     c->cli = std::move(cli);
     const Cli& o = c->cli;
 
-    const bool plain = first.is<screens::Act::None>() && !o.autoplay && !o.bracket_screen &&
-                       !o.play_screen && !o.practice_screen && !o.party_screen &&
-                       !o.delete_screen && !o.rewards_screen && !o.hall_screen && !o.shop_screen &&
-                       !o.pin_screen && !o.photo_screen && !o.intro_screen && !o.wait_screen;
+    const bool plain = first.is<screens::Act::None>() && !o.autoplay && !previewing(o);
     c->act(std::move(first), start_time);
+    // First-time only when the options' own first request left the lessons untouched.
+    c->path.fresh = c->lessons == 0;
+    previews::pin(*c, start_time);
 
     std::optional<std::pair<std::string, std::string>> seat = seat::load();
     if (plain && seat) {
@@ -245,6 +252,7 @@ std::unique_ptr<Client> start(Cli cli, Host host, double start_time) {
         !c->settings.kids.engaged())
         c->act(screens::Act::Tutorial{}, start_time);
     c->route_tick(start_time);
+    previews::apply(*c, start_time);
     return c;
 }
 
@@ -308,6 +316,9 @@ int run(int argc, char** argv) {
         c->frame(now, dt);
         if (!faces_ready) faces_ready = typeset::ready(text::current() == text::Lang::Zh);
     }
+    // Closing the window while a slider drags leaves the settings like Back: stored first.
+    if (auto* s = c->screen.get<Screen::Settings>(); s && s->view.dragged())
+        c->act(screens::Act::Back{}, window::time());
     c.reset();
     window::close();
     return 0;

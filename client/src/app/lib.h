@@ -10,10 +10,12 @@
 #include "client/src/app/signin.h"
 #include "client/src/app/stats.h"
 #include "client/src/kit/sound.h"
+#include "client/src/lobby/duel.h"
 #include "client/src/lobby/honors.h"
 #include "client/src/lobby/hub.h"
 #include "client/src/lobby/photo_screen.h"
 #include "client/src/lobby/pin.h"
+#include "client/src/lobby/result.h"
 #include "client/src/lobby/screens.h"
 #include "client/src/net/net.h"
 #include "client/src/offline/party_screen.h"
@@ -48,6 +50,13 @@ namespace pool_client {
 
 // Starts the game; returns the process exit code.
 int run(int argc, char** argv);
+
+// Start-up without the window: the controller after its options, the first
+// request and the previews. `run` calls it once the window is open.
+struct Cli;
+struct Host;
+struct Client;
+std::unique_ptr<Client> start(Cli cli, Host host, double start_time);
 
 // Opens a connection to `server` and queues "hello" with the stored token
 // (only where the token may travel); `acct` notes whether it carried one.
@@ -125,7 +134,9 @@ struct Screen {
     struct Hub {
         hub::HubState state;
     };
-    struct Duel {};
+    struct Duel {
+        screens::DuelState state;
+    };
     struct Rewards {
         std::unique_ptr<hub::RewardsView> view;
     };
@@ -259,6 +270,7 @@ struct Client {
     std::optional<sound::Player> sound;
     Screen screen{Screen::Hub{}};
     std::optional<net::Link> link;
+    net::Link nowhere; // what `ensure` gives while a preview runs: sends are dropped
     Acct acct;
     std::optional<Toast> toast;
     std::vector<fx::Flight> flights;
@@ -317,6 +329,7 @@ struct Client {
     bool result_shown = false;
     std::optional<double> result_at;
     double cup_polled = NEG_INF;
+    double cup_at = 0; // when `cup` arrived
     double autowatch_next = 0;
     std::optional<double> ready_since;
     CupRun run;
@@ -363,6 +376,8 @@ struct Client {
     void run_end_step(double now);
     screens::Act draw(double now, float wheel);
     screens::Act draw_top(double now);
+    // The break-draw overlay over the blocked screen; a pick is sent at once.
+    void draw_rps(double now);
 
     // ---- screen drawing (draw.cpp and one file per screen family) ----
     screens::Layout lobby_layout() const;
@@ -374,6 +389,8 @@ struct Client {
     std::optional<screens::Act> draw_account(const DrawCtx& d); // draw_account.cpp
     std::optional<screens::Act> draw_social(const DrawCtx& d);  // draw_social.cpp
     std::optional<screens::Act> draw_offline(const DrawCtx& d); // draw_offline.cpp
+    // The result card over a decided match, with its one-off effects (draw_lobby.cpp).
+    screens::Act draw_result(play::Play& p, double now);
 
     // ---- the link (lib.cpp) ----
     net::Link& ensure();
@@ -392,7 +409,9 @@ struct Client {
     void on_look(pool_core::proto::Look look, double now);
     void deduct(std::int64_t amount, double now);
     std::int64_t amount_of(std::uint8_t table) const;
-    void set_look(std::uint8_t table, std::int64_t stake, const pool_core::proto::Pair& names);
+    // Switches the table meshes to the look of a watched table; `paid` is the
+    // stake or fee that lets a coin table take its own look.
+    void set_look(std::uint8_t table, std::int64_t paid);
 
     // ---- requests and screen changes (act.cpp) ----
     void act(screens::Act a, double now);
@@ -417,6 +436,17 @@ struct Client {
     // The match on the screen, if any.
     play::Play* match();
 };
+
+// Any option of the screen previews is set: the run stays offline and writes
+// nothing to the data folder.
+bool previewing(const Cli& cli);
+// Whether the result may offer to ask the match's opponent to be a friend.
+bool can_ask_rival(const Client& c, const play::Play& p);
+// The result card's record for a decided match. `subtitle` holds the text the
+// record's subtitle points into; `auto_bracket` says whether the bracket opens
+// by itself.
+screens::ResultRecord result_record(const Client& c, const play::Play& p, double now,
+                                    std::string& subtitle, bool& auto_bracket);
 
 // The level of an experience total (1 to 100).
 std::uint32_t level_of(std::uint64_t xp);

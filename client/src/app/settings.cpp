@@ -125,7 +125,8 @@ bool store(const Settings& s) {
 }
 
 bool store(const Settings& s, const Cli& cli) {
-    if (cli.kids_lock) return true;
+    // A preview must never replace the player's real settings or PIN.
+    if (cli.kids_lock || cli.pin_screen) return true;
     return store(s);
 }
 

@@ -47,8 +47,8 @@ std::string to_text(const Settings& s);
 // Writes the file through a side file; false when it was not stored (the
 // caller shows the save-failure toast).
 bool store(const Settings& s);
-// The same, except that nothing is written while the `kids_lock` preview is
-// set (the player's real lock stays untouched); true then, as nothing failed.
+// The same, except that nothing is written while the `kids_lock` or the PIN
+// pad preview is set (the player's real lock stays untouched); true then, as nothing failed.
 bool store(const Settings& s, const Cli& cli);
 
 } // namespace pool_client::settings

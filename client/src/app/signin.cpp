@@ -95,19 +95,7 @@ pool_core::Status open_url(std::string_view url) {
 }
 
 bool store_secret(std::string_view name, std::string_view bytes) {
-    std::optional<std::filesystem::path> dir = store::dir();
-    if (!dir) {
-        log_line("некуда сохранить ", std::string(name) + ": нет папки игры");
-        return false;
-    }
-    const std::filesystem::path path = *dir / std::filesystem::path(std::string(name));
-    pool_core::Status written =
-        pool_platform::os::write_file(path, bytes, pool_platform::os::Access::owner_only);
-    if (!written) {
-        log_line("файл ", path.string() + ": " + written.error());
-        return false;
-    }
-    return true;
+    return store::write(name, bytes, true);
 }
 
 bool keep_token(std::string_view server, std::string_view token) {

@@ -980,6 +980,34 @@ constexpr Row NAMED_TURN = {"Ход: {}",     "{}'s turn",     "轮到 {}",
 static_assert(sound(NAMED_TURN));
 constexpr Row YOUR_TURN = {"Ваш ход", "Your turn", "轮到你", "Tu turno", "À vous", "دورك"};
 static_assert(sound(YOUR_TURN));
+constexpr Row BREAK_BY = {"{}: разбой",        "{}: break",     "{}：开球",
+                          "{}: saque inicial", "{} : la casse", "{}: الافتتاح"};
+static_assert(sound(BREAK_BY));
+constexpr Row CALLED = {"Луза заказана: цельтесь и бейте", "Pocket called: aim and shoot",
+                        "已指定袋口：瞄准并击球",          "Tronera cantada: apunta y tira",
+                        "Poche annoncée : visez et jouez", "تم تحديد الجيب: صوّب واضرب"};
+static_assert(sound(CALLED));
+constexpr Row FIRST_EIGHT = {"Сначала коснитесь лузы для восьмёрки",
+                             "First tap the pocket for the 8-ball",
+                             "请先点选8号球的袋口",
+                             "Primero toca la tronera para la bola 8",
+                             "Touchez d'abord la poche pour la 8",
+                             "المس أولًا الجيب للكرة 8"};
+static_assert(sound(FIRST_EIGHT));
+constexpr Row FIRST_NINE = {"Сначала коснитесь лузы для девятки",
+                            "First tap the pocket for the 9-ball",
+                            "请先点选9号球的袋口",
+                            "Primero toca la tronera para la bola 9",
+                            "Touchez d'abord la poche pour la 9",
+                            "المس أولًا الجيب للكرة 9"};
+static_assert(sound(FIRST_NINE));
+constexpr Row CALL_ALL = {"Коснитесь лузы, куда забьёте: без заказа забитое не в счёт",
+                          "Tap the pocket you'll pot into: without a call, pots don't count",
+                          "请点选要进的袋口：未指定袋口，进球不算",
+                          "Toca la tronera donde vas a meter: sin cantarla, la bola no cuenta",
+                          "Touchez la poche visée : sans annonce, la bille ne compte pas",
+                          "المس الجيب الذي ستسدد إليه: بلا تحديد لا تُحتسب الكرة"};
+static_assert(sound(CALL_ALL));
 constexpr Row IN_HAND = {"Биток в руке — перетащите его",
                          "Ball in hand — drag the cue ball",
                          "自由球：拖动母球",
@@ -1154,6 +1182,23 @@ std::optional<std::string> rule_hint(std::uint8_t seat, const pool_core::rules::
         row = &BANK_OWN;
     }
     return fill(pick(*row), {nine ? "9" : "8"});
+}
+
+std::string break_line(std::optional<std::string_view> name) {
+    const std::string who = name ? fill(pick(NAMED_TURN), {*name}) : std::string(pick(YOUR_TURN));
+    return fill(pick(BREAK_BY), {who});
+}
+
+std::string_view pocket_called() {
+    return pick(CALLED);
+}
+
+std::string_view call_first(bool nine) {
+    return pick(nine ? FIRST_NINE : FIRST_EIGHT);
+}
+
+std::string_view call_all() {
+    return pick(CALL_ALL);
 }
 
 std::string turn_as(std::uint8_t seat, const pool_core::rules::Game& game,

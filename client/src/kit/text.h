@@ -138,6 +138,12 @@ std::string turn_as(std::uint8_t seat, const pool_core::rules::Game& game,
                     const std::optional<Names>& names);
 std::optional<std::string> rule_hint(std::uint8_t seat, const pool_core::rules::Game& game,
                                      bool called);
+// The break line for the named player, or for "you" without a name.
+std::string break_line(std::optional<std::string_view> name);
+std::string_view pocket_called();
+// Before a shot that must be called: the game ball's pocket first, or every pot.
+std::string_view call_first(bool nine);
+std::string_view call_all();
 // Patterns: the game ball's number goes into "{}".
 std::string_view t_bank_picked_own();
 std::string_view t_bank_picked();

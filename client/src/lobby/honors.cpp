@@ -1,4 +1,5 @@
 #include "client/src/lobby/honors.h"
+#include "client/src/kit/text.h"
 
 #include <algorithm>
 #include <array>
@@ -113,6 +114,13 @@ Color band_colour(std::uint32_t level) {
                                                                   {255, 236, 160}}};
     const auto& b = BANDS[pool_core::xp::band(level)];
     return {b[0] / 255.0f, b[1] / 255.0f, b[2] / 255.0f, 1.0f};
+}
+
+std::string_view ring_name(std::size_t id) {
+    static constexpr text::Row FIRST_WIN = {"Первая победа",    "First Win",         "首胜",
+                                            "Primera victoria", "Première victoire", "الفوز الأول"};
+    if (id == 0) return text::pick(FIRST_WIN);
+    return text::TOURS[std::min<std::size_t>(id - 1, 29)]();
 }
 
 } // namespace pool_client::honors

@@ -6,6 +6,7 @@
 #include <deque>
 #include <optional>
 #include <span>
+#include <string_view>
 
 #include "platform/src/types.h"
 
@@ -40,6 +41,9 @@ void ring(std::size_t id, float cx, float cy, float size, float scale, float rot
 
 // A rounded progress bar; any positive fraction shows at least a round cap.
 void xp_bar(float x, float y, float w, float h, float fraction, const pool_platform::Color& colour);
+
+// A ring's name: "First Win" for ring 0, else the name of coin table id − 1.
+std::string_view ring_name(std::size_t id);
 
 // The ten level band colours, opaque.
 pool_platform::Color band_colour(std::uint32_t level);

@@ -4,6 +4,7 @@
 #include "client/src/app/act.h"
 #include "client/src/kit/parts.h"
 #include "client/src/kit/ui.h"
+#include "client/src/lobby/board.h"
 #include "client/src/lobby/screens.h"
 #include "core/src/proto_lobby.h"
 #include "core/src/rewards.h"
@@ -11,6 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -96,7 +99,48 @@ void hub(screens::Act& out, const ui::Font& font, const screens::Layout& layout,
 struct RewardsView {
     std::uint8_t tab = 0; // 0 bonus, 1 quests, 2 achievements, 3 rings, 4 leaderboard
     screens::Leaders board;
+    std::optional<std::pair<float, float>> drag; // pointer y and scroll at the press
+    float scroll = 0;                            // of the achievements list
 };
+
+// What the rewards screen reads each frame.
+struct RewardsInput {
+    const std::optional<pool_core::rewards::Board>& board;
+    double coins = 0;
+    double now = 0;
+    const screens::Who& who;
+    std::span<const std::uint16_t> ring_pts; // 1000 = full, one per ring
+    std::optional<screens::BoardWho> leader; // signed in: the leaderboard's reading
+    bool claiming = false;
+    bool failed = false;
+    bool coins_moving = false;
+};
+
+// One reward row.
+struct Row {
+    std::optional<std::string> note;
+    std::string title;
+    std::int64_t coins = 0;
+    std::int32_t have = 0;
+    std::int32_t need = 0;
+    float frac = 0;
+    std::uint8_t icon = 255;
+    std::uint8_t state = 0; // 0 in progress, 1 ready, 2 claimed
+};
+
+// A reward row; true on the frame its Claim button is clicked.
+bool reward_row(const ui::Font& font, const ui::Rect& r, const Row& row, bool busy,
+                const std::optional<ui::Rect>& zone, float unit, double now, const ui::Input& in);
+
+// The achievements in listing order: ready, in progress, taken; by index in each.
+std::array<std::uint8_t, 12> ach_order(const pool_core::rewards::Board& b);
+// An achievement's progress value from the standings.
+std::int32_t ach_have(const pool_core::rewards::Stand& s, std::uint32_t measure);
+// The days already done this week of a streak.
+std::uint32_t days_done(const pool_core::rewards::Board& b);
+
+void rewards_screen(screens::Act& out, const ui::Font& font, const screens::Layout& layout,
+                    RewardsView& view, const RewardsInput& input, float wheel, const ui::Input& in);
 
 // Claim (a reward of the known board): sends "claim" and marks it pending.
 void claim(Client& c, const screens::Act::Claim& what, double now);

@@ -1,11 +1,15 @@
 #pragma once
-// The PIN pad of the kids lock: its screen state and the checks it runs.
+// The PIN pad of the kids lock: its screen state, the screen, and the
+// controller's steps that open it and check what was typed on it.
 #include "client/src/app/act.h"
 #include "client/src/app/kidslock.h"
+#include "client/src/kit/parts.h"
+#include "client/src/kit/ui.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace pool_client {
 struct Client;
@@ -13,16 +17,36 @@ struct Client;
 
 namespace pool_client::pin {
 
+inline constexpr std::uint8_t NO_OUTCOME = 255;
+
 struct PinView {
-    std::uint8_t goal = 0; // 1 set, 2 change, 3 remove, 4 unlock
-    std::string typed;
-    std::optional<screens::Act> held; // the request waiting for the PIN
-    std::optional<std::string> note;
+    std::uint8_t goal = 0; // a Goal
+    std::string typed;     // at most four digits
+    Stage stage;
+    std::uint8_t outcome = NO_OUTCOME; // Wrong, Mismatch or Paused while shown
+    double outcome_at = 0;             // frame seconds
+    std::optional<screens::Act> held;  // the request waiting for the PIN
+    bool forgot = false;
+
+    Goal goal_of() const { return static_cast<Goal>(goal); }
 };
 
 // Opens the pad for a goal, with a held request when the lock stopped one.
+// "Set" while a PIN is stored becomes "Change", which asks for the PIN first.
 void open_pin(Client& c, std::uint8_t goal, std::optional<screens::Act> held, double now);
 // A full PIN was typed on the pad.
 void pin_entered(Client& c, std::string digits, double now);
+
+// The pad. `lock_left` is the lockout's remaining seconds; `typed` the text
+// typed since the last frame. Changes only `typed` and `forgot` of the view.
+void pin_screen(screens::Act& out, const ui::Font& font, const screens::Layout& layout,
+                PinView& view, double lock_left, double now, const ui::Input& in,
+                std::u32string_view typed);
+
+// "{}:{:02}" minutes and seconds of a lockout, rounded up to whole seconds.
+std::string lockout_text(double lock_left);
+
+// A preview scene of the pad; "paused" pauses the given lock.
+PinView sample(std::string_view scene, kidslock::KidsLock& lock, double now_unix, double now);
 
 } // namespace pool_client::pin

@@ -69,6 +69,10 @@ void plus_button(float cx, float cy, float r) {
 
 } // namespace
 
+float text_width(bool heading, const ui::Font& font, std::string_view text, float size) {
+    return width_of(heading, font, text, size);
+}
+
 float header_height(float w, float h, float u) {
     const float s = std::max(u, std::min(w / 28, 30.0f));
     return std::max(0.95f * s, std::min(w / 21, std::max(0.075f * h, 1.3f * s)));

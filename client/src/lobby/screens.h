@@ -10,12 +10,15 @@
 #include "core/src/proto_out.h"
 #include "core/src/rings.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace pool_client::screens {
 
@@ -36,28 +39,63 @@ struct Leaders {
     pool_core::proto::Scope scope;
     double asked = -std::numeric_limits<double>::infinity();
     bool refused = false;
+    std::optional<std::pair<float, float>> drag; // pointer y and scroll at the press
+    float scroll = 0;
 };
 
 struct ProfileEdit {
     std::string nick;
-    std::string flag;
+    std::string search;
+    std::vector<std::uint16_t> matches; // country numbers in display order
     std::string avatar;
+    std::string nick_was;
+    std::string flag_was;
     std::string code;
-    bool pgs = false;
+    std::optional<std::pair<std::string, std::uint8_t>> matched_for; // search, language
+    float press_y = 0;
+    float press_scroll = 0;
+    std::uint8_t drag = 2; // 0 pressed, 1 dragging, 2 idle
+    float scroll = 0;
+    std::string flag;
+    std::uint8_t focus = 2; // 0 nickname, 1 search, 2 none
+    bool latin = true;
+    bool shift = false;
     bool saving = false;
+    bool signed_in = false;
+    bool confirm_out = false;
+    bool qr_open = false;
+    bool pgs = false; // the account can add the browser sign-in
+    double copied_at = -1e9;
 
     static ProfileEdit create(std::string nick, std::string flag) {
         ProfileEdit e;
+        e.nick_was = nick;
+        e.flag_was = flag;
         e.nick = std::move(nick);
         e.flag = std::move(flag);
         return e;
     }
+
+    // Adds a character to the focused field when its rules allow it.
+    bool type_char(char32_t c);
+    // Removes the last character of the focused field.
+    void backspace();
+    // The trimmed nickname is valid and something changed.
+    bool can_save() const;
+    // Rebuilds `matches` when the search or the language changed.
+    void match(std::uint8_t lang);
 };
+
+// Lower case with accents, ё and the Arabic alef forms folded, for search.
+std::string fold(std::string_view text);
+// The query starts the name or a word of it (after a space, "(" or "-").
+bool starts_word(std::string_view name, std::string_view query);
 
 struct SettingsView {
     settings::Settings copy;
-    bool dragging = false;
-    bool changed = false;
+    std::array<bool, 2> dragging{}; // fine aim, smoothness
+
+    bool dragged() const { return dragging[0] || dragging[1]; }
 };
 
 // --- The lobby context --------------------------------------------------------
@@ -76,6 +114,7 @@ struct Who {
     std::uint64_t xp = 0;
     std::int32_t rating = 0;
     std::int32_t wins = 0;
+    std::int32_t losses = 0;
     pool_core::rings::Rings rings;
 
     bool signed_in() const { return state == State::SignedIn; }
@@ -92,6 +131,23 @@ struct LobbyView {
     bool counting = false;
     bool signing_in = false;
 };
+
+// Arabic mirrors the lobby's x positions and swaps left and right alignment.
+struct Mirror {
+    float W = 0;
+    bool on = false;
+    static Mirror of(float width) { return {width, ui::arabic()}; }
+    float x(float v) const { return on ? W - v : v; }
+    ui::Rect r(ui::Rect a) const {
+        if (on) a.x = W - a.x - a.w;
+        return a;
+    }
+    std::uint8_t left() const { return on ? 2 : 0; }
+    std::uint8_t right() const { return on ? 0 : 2; }
+};
+
+// The width of a logical-order line at a size.
+float text_width(bool heading, const ui::Font& font, std::string_view text, float size);
 
 // The header's bar height for a window.
 float header_height(float w, float h, float u);

@@ -1,5 +1,7 @@
 #include "client/src/offline/party.h"
 
+#include "client/src/kit/text.h"
+
 #include "core/src/ladder.h"
 #include "core/src/proto.h"
 #include "core/src/shot.h"
@@ -106,7 +108,7 @@ std::unique_ptr<Match> Match::create(std::string a, std::string b, Kind kind, st
     m->play = play::Play::create(0, {a, b}, m->game, now, 0);
     m->play.hot_seat = true;
     m->play.seat = m->game.turn;
-    m->play.status = play::break_line(m->play.names[m->game.turn & 1]);
+    m->play.status = text::break_line(m->play.names[m->game.turn & 1]);
     if (kind == Kind::Kids) m->play.table = 66;
     m->a = std::move(a);
     m->b = std::move(b);

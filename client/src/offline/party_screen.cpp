@@ -117,6 +117,7 @@ void PartyView::settle_at(std::int64_t at) {
 }
 
 void PartyView::save() {
+    if (preview) return;
     if (!party::save(crews)) note.emplace(std::string(offline::save_failed()), false);
 }
 

@@ -55,6 +55,7 @@ struct PartyView {
     float press_y = 0;
     float press_scroll = 0;
     float scroll = 0;
+    bool preview = false; // a preview's groups live in memory only
 
     // A fresh view over the device's groups, on the list page.
     static PartyView open();

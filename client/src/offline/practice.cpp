@@ -31,7 +31,7 @@ Practice Practice::create(double now, std::vector<Saved> layouts) {
 
 void Practice::save_list(std::optional<std::string_view> ok_text) {
     note.reset();
-    if (!save_layouts(layouts))
+    if (!preview && !save_layouts(layouts))
         note.emplace(std::string(offline::save_failed()), false);
     else if (ok_text)
         note.emplace(std::string(*ok_text), true);

@@ -2,9 +2,12 @@
 // The practice table's screen state: a free table without opponent or rules,
 // its saved layouts and the overlays' small states.
 
+#include "client/src/app/act.h"
 #include "client/src/app/settings.h"
+#include "client/src/kit/ui.h"
 #include "client/src/offline/layouts.h"
 #include "client/src/offline/name_edit.h"
+#include "client/src/offline/tutor.h"
 #include "client/src/table/play.h"
 
 #include <array>
@@ -15,6 +18,13 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+namespace pool_client::balls {
+struct BallArt;
+}
+namespace pool_client::view {
+struct Layout;
+}
 
 namespace pool_client::practice {
 
@@ -32,6 +42,7 @@ struct Practice {
     // One message for the player; the controller moves it into the toast slot.
     std::optional<std::pair<std::string, bool>> note;
     settings::Settings settings; // the copy the aim-settings panel edits
+    std::optional<tutor::Tutor> tutor;
     std::optional<std::size_t> delete_armed;
     float scroll = 0.0f;
     ListDrag list_drag;
@@ -39,6 +50,7 @@ struct Practice {
     bool list_open = false;
     bool panel_open = false;
     bool panel_press = false;
+    bool preview = false; // a preview's layouts live in memory only
 
     // A racked table with the cue ball behind the head string; `now` is the frame
     // clock.
@@ -51,6 +63,25 @@ struct Practice {
     // newest first, replacing a layout of exactly that name; then written, and the
     // layouts modal and the name entry close.
     void store_layout(std::string_view text);
+    // Whether the press now held (or just released) began on the aim-settings panel.
+    bool on_aim_panel(const view::Layout& l, const ui::Input& in);
+    // Takes the last shot back; a note when there is none.
+    void undo();
 };
+
+// One ball of the tray of balls off the table.
+struct TrayBall {
+    std::size_t ball = 0;
+    float x = 0, y = 0, r = 0;
+};
+std::vector<TrayBall> tray(const view::Layout& l, const play::Play& p);
+
+// The top bar, tray, held ball, aim-settings panel, layouts modal and name entry.
+// `dragged`: a ball is carried by hand and has moved. `art` may be absent (no window).
+screens::Act overlay(const ui::Font& font, balls::BallArt* art, const view::Layout& l, Practice& p,
+                     bool dragged, float wheel, double now, const ui::Input& in);
+
+// A preview scene for screenshots.
+void sample(Practice& p, std::string_view scene);
 
 } // namespace pool_client::practice

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <variant>
 
 namespace pool_client {
 struct Client;
@@ -44,6 +45,41 @@ struct Bracket {
     // One message of the watched match.
     void seen(std::uint8_t m, pool_core::proto::ToClient msg, double now);
 };
+
+// The bracket screen's input, filled by the controller each frame.
+struct View {
+    std::uint64_t left_ms = 0; // already reduced by the time since the view arrived
+    double now = 0;
+    const pool_core::proto::CupView* cup = nullptr;
+    std::uint8_t buttons = 3; // 0 new cup (off) + menu, 1 new cup + menu, 2 cancel, 3 menu
+    bool asked = false;
+    std::uint8_t asked_m = 0;
+    bool taps = true;
+};
+
+// What the bracket screen shows this frame: the watched table, the bracket
+// with its input, or nothing (it closes).
+struct Closes {};
+struct WatchedTable {
+    play::Play* play = nullptr;
+};
+using Shown = std::variant<Closes, View, WatchedTable>;
+
+// The bracket after the automatic bout start waits this long.
+inline constexpr double GO_DELAY = 1.2;
+// Automatic watching asks again no sooner than this.
+inline constexpr double AUTOWATCH_EVERY = 20.0;
+
+// The cup's countdown as the screen shows it.
+std::uint64_t left_ms(const pool_core::proto::CupView& cup, double cup_at, double now);
+// The bracket screen's content for this frame.
+Shown shown(Client& c, double now);
+// The bracket shown in place of the wait screen while a cup search waits.
+std::optional<View> on_wait(const Client& c, double now);
+// "cup".
+void on_cup(Client& c, pool_core::proto::CupView view, double now);
+// Every frame on the bracket: the automatic bout start and automatic watching.
+void auto_step(Client& c, double now);
 
 // A "look": taken only for the match asked for, on the bracket, while the
 // cup view marks it live; otherwise "unwatch" answers it.

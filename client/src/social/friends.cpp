@@ -3,7 +3,10 @@
 #include "client/src/app/account.h"
 #include "client/src/app/diag.h"
 #include "client/src/app/lib.h"
+#include "client/src/kit/sound.h"
 #include "client/src/kit/text.h"
+#include "client/src/kit/ui.h"
+#include "core/src/ladder.h"
 #include "core/src/proto_text.h"
 
 #include <algorithm>
@@ -71,6 +74,27 @@ constexpr Row FREE_TABLE = {"Не хватает монет на этот сто
                             "Pas assez de pièces pour cette table — partie gratuite sur Asphalte",
                             "لا توجد عملات كافية لتلك الطاولة — اللعب مجانًا على الأسفلت"};
 
+constexpr Row FREE = {"бесплатно", "free", "免费", "gratis", "gratuit", "مجانًا"};
+constexpr Row CALL_BUSY = {"{} сейчас в игре",        "{} is in a game right now",
+                           "{} 正在对局中",           "{} está jugando ahora mismo",
+                           "{} est en pleine partie", "{} في مباراة الآن"};
+constexpr Row CALL_GONE = {
+    "Приглашение больше не действует", "The invite is no longer valid",   "邀请已失效",
+    "La invitación ya no es válida",   "L'invitation n'est plus valable", "لم تعد الدعوة صالحة"};
+constexpr Row CALL_FAILED = {
+    "Не удалось начать игру",        "Couldn't start the game",        "无法开始对局",
+    "No se pudo empezar la partida", "Impossible de lancer la partie", "تعذّر بدء المباراة"};
+constexpr Row CALL_NO_ANSWER = {"{} не ответил",   "{} didn't answer",   "{} 没有回应",
+                                "{} no respondió", "{} n'a pas répondu", "{} لم يرد"};
+constexpr Row CALL_NOT_STARTED = {
+    "{} не начал игру",        "{} didn't start the game",   "{} 没有开始对局",
+    "{} no empezó la partida", "{} n'a pas lancé la partie", "{} لم يبدأ المباراة"};
+constexpr Row CALL_DECLINED = {"{} отказался", "{} declined", "{} 拒绝了",
+                               "{} rechazó",   "{} a refusé", "{} رفض"};
+constexpr Row CALL_CANCELLED = {
+    "{} отменил приглашение",   "{} cancelled the invite",  "{} 取消了邀请",
+    "{} canceló la invitación", "{} a annulé l'invitation", "{} ألغى الدعوة"};
+
 // The friends list holds at most this many.
 constexpr int LIST_LIMIT = 100;
 
@@ -107,6 +131,55 @@ std::string log_form(const proto::ToClient& m) {
     if (std::holds_alternative<FriendReady>(m.kind)) return "friend_ready";
     if (std::holds_alternative<FriendCallEnd>(m.kind)) return "friend_call_end";
     return "?";
+}
+
+std::int64_t coins_of(const Client& c) {
+    return c.acct.signed_in() ? c.acct.profile()->coins : 0;
+}
+
+void decline(Client& c, std::int64_t id) {
+    c.send_if_linked(ToServer::FriendCallReply{id, false});
+}
+
+void called(Client& c, const proto::FriendCalled& m, double now) {
+    Friends& f = c.friends;
+    if (f.incoming && f.incoming->id != m.id) decline(c, f.incoming->id);
+    f.incoming.reset();
+    // A call naming a table nobody can be called to is refused unseen.
+    if (!callable(m.table) || c.busy_for_friends()) {
+        decline(c, m.id);
+        return;
+    }
+    f.incoming = Call{0, m.nick, m.id, now, 0, false, m.table};
+    sound::emit_in(sound::Sfx::Turn, 0);
+}
+
+void ready(Client& c, const proto::FriendReady& m, double now) {
+    Friends& f = c.friends;
+    if (!f.outgoing || f.outgoing->state != 0 || f.outgoing->id != m.id) return;
+    f.outgoing->state = 1;
+    f.outgoing->state_at = now;
+    if (c.busy_for_friends()) {
+        f.outgoing.reset();
+        c.send_if_linked(ToServer::FriendGo{false});
+        return;
+    }
+    sound::emit_in(sound::Sfx::Turn, 0);
+}
+
+void call_end(Client& c, const proto::FriendCallEnd& m, double now) {
+    Friends& f = c.friends;
+    std::optional<Call> ended;
+    bool outgoing = false;
+    if (f.outgoing && (m.id == 0 || m.id == f.outgoing->id)) {
+        ended = std::exchange(f.outgoing, std::nullopt);
+        outgoing = true;
+    } else if (f.incoming && f.incoming->id == m.id) {
+        ended = std::exchange(f.incoming, std::nullopt);
+    } else {
+        return;
+    }
+    if (auto note = end_note(m.why, *ended, outgoing)) c.friend_note(std::move(*note), false, now);
 }
 
 void open_screen(Client& c, FriendsView v) {
@@ -191,6 +264,112 @@ bool Friends::holds_account_data() const {
            !sent.empty() || !asks.empty() || rival_asked || awaiting;
 }
 
+bool callable(std::uint8_t t) {
+    return t <= 29 || t == STREET;
+}
+
+std::vector<std::uint8_t> tables(std::int64_t coins) {
+    std::vector<std::uint8_t> out{STREET};
+    for (std::uint8_t t = 0; t <= 29; ++t)
+        if (pool_core::ladder::STAKES[t] <= coins) out.push_back(t);
+    return out;
+}
+
+std::uint8_t table(std::optional<std::uint8_t> pick, std::int64_t coins) {
+    const std::vector<std::uint8_t> list = tables(coins);
+    if (pick && std::find(list.begin(), list.end(), *pick) != list.end()) return *pick;
+    return list.size() > 1 ? list[1] : STREET;
+}
+
+std::uint8_t step(std::optional<std::uint8_t> pick, std::int64_t coins, std::int8_t dir) {
+    const std::vector<std::uint8_t> list = tables(coins);
+    const auto it = std::find(list.begin(), list.end(), table(pick, coins));
+    const std::ptrdiff_t at = it == list.end() ? 0 : it - list.begin();
+    const std::ptrdiff_t to =
+        std::clamp<std::ptrdiff_t>(at + dir, 0, std::ptrdiff_t(list.size()) - 1);
+    return list[static_cast<std::size_t>(to)];
+}
+
+std::string table_label(std::uint8_t id) {
+    if (id <= 29) {
+        const std::string coins = ui::coins_text(pool_core::ladder::STAKES[id]);
+        return text::fill("{} · {}", {text::TOURS[id](), coins});
+    }
+    if ((id >= 30 && id <= 64) || id == 66) return text::hall_head(id);
+    const std::string street = text::hall_head(STREET);
+    return text::fill("{} · {}", {street, text::pick(FREE)});
+}
+
+void call_timeouts(Friends& f, double now) {
+    if (const Call* in = f.incoming ? &*f.incoming : nullptr) {
+        const bool lapsed =
+            in->state == 0 ? now - in->since > IN_RINGING : now - in->state_at > IN_ACCEPTED;
+        if (lapsed) f.incoming.reset();
+    }
+    if (const Call* out = f.outgoing ? &*f.outgoing : nullptr) {
+        bool lapsed = false;
+        if (out->state == 0)
+            lapsed = now - out->since > OUT_RINGING;
+        else
+            lapsed = now - out->state_at > (out->confirmed ? OUT_STARTING : OUT_READY);
+        if (lapsed) f.outgoing.reset();
+    }
+}
+
+std::optional<std::string> end_note(std::string_view why, const Call& call, bool outgoing) {
+    const auto fill = [&](const Row& r) { return text::fill(text::pick(r), {call.nick}); };
+    if (why == "friend_timeout") {
+        // Past the ringing, a lapse of the other side's start is no news.
+        if (outgoing == (call.state == 1)) return std::nullopt;
+        return fill(outgoing ? CALL_NO_ANSWER : CALL_NOT_STARTED);
+    }
+    if (why == "friend_busy") return fill(CALL_BUSY);
+    if (why == "friend_gone") return std::string(text::pick(CALL_GONE));
+    if (why == "friend_failed") return std::string(text::pick(CALL_FAILED));
+    if (why == "friend_offline") return text::fill(text::t_friend_offline(), {call.nick});
+    if (why == "friend_declined") return fill(CALL_DECLINED);
+    if (why == "friend_cancelled") return fill(CALL_CANCELLED);
+    return text::error(why);
+}
+
+bool match_start(Friends& f, const play::Play* before) {
+    bool friendly = false;
+    if (f.outgoing && f.outgoing->confirmed) {
+        friendly = true;
+        f.rival_id = f.outgoing->id;
+    } else if (f.incoming && f.incoming->state == 1) {
+        friendly = true;
+        f.rival_id = f.incoming->id;
+    } else if (before && before->decided() && before->friendly) {
+        friendly = true; // a rematch: the same opponent
+    } else {
+        f.rival_id.reset();
+    }
+    f.outgoing.reset();
+    f.incoming.reset();
+    f.rival_asked = false;
+    f.rival_answered = false;
+    return friendly;
+}
+
+void link_lost(Friends& f) {
+    f.outgoing.reset();
+    f.incoming.reset();
+    f.awaiting = false;
+}
+
+bool can_ask_rival(const Friends& f, bool signed_in, bool kids_locked, const play::Play& p) {
+    if (!signed_in || kids_locked || p.practice || p.spectator || p.table == 66 || f.rival_asked)
+        return false;
+    const std::string& nick = p.names[(p.seat + 1) % 2];
+    if (nick.empty()) return false;
+    if (!f.list) return true;
+    // Nicknames need not be unique: the id decides when a call told it.
+    return std::none_of(f.list->begin(), f.list->end(), [&](const proto::Friend& x) {
+        return f.rival_id ? x.id == *f.rival_id : x.nick == nick;
+    });
+}
+
 std::pair<std::string, bool> said_note(std::string_view code, std::string_view nick) {
     const auto fill = [&](const Row& r) { return text::fill(text::pick(r), {nick}); };
     if (code == "friend_added")
@@ -213,6 +392,7 @@ std::pair<std::string, bool> said_note(std::string_view code, std::string_view n
 
 void upkeep(Client& c, double now) {
     Friends& f = c.friends;
+    call_timeouts(f, now);
     if (f.find && std::holds_alternative<Find::Searching>(f.find->who) &&
         now - f.find->at > ANSWER_WAIT)
         f.find.reset();
@@ -274,6 +454,12 @@ void on_msg(Client& c, const proto::ToClient& msg, double now) {
         }
         auto [note, happy] = said_note(s->code, s->nick);
         c.friend_note(std::move(note), happy, now);
+    } else if (const auto* cd = std::get_if<proto::FriendCalled>(&msg.kind)) {
+        called(c, *cd, now);
+    } else if (const auto* rd = std::get_if<proto::FriendReady>(&msg.kind)) {
+        ready(c, *rd, now);
+    } else if (const auto* ce = std::get_if<proto::FriendCallEnd>(&msg.kind)) {
+        call_end(c, *ce, now);
     } else if (const auto* fo = std::get_if<proto::FriendFound>(&msg.kind)) {
         if (!f.find) return;
         const auto code = proto::friend_code_clean(fo->code);
@@ -317,6 +503,38 @@ void act(Client& c, screens::Act& a, double now) {
         f.ask_code(k->code, now);
     } else if (a.is<A::FriendsTab>()) {
         f.want_recent();
+    } else if (const auto* t = a.get<A::CallTable>()) {
+        f.pick = step(f.pick, coins_of(c), t->dir);
+    } else if (const auto* cf = a.get<A::CallFriend>()) {
+        const std::uint8_t t = table(f.pick, coins_of(c));
+        std::string nick;
+        if (f.list)
+            for (const proto::Friend& x : *f.list)
+                if (x.id == cf->id) {
+                    nick = x.nick;
+                    break;
+                }
+        diag::line("друзья: зову за стол " + std::to_string(t));
+        c.ensure().send(ToServer::FriendCall{cf->id, t});
+        f.last_send = now;
+        f.outgoing = Call{0, std::move(nick), cf->id, now, 0, false, t};
+    } else if (const auto* an = a.get<A::CallAnswer>()) {
+        if (!f.incoming) return;
+        diag::line(std::string("друзья: ответ на зов ") + (an->yes ? "да" : "нет"));
+        c.ensure().send(ToServer::FriendCallReply{f.incoming->id, an->yes});
+        if (an->yes) {
+            f.incoming->state = 1;
+            f.incoming->state_at = now;
+        } else {
+            f.incoming.reset();
+        }
+    } else if (const auto* g = a.get<A::FriendGo>()) {
+        diag::line(std::string("друзья: начать ") + (g->yes ? "да" : "нет"));
+        c.ensure().send(ToServer::FriendGo{g->yes});
+        if (!g->yes)
+            f.outgoing.reset();
+        else if (f.outgoing)
+            f.outgoing->confirmed = true;
     }
 }
 

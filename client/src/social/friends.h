@@ -2,6 +2,7 @@
 // Friends: the list, requests, searches by code, calls to a table and the
 // outbox, as the controller keeps them between screens.
 #include "client/src/app/act.h"
+#include "client/src/table/play.h"
 #include "core/src/proto.h"
 #include "core/src/proto_out.h"
 
@@ -27,6 +28,14 @@ inline constexpr double PACE = 0.6;
 // List refresh on the friends screen and on the hub.
 inline constexpr double POLL_FRIENDS = 10.0;
 inline constexpr double POLL_HUB = 60.0;
+// Calls the server let lapse are dropped after these; the countdowns shown are shorter.
+inline constexpr double IN_RINGING = 32.0;
+inline constexpr double IN_ACCEPTED = 14.0;
+inline constexpr double OUT_RINGING = 34.0;
+inline constexpr double OUT_READY = 12.0;
+inline constexpr double OUT_STARTING = 25.0;
+// The street table, free for everyone.
+inline constexpr std::uint8_t STREET = 65;
 
 // A call to a table, either way.
 struct Call {
@@ -79,6 +88,8 @@ struct Friends {
     double last_list = -std::numeric_limits<double>::infinity();
     std::optional<std::string> invite; // pending invitation code
     bool invite_shown = false;
+    // The opponent of the match on screen, when a call told who it is.
+    std::optional<std::int64_t> rival_id;
 
     void want_recent();
     void search(std::string code, double now);
@@ -92,6 +103,30 @@ struct Friends {
     // Anything a reset would drop that matters to another account.
     bool holds_account_data() const;
 };
+
+// Tables a call may name: the street table and the coin tables.
+bool callable(std::uint8_t table);
+// The street table, then every coin table the coins cover, in id order.
+std::vector<std::uint8_t> tables(std::int64_t coins);
+// The table a call uses: the pick while the coins cover it, else the first
+// affordable coin table, else the street table.
+std::uint8_t table(std::optional<std::uint8_t> pick, std::int64_t coins);
+// The table one arrow step away from the current one, held at the ends.
+std::uint8_t step(std::optional<std::uint8_t> pick, std::int64_t coins, std::int8_t dir);
+// "Name · stake" of a call's table; hall and kids tables read as their hall.
+std::string table_label(std::uint8_t id);
+// Drops the calls the server has let lapse.
+void call_timeouts(Friends& f, double now);
+// The notice of a call ended by the server, or none when it ends silently.
+std::optional<std::string> end_note(std::string_view why, const Call& call, bool outgoing);
+
+// A match starts: whether it is a friends match (a confirmed or accepted
+// call, or a rematch of a decided friends match); the calls end.
+bool match_start(Friends& f, const play::Play* before);
+// The link is gone: calls end and the list poll no longer waits.
+void link_lost(Friends& f);
+// Whether the current opponent may be asked to be friends.
+bool can_ask_rival(const Friends& f, bool signed_in, bool kids_locked, const play::Play& p);
 
 struct FriendsView {
     std::string code;

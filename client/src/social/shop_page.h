@@ -9,6 +9,7 @@
 
 #include "client/src/app/act.h"
 #include "core/src/shop.h"
+#include "platform/src/types.h"
 
 namespace pool_client::shop_screen {
 
@@ -29,9 +30,7 @@ struct Wallet {
     bool login = false; // anonymous: the sign-in offer is shown
 };
 
-struct Box {
-    float x = 0, y = 0, w = 0, h = 0;
-};
+using Box = pool_platform::Rect;
 
 // Text unit of the lobby pages and the bottom-bar unit.
 float text_unit(float W, float H);
@@ -86,5 +85,36 @@ struct CueFit {
     double tx, ty, dx, dy, scale;
 };
 CueFit cue_fit(const Box& panel);
+// Preview panel of a card.
+Box preview_panel(const Box& card);
+
+} // namespace pool_client::shop_screen
+
+#include "client/src/kit/ui.h"
+#include "client/src/lobby/screens.h"
+
+#include <string_view>
+
+namespace pool_client::balls {
+struct BallArt;
+}
+
+namespace pool_client::shop_screen {
+
+// The wallet of the lobby's account view (owned bits and gear come apart).
+Wallet wallet_of(const screens::Who& who, std::uint64_t owned, const pool_core::shop::Gear& gear);
+
+// A blue capsule with a triangle; true when released inside.
+bool pager_arrow(const ui::Rect& r, bool right, const ui::Input& in);
+
+// One item's animated scene inside its preview panel; `art` may be null
+// (no balls drawn). `nick` names the avatar disc.
+void preview(const Box& panel, std::size_t cat, std::size_t item, double t, balls::BallArt* art,
+             const ui::Font& font, std::string_view nick);
+
+// One frame of the page; its request goes to `out`.
+void shop_screen(screens::Act& out, const ui::Font& font, const screens::Layout& l, ShopView& view,
+                 const screens::LobbyView& lobby, const Wallet& wallet, balls::BallArt* art,
+                 const ui::Input& in);
 
 } // namespace pool_client::shop_screen

@@ -1,8 +1,11 @@
 #include "client/src/social/tapes.h"
 
+#include "core/src/ladder.h"
+
 #include "client/src/app/diag.h"
 #include "client/src/app/lib.h"
 #include "client/src/kit/text.h"
+#include "core/src/ladder.h"
 #include "core/src/shot.h"
 #include "core/src/sim.h"
 #include "core/src/table.h"
@@ -139,7 +142,7 @@ tape::Tape sample_tape(std::size_t n) {
                 {{{-60, 10}, true}, {{-80, -20}, false}, {{-40, 30}, true}}};
             for (const auto& [at, needs_anywhere] : spots) {
                 if (needs_anywhere && !anywhere) continue;
-                if (!legal(game, at, r) || game.place(at)) continue;
+                if (!legal(game, at, r) || !game.place(at)) continue;
                 t.heard(proto::ToClient{proto::Placed{at}});
                 ++recorded;
                 break;
@@ -186,6 +189,8 @@ void on_msg(Client& c, const proto::ToClient& msg, double now) {
             c.say(std::string(text::err_tape_gone()), false, now);
             return;
         }
+        const std::uint8_t t = one->row.table;
+        c.set_look(t, t <= 29 ? pool_core::ladder::STAKES[t] : 0);
         c.theater = std::make_unique<Theater>(std::move(*th));
     }
 }

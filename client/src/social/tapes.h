@@ -66,6 +66,12 @@ struct ReplaysView {
     std::optional<std::vector<pool_core::tape::TapeRow>> rows;
     double polled_at = -std::numeric_limits<double>::infinity();
     std::optional<std::pair<std::int64_t, double>> asked; // replay asked, with the time
+    // The list drag: pointer y and offset at the press.
+    struct Drag {
+        float y = 0, scroll = 0;
+        bool on = false;
+    };
+    Drag drag;
     float scroll = 0;
 };
 

@@ -97,8 +97,19 @@ float umbra(vec2 p, vec2 c) {
     vec2 o = vec2(c.x / Cfg.y * 3.5, c.y / Cfg.z * 3.5 - 1.0) * px;
     return 1.0 - smoothstep(r - 3.0 * px, r + 3.0 * px, length(p - c - o));
 }
+// Each ball brings its own small quad (index in the colour's red): a pixel is
+// shaded by the first quad that covers it, so overlaps are not darkened twice.
+bool covers(vec2 p, vec2 c) {
+    vec2 d = abs(p - c);
+    return max(d.x, d.y) <= 2.0 * Cfg.x;
+}
 void main() {
     vec2 p = vec2((v_uv.x - 0.5) * Size.x, (0.5 - v_uv.y) * Size.y);
+    float me = floor(v_color.r * 255.0 + 0.5);
+    for (int i = 0; i < 8; i++) {
+        if (float(2 * i) < me && covers(p, Balls[i].xy)) discard;
+        if (float(2 * i + 1) < me && covers(p, Balls[i].zw)) discard;
+    }
     float u = 0.0;
     for (int i = 0; i < 8; i++) {
         u = max(u, umbra(p, Balls[i].xy));

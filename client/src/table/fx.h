@@ -11,7 +11,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "platform/src/text.h"
+#include "platform/src/types.h"
 
 namespace pool_client::fx {
 
@@ -38,7 +42,14 @@ struct Flight {
 
     // When the last coin lands.
     double end() const { return start + 0.055 * (count > 0 ? count - 1 : 0) + 0.75; }
+    // The coins in the air at `now`, each `size` in radius.
+    void draw(float size, double now) const;
 };
+
+// A player's card: photo, frame, flag, name and role.
+void player_card(const pool_platform::text::Font& font, const pool_platform::Rect& r,
+                 std::string_view name, std::int32_t rating, std::string_view flag,
+                 std::string_view avatar, std::uint8_t frame, bool own, float opacity);
 
 // The card that introduces a match.
 struct Intro {
@@ -57,6 +68,10 @@ struct Intro {
 
     // When the card is gone: 2.7 s with a stake, 1.9 s without, sooner when skipped.
     double end() const;
+    // The card with the cup bout added to its heading.
+    static Intro with_bout(Intro card, std::uint8_t bout);
+    // The card over a W x H window with the layout's font unit u.
+    void draw(const pool_platform::text::Font& font, float u, float W, float H, double now) const;
 };
 
 // A rotation as (x, y, z, w); identity (0, 0, 0, 1).

@@ -2,9 +2,14 @@
 // Geometry of a match's top bar, and its coin-and-text middle line. The HUD's
 // drawing lives with the player panels.
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "client/src/table/view.h"
+#include "platform/src/draw.h"
 #include "platform/src/text.h"
 #include "platform/src/types.h"
 
@@ -49,6 +54,30 @@ HudGeo geo(const view::Layout& l);
 void middle(std::string_view text, float y, float size, float k, float g, float x,
             const pool_platform::text::Font& font, const Color& colour, float max_width);
 
+// The painted plate behind the player panels, kept until its pixel size
+// changes.
+struct Plate {
+    int width = 0;
+    int height = 0;
+    std::optional<pool_platform::draw::Texture> texture;
+};
+extern thread_local Plate CACHE;
+
+// The plate's pixels (RGBA), pw x ph, for a layout unit of k pixels.
+std::vector<std::uint8_t> paint_plate(int pw, int ph, float k);
+
+// The top of a match: the practice strip, or the plate with both players'
+// panels and the middle line. Mirrored in Arabic.
+void panels(const pool_platform::text::Font& font, balls::BallArt& art, const view::Layout& l,
+            const play::Play& p, double now);
+
+// What the last shot potted, over the middle of the table.
+void potted(const pool_platform::text::Font& font, balls::BallArt& art, const view::Layout& l,
+            const play::Play& p, double now);
+
+// Pill width and ball radius of the potted list for a text width and n balls
+// (an empty list has no balls to size).
+std::pair<float, float> pill(float text_width, std::size_t n, float F, float s);
 // The layers over the whole scene: the aura popup, the call hint card and the
 // link card. They only draw, from what the match controller holds.
 void aura(const pool_platform::text::Font& font, const view::Layout& l, const play::Play& p,

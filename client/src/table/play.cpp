@@ -27,36 +27,7 @@ constexpr std::array<V2, 6> POCKET_POINTS = {
     V2{-130.8, -67.3}, V2{0.0, -72.0}, V2{130.8, -67.3},
 };
 
-// Rows the text kit does not hold yet.
 namespace words {
-
-using text::Row;
-constexpr Row BREAK = {"{}: разбой",        "{}: break",     "{}：开球",
-                       "{}: saque inicial", "{} : la casse", "{}: الافتتاح"};
-constexpr Row YOUR_TURN = {"Ваш ход", "Your turn", "轮到你", "Tu turno", "À vous", "دورك"};
-constexpr Row NAMED_TURN = {"Ход: {}",     "{}'s turn",     "轮到 {}",
-                            "Turno de {}", "Au tour de {}", "دور {}"};
-constexpr Row CALLED = {"Луза заказана: цельтесь и бейте", "Pocket called: aim and shoot",
-                        "已指定袋口：瞄准并击球",          "Tronera cantada: apunta y tira",
-                        "Poche annoncée : visez et jouez", "تم تحديد الجيب: صوّب واضرب"};
-constexpr Row FIRST_EIGHT = {"Сначала коснитесь лузы для восьмёрки",
-                             "First tap the pocket for the 8-ball",
-                             "请先点选8号球的袋口",
-                             "Primero toca la tronera para la bola 8",
-                             "Touchez d'abord la poche pour la 8",
-                             "المس أولًا الجيب للكرة 8"};
-constexpr Row FIRST_NINE = {"Сначала коснитесь лузы для девятки",
-                            "First tap the pocket for the 9-ball",
-                            "请先点选9号球的袋口",
-                            "Primero toca la tronera para la bola 9",
-                            "Touchez d'abord la poche pour la 9",
-                            "المس أولًا الجيب للكرة 9"};
-constexpr Row CALL_ALL = {"Коснитесь лузы, куда забьёте: без заказа забитое не в счёт",
-                          "Tap the pocket you'll pot into: without a call, pots don't count",
-                          "请点选要进的袋口：未指定袋口，进球不算",
-                          "Toca la tronera donde vas a meter: sin cantarla, la bola no cuenta",
-                          "Touchez la poche visée : sans annonce, la bille ne compte pas",
-                          "المس الجيب الذي ستسدد إليه: بلا تحديد لا تُحتسب الكرة"};
 
 std::optional<text::Names> names_of(const std::array<std::string, 2>& n, bool hot_seat) {
     if (!hot_seat) return std::nullopt;
@@ -113,12 +84,6 @@ std::vector<Hit> table_hits(std::span<const Event> events, bool kids) {
 
 } // namespace
 
-std::string break_line(std::optional<std::string_view> name) {
-    const std::string who = name ? text::fill(text::pick(words::NAMED_TURN), {*name})
-                                 : std::string(text::pick(words::YOUR_TURN));
-    return text::fill(text::pick(words::BREAK), {who});
-}
-
 double radius_of(Pockets pockets) {
     return pool_core::table::ball_radius(pockets);
 }
@@ -135,7 +100,7 @@ Play Play::create(std::uint8_t seat, std::array<std::string, 2> names, Game game
     p.seat = seat_bit(seat);
     p.names = std::move(names);
     p.game = std::move(game);
-    p.status = p.game.turn == p.seat ? break_line(std::nullopt)
+    p.status = p.game.turn == p.seat ? text::break_line(std::nullopt)
                                      : text::turn_as(p.seat, p.game, std::nullopt);
     p.spins.assign(p.game.balls.size(), fx::IDENTITY);
     p.squash.assign(p.game.balls.size(), fx::Squash{});
@@ -513,7 +478,7 @@ void Play::call_pocket(std::uint8_t pocket) {
     if (game.forced_call(seat) || call) return;
     call = pocket;
     auto hint = text::rule_hint(seat, game, true);
-    status = hint ? std::move(*hint) : std::string(text::pick(words::CALLED));
+    status = hint ? std::move(*hint) : std::string(text::pocket_called());
 }
 
 std::optional<std::uint8_t> Play::shown_call() const {
@@ -574,9 +539,9 @@ std::optional<ToServer> Play::shoot(double now) {
     if (!may_act() || power < 0.03) return std::nullopt;
     if (call_due()) {
         if (game.needs_call(seat))
-            status = text::pick(game.mode == Mode::Eight ? words::FIRST_EIGHT : words::FIRST_NINE);
+            status = text::call_first(game.mode == Mode::Nine);
         else
-            status = text::pick(words::CALL_ALL);
+            status = text::call_all();
         return std::nullopt;
     }
     const std::optional<std::uint8_t> c = effective_call();

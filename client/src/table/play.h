@@ -48,9 +48,6 @@ inline bool LOG = true;
 void emit(Sfx cue);
 std::vector<Sfx> take_cues();
 
-// "{}: break" for the breaker: "Your turn", or the named player's turn.
-std::string break_line(std::optional<std::string_view> name);
-
 // The constants of the table's pocket kind.
 double radius_of(Pockets pockets);
 

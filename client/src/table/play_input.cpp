@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "client/src/kit/text.h"
+#include "client/src/offline/practice.h"
 #include "platform/src/window.h"
 
 namespace pool_client {
@@ -74,6 +75,64 @@ const char* place_code(PlaceError e) {
     return "place_off_table";
 }
 
+// Practice: a press in the tray picks its ball up; a press near a ball on the
+// table chooses it, and it moves only once the pointer has travelled.
+bool practice_press(Play& p, const view::Layout& l, Vec2 m, V2 tp, bool on_table, double R) {
+    if (m.y <= l.tray_line) {
+        for (const practice::TrayBall& t : practice::tray(l, p)) {
+            if (std::abs(m.x - t.x) > 1.15f * t.r) continue;
+            p.tray_drag = std::pair{std::uint8_t(t.ball), tp};
+            p.gesture = Play::Move;
+            p.gesture_ball = std::uint8_t(t.ball);
+            p.gesture_moved = true;
+            return true;
+        }
+    }
+    if (!on_table) return false;
+    const double reach = std::max(1.25 * R, double(0.75f * l.font / l.table_scale));
+    std::optional<std::uint8_t> best;
+    double best_d = 0;
+    for (std::uint8_t b = 0; b < p.game.balls.size(); ++b) {
+        const auto& at = p.game.balls[b];
+        if (!at) continue;
+        const double d = std::hypot(at->x - tp.x, at->y - tp.y);
+        if (!(d <= reach)) continue;
+        if (!best || std::isless(d, best_d)) {
+            best = b;
+            best_d = d;
+        }
+    }
+    if (!best) return false;
+    p.gesture = Play::Move;
+    p.gesture_ball = *best;
+    p.gesture_moved = false;
+    p.gesture_at = {m.x, m.y};
+    return true;
+}
+
+void practice_release(Play& p, V2 tp, bool on_table, double R) {
+    const std::uint8_t ball = p.gesture_ball;
+    auto& slots = p.game.balls;
+    if (ball >= slots.size()) {
+        p.tray_drag.reset();
+        return;
+    }
+    if (p.gesture_moved) {
+        if (on_table) {
+            const V2 want = p.tray_drag ? p.tray_drag->second : tp;
+            if (auto spot = play::free_spot(slots, ball, want, R)) slots[ball] = spot;
+        } else if (ball != 0) {
+            slots[ball].reset();
+        }
+        p.tray_drag.reset();
+        return;
+    }
+    const auto& cue = slots[0];
+    const auto& it = slots[ball];
+    if (ball != 0 && cue && it && std::hypot(it->x - cue->x, it->y - cue->y) > 0.5)
+        p.aim_at(pool_core::geom::atan2(it->y - cue->y, it->x - cue->x));
+}
+
 } // namespace
 
 std::pair<double, double> clamp_cue(double x, double y, bool kitchen, double r) {
@@ -111,7 +170,10 @@ void play_input(Play& p, const view::Layout& l, void* ctx, SendFn send, double n
         emit(p.shoot(now));
     }
 
-    if (input::mouse_pressed(input::Button::Left)) {
+    bool taken = false;
+    if (input::mouse_pressed(input::Button::Left) && p.practice)
+        taken = practice_press(p, l, m, tp, on_table, R);
+    if (input::mouse_pressed(input::Button::Left) && !taken) {
         const auto& cue = p.game.balls[0];
         if (on_table && call_due(p)) {
             std::optional<std::uint8_t> best;
@@ -225,6 +287,14 @@ void play_input(Play& p, const view::Layout& l, void* ctx, SendFn send, double n
             p.drag_cue = V2{x, y};
             break;
         }
+        case Play::Move:
+            if (!p.gesture_moved &&
+                std::hypot(m.x - p.gesture_at[0], m.y - p.gesture_at[1]) > 0.3f * l.font) {
+                p.tray_drag = std::pair{p.gesture_ball, tp};
+                p.gesture_moved = true;
+            }
+            if (p.gesture_moved && p.tray_drag) p.tray_drag->second = tp;
+            break;
         default: break;
         }
     }
@@ -244,9 +314,9 @@ void play_input(Play& p, const view::Layout& l, void* ctx, SendFn send, double n
             break;
         case Play::Place:
             if (p.drag_cue) {
-                if (const auto err = p.game.can_place(*p.drag_cue)) {
+                if (const auto allowed = p.game.can_place(*p.drag_cue); !allowed) {
                     p.drag_cue.reset();
-                    p.status = text::error(place_code(*err));
+                    p.status = text::error(place_code(allowed.error()));
                 } else {
                     p.shot_sent = true;
                     emit(
@@ -254,6 +324,7 @@ void play_input(Play& p, const view::Layout& l, void* ctx, SendFn send, double n
                 }
             }
             break;
+        case Play::Move: practice_release(p, tp, on_table, R); break;
         default: break;
         }
         p.gesture = Play::None;

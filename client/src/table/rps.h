@@ -4,6 +4,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+
+#include "client/src/kit/ui.h"
+#include "platform/src/text.h"
+#include "platform/src/types.h"
 
 namespace pool_client::rps {
 
@@ -28,6 +33,20 @@ struct RpsView {
         show = Show{now, hands, breaker, !pick.has_value()};
         pick = hands[seat % 2];
     }
+
+    // A view for screenshots: "won", "tie", "wait", "lost"; any other name
+    // gives a fresh attempt.
+    static RpsView sample(std::string_view scene, double now);
 };
+
+// One choice plate.
+void plate(const pool_platform::Rect& r, bool chosen, float opacity, float halo, double now);
+// Hand 0 rock, 1 scissors, 2 paper around (cx, cy) at size w.
+void draw_hand(std::uint8_t hand, float cx, float cy, float w, float opacity);
+
+// The whole break-draw overlay over a W x H window with the layout's font
+// unit u; gives the hand clicked this frame, if any.
+std::optional<std::uint8_t> overlay(const pool_platform::text::Font& font, float u, float W,
+                                    float H, const RpsView& v, const ui::Input& in, double now);
 
 } // namespace pool_client::rps

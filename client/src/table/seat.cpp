@@ -1,7 +1,6 @@
 #include "client/src/table/seat.h"
 
 #include "client/src/app/account.h"
-#include "platform/src/os.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -44,17 +43,8 @@ bool save(std::string_view code, std::string_view token) {
     line.append(code);
     line.push_back(' ');
     line.append(token);
-    const auto folder = account::store::dir();
-    if (!folder) {
-        std::fprintf(stderr, "некуда сохранить %s: нет папки игры\n", std::string(ENTRY).c_str());
-        return false;
-    }
     // The token is a credential: the entry is the owner's alone.
-    const auto path = *folder / std::string(ENTRY);
-    const auto done =
-        pool_platform::os::write_file(path, line, pool_platform::os::Access::owner_only);
-    if (!done) std::fprintf(stderr, "файл %s: %s\n", path.string().c_str(), done.error().c_str());
-    return done.ok();
+    return account::store::write(ENTRY, line, true);
 }
 
 std::optional<std::pair<std::string, std::string>> load() {

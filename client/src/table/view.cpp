@@ -5,6 +5,7 @@
 #include <numbers>
 #include <string>
 
+#include "client/src/kit/text.h"
 #include "client/src/kit/typeset.h"
 #include "client/src/kit/ui.h"
 #include "client/src/table/balls.h"
@@ -460,9 +461,33 @@ void shadows(const Frame& f, balls::BallArt& art, const pool_core::geom::Slots& 
         draw::set_uniform_vec4s(*art.shadow, "Balls", packed);
         draw::set_uniform(*art.shadow, "Cfg", cfg);
         draw::set_uniform(*art.shadow, "Size", size);
+        // Not one quad over the whole table: a square of 4 R around each ball
+        // holds all of its shadow, and the software renderer pays per pixel.
+        std::array<draw::Vertex, 64> v;
+        std::array<std::uint16_t, 96> idx;
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < list.size() && i < 16; ++i, ++n) {
+            const double x0 = std::max(list[i].x - 2 * R, -139.0),
+                         x1 = std::min(list[i].x + 2 * R, 139.0);
+            const double y0 = std::max(list[i].y - 2 * R, -75.5),
+                         y1 = std::min(list[i].y + 2 * R, 75.5);
+            const auto corner = [&](double x, double y) {
+                const Vec2 q = f.l.screen({x, y});
+                return draw::Vertex{
+                    q.x, q.y, float((x + 139) / 278), float((75.5 - y) / 151), std::uint8_t(i), 0,
+                    0,   255};
+            };
+            v[4 * i] = corner(x0, y1);
+            v[4 * i + 1] = corner(x1, y1);
+            v[4 * i + 2] = corner(x1, y0);
+            v[4 * i + 3] = corner(x0, y0);
+            const std::uint16_t b = std::uint16_t(4 * i);
+            const std::array<std::uint16_t, 6> q = {b, std::uint16_t(b + 1), std::uint16_t(b + 2),
+                                                    b, std::uint16_t(b + 2), std::uint16_t(b + 3)};
+            std::copy(q.begin(), q.end(), idx.begin() + std::ptrdiff_t(6 * i));
+        }
         draw::use_material(*art.shadow);
-        draw::texture_rect(*art.atlas, {c.x - 139 * s, c.y - 75.5f * s, 278 * s, 151 * s},
-                           {1, 1, 1, 1});
+        draw::mesh(std::span(v.data(), 4 * n), std::span(idx.data(), 6 * n), &*art.atlas);
         draw::use_default();
         return;
     }
@@ -1000,6 +1025,168 @@ void logo(const pool_platform::text::Font& font, const Frame& f) {
     disc(c2.x + total / 2 + 4.5f * s, c2.y, 0.67f * s, {0, 0, 0, 0.28f});
 }
 
+// The chalk lines of the street table, picked by the players' name lengths.
+void chalk(const pool_platform::text::Font& font, const Frame& f) {
+    constexpr text::Text lines[4] = {text::chalk_dream1, text::chalk_dream2, text::chalk_dream3,
+                                     text::chalk_dream4};
+    const std::size_t n = f.p.names[0].size() + f.p.names[1].size();
+    const float s = f.s;
+    const Color col{0.95f, 0.95f, 0.9f, 0.3f};
+    const Vec2 a = f.l.screen({0, 49}), b = f.l.screen({46, -52});
+    typeset::set_line(false, font, lines[n % 4](), a.x, a.y, 3.6f * s, col, 1, 70 * s);
+    typeset::set_line(false, font, lines[(n + 1) % 4](), b.x, b.y, 3.6f * s, col, 1, 70 * s);
+}
+
+// The tube beside the table along which potted balls roll to rest.
+void tray(const Frame& f, balls::BallArt& art) {
+    const RackGeo& g = *f.l.rack;
+    const fx::Rack& rack = f.p.rack;
+    const float r = g.radius, step = 2.04f * r;
+    const float L = float(g.slots);
+    const auto at = [&](double pos) {
+        const float a = std::min(float(pos), L), b = std::max(float(pos) - L, 0.0f);
+        return Vec2{g.start.x + g.step.x * a * step + g.across.x * b * step,
+                    g.start.y + g.step.y * a * step + g.across.y * b * step};
+    };
+    // Each leg as a box around its stretch of the path, the corner shared.
+    const Vec2 p0 = at(-0.1), corner = at(L), p1 = at(L + 1.9);
+    const float hw = 1.5f * r;
+    const auto box = [&](Vec2 a, Vec2 b, float grow) {
+        const float x0 = std::min(a.x, b.x) - hw - grow, x1 = std::max(a.x, b.x) + hw + grow;
+        const float y0 = std::min(a.y, b.y) - hw - grow, y1 = std::max(a.y, b.y) + hw + grow;
+        return Rect{x0, y0, x1 - x0, y1 - y0};
+    };
+    const std::array<std::pair<Vec2, Vec2>, 2> legs = {{{p0, corner}, {corner, p1}}};
+    for (const auto& [a, b] : legs) {
+        const Rect q = box(a, b, 0);
+        ui::shadow(q, std::min(q.w, q.h) / 2, 0.7f * r);
+    }
+    for (const auto& [a, b] : legs) {
+        const Rect q = box(a, b, 0.22f * r);
+        const float rad = std::min(q.w, q.h) / 2;
+        ui::rrect(q, rad, {0.667f, 0.698f, 0.753f, 1}, {0.243f, 0.267f, 0.322f, 1});
+        ui::rrect_line(q, rad, 1.2f, {0, 0, 0, 0.5f});
+    }
+    for (const auto& [a, b] : legs) {
+        const Rect q = box(a, b, 0);
+        const float rad = std::min(q.w, q.h) / 2;
+        ui::rrect(q, rad, {0.024f, 0.031f, 0.051f, 1}, {0.086f, 0.102f, 0.137f, 1});
+        ui::rrect_line(q, rad, 0.5f * r, {0, 0, 0, 0.45f});
+    }
+    const std::size_t objects = f.p.game.mode == Mode::Nine ? 9 : 15;
+    for (std::size_t i = rack.items.size(); i < objects; ++i) {
+        const Vec2 c = at(double(i) + 0.5);
+        ring(c.x, c.y, 0.82f * r, 1.5f, {1, 1, 1, 0.11f});
+    }
+    const balls::Light dropped{balls::Light::Dropped};
+    for (const fx::Rack::Item& it : rack.items) {
+        const Vec2 c = at(it.position);
+        // Rolling along the second leg turns the ball about the screen's
+        // vertical, along the first about its horizontal.
+        const fx::Quat q = fx::turn(fx::turn(it.orientation, {0.0f, -float(it.roll.x), 0.0f}),
+                                    {-float(it.roll.y), 0.0f, 0.0f});
+        art.lit(it.ball, c.x, c.y, r, 1, dropped, q);
+    }
+    // Highlights along the groove, towards the light (up and left).
+    for (const auto& [a, b] : legs) {
+        const bool upright = std::abs(a.x - b.x) < std::abs(a.y - b.y);
+        const Vec2 o = upright ? Vec2{-0.2f * r, 0} : Vec2{0, -0.2f * r};
+        draw::line(a.x + o.x, a.y + o.y, b.x + o.x, b.y + o.y, 0.6f * r, {1, 1, 1, 0.05f});
+        draw::line(a.x + o.x, a.y + o.y, b.x + o.x, b.y + o.y, 0.12f * r, {1, 1, 1, 0.15f});
+    }
+}
+
+// Colour of hue h (0..1) at saturation 0.8 and value 1.
+Color hue(float h, float a) {
+    const float x = 6 * (h - std::floor(h));
+    const int k = std::min(int(x), 5);
+    const float fr = x - float(k), lo = 0.2f, dn = 1 - 0.8f * fr, up = 1 - 0.8f * (1 - fr);
+    switch (k) {
+    case 0: return {1, up, lo, a};
+    case 1: return {dn, 1, lo, a};
+    case 2: return {lo, 1, up, a};
+    case 3: return {lo, dn, 1, a};
+    case 4: return {up, lo, 1, a};
+    default: return {1, lo, dn, a};
+    }
+}
+
+// The six-seven chase: coloured light running round the cushion line.
+void rainbow(const Frame& f, double end) {
+    const float fade = std::min(float((end - f.now) / 0.6), 1.0f);
+    if (fade <= 0) return;
+    const float w = std::max(0.22f * f.l.font, 3.0f);
+    const auto along = [](double d) -> V2 {
+        d = std::fmod(d, 762.0);
+        if (d < 254) return {-127 + d, -63.5};
+        if (d < 381) return {127, -63.5 + (d - 254)};
+        if (d < 635) return {127 - (d - 381), 63.5};
+        return {-127, 63.5 - (d - 635)};
+    };
+    const double spin = std::fmod(0.6 * f.now, 1.0);
+    for (int k = 0; k < 48; ++k) {
+        const double u = k / 48.0;
+        const Vec2 a = f.l.screen(along(u * 762)), b = f.l.screen(along((u + 1.0 / 48) * 762));
+        const Color c = hue(float(u + spin), 0.85f * fade);
+        draw::line(a.x, a.y, b.x, b.y, w, c);
+        disc(a.x, a.y, 0.9f * w, {c.r, c.g, c.b, 0.2975f * fade * fade});
+    }
+}
+
+// The rail outline of a pocket kind, made once per kind.
+const std::vector<V2>& contour(pool_core::table::Pockets kind) {
+    static thread_local std::array<std::vector<V2>, 5> made;
+    auto& c = made[std::min<std::size_t>(std::size_t(kind), 4)];
+    if (c.empty()) c = pool_core::table::contour_of(kind);
+    return c;
+}
+
+// The rails a shot must touch glow; the one just touched flashes.
+void rail_marks(const Frame& f) {
+    const play::Play& p = f.p;
+    const Game& g = p.game;
+    const auto& c = contour(g.rules.pockets);
+    if (c.size() < 46) return;
+    constexpr std::size_t starts[6] = {6, 15, 22, 29, 38, 45};
+    const float w = std::max(1.3f * f.s, 6.0f);
+    const Color gold{0.98f, 0.78f, 0.25f, 1};
+    const auto rail = [&](std::size_t k, float width, const Color& col, float strength) {
+        const Vec2 a = f.l.screen(c[starts[k]]), b = f.l.screen(c[(starts[k] + 1) % c.size()]);
+        glow_line(a.x, a.y, b.x, b.y, width, col, strength);
+    };
+    std::uint8_t flashing = 0;
+    if (p.rail_flash && f.now - p.rail_flash->second < 0.9 && f.now >= p.rail_flash->second) {
+        const std::uint8_t k = p.rail_flash->first;
+        flashing = k == 2 || k == 5 ? std::uint8_t(1u << k)
+                   : k < 2          ? std::uint8_t(0b11)
+                                    : std::uint8_t(0b11000);
+        const double ph = std::fmod(3 * (f.now - p.rail_flash->second) / 0.9, 1.0);
+        for (std::size_t i = 0; i < 6; ++i) {
+            if (!(flashing & (1u << i))) continue;
+            if (ph < 0.5)
+                rail(i, 1.9f * w, {1, 1, 1, 1}, 1);
+            else
+                rail(i, w, gold, 0.8f);
+        }
+    }
+    const bool open = !g.winner && p.end == play::END_NONE;
+    std::optional<std::uint8_t> need;
+    if (p.replay) {
+        need = p.replay->before.required_rails(p.replay->before.turn, p.replay->call);
+    } else if (open && g.turn == p.seat && !p.spectator) {
+        need = g.required_rails(p.seat, p.call ? p.call : g.forced_call(p.seat));
+    } else if (open && call_needed(g, g.turn)) {
+        need = g.required_rails(g.turn, p.shown_call());
+    }
+    if (!need) return;
+    const float cc = std::cos(2 * PI * float(std::fmod(f.now / 1.4, 1.0)));
+    const float gg = 0.5f - 0.5f * cc, g3 = gg * gg * (3 - 2 * gg);
+    for (std::size_t i = 0; i < 6; ++i) {
+        if (!(*need & (1u << i)) || (flashing & (1u << i))) continue;
+        rail(i, (1 + 0.7f * g3) * w, gold, 0.4f + 0.6f * g3);
+    }
+}
+
 } // namespace
 
 void draw_play(const pool_platform::text::Font& font, balls::BallArt& art,
@@ -1045,6 +1232,8 @@ void draw_play(const pool_platform::text::Font& font, balls::BallArt& art,
     ui::scene(background_of(p.table), l.size.x, l.size.y, now, 0.6f);
     ui::glow(0.5f * l.size.x, 0.48f * l.size.y, 0.55f * std::min(l.size.x, 1.6f * l.size.y),
              {1.0f, 0.91f, 0.71f, 0.1f});
+    // 3. Rack tray.
+    if (l.rack && !p.practice) tray(f, art);
     // 4. The table.
     draw::push_matrix(draw::translate(l.table_at.x, l.table_at.y) * draw::scale(s, -s));
     for (const tables::Mesh& m : table) draw::mesh(m.vertices, m.indices);
@@ -1056,8 +1245,13 @@ void draw_play(const pool_platform::text::Font& font, balls::BallArt& art,
         draw::line(a.x, a.y, b.x, b.y, std::max(0.25f * s, 1.0f),
                    {1, 1, 1, bright ? 0.45f : 0.12f});
     }
+    // 6. Rainbow chase.
+    if (now < p.trends.egg_until) rainbow(f, p.trends.egg_until);
     // 7. Cloth print.
-    if (p.table != 65) logo(font, f);
+    if (p.table == 65)
+        chalk(font, f);
+    else
+        logo(font, f);
     // 8. Ball trails.
     for (const fx::TrailMark& m : p.trail) {
         const float a = float((now - m.time) / 0.55);
@@ -1066,6 +1260,8 @@ void draw_play(const pool_platform::text::Font& font, balls::BallArt& art,
         const float seed = float(std::fmod(2.5 * m.time, 1.0));
         gear::trail_dot(m.kind, q.x, q.y, R * s, a, seed);
     }
+    // 9. Rail marks.
+    rail_marks(f);
     // 10. Pocket marks.
     pocket_marks(f);
     // 12. Balls.
@@ -1074,6 +1270,11 @@ void draw_play(const pool_platform::text::Font& font, balls::BallArt& art,
     cue_layer(f);
     // 15. Shot controls.
     if (!p.spectator) controls(font, f);
+    // 16. HUD: the practice strip or the plate with both players.
+    hud::panels(font, art, l, p, now);
+    // 17. Potted list.
+    hud::potted(font, art, l, p, now);
+    // 18-20. The popups and cards over the scene come after this point.
     // 18 to 20, with the coach's step and the six-seven ring.
     hud::scene_top(font, art, l, p, now);
     // 21. Back to a neutral renderer.

@@ -1,13 +1,21 @@
 #include "client/src/app/account.h"
+#include "client/src/app/settings.h"
+#include "client/src/app/signin.h"
+#include "client/src/offline/coach.h"
+#include "client/src/offline/crew.h"
+#include "client/src/offline/layouts.h"
+#include "client/src/table/seat.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -131,6 +139,39 @@ TEST_F(Store, WithoutAFolderOnlyWritesComplain) {
     store::remove("lang");
     EXPECT_FALSE(store::write("lang", "ru"));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "некуда сохранить lang: нет папки игры\n");
+}
+
+TEST_F(Store, SecretEntriesAreTheOwnersAlone) {
+    EXPECT_TRUE(store::write("token", "abc", true));
+    EXPECT_EQ(fs::status(root / "data" / "token").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// While a preview runs, no record reaches the disk, yet the run reads back
+// what it wrote; afterwards the folder is as it was.
+TEST_F(Store, PreviewsWriteOnlyToMemory) {
+    put("lang", "fr");
+    put("lessons.json", "3");
+    store::keep_in_memory(true);
+    EXPECT_TRUE(pool_client::party::save({}));
+    EXPECT_TRUE(pool_client::practice::save_layouts({}));
+    EXPECT_TRUE(pool_client::coach::store(5));
+    EXPECT_TRUE(pool_client::settings::store(pool_client::settings::Settings{}));
+    EXPECT_TRUE(pool_client::seat::save("G1", "tok"));
+    EXPECT_TRUE(pool_client::account::keep_token("ws://127.0.0.1:1/ws", "secret"));
+    store::remove("lang");
+    EXPECT_EQ(store::read("seat"), "G1 tok");
+    EXPECT_EQ(pool_client::coach::load(), 5u);
+    EXPECT_EQ(store::read("lang"), std::nullopt);
+    store::keep_in_memory(false);
+
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(root / "data"))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"lang", "lessons.json"}));
+    EXPECT_EQ(store::read("lang"), "fr");
+    EXPECT_EQ(pool_client::coach::load(), 3u);
 }
 
 } // namespace

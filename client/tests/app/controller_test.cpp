@@ -207,4 +207,69 @@ TEST(Controller, StakeIsTakenOnceBetweenQueuedAndStart) {
     EXPECT_TRUE(f.c->seat_stored);
 }
 
+// The seat file goes as soon as the match is decided, not only on leaving: a
+// program closed on the result screen must not return to a finished game.
+TEST(Controller, RememberedSeatGoesWhenTheMatchIsDecided) {
+    Fixture f;
+    proto::Start s;
+    s.table = 65;
+    s.code = "G1";
+    s.token = "tok";
+    f.c->screen = Screen::Wait{};
+    f.c->on_lobby(proto::ToClient{s}, 1.0);
+    ASSERT_TRUE(f.home.has("seat"));
+    play::Play* p = f.c->match();
+    ASSERT_TRUE(p);
+    f.c->table_step(1.1, 1.0 / 60);
+    EXPECT_TRUE(f.home.has("seat")); // still playing
+    p->game.winner = 1;
+    f.c->table_step(1.2, 1.0 / 60);
+    EXPECT_FALSE(f.home.has("seat"));
+    EXPECT_FALSE(f.c->seat_stored);
+    EXPECT_TRUE(f.c->screen.is<Screen::Play>()); // the result stays on screen
+}
+
+// A seat saved by the break draw is this run's own and is removed on leaving;
+// one this run never saved is left alone.
+TEST(Controller, SeatSavedByTheBreakDrawIsForgottenOnLeaving) {
+    {
+        Fixture f;
+        proto::Rps r;
+        r.code = "G2";
+        r.token = "tok2";
+        r.ms = 5000;
+        f.c->on_event(pool_client::net::Msg{std::make_unique<proto::ToClient>(r)}, 1.0);
+        EXPECT_EQ(f.home.get("seat"), "G2 tok2");
+        EXPECT_TRUE(f.c->seat_stored);
+        EXPECT_TRUE(f.c->rps);
+        f.c->forget_seat();
+        EXPECT_FALSE(f.home.has("seat"));
+    }
+    {
+        Fixture f;
+        f.home.put("seat", "G3 other");
+        f.c->forget_seat();
+        EXPECT_TRUE(f.home.has("seat"));
+    }
+}
+
+// Previews run on sample data: no automatic connection on a lobby screen, and a
+// request that needs the server opens no link. Screens that are not previews
+// (the first-request options) keep connecting.
+TEST(Controller, PreviewsMakeNoLink) {
+    for (int row = 0; row < 4; ++row) {
+        Fixture f;
+        if (row == 0) f.c->cli.sample_coins = 900;
+        if (row == 1) f.c->cli.hall_screen = "kids";
+        if (row == 2) f.c->cli.profile_query = "ka";
+        f.c->cli.lang_screen = row == 3;
+        f.c->screen = Screen::Hub{};
+        f.c->connect_step(100);
+        EXPECT_EQ(f.c->link.has_value(), row == 3) << row;
+        f.c->link.reset();
+        f.c->ensure().send(proto::ToServer::Logout{});
+        EXPECT_EQ(f.c->link.has_value(), row == 3) << row;
+    }
+}
+
 } // namespace

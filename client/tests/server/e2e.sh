@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # One automatic run of the real client against the test game server.
 #   e2e.sh CASE SERVER VORLANE XVFB_RUN
+# The case "script" runs the scripted lobby session of the client tests
+# (VORLANE is then the client_tests binary) against the same server.
 set -u
 case_name="$1" server="$2" vorlane="$3" xvfb="$4"
 work="$(mktemp -d)"
@@ -14,6 +16,7 @@ case "$case_name" in
   wrong) server_args=(--wrong-shot 1) want=3 ;;
   nosettle) server_args=(--no-settle) want=4 ;;
   refuse) server_args=(--refuse bad_table) want=2 ;;
+  script) ;;
   *) echo "unknown case $case_name"; exit 1 ;;
 esac
 
@@ -22,6 +25,17 @@ server_pid=$!
 for _ in $(seq 50); do grep -q '^port ' "$work/port" && break; sleep 0.1; done
 port="$(sed -n 's/^port //p' "$work/port")"
 [ -n "$port" ] || { echo "server did not start"; exit 1; }
+
+if [ "$case_name" = script ]; then
+  env -i PATH="$PATH" HOME="$work" POOL_E2E_SERVER="ws://127.0.0.1:$port/ws" \
+    timeout 200 "$vorlane" --gtest_filter='Script.*' >"$work/client.log" 2>&1
+  code=$?
+  tail -n 5 "$work/server.log"
+  grep -q 'PASSED  \] 1 test' "$work/client.log" || code=1
+  [ "$code" -eq 0 ] || { echo "FAIL (script): exit code $code"; tail -n 40 "$work/client.log"; exit 1; }
+  echo "ok (script)"
+  exit 0
+fi
 
 env -i PATH="$PATH" HOME="$work" XDG_DATA_HOME="$work/data" SDL_AUDIODRIVER=dummy \
   LIBGL_ALWAYS_SOFTWARE=1 POOL_SERVER="ws://127.0.0.1:$port/ws" POOL_AUTOPLAY=1 POOL_QUICK=1 \

@@ -1,6 +1,7 @@
 // A small game server for end-to-end runs of the real client: hello, quick,
 // the match itself (judged by the party host, so results are the core's own),
-// settlement and resume, with switches that inject faults.
+// settlement and resume, with switches that inject faults; and the lobby's
+// friends, halls and cups, shop and replay answers.
 //
 //   pool_test_server [--nine] [--drop-after N] [--never-resume] [--wrong-shot N]
 //                    [--no-settle] [--refuse CODE]
@@ -8,11 +9,13 @@
 // It listens on 127.0.0.1 at a port of the system's choice and prints
 // "port N" as its first line.
 #include "client/src/offline/party.h"
+#include "client/src/social/tapes.h"
 #include "client/src/table/play.h"
 #include "core/src/json.h"
 #include "core/src/proto.h"
 #include "core/src/proto_forms.h"
 #include "core/src/proto_out.h"
+#include "core/src/shop.h"
 
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
@@ -102,6 +105,23 @@ V2 v2(const nlohmann::json& j) {
     return V2{j.at("x").get<double>(), j.at("y").get<double>()};
 }
 
+// "claim": "bonus", {"quest": i}, {"ach": i} or "sky".
+ToServer read_claim(const nlohmann::json& w) {
+    namespace rw = pool_core::rewards;
+    if (w.is_string() && w == "bonus") return ToServer::Claim{{rw::Claim::Bonus{}}};
+    if (w.is_string() && w == "sky") return ToServer::Claim{{rw::Claim::Sky{}}};
+    if (w.contains("quest")) return ToServer::Claim{{rw::Claim::Quest{w.at("quest")}}};
+    return ToServer::Claim{{rw::Claim::Ach{w.at("ach")}}};
+}
+
+// "board": the scope tagged by "k" with its payload under "v".
+ToServer read_board(const nlohmann::json& s) {
+    const std::string k = s.at("k");
+    if (k == "country") return ToServer::Board{proto::Scope{proto::Scope::Country{s.at("v")}}};
+    if (k == "league") return ToServer::Board{proto::Scope{proto::Scope::League{s.at("v")}}};
+    return ToServer::Board{proto::Scope{proto::Scope::World{}}};
+}
+
 // The few client messages this server reads.
 std::optional<ToServer> read(const std::string& text) {
     const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
@@ -125,16 +145,35 @@ std::optional<ToServer> read(const std::string& text) {
         }
         if (t == "aim") return ToServer::Aim{j.at("angle"), j.at("power"), std::nullopt};
         if (t == "rps") return ToServer::Rps{j.at("hand")};
+        if (t == "rewards") return ToServer::Rewards{};
+        if (t == "claim") return read_claim(j.at("what"));
+        if (t == "board") return read_board(j.at("scope"));
     } catch (const std::exception&) {
         return std::nullopt;
     }
     return std::nullopt;
 }
 
+// The rewards of the one test account: a streak under way with today's bonus
+// and the first quest ready.
+pool_core::rewards::Board first_rewards() {
+    pool_core::rewards::Board b;
+    b.streak = 3;
+    b.ready = true;
+    b.played = 3;
+    b.won = 1;
+    b.stand = {12, 9, 1583, 4, 3, 2};
+    return b;
+}
+
 struct Conn {
     websocket::stream<tcp::socket> ws;
     std::string code; // the match of this connection
     bool closed = false;
+    pool_core::rewards::Board rewards = first_rewards();
+    std::int64_t coins = 1000;
+    std::int64_t owned = static_cast<std::int64_t>(pool_core::shop::free_mask());
+    pool_core::shop::Gear gear{};
 
     void send(const ToClient& m) {
         if (closed) return;
@@ -190,7 +229,7 @@ struct Conn {
             Game& g = m.game;
             if (g.in_hand != pool_core::rules::InHand::No) {
                 for (V2 at : {V2{-63.5, 0}, V2{-63.5, 30}, V2{-63.5, -30}, V2{-80, 10}}) {
-                    if (!g.can_place(at)) {
+                    if (g.can_place(at)) {
                         (void)pool_client::party::answer(g, ToServer{ToServer::Place{at}});
                         send(ToClient{proto::Placed{at}});
                         break;
@@ -210,8 +249,221 @@ struct Conn {
     }
 };
 
+// ---- friends, halls and cups, the shop and replays ----
+// Separate from the match flow above: each answers one client message kind
+// with what a real server would say, enough for the client's screens to move.
+
+std::mutex LOBBY_MU;
+
+constexpr std::int64_t TAPE_ID = 42;
+
+proto::Friend pal() {
+    proto::Friend f;
+    f.id = 7;
+    f.nick = "Pal";
+    f.code = "PALPAL";
+    f.flag = "fr";
+    f.online = true;
+    return f;
+}
+
+proto::CupView cup_view() {
+    proto::CupView v;
+    v.table = 31;
+    v.fee = 500;
+    v.phase = proto::CupPhase::Wait;
+    v.round = 1;
+    for (int i = 0; i < 8; ++i)
+        v.seats.push_back(proto::CupSeat{"Seat" + std::to_string(i), "fr", 1500});
+    v.matches.resize(7);
+    for (std::uint8_t m = 0; m < 4; ++m) {
+        v.matches[m].a = static_cast<std::uint8_t>(2 * m);
+        v.matches[m].b = static_cast<std::uint8_t>(2 * m + 1);
+        v.matches[m].state = m == 0 ? proto::CupState::Done : proto::CupState::Live;
+        v.matches[m].watch = m != 0;
+    }
+    v.matches[0].winner = 0;
+    return v;
+}
+
+pool_core::tape::TapeRow tape_row(const pool_core::tape::Tape& t) {
+    pool_core::tape::TapeRow r;
+    r.id = TAPE_ID;
+    r.at = 1800000000;
+    r.table = t.table;
+    r.names = {"Tester", "Bot"};
+    r.flags = {"ru", "fr"};
+    r.shots = static_cast<std::uint32_t>(t.shots());
+    return r;
+}
+
+void set_gear(pool_core::shop::Gear& g, std::uint8_t cat, std::uint8_t idx) {
+    std::array<std::uint8_t*, 6> slots{&g.cue, &g.cloth, &g.balls, &g.trail, &g.pot, &g.frame};
+    *slots[cat] = idx;
+}
+
+proto::Me me_of(const Conn& c);
+
+void answer_shop(Conn& c, const std::string& t, const nlohmann::json& j) {
+    const auto cat = j.value<std::uint8_t>("cat", 0);
+    const auto idx = j.value<std::uint8_t>("idx", 0);
+    if (cat >= pool_core::shop::CATEGORIES || idx >= pool_core::shop::count(cat)) {
+        c.send(ToClient{proto::Error{"bad_item"}});
+        return;
+    }
+    const auto owned = static_cast<std::uint64_t>(c.owned);
+    if (t == "buy") {
+        const std::int64_t price = pool_core::shop::PRICES[cat][idx];
+        if (pool_core::shop::owns(owned, cat, idx) || price < 0 || price > c.coins) {
+            c.send(ToClient{proto::Error{"shop_no_coins"}});
+            return;
+        }
+        c.coins -= price;
+        c.owned = static_cast<std::int64_t>(owned | pool_core::shop::bit(cat, idx));
+        log("куплено " + std::to_string(cat) + "/" + std::to_string(idx));
+    } else {
+        if (!pool_core::shop::owns(owned, cat, idx)) {
+            c.send(ToClient{proto::Error{"not_owned"}});
+            return;
+        }
+        set_gear(c.gear, cat, idx);
+        log("надето " + std::to_string(cat) + "/" + std::to_string(idx));
+    }
+    c.send(ToClient{me_of(c)});
+}
+
+void answer_friends(Conn& c, const std::string& t, const nlohmann::json& j) {
+    if (t == "friends") {
+        c.send(ToClient{proto::Friends{{pal()}, {}, true}});
+    } else if (t == "friend_recent") {
+        c.send(ToClient{proto::FriendRecent{{pal()}}});
+    } else if (t == "friend_find") {
+        const std::string code = j.value("code", "");
+        std::optional<proto::Friend> who;
+        if (code == pal().code) who = pal();
+        c.send(ToClient{proto::FriendFound{code, who}});
+    } else if (t == "friend_ask") {
+        const bool known = j.value("code", "") == pal().code;
+        c.send(ToClient{known ? proto::FriendSaid{"friend_already", pal().nick}
+                              : proto::FriendSaid{"friend_no_code", ""}});
+    } else if (t == "friend_call") {
+        // The friend accepts at once.
+        c.send(ToClient{proto::FriendReady{j.value<std::int64_t>("id", 0), pal().nick}});
+    } else if (t == "friend_go" && j.value("yes", false)) {
+        c.send(ToClient{proto::FriendCallEnd{0, "friend_failed"}});
+    }
+}
+
+void answer_cups(Conn& c, const std::string& t, const nlohmann::json& j) {
+    if (t == "halls") {
+        c.send(ToClient{proto::Halls{3}});
+    } else if (t == "cup") {
+        c.send(ToClient{cup_view()});
+    } else if (t == "watch") {
+        proto::Look l;
+        l.m = j.value<std::uint8_t>("m", 0);
+        l.names = {"Seat2", "Seat3"};
+        l.game = short_game(false);
+        l.turn_ms = 60000;
+        l.table = 31;
+        l.flags = {"fr", "fr"};
+        c.send(ToClient{l});
+    }
+}
+
+void answer_tapes(Conn& c, const std::string& t, const nlohmann::json& j) {
+    const pool_core::tape::Tape tape = pool_client::tapes::sample_tape(6);
+    if (t == "tapes") {
+        c.send(ToClient{proto::Tapes{{tape_row(tape)}}});
+    } else if (j.value<std::int64_t>("id", 0) == TAPE_ID) {
+        c.send(ToClient{proto::Tape{tape_row(tape), tape}});
+    } else {
+        c.send(ToClient{proto::Error{"tape_gone"}});
+    }
+}
+
+// The lobby kinds this server answers besides matches; false for the rest.
+bool answer_lobby(Conn& c, const std::string& text) {
+    const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    if (!j.is_object() || !j.contains("t") || !j["t"].is_string()) return false;
+    const std::string t = j["t"].get<std::string>();
+    std::lock_guard lock(LOBBY_MU);
+    try {
+        if (t == "buy" || t == "equip")
+            answer_shop(c, t, j);
+        else if (t.starts_with("friend"))
+            answer_friends(c, t, j);
+        else if (t == "halls" || t == "cup" || t == "watch" || t == "unwatch")
+            answer_cups(c, t, j);
+        else if (t == "tapes" || t == "tape")
+            answer_tapes(c, t, j);
+        else
+            return false;
+    } catch (const std::exception&) {
+        log("не понял: " + t);
+    }
+    return true;
+}
+
+proto::Me me_of(const Conn& c) {
+    proto::Me me;
+    me.nick = "Tester";
+    me.coins = c.coins;
+    me.flag = "kz";
+    me.rating = 1583;
+    me.rated = 12;
+    me.code = "TESTER";
+    me.owned = c.owned;
+    me.gear = c.gear;
+    return me;
+}
+
+// "rewards": the account's rewards as they stand.
+void on_rewards(Conn& c) {
+    c.send(ToClient{proto::Rewards{c.rewards, 0}});
+}
+
+// "claim": pays what can be taken now and marks it taken; anything else is refused.
+void on_claim(Conn& c, const pool_core::rewards::Claim& what) {
+    namespace rw = pool_core::rewards;
+    const std::optional<std::int64_t> pay = c.rewards.reward(what);
+    if (!pay) {
+        c.send(ToClient{proto::Error{"bad_claim"}});
+        return;
+    }
+    if (std::holds_alternative<rw::Claim::Bonus>(what.what)) {
+        c.rewards.ready = false;
+    } else if (const auto* q = std::get_if<rw::Claim::Quest>(&what.what)) {
+        c.rewards.quests_taken |= static_cast<std::uint8_t>(1u << q->index);
+        ++c.rewards.stand.quests;
+    } else if (const auto* a = std::get_if<rw::Claim::Ach>(&what.what)) {
+        c.rewards.achs_taken |= 1u << a->index;
+    } else {
+        ++c.rewards.sky_paid;
+    }
+    c.coins += *pay;
+    log("награда выдана: " + std::to_string(*pay) + ", монет " + std::to_string(c.coins));
+    c.send(ToClient{proto::Rewards{c.rewards, *pay}});
+    c.send(ToClient{me_of(c)});
+}
+
+// "board": a few rows for any scope; a country's rows carry its flag.
+void on_board(Conn& c, const proto::Scope& scope) {
+    proto::Board b;
+    b.scope = scope;
+    std::string flag = "de";
+    if (const auto* k = std::get_if<proto::Scope::Country>(&scope.v)) flag = k->code;
+    const char* names[] = {"Marco", "Tester", "Lena", "Karim_07", "Wei"};
+    for (int i = 0; i < 5; ++i)
+        b.top.push_back(proto::Leader{names[i], 1700 - 20 * i, 90 - 5 * i, 40 + i, flag});
+    b.place = 2;
+    b.total = 4812;
+    log("таблица " + proto::write(scope));
+    c.send(ToClient{b});
+}
+
 void serve(tcp::socket sock) {
-    Conn c{websocket::stream<tcp::socket>(std::move(sock)), {}, false};
+    Conn c{websocket::stream<tcp::socket>(std::move(sock)), {}, false, first_rewards(), 1000};
     beast::error_code ec;
     c.ws.accept(ec);
     if (ec) return;
@@ -220,6 +472,7 @@ void serve(tcp::socket sock) {
         c.ws.read(buf, ec);
         if (ec) break;
         const std::string text = beast::buffers_to_string(buf.data());
+        if (answer_lobby(c, text)) continue;
         std::optional<ToServer> msg = read(text);
         if (!msg) {
             log("не понял: " + text.substr(0, 80));
@@ -230,10 +483,7 @@ void serve(tcp::socket sock) {
             if (h->token.empty()) {
                 c.send(ToClient{proto::Anon{false}});
             } else {
-                proto::Me me;
-                me.nick = "Tester";
-                me.coins = 1000;
-                c.send(ToClient{me});
+                c.send(ToClient{me_of(c)});
             }
         } else if (auto* q = std::get_if<ToServer::Quick>(&msg->kind)) {
             if (!SW.refuse.empty()) {
@@ -261,6 +511,12 @@ void serve(tcp::socket sock) {
             MATCHES[c.code] = m;
             c.send(ToClient{s});
             log("партия " + c.code + " началась");
+        } else if (std::holds_alternative<ToServer::Rewards>(msg->kind)) {
+            on_rewards(c);
+        } else if (auto* cl = std::get_if<ToServer::Claim>(&msg->kind)) {
+            on_claim(c, cl->what);
+        } else if (auto* bd = std::get_if<ToServer::Board>(&msg->kind)) {
+            on_board(c, bd->scope);
         } else if (auto* r = std::get_if<ToServer::Resume>(&msg->kind)) {
             auto it = MATCHES.find(r->code);
             if (SW.never_resume) {

@@ -1,6 +1,7 @@
 #include "client/src/social/bracket.h"
 
 #include "client/src/app/lib.h"
+#include "client/tests/social/wire.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,133 @@ TEST_F(Watching, SeenPassesOnlyMatchMessages) {
     b->seen(1, proto::ToClient{proto::Anon{}}, 1);
     b->seen(0, proto::ToClient{proto::Placed{{-80, 0}}}, 1); // another match
     EXPECT_EQ(b->watched->game, before);
+}
+
+TEST(CupView, CountdownAndButtons) {
+    proto::CupView cup;
+    cup.left_ms = 125000;
+    EXPECT_EQ(bracket::left_ms(cup, 10, 12.5), 122500u);
+    EXPECT_EQ(bracket::left_ms(cup, 10, 9), 125000u); // a clock that went back
+    EXPECT_EQ(bracket::left_ms(cup, 10, 500), 0u);
+
+    struct Row {
+        proto::CupPhase phase;
+        bool signed_in;
+        std::int64_t coins;
+        std::uint8_t buttons;
+    };
+    const Row rows[] = {
+        {proto::CupPhase::Out, true, 500, 1},   {proto::CupPhase::Won, true, 499, 0},
+        {proto::CupPhase::Out, false, 9999, 0}, {proto::CupPhase::Gather, true, 500, 3},
+        {proto::CupPhase::Go, true, 500, 3},
+    };
+    for (const Row& r : rows) {
+        pool_test::Wire w;
+        if (r.signed_in) w.sign_in(r.coins);
+        w.c.screen = Screen::Bracket{std::make_unique<bracket::Bracket>()};
+        cup.phase = r.phase;
+        cup.fee = 500;
+        w.c.cup = cup;
+        const auto shown = bracket::shown(w.c, 0);
+        ASSERT_TRUE(std::holds_alternative<bracket::View>(shown));
+        EXPECT_EQ(std::get<bracket::View>(shown).buttons, r.buttons) << int(r.phase);
+    }
+}
+
+struct Cups : ::testing::Test {
+    pool_test::Wire w;
+    bracket::Bracket* b = nullptr;
+    void open(double now) {
+        w.c.act(screens::Act::OpenBracket{}, now);
+        b = w.c.screen.get<Screen::Bracket>()->view.get();
+    }
+    static proto::CupView view(proto::CupPhase phase) {
+        proto::CupView v;
+        v.table = 31;
+        v.fee = 500;
+        v.phase = phase;
+        v.matches.resize(7);
+        v.matches[2].state = proto::CupState::Live;
+        v.matches[2].watch = true;
+        return v;
+    }
+};
+
+TEST_F(Cups, LinkLossClosesTheBracketButNotAWatchedMatch) {
+    open(0);
+    w.hear(view(proto::CupPhase::Wait), 0.1);
+    w.c.act(screens::Act::Watch{2}, 1);
+    EXPECT_EQ(w.sent(), (std::vector<std::string>{"watch"}));
+    proto::Look l;
+    l.m = 2;
+    l.names = {"Ann", "Bob"};
+    l.game = pool_core::rules::Game::start(pool_core::rules::Mode::Eight, 1, 0, {});
+    l.table = 31;
+    w.hear(l, 1.5);
+    ASSERT_TRUE(b->watched);
+    w.c.on_down("gone", 2);
+    EXPECT_FALSE(w.c.cup);
+    EXPECT_TRUE(std::holds_alternative<bracket::WatchedTable>(bracket::shown(w.c, 2)));
+    w.c.act(screens::Act::Unwatch{}, 3);
+    EXPECT_TRUE(std::holds_alternative<bracket::Closes>(bracket::shown(w.c, 3)));
+}
+
+TEST_F(Cups, BoutStartsOnlyForAViewNewerThanTheScreen) {
+    w.sign_in();
+    w.c.run = CupRun{500, 31, 1, 1};
+    w.hear(view(proto::CupPhase::Go), 0); // before the bracket opened
+    open(1);
+    w.sent();
+    bracket::auto_step(w.c, 1);
+    bracket::auto_step(w.c, 5);
+    EXPECT_TRUE(w.c.screen.is<Screen::Bracket>());
+
+    w.hear(view(proto::CupPhase::Go), 6);
+    bracket::auto_step(w.c, 6);
+    bracket::auto_step(w.c, 7.19);
+    EXPECT_TRUE(w.c.screen.is<Screen::Bracket>());
+    bracket::auto_step(w.c, 7.2);
+    EXPECT_EQ(w.sent(), (std::vector<std::string>{"quick"}));
+    EXPECT_TRUE(w.c.screen.is<Screen::Wait>());
+    EXPECT_TRUE(w.c.cup); // kept: the search is at the run's own table
+}
+
+TEST_F(Cups, PollsOnTheBracketAndWhileQueuedAtACup) {
+    open(0);
+    bracket::poll(w.c, 0);
+    bracket::poll(w.c, 1.49);
+    EXPECT_EQ(w.sent(), (std::vector<std::string>{"cup"}));
+    w.hear(view(proto::CupPhase::Out), 1.4);
+    bracket::poll(w.c, 3); // out of the cup: no more polls
+    EXPECT_EQ(w.sent(), (std::vector<std::string>{}));
+
+    w.c.screen = Screen::Wait{Screen::Wait::Queued, {}, 65};
+    bracket::poll(w.c, 10);
+    EXPECT_EQ(w.sent(), (std::vector<std::string>{}));
+    w.c.screen = Screen::Wait{Screen::Wait::Queued, {}, 31};
+    bracket::poll(w.c, 10);
+    EXPECT_EQ(w.sent(), (std::vector<std::string>{"cup"}));
+
+    // The wait screen shows the bracket while the search is for the cup's table.
+    w.c.search_table = 31;
+    const auto v = bracket::on_wait(w.c, 11.4);
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->buttons, 2);
+    EXPECT_FALSE(v->taps);
+    w.c.search_table = 32;
+    EXPECT_FALSE(bracket::on_wait(w.c, 11.4));
+}
+
+TEST_F(Cups, AutowatchAsksForTheFirstWatchableMatch) {
+    w.c.cli.autowatch = true;
+    open(0);
+    w.hear(view(proto::CupPhase::Wait), 0.1);
+    w.sent();
+    bracket::auto_step(w.c, 1);
+    EXPECT_EQ(w.sent(), (std::vector<std::string>{"watch"}));
+    EXPECT_EQ(w.c.autowatch_next, 21);
+    ASSERT_TRUE(b->asked);
+    EXPECT_EQ(*b->asked, 2);
 }
 
 } // namespace

@@ -131,5 +131,15 @@ TEST_F(Watch, SignOutDropsEverything) {
     EXPECT_FALSE(c.toast);
 }
 
+TEST_F(Watch, LinkLossForgetsThePurchase) {
+    c.equip_due = Client::EquipDue{11, 0, 1};
+    c.on_down("gone", 10.5);
+    EXPECT_FALSE(c.purchase);
+    EXPECT_FALSE(c.equip_due);
+    own(); // an answer after the loss shows nothing
+    ss::watch(c, 10.6);
+    EXPECT_FALSE(c.toast);
+}
+
 } // namespace
 } // namespace pool_client

@@ -1,0 +1,21 @@
+#pragma once
+// The profile editor: nickname, country flag, photo, friend ID, sign-out and
+// deletion. Its state is `ProfileEdit` (screens.h).
+#include "client/src/app/act.h"
+#include "client/src/kit/parts.h"
+#include "client/src/kit/ui.h"
+#include "client/src/lobby/screens.h"
+
+#include <string_view>
+
+namespace pool_client::screens {
+
+inline constexpr std::size_t NICK_MAX = 16;
+inline constexpr std::size_t SEARCH_MAX = 24;
+
+// `typed` is the text typed since the last frame; `site_root` starts the invite link.
+void profile_screen(Act& out, const ui::Font& font, const Layout& layout, ProfileEdit& e,
+                    float wheel, double now, const ui::Input& in, std::u32string_view typed,
+                    std::string_view site_root);
+
+} // namespace pool_client::screens

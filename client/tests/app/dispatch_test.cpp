@@ -1,0 +1,297 @@
+// The controller's drawing step without a window: the lobby screens it
+// dispatches, the result card's record and effects, and the top layer's
+// timings on a clock the test moves.
+#include "client/src/app/lib.h"
+#include "client/src/kit/sound.h"
+#include "client/tests/app/home.h"
+#include "client/tests/kit/kit_fixture.h"
+#include "platform/src/window.h"
+
+#include <memory>
+#include <string>
+
+namespace pool_client {
+namespace {
+
+namespace input = pool_platform::input;
+namespace proto = pool_core::proto;
+using screens::Act;
+
+class Dispatch : public kit_test::Kit {
+protected:
+    pool_test::Home home;
+    std::unique_ptr<Client> c = std::make_unique<Client>();
+
+    void SetUp() override {
+        Kit::SetUp();
+        c->cli.server = "ws://127.0.0.1:1/ws";
+        c->path.off = true;
+        c->main_font = font();
+        c->host.size = [] { return std::pair<float, float>{852, 393}; };
+        c->host.wall = [] { return 1.7e9; };
+        (void)sound::take_events();
+    }
+    void TearDown() override {
+        input::set_state({});
+        Kit::TearDown();
+    }
+
+    void sign_in(std::int64_t coins) {
+        Profile p;
+        p.nick = "Lena";
+        p.flag = "de";
+        p.coins = coins;
+        p.rating = 1600;
+        c->acct.state = p;
+    }
+    play::Play& decided(std::uint8_t table, std::int64_t stake, bool won) {
+        auto p = std::make_unique<play::Play>(
+            play::Play::create(0, {"Lena", "Marco"}, pool_core::rules::Game{}, 0.0, 60000));
+        p->table = table;
+        p->stake = stake;
+        p->game.winner = won ? 0 : 1;
+        play::Play& ref = *p;
+        c->screen = Screen::Play{std::move(p)};
+        return ref;
+    }
+    // One frame's pointer and keys; edges last this frame only.
+    static void pointer(float x, float y, bool down, bool released,
+                        std::optional<input::Key> key = std::nullopt) {
+        input::State s;
+        s.mouse = {x, y};
+        if (down) s.down.set(0), s.pressed.set(0);
+        if (released) s.released.set(0);
+        if (key) s.keys_pressed.set(static_cast<std::size_t>(*key));
+        input::set_state(s);
+    }
+    // The middle of the first text run containing `t` in what was drawn.
+    std::optional<std::pair<float, float>> where(std::string_view t) {
+        for (const auto& r : take())
+            if (r.shape == pool_platform::draw::Shape::Text && r.text.find(t) != std::string::npos)
+                return std::pair{r.args[0] + r.args[3] / 2, r.args[1] - 0.3f * r.args[2]};
+        return std::nullopt;
+    }
+};
+
+TEST_F(Dispatch, EscapeLeavesTheLeaderboardButNotTheErrorScreenOrTheResult) {
+    c->screen = Screen::Leaders{};
+    pointer(-1, -1, false, false, input::Key::Escape);
+    EXPECT_TRUE(c->draw(1, 0).is<Act::Back>());
+    c->screen = Screen::Fail{"boom"};
+    EXPECT_TRUE(c->draw(1, 0).is<Act::None>());
+    decided(0, 0, false);
+    EXPECT_TRUE(c->draw(1, 0).is<Act::None>());
+}
+
+TEST_F(Dispatch, EveryLobbyScreenOfThisFamilyDrawsItself) {
+    sign_in(1500);
+    const Screen shown[] = {Screen::Duel{},    Screen::Code{},    Screen::Wait{},
+                            Screen::Fail{"x"}, Screen::Leaders{}, Screen::Rewards{}};
+    for (const Screen& s : shown) {
+        Screen copy;
+        if (s.is<Screen::Rewards>())
+            copy = Screen::Rewards{std::make_unique<hub::RewardsView>()};
+        else if (s.is<Screen::Fail>())
+            copy = Screen::Fail{"x"};
+        else if (s.is<Screen::Code>())
+            copy = Screen::Code{};
+        else if (s.is<Screen::Wait>())
+            copy = Screen::Wait{};
+        else if (s.is<Screen::Leaders>())
+            copy = Screen::Leaders{};
+        else
+            copy = Screen::Duel{};
+        c->screen = std::move(copy);
+        const DrawCtx d{font(), c->lobby_layout(), c->lobby_view(1), ui::Input{}, 1, 0};
+        EXPECT_TRUE(c->draw_lobby(d).has_value()) << s.index();
+    }
+    c->screen = Screen::Hub{};
+    const DrawCtx d{font(), c->lobby_layout(), c->lobby_view(1), ui::Input{}, 1, 0};
+    EXPECT_FALSE(c->draw_lobby(d).has_value());
+}
+
+TEST_F(Dispatch, CodePadJoinsWithFourDigits) {
+    c->screen = Screen::Code{};
+    input::State s;
+    s.typed = U"48a21";
+    s.keys_pressed.set(static_cast<std::size_t>(input::Key::Enter));
+    input::set_state(s);
+    const Act a = c->draw(1, 0);
+    ASSERT_TRUE(a.is<Act::Join>());
+    EXPECT_EQ(a.get<Act::Join>()->code, "4821");
+}
+
+TEST_F(Dispatch, ResultRecordFollowsTheVerdictAndTheTable) {
+    std::string sub;
+    bool bracket = false;
+    sign_in(1500);
+    {
+        // The opponent left without a winner: that line, a win, our own card.
+        play::Play& p = decided(5, 500, false);
+        p.game.winner.reset();
+        p.end = play::END_LEFT;
+        const auto r = result_record(*c, p, 10, sub, bracket);
+        EXPECT_EQ(r.title, text::end(0));
+        EXPECT_TRUE(r.won);
+        ASSERT_TRUE(r.winner);
+        EXPECT_EQ(r.winner->name, "Lena");
+    }
+    {
+        // Coins not counted yet: the main button waits; then it is usable.
+        play::Play& p = decided(5, 500, true);
+        auto r = result_record(*c, p, 10, sub, bracket);
+        EXPECT_TRUE(r.awaiting_coins);
+        EXPECT_EQ(r.main_state, 0);
+        EXPECT_FALSE(r.rematch_usable);
+        c->settled = Settlement{1, 12, 500, 2000, 1612, false};
+        r = result_record(*c, p, 10, sub, bracket);
+        EXPECT_EQ(r.main_state, 1);
+        EXPECT_TRUE(r.rematch_usable);
+        EXPECT_EQ(screens::result_view(r).counting, false);
+    }
+    {
+        // Lost with too few coins for the table: the dearest table still covered.
+        sign_in(120);
+        play::Play& p = decided(5, 500, false);
+        c->settled = Settlement{1, -12, -500, 120, 1588, false};
+        const auto r = result_record(*c, p, 10, sub, bracket);
+        EXPECT_EQ(r.main_state, 0);
+        EXPECT_EQ(r.rematch_kind, 1);
+        EXPECT_LT(r.rematch_table, 5);
+        EXPECT_LE(r.rematch_stake, 120);
+        sign_in(0);
+        const auto none = result_record(*c, p, 10, sub, bracket);
+        EXPECT_EQ(none.rematch_table, 5);
+        EXPECT_FALSE(none.rematch_usable);
+    }
+    {
+        // A private game keeps a usable rematch at stake 0, kids table included.
+        c->private_game = true;
+        play::Play& p = decided(66, 0, true);
+        const auto r = result_record(*c, p, 10, sub, bracket);
+        EXPECT_EQ(r.rematch_kind, 1);
+        EXPECT_TRUE(r.rematch_usable);
+        EXPECT_EQ(r.rematch_stake, 0);
+        EXPECT_EQ(r.main_state, 2);
+        // A seat lost on rejoin offers none.
+        p.game.winner.reset();
+        p.end = play::END_LOST;
+        EXPECT_EQ(result_record(*c, p, 10, sub, bracket).rematch_kind, 0);
+        c->private_game = false;
+    }
+}
+
+TEST_F(Dispatch, CupBoutWonOffersTheNextBoutAndOpensTheBracketAfterThreeSeconds) {
+    sign_in(5000);
+    c->run = CupRun{300, 33, 1, 1};
+    c->cup = proto::CupView{};
+    c->cup->table = 33;
+    decided(33, 0, true);
+    std::string sub;
+    bool bracket = false;
+    const auto r = result_record(*c, *c->match(), 10, sub, bracket);
+    EXPECT_TRUE(bracket);
+    EXPECT_EQ(r.label, text::run_next());
+    EXPECT_EQ(r.main_state, 1);
+    EXPECT_EQ(screens::result_view(r).cup, 2); // Next bout, and Bracket beside it
+    pointer(-1, -1, false, false);
+    EXPECT_TRUE(c->draw_table(10, 0).is<Act::None>());
+    EXPECT_TRUE(c->draw_table(12.9, 0).is<Act::None>());
+    EXPECT_TRUE(c->draw_table(13.1, 0).is<Act::OpenBracket>());
+}
+
+TEST_F(Dispatch, SettlementEffectsHappenOnce) {
+    sign_in(1500);
+    decided(5, 500, true);
+    c->settled = Settlement{1, 12, 500, 2000, 1612, false};
+    pointer(-1, -1, false, false);
+    for (double t : {10.0, 10.1, 10.2}) c->draw_table(t, 0);
+    EXPECT_EQ(c->flights.size(), 1u);
+    EXPECT_EQ(c->flights[0].count, 12u);
+    EXPECT_DOUBLE_EQ(c->flights[0].start, 10.5);
+    EXPECT_TRUE(c->settled->consumed);
+    EXPECT_DOUBLE_EQ(c->coin_counter.tween.to, 2000);
+    EXPECT_DOUBLE_EQ(c->coin_counter.tween.start, 10.6);
+    int payouts = 0;
+    for (const auto& e : sound::take_events()) {
+        if (e.first != sound::Sfx::Payout) continue;
+        ++payouts;
+        EXPECT_DOUBLE_EQ(e.second, 0.5);
+    }
+    EXPECT_EQ(payouts, 1);
+}
+
+TEST_F(Dispatch, ToastLeavesAfterItsLife) {
+    c->say("Saved", true, 5);
+    pointer(-1, -1, false, false);
+    c->draw_top(5.1);
+    EXPECT_TRUE(where("Saved"));
+    c->draw_top(8.1);
+    EXPECT_TRUE(c->toast);
+    c->draw_top(8.3);
+    EXPECT_FALSE(c->toast);
+}
+
+TEST_F(Dispatch, AwardCardTakesClicksOnlyAfterItsEntrance) {
+    const std::uint8_t rings[] = {0, 3};
+    c->award.push(rings);
+    c->award.shown = 10.0;
+    pointer(426, 380, false, true);
+    EXPECT_TRUE(c->draw_top(10.5).is<Act::None>());
+    EXPECT_EQ(c->award.queue.size(), 2u); // too early for anything
+    c->draw_top(11.3);
+    EXPECT_EQ(c->award.queue.size(), 2u); // only Collect, not a click elsewhere
+    (void)sound::take_events();
+    c->draw_top(11.8);
+    ASSERT_EQ(c->award.queue.size(), 1u);
+    EXPECT_EQ(c->award.shown, 11.8); // the next ring at once, with its fanfare
+    bool fanfare = false;
+    for (const auto& e : sound::take_events()) fanfare = fanfare || e.first == sound::Sfx::Fanfare;
+    EXPECT_TRUE(fanfare);
+}
+
+TEST_F(Dispatch, ConfirmationDropsWhenItsRequestNoLongerApplies) {
+    c->screen = Screen::Wait{Screen::Wait::Returning, {}, 0};
+    c->confirm = std::pair{std::uint8_t{0}, Act{Act::CancelSearch{}}};
+    pointer(-1, -1, false, false);
+    EXPECT_TRUE(c->draw_top(1).is<Act::None>());
+    EXPECT_TRUE(c->confirm);
+    pointer(-1, -1, false, false, input::Key::Escape);
+    EXPECT_TRUE(c->draw_top(2).is<Act::None>());
+    EXPECT_FALSE(c->confirm);
+    // A pending "leave the tournament" goes once the run is over.
+    c->run = CupRun{300, 33, 1, 1};
+    c->screen = Screen::Bracket{};
+    c->confirm = std::pair{std::uint8_t{1}, Act{Act::Back{}}};
+    pointer(-1, -1, false, false);
+    c->draw_top(3);
+    EXPECT_TRUE(c->confirm);
+    c->run.phase = 2;
+    c->draw_top(4);
+    EXPECT_FALSE(c->confirm);
+}
+
+TEST_F(Dispatch, CallCardAnswersAndCountsDown) {
+    c->friends.incoming = friends::Call{0, "Marco", 7, 100.0, 0, false, 3};
+    pointer(-1, -1, false, false);
+    c->draw_top(129.2);
+    EXPECT_TRUE(where("Marco"));
+    c->draw_top(129.2);
+    const auto accept = where("Accept");
+    ASSERT_TRUE(accept);
+    pointer(accept->first, accept->second, false, true);
+    const Act a = c->draw_top(129.3);
+    ASSERT_TRUE(a.is<Act::CallAnswer>());
+    EXPECT_TRUE(a.get<Act::CallAnswer>()->yes);
+    // An award card showing hides the call until it is gone.
+    const std::uint8_t ring[] = {1};
+    c->award.push(ring);
+    c->award.shown = 129.0;
+    pointer(-1, -1, false, false);
+    take();
+    c->draw_top(129.4);
+    EXPECT_FALSE(where("Marco"));
+}
+
+} // namespace
+} // namespace pool_client

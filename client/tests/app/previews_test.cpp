@@ -1,0 +1,166 @@
+// Start-up previews without a window: which screen each option opens, the
+// snapshot it schedules, and that nothing reaches the data folder.
+#include "client/src/app/lib.h"
+#include "client/src/app/previews.h"
+#include "client/tests/app/home.h"
+#include "core/src/ladder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using pool_client::Cli;
+using pool_client::Client;
+using pool_client::Screen;
+
+struct Preview {
+    pool_test::Home home;
+    std::unique_ptr<Client> c;
+
+    explicit Preview(void (*set)(Cli&)) {
+        Cli cli;
+        cli.server = "ws://127.0.0.1:1/ws";
+        cli.name = "Aliya";
+        cli.mute = true;
+        cli.snap_dir = (home.dir / "snaps").string();
+        set(cli);
+        pool_client::Host host;
+        host.wall = [] { return 1.7e9; };
+        c = pool_client::start(std::move(cli), std::move(host), 10.0);
+    }
+    std::vector<std::string> labels() const {
+        std::vector<std::string> out;
+        for (const auto& [due, label] : c->snaps.pending) out.push_back(label);
+        return out;
+    }
+    bool has_label(const std::string& l) const {
+        const auto v = labels();
+        return std::find(v.begin(), v.end(), l) != v.end();
+    }
+    // Files in the data folder other than the snapshot folder.
+    std::vector<std::string> written() const {
+        std::vector<std::string> out;
+        for (const auto& e : std::filesystem::directory_iterator(home.dir))
+            if (e.path().filename() != "snaps") out.push_back(e.path().filename().string());
+        return out;
+    }
+};
+
+TEST(Previews, HallWinsOverShop) {
+    Preview r([](Cli& o) {
+        o.hall_screen = "kids";
+        o.shop_screen = "2:1";
+    });
+    ASSERT_TRUE(r.c->screen.is<Screen::Hall>());
+    EXPECT_EQ(r.c->screen.get<Screen::Hall>()->view->kind, 1);
+    EXPECT_TRUE(r.has_label("hall-kids"));
+    for (const std::string& l : r.labels()) EXPECT_FALSE(l.starts_with("shop-")) << l;
+    ASSERT_TRUE(r.c->acct.signed_in());
+    EXPECT_EQ(r.c->acct.profile()->coins, 1250);
+    EXPECT_EQ(r.c->acct.profile()->code, "K7Q2MX");
+}
+
+TEST(Previews, ShopCategoryIsClamped) {
+    Preview r([](Cli& o) { o.shop_screen = "9:3"; });
+    ASSERT_TRUE(r.c->screen.is<Screen::Shop>());
+    EXPECT_EQ(r.c->screen.get<Screen::Shop>()->category, 5);
+    EXPECT_TRUE(r.has_label("shop-5-3"));
+    EXPECT_EQ(pool_client::previews::shop_choice("x"),
+              (std::pair<std::uint8_t, std::uint8_t>{0, 0}));
+    EXPECT_EQ(pool_client::previews::shop_choice("3"),
+              (std::pair<std::uint8_t, std::uint8_t>{3, 0}));
+    EXPECT_EQ(pool_client::previews::shop_choice("1:y"),
+              (std::pair<std::uint8_t, std::uint8_t>{1, 0}));
+}
+
+TEST(Previews, SkyWinsAndCoins) {
+    {
+        Preview r([](Cli& o) {
+            o.sample_coins = 777;
+            o.sample_sky = 7;
+        });
+        ASSERT_TRUE(r.c->board);
+        EXPECT_TRUE(r.c->board->sky_ready());
+        EXPECT_TRUE(r.c->screen.is<Screen::Hub>());
+        EXPECT_EQ(r.c->acct.profile()->coins, 777);
+        EXPECT_TRUE(r.has_label("sky-7"));
+    }
+    {
+        Preview r([](Cli& o) {
+            o.sample_coins = 5;
+            o.sample_sky = 8;
+        });
+        ASSERT_TRUE(r.c->board);
+        EXPECT_FALSE(r.c->board->sky_ready());
+    }
+}
+
+TEST(Previews, PracticeFromThePlayOptionHasNoPlaySnapshot) {
+    Preview r([](Cli& o) { o.play_screen = "practice"; });
+    EXPECT_TRUE(r.c->screen.is<Screen::Practice>());
+    for (const std::string& l : r.labels()) EXPECT_FALSE(l.starts_with("play-")) << l;
+}
+
+TEST(Previews, FriendsMenuStaysOnTheHub) {
+    Preview r([](Cli& o) { o.sample_friends = "menu"; });
+    EXPECT_TRUE(r.c->screen.is<Screen::Hub>());
+    EXPECT_TRUE(r.has_label("friends-menu"));
+}
+
+TEST(Previews, IntroPotIsTheTablesStake) {
+    {
+        Preview r([](Cli& o) { o.intro_screen = 5; });
+        ASSERT_TRUE(r.c->intro);
+        const std::int64_t stake = pool_core::ladder::stake_of(5).value_or(-1);
+        EXPECT_EQ(r.c->intro->stake, stake);
+        EXPECT_EQ(r.c->intro->prize, 2 * stake);
+        EXPECT_TRUE(r.c->screen.is<Screen::Play>());
+        EXPECT_TRUE(r.has_label("intro-5"));
+    }
+    {
+        Preview r([](Cli& o) { o.intro_screen = 65; });
+        ASSERT_TRUE(r.c->intro);
+        EXPECT_EQ(r.c->intro->stake, 0);
+        EXPECT_EQ(r.c->intro->prize, 0);
+    }
+}
+
+TEST(Previews, AwardPiecesThatDoNotReadAreSkipped) {
+    Preview r([](Cli& o) { o.sample_award = "3, x ,25"; });
+    EXPECT_EQ(std::vector<std::uint8_t>(r.c->award.queue.begin(), r.c->award.queue.end()),
+              std::vector<std::uint8_t>{3});
+    EXPECT_TRUE(r.has_label("award"));
+}
+
+TEST(Previews, DeletionScenes) {
+    Preview r([](Cli& o) { o.delete_screen = "deleted"; });
+    ASSERT_TRUE(r.c->screen.is<Screen::Deleted>());
+    EXPECT_EQ(r.c->screen.get<Screen::Deleted>()->at, 1700000000 + 2592000);
+    Preview s([](Cli& o) { o.delete_screen = "deleting"; });
+    EXPECT_TRUE(s.c->screen.is<Screen::Hub>());
+    EXPECT_EQ(s.c->acct.profile()->deleting, 1700000000 + 2592000);
+}
+
+// Whatever the previews do, the data folder stays as it was and no link opens;
+// labels from outside text become bare file names inside the snapshot folder.
+TEST(Previews, WriteNothingAndStayOffline) {
+    Preview r([](Cli& o) {
+        o.pin_screen = "../../etc/passwd x";
+        o.party_screen = "result";
+        o.sample_coins = 10;
+    });
+    r.c->store_settings();
+    r.c->frame(10.1, 0.1);
+    EXPECT_FALSE(r.c->link);
+    EXPECT_EQ(r.written(), std::vector<std::string>{});
+    EXPECT_TRUE(r.has_label("pin-../../etc/passwd x"));
+    EXPECT_EQ(pool_client::Snaps::file_name(1, "pin-../../etc/passwd x"),
+              "01-pin-______etc_passwd_x.png");
+}
+
+} // namespace

@@ -1,0 +1,131 @@
+// The leaderboard's own row, counts, scroll limits and scope tabs; the rewards
+// screen's orders and day counts; the top layer's toast life.
+#include "client/src/lobby/board.h"
+#include "client/src/lobby/hub.h"
+#include "client/src/lobby/top.h"
+#include "client/tests/kit/kit_fixture.h"
+
+namespace pool_client::screens {
+namespace {
+
+using pool_core::proto::Leader;
+using pool_core::proto::Scope;
+
+pool_core::proto::Board rows(std::initializer_list<const char*> nicks) {
+    pool_core::proto::Board b;
+    for (const char* n : nicks) b.top.push_back(Leader{n, 1500, 1, 1, "de"});
+    return b;
+}
+
+TEST(BoardOwnRow, PlaceZeroMarksNothingAndTheNickDecides) {
+    pool_core::proto::Board b = rows({"Ana", "Lena", "Marco"});
+    EXPECT_EQ(own_row(b, "Lena"), std::nullopt); // no place at all
+    b.place = 0;
+    EXPECT_EQ(own_row(b, "Ana"), std::nullopt); // would index row −1
+    b.place = 2;
+    EXPECT_EQ(own_row(b, "Lena"), 1u);
+    b.place = 3; // the place's row is someone else: the first row with the nick
+    EXPECT_EQ(own_row(b, "Lena"), 1u);
+    b.place = 40; // beyond the rows
+    EXPECT_EQ(own_row(b, "Marco"), 2u);
+    EXPECT_EQ(own_row(b, "Nobody"), std::nullopt);
+}
+
+TEST(BoardTexts, TotalsAndPlacesCapped) {
+    text::LANG.store(1);
+    EXPECT_EQ(players_text(0), "");
+    EXPECT_EQ(players_text(99999), "Players: 99\u202F999");
+    EXPECT_EQ(players_text(100000), "Players: 100\u202F000+");
+    EXPECT_EQ(players_text(2'000'000), "Players: 100\u202F000+");
+    EXPECT_EQ(place_text(10000), "10000");
+    EXPECT_EQ(place_text(10001), "10\u202F000+");
+}
+
+TEST(BoardScroll, StaysWithinTheRows) {
+    const float u = 10, pitch = 1.15f * u, view = 10 * u;
+    EXPECT_FLOAT_EQ(clamp_scroll(1e6f, 30, pitch, view), 24.5f * u);
+    EXPECT_FLOAT_EQ(clamp_scroll(-5, 30, pitch, view), 0);
+    EXPECT_FLOAT_EQ(clamp_scroll(50, 5, pitch, view), 0);
+}
+
+TEST(BoardScope, ResetAndUsable) {
+    Leaders s;
+    s.board = rows({"Ana"});
+    s.refused = true;
+    s.scroll = 40;
+    s.asked = 12;
+    reset(s, Scope{Scope::League{3}});
+    EXPECT_FALSE(s.board);
+    EXPECT_FALSE(s.refused);
+    EXPECT_EQ(s.scroll, 0);
+    EXPECT_EQ(s.asked, -std::numeric_limits<double>::infinity());
+    EXPECT_TRUE(usable(s.scope));
+    EXPECT_FALSE(usable(Scope{Scope::Country{""}}));
+    EXPECT_TRUE(usable(Scope{Scope::Country{"kz"}}));
+}
+
+class BoardScreen : public kit_test::Kit {};
+
+TEST_F(BoardScreen, LeagueTabStartsAtTheAccountsLeagueAndArrowsStopAtTheEnds) {
+    const Layout layout{852, 393, 19.65f};
+    Leaders s;
+    const BoardWho who{"Lena", "de", 1720, 10, 5, 12};
+    // The League segment sits at the right third of the tab bar.
+    const float tw =
+        std::min(15 * layout.u, std::min(22 * layout.u, layout.w - layout.u) - layout.u);
+    const float y = 2.1f * layout.u + 0.3f * layout.u + 0.42f * layout.u;
+    const float x = (layout.w - tw) / 2 + tw * 5 / 6;
+    board_body(font(), layout, s, who, 0, 1, 2.1f * layout.u, at(x, y, true));
+    board_body(font(), layout, s, who, 0, 1, 2.1f * layout.u, at(x, y, false, true));
+    const auto* lg = std::get_if<Scope::League>(&s.scope.v);
+    ASSERT_TRUE(lg);
+    EXPECT_EQ(lg->index, 3);
+    // Signed out, a country scope has no code: the hint, never a request.
+    Leaders c;
+    reset(c, Scope{Scope::Country{""}});
+    take();
+    board_body(font(), layout, c, std::nullopt, 0, 1, 2.1f * layout.u, nowhere());
+    bool hint = false;
+    for (const auto& r : texts())
+        hint = hint || r.text.find("Sign in to get on") != std::string::npos;
+    EXPECT_TRUE(hint);
+}
+
+TEST(RewardsOrder, ReadyFirstTakenLast) {
+    pool_core::rewards::Board b;
+    b.stand.wins = 12;     // 0, 1 (games) and 2 reached
+    b.stand.rating = 1650; // 5 reached
+    b.achs_taken = 1u;     // 0 taken
+    const auto order = hub::ach_order(b);
+    EXPECT_EQ(order[0], 1);
+    EXPECT_EQ(order[1], 2);
+    EXPECT_EQ(order[2], 5);
+    EXPECT_EQ(order[3], 3);
+    EXPECT_EQ(order[11], 0);
+}
+
+TEST(RewardsDays, AWeekJustCompletedShowsSevenDone) {
+    pool_core::rewards::Board b;
+    b.ready = true;
+    EXPECT_EQ(hub::days_done(b), 0u);
+    b.streak = 7;
+    b.ready = false;
+    EXPECT_EQ(hub::days_done(b), 7u);
+    b.ready = true;
+    EXPECT_EQ(hub::days_done(b), 0u);
+    b.streak = 9;
+    EXPECT_EQ(hub::days_done(b), 2u);
+}
+
+TEST(ToastLife, ClampedBetweenThreeAndEightSeconds) {
+    EXPECT_DOUBLE_EQ(toast_life(std::string(20, 'a')), 3.2);
+    EXPECT_DOUBLE_EQ(toast_life(std::string(200, 'a')), 8.0);
+    EXPECT_DOUBLE_EQ(toast_life(std::string(80, 'a')), 5.0);
+    // Characters, not bytes: 80 Cyrillic letters are 160 bytes.
+    std::string ru;
+    for (int i = 0; i < 80; ++i) ru += "ж";
+    EXPECT_DOUBLE_EQ(toast_life(ru), 5.0);
+}
+
+} // namespace
+} // namespace pool_client::screens

@@ -1,0 +1,316 @@
+// The practice table: undo, balls moved by hand through the table input, the
+// layouts modal, the aim panel, and the tutorial played through the controller
+// with automatic input.
+#include "client/src/app/lib.h"
+#include "client/src/offline/practice.h"
+#include "client/src/offline/tutor.h"
+#include "client/src/table/play_input.h"
+#include "client/src/table/view.h"
+#include "client/tests/app/home.h"
+#include "client/tests/kit/kit_fixture.h"
+#include "core/src/table.h"
+#include "platform/src/window.h"
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+namespace {
+
+namespace input = pool_platform::input;
+namespace practice = pool_client::practice;
+namespace play = pool_client::play;
+namespace view = pool_client::view;
+using pool_client::screens::Act;
+using pool_core::geom::V2;
+
+constexpr float W = 1280, H = 720;
+
+void drop(void*, play::Play&, pool_core::proto::ToServer) {}
+
+struct PracticeTable : kit_test::Kit {
+    pool_test::Home home;
+    practice::Practice p = practice::Practice::create(0, {});
+    view::Layout l = view::Layout::build(W, H, {false, 4.21852725f, 15});
+    double now = 0;
+
+    void SetUp() override {
+        Kit::SetUp();
+        play::LOG = false;
+    }
+    void TearDown() override {
+        input::set_state({});
+        play::LOG = true;
+        Kit::TearDown();
+    }
+    // One frame of the table input with the pointer at `at`.
+    void input_frame(pool_platform::Vec2 at, bool press, bool down, bool release) {
+        input::State s;
+        s.mouse = at;
+        if (down) s.down.set(static_cast<std::size_t>(input::Button::Left));
+        if (press) s.pressed.set(static_cast<std::size_t>(input::Button::Left));
+        if (release) s.released.set(static_cast<std::size_t>(input::Button::Left));
+        input::set_state(s);
+        now += 1.0 / 60;
+        pool_client::play_input(p.play, l, nullptr, drop, now, 0);
+        input::set_state({});
+    }
+    void drag(V2 from, V2 to) {
+        const auto a = l.screen(from), b = l.screen(to);
+        input_frame(a, true, true, false);
+        input_frame(b, false, true, false);
+        input_frame(b, false, false, true);
+    }
+    void rest() {
+        while (p.play.replay) p.play.advance(0.25, now += 0.25);
+    }
+};
+
+TEST_F(PracticeTable, UndoRestoresFortyShotsExactly) {
+    std::vector<play::Undo> before;
+    std::mt19937_64 rng(3);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int shot = 0; shot < 41; ++shot) {
+        p.play.angle = 6.283185307179586 * unit(rng);
+        p.play.power = 0.2 + 0.6 * unit(rng);
+        p.play.spin = V2{unit(rng) - 0.5, unit(rng) - 0.5};
+        p.play.lift = 0.2 * unit(rng);
+        before.push_back(
+            {p.play.game.balls, p.play.angle, p.play.spin, p.play.lift, p.play.game.shots});
+        p.play.shoot(now); // the table input drops what this gives
+        ASSERT_TRUE(p.play.replay);
+        rest();
+        ASSERT_EQ(p.play.game.shots, std::uint32_t(shot + 1));
+    }
+    for (int k = 40; k >= 1; --k) {
+        p.undo();
+        ASSERT_FALSE(p.note) << k;
+        const play::Undo& u = before[std::size_t(k)];
+        EXPECT_EQ(p.play.game.balls, u.balls) << k;
+        EXPECT_EQ(p.play.angle, u.angle);
+        EXPECT_EQ(p.play.spin, u.spin);
+        EXPECT_EQ(p.play.lift, u.lift);
+        EXPECT_EQ(p.play.game.shots, u.shots);
+        EXPECT_EQ(p.play.power, 0.0);
+    }
+    p.undo();
+    ASSERT_TRUE(p.note);
+    EXPECT_EQ(p.note->first, "Nothing to undo");
+    EXPECT_FALSE(p.note->second);
+    // A rack empties the records.
+    p.note.reset();
+    p.play.power = 0.5;
+    p.play.shoot(now);
+    rest();
+    p.play.set_layout({});
+    p.undo();
+    EXPECT_TRUE(p.note);
+}
+
+TEST_F(PracticeTable, BallsMoveByHandThroughTheTableInput) {
+    std::vector<std::optional<V2>> slots(16);
+    slots[0] = V2{-63.5, 0};
+    slots[5] = V2{30, 20};
+    slots[6] = V2{60, -20};
+    p.play.set_layout(slots);
+    // Ball 5 dragged into the top bar goes to the tray; the cue ball stays.
+    drag({30, 20}, {30, 95});
+    EXPECT_FALSE(p.play.game.balls[5]);
+    drag({-63.5, 0}, {-63.5, 95});
+    EXPECT_EQ(p.play.game.balls[0], (V2{-63.5, 0}));
+    // The tray shows 1..15 less those on the table, left to right.
+    const auto t = practice::tray(l, p.play);
+    ASSERT_EQ(t.size(), 14u);
+    EXPECT_EQ(t[0].ball, 1u);
+    EXPECT_EQ(t[4].ball, 5u);
+    EXPECT_LT(t[0].x, t[1].x);
+    // Ball 5 picked from the tray and dropped on ball 6 lands 2R clear of it.
+    input_frame({t[4].x, t[4].y}, true, true, false);
+    EXPECT_EQ(p.play.gesture, play::Play::Move);
+    const auto on6 = l.screen(V2{60, -20});
+    input_frame(on6, false, true, false);
+    input_frame(on6, false, false, true);
+    ASSERT_TRUE(p.play.game.balls[5]);
+    const V2 b5 = *p.play.game.balls[5];
+    EXPECT_GE(std::hypot(b5.x - 60, b5.y + 20), 2 * 4.21852725 - 1e-9);
+    EXPECT_LT(std::hypot(b5.x - 60, b5.y + 20), 12.0);
+    EXPECT_FALSE(p.play.tray_drag);
+    // A tap on an object ball turns the cue at it.
+    const auto tap = l.screen(V2{60, -20});
+    input_frame(tap, true, true, false);
+    input_frame(tap, false, false, true);
+    EXPECT_NEAR(p.play.angle, std::atan2(-20.0, 60 + 63.5), 1e-6);
+}
+
+TEST_F(PracticeTable, LayoutsModalStoresLoadsAndDeletesInTwoTaps) {
+    p.list_open = true;
+    const float u = l.font;
+    const float pw = std::min(26 * u, W - 1.6f * u), ph = std::min(16 * u, H - u);
+    const float px = (W - pw) / 2, py = (H - ph) / 2;
+    const float wb = std::min(9.5f * u, 0.4f * pw);
+    const auto frame = [&](pool_client::ui::Input in, const input::State& keys = {}) {
+        input::set_state(keys);
+        in.time = now += 1.0 / 60;
+        const Act a = practice::overlay(font(), nullptr, l, p, false, 0, now, in);
+        take();
+        input::set_state({});
+        return a;
+    };
+    const auto button = [&](int k) {
+        return at(px + 0.6f * u + wb / 2, py + 2 * u + float(k) * 1.8f * u + 0.7f * u, false, true);
+    };
+    frame(button(3)); // Save this one
+    ASSERT_TRUE(p.edit);
+    EXPECT_EQ(p.edit->text, "Layout 1");
+    input::State enter;
+    enter.keys_pressed.set(static_cast<std::size_t>(input::Key::Enter));
+    frame(nowhere(), enter);
+    EXPECT_FALSE(p.edit);
+    EXPECT_FALSE(p.list_open);
+    ASSERT_EQ(p.layouts.size(), 1u);
+    EXPECT_EQ(p.note, (std::optional<std::pair<std::string, bool>>{{"Layout saved", true}}));
+    EXPECT_EQ(practice::load(), p.layouts);
+
+    // Clear, then load it back from its row.
+    const auto saved = p.play.game.balls;
+    p.list_open = true;
+    frame(button(2));
+    EXPECT_FALSE(p.play.game.balls[1]);
+    p.list_open = true;
+    const float lx = px + 0.6f * u + wb + 0.6f * u, ly = py + 2 * u;
+    const float row_y = ly + 0.1f * u + 0.05f * u + 0.8f * u;
+    frame(at(lx + 2 * u, row_y, true, false));
+    frame(at(lx + 2 * u, row_y, false, true));
+    EXPECT_FALSE(p.list_open);
+    EXPECT_EQ(p.play.game.balls, saved);
+
+    // Delete: the first tap arms, the second removes and writes "[]".
+    p.list_open = true;
+    const float lw = px + pw - 0.6f * u - lx;
+    const float wd = std::min(3.6f * u, 0.38f * (lw - 0.3f * u));
+    const float dx = lx + 0.15f * u + (lw - 0.3f * u) - wd - 0.1f * u + wd / 2;
+    frame(at(dx, row_y, true, false));
+    frame(at(dx, row_y, false, true));
+    EXPECT_EQ(p.delete_armed, std::optional<std::size_t>(0));
+    EXPECT_EQ(p.layouts.size(), 1u);
+    frame(at(dx, row_y, true, false));
+    frame(at(dx, row_y, false, true));
+    EXPECT_TRUE(p.layouts.empty());
+    EXPECT_EQ(home.get("layouts.json"), "[]");
+    // Escape closes the modal, then leaves.
+    input::State esc;
+    esc.keys_pressed.set(static_cast<std::size_t>(input::Key::Escape));
+    EXPECT_TRUE(frame(nowhere(), esc).is<Act::None>());
+    EXPECT_FALSE(p.list_open);
+    EXPECT_TRUE(frame(nowhere(), esc).is<Act::Back>());
+}
+
+TEST_F(PracticeTable, AimPanelSlidersWriteOnRelease) {
+    p.panel_open = true;
+    const float u = l.font;
+    const float pw = std::min(W - 2 * l.area_left, 36 * u);
+    const float x = (W - pw) / 2, y = 2.2f * u + 0.35f * u;
+    const float wr = std::min(0.2f * pw, 5.4f * u);
+    const float wk = (pw - 2 * 0.55f * u - wr - 2 * 0.7f * u) / 2;
+    const float sy = y + 1.2f * u + 0.65f * u, x1 = x + 0.55f * u;
+    const auto frame = [&](pool_client::ui::Input in) {
+        in.time = now += 1.0 / 60;
+        const Act a = practice::overlay(font(), nullptr, l, p, false, 0, now, in);
+        take();
+        return a;
+    };
+    const auto press = [](float px, float py) {
+        auto in = at(px, py, true);
+        in.pressed = true;
+        return in;
+    };
+    EXPECT_TRUE(p.on_aim_panel(l, press(x + 5, y + 5)));
+    Act a = frame(press(x1, sy)); // the far left of the fine-aim slider
+    ASSERT_TRUE(a.is<Act::SaveControls>());
+    EXPECT_FALSE(std::get<Act::SaveControls>(a.kind).store); // live while dragging
+    EXPECT_EQ(p.settings.fine_deg, 1.0);
+    a = frame(at(x1 - 50, sy, false, true));
+    ASSERT_TRUE(a.is<Act::SaveControls>());
+    EXPECT_TRUE(std::get<Act::SaveControls>(a.kind).store);
+    frame(press(x1 + wk / 2, sy)); // the middle snaps to 20
+    frame(at(x1 + wk / 2, sy, false, true));
+    EXPECT_EQ(p.settings.fine_deg, 20.0);
+    const float x2 = x1 + wk + 0.7f * u;
+    frame(press(x2, sy)); // the cue turn at its left end: instant
+    frame(at(x2, sy, false, true));
+    EXPECT_EQ(p.settings.swing, 0.0);
+}
+
+// The tutorial from start to finish through the controller's frames.
+struct TutorialRun : kit_test::Kit {};
+
+TEST_F(TutorialRun, RunsFromStartToFinishWithAutomaticInput) {
+    pool_test::Home home;
+    play::LOG = false;
+    for (const bool finish : {true, false}) {
+        auto c = std::make_unique<pool_client::Client>();
+        c->cli.server = "ws://127.0.0.1:1/ws";
+        c->host.size = [] { return std::pair<float, float>{W, H}; };
+        c->host.wall = [] { return 1.7e9; };
+        c->main_font.emplace(kit_test::fonts().main);
+        double now = 1;
+        c->act(Act::Tutorial{}, now);
+        auto* s = c->screen.get<pool_client::Screen::Practice>();
+        ASSERT_TRUE(s && s->view && s->view->tutor);
+        EXPECT_TRUE(c->lessons & (1u << 31));
+        EXPECT_EQ(home.get("lessons.json"), "2147483648");
+        practice::Practice& pr = *s->view;
+        const view::Layout l = view::Layout::build(W, H, {false, 4.21852725f, 15});
+        const auto frame = [&](pool_platform::Vec2 at, bool press, bool down, bool release) {
+            input::State st;
+            st.mouse = at;
+            if (down) st.down.set(static_cast<std::size_t>(input::Button::Left));
+            if (press) st.pressed.set(static_cast<std::size_t>(input::Button::Left));
+            if (release) st.released.set(static_cast<std::size_t>(input::Button::Left));
+            input::set_state(st);
+            c->frame(now += 1.0 / 60, 1.0 / 60);
+            kit_test::draw::take_recording();
+        };
+        const auto step = [&] { return pr.tutor ? int(pr.tutor->step) : -1; };
+        // A press on the card does not turn the cue.
+        const auto card = pool_client::tutor::card(l);
+        const double angle = pr.play.angle;
+        frame({card.x + 10, card.y + 10}, true, true, false);
+        frame(l.screen(V2{0, 50}), false, true, false);
+        frame(l.screen(V2{0, 50}), false, false, true);
+        EXPECT_EQ(pr.play.angle, angle);
+        EXPECT_EQ(step(), 0);
+        // Turn the cue: a press on empty cloth, released.
+        frame(l.screen(V2{0, 50}), true, true, false);
+        EXPECT_EQ(step(), 0); // still dragging
+        frame(l.screen(V2{0, 50}), false, false, true);
+        EXPECT_EQ(step(), 1);
+        // Pull the power bar down, then let go.
+        const auto& bar = l.power_bar;
+        const pool_platform::Vec2 top{bar.x + bar.w / 2, bar.y + 4};
+        frame(top, true, true, false);
+        frame({top.x, top.y + 0.5f * bar.h}, false, true, false);
+        EXPECT_EQ(step(), 2);
+        frame({top.x, top.y + 0.5f * bar.h}, false, false, true);
+        EXPECT_EQ(step(), 3);
+        for (int i = 0; i < 1200 && pr.play.replay; ++i) frame({0, 0}, false, false, false);
+        EXPECT_FALSE(pr.play.replay);
+        // The card's last step: Keep playing (over Menu).
+        const float u = l.font;
+        const float bw = std::min(5.2f * u, 0.3f * card.w);
+        const float bx = card.x + card.w - 0.5f * u - bw / 2;
+        const float by = card.y + card.h / 2 - 1.1f * u;
+        frame({bx, finish ? by + 0.5f * u : by + 1.7f * u}, true, true, false);
+        frame({bx, finish ? by + 0.5f * u : by + 1.7f * u}, false, false, true);
+        if (finish) {
+            EXPECT_TRUE(c->screen.is<pool_client::Screen::Practice>());
+            EXPECT_FALSE(pr.tutor);
+        } else {
+            EXPECT_TRUE(c->screen.is<pool_client::Screen::Hub>());
+        }
+    }
+    input::set_state({});
+    play::LOG = true;
+}
+
+} // namespace

@@ -1,0 +1,207 @@
+// The match HUD, the break draw and the intro card on the recording backend:
+// the texts each state shows, the potted list's pill (an empty list included),
+// the plate picks and the sparkle's rays.
+#include "client/src/table/hud.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "client/src/table/balls.h"
+#include "client/src/table/cue_art.h"
+#include "client/src/table/fx.h"
+#include "client/src/table/play.h"
+#include "client/src/table/rps.h"
+#include "client/tests/fixture.h"
+#include "client/tests/kit/kit_fixture.h"
+
+namespace {
+
+using pool_client::play::Play;
+namespace draw = pool_platform::draw;
+namespace ui = pool_client::ui;
+
+class Hud : public kit_test::Kit {
+protected:
+    pool_client::balls::BallArt art; // flat balls: no GL here
+    std::vector<std::string> texts() {
+        std::vector<std::string> out;
+        for (const auto& r : draw::take_recording())
+            if (r.shape == draw::Shape::Text) out.push_back(r.text);
+        return out;
+    }
+    static bool has(const std::vector<std::string>& t, std::string_view s) {
+        return std::any_of(t.begin(), t.end(),
+                           [&](const std::string& x) { return x.find(s) != std::string::npos; });
+    }
+    std::vector<std::string> hud_of(const Play& p) {
+        draw::take_recording();
+        const auto l = pool_client::view::Layout::build(852, 393, {true, 4.2f, 15});
+        pool_client::hud::panels(kit_test::fonts().main, art, l, p, 3.0);
+        return texts();
+    }
+};
+
+TEST_F(Hud, NamesStakesAndGroups) {
+    Play p = *pool_client::play::sample("spread", 12);
+    p.table = 65;
+    p.stake = 50;
+    auto t = hud_of(p);
+    EXPECT_TRUE(has(t, "Marina (you)"));
+    EXPECT_TRUE(has(t, "Shark_77"));
+    EXPECT_FALSE(has(t, "Shark_77 (you)"));
+    EXPECT_TRUE(has(t, "solids"));
+    EXPECT_TRUE(has(t, "stripes"));
+    EXPECT_TRUE(has(t, "Prize: 50"));
+    p.table = 40;
+    EXPECT_TRUE(has(hud_of(p), "Cup 150"));
+    p.table = 3;
+    EXPECT_TRUE(has(hud_of(p), "Pot 100"));
+    // A watching client shows both names bare and no middle section.
+    p.spectator = true;
+    t = hud_of(p);
+    EXPECT_TRUE(has(t, "Marina"));
+    EXPECT_FALSE(has(t, "(you)"));
+    EXPECT_FALSE(has(t, "Pot"));
+    // The practice table has only its strip.
+    p.practice = true;
+    EXPECT_TRUE(hud_of(p).empty());
+}
+
+TEST_F(Hud, CaptionPrefersReplayThenStatus) {
+    Play p = *pool_client::play::sample("rewatch", 3);
+    EXPECT_TRUE(has(hud_of(p), "REPLAY"));
+    Play q = *pool_client::play::sample("spread", 3);
+    q.status = "Hold on";
+    EXPECT_TRUE(has(hud_of(q), "Hold on"));
+    // A caption too long for one line is wrapped into several runs.
+    q.status = "A very long status line that cannot possibly fit into the middle section";
+    const auto t = hud_of(q);
+    EXPECT_FALSE(has(t, q.status));
+    EXPECT_TRUE(has(t, "A very"));
+}
+
+TEST_F(Hud, PottedListEmptyAndFull) {
+    // No balls: the pill holds the text alone and no radius is worked out.
+    const auto [w0, r0] = pool_client::hud::pill(50, 0, 19.65f, 2.0f);
+    EXPECT_FLOAT_EQ(w0, 1.2f * 19.65f + 50);
+    EXPECT_EQ(r0, 0.0f);
+    // Many balls on a small table: the radius stops at 0.2 F.
+    const auto [w1, r1] = pool_client::hud::pill(50, 15, 19.65f, 0.5f);
+    EXPECT_FLOAT_EQ(r1, 0.2f * 19.65f);
+    EXPECT_FLOAT_EQ(w1, 0.8f * 254 * 0.5f);
+    const auto [w2, r2] = pool_client::hud::pill(50, 2, 19.65f, 2.0f);
+    EXPECT_FLOAT_EQ(r2, 0.5f * 19.65f);
+    EXPECT_TRUE(std::isfinite(w2));
+
+    Play p = *pool_client::play::sample("spread", 3);
+    const auto l = pool_client::view::Layout::build(852, 393, {true, 4.2f, 15});
+    p.last_pots.clear();
+    p.last_pots_at = 2.5;
+    draw::take_recording();
+    pool_client::hud::potted(kit_test::fonts().main, art, l, p, 3.0);
+    auto t = texts();
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_EQ(t[0], "Nothing potted");
+    p.last_pots = {3, 11};
+    pool_client::hud::potted(kit_test::fonts().main, art, l, p, 3.0);
+    t = texts();
+    EXPECT_TRUE(has(t, "Potted:"));
+    EXPECT_FALSE(has(t, "Nothing potted"));
+    // Gone after four seconds.
+    pool_client::hud::potted(kit_test::fonts().main, art, l, p, 7.0);
+    EXPECT_TRUE(texts().empty());
+}
+
+TEST_F(Hud, BreakDrawStagesAndOnePick) {
+    using pool_client::rps::RpsView;
+    const double now = 10;
+    const auto shown = [&](const RpsView& v, const ui::Input& in = {}) {
+        draw::take_recording();
+        const auto hand =
+            pool_client::rps::overlay(kit_test::fonts().main, 19.65f, 852, 393, v, in, now);
+        return std::pair{hand, texts()};
+    };
+    auto [h0, t0] = shown(RpsView::sample("fresh", now));
+    EXPECT_FALSE(h0);
+    EXPECT_TRUE(has(t0, "Who breaks?"));
+    EXPECT_TRUE(has(t0, "Pick rock, scissors or paper"));
+    EXPECT_TRUE(has(t0, "7")); // ten seconds from three seconds ago
+    EXPECT_TRUE(has(shown(RpsView::sample("wait", now)).second, "Waiting for your opponent"));
+    EXPECT_TRUE(has(shown(RpsView::sample("won", now)).second, "You break"));
+    EXPECT_TRUE(has(shown(RpsView::sample("tie", now)).second, "A draw — again!"));
+    const auto lost = shown(RpsView::sample("lost", now)).second;
+    EXPECT_TRUE(has(lost, "Tomás breaks"));
+    EXPECT_TRUE(has(lost, "Time ran out"));
+    // 2.5 s left shows 3.
+    RpsView late = RpsView::sample("fresh", now);
+    late.deadline = now + 2.5;
+    EXPECT_TRUE(has(shown(late).second, "3"));
+
+    // A release over the middle plate picks scissors; once picked, nothing.
+    const float u = 19.65f;
+    const float k = u * std::clamp((393 - 0.6f * u) / (11.2f * u), 0.6f, 1.5f);
+    const float cw = std::min(6 * k, 0.42f * 852 - 1.6f * k);
+    const float ps = std::min(2.6f * k, (0.86f * 852 - 0.8f * k) / 3);
+    const float height =
+        0.5f * k + 0.7f * k + 0.8f * cw + 0.6f * k + 1.1f * ps + 0.45f * k + 0.55f * k + 0.6f * k;
+    const float row = std::max((393 - height) / 2, 0.0f) + 1.2f * k + 0.8f * cw + 0.6f * k;
+    ui::Input in;
+    in.pointer = in.press_at = {426, row + ps / 2};
+    in.released = true;
+    EXPECT_EQ(shown(RpsView::sample("fresh", now), in).first, std::optional<std::uint8_t>(1));
+    EXPECT_FALSE(shown(RpsView::sample("wait", now), in).first);
+    ui::BLOCKED = true;
+    EXPECT_FALSE(shown(RpsView::sample("fresh", now), in).first);
+}
+
+TEST_F(Hud, IntroTextsAndFlights) {
+    pool_client::fx::Intro card;
+    card.names = {"Ann", "Bob"};
+    card.ratings = {0, 1500};
+    card.start = 0;
+    const auto at = [&](const pool_client::fx::Intro& c, double now) {
+        draw::take_recording();
+        c.draw(kit_test::fonts().main, 19.65f, 852, 393, now);
+        return texts();
+    };
+    auto t = at(card, 1.0);
+    EXPECT_TRUE(has(t, "Friendly game"));
+    EXPECT_TRUE(has(t, "You break"));
+    EXPECT_TRUE(has(t, "opponent · 1500"));
+    EXPECT_FALSE(has(t, "Pot"));
+    EXPECT_TRUE(at(card, 1.95).empty()); // a friendly card lasts 1.9 s
+    card.stake = 100;
+    card.prize = 200;
+    card.breaker = 1;
+    t = at(card, 2.0);
+    EXPECT_TRUE(has(t, "Pot 200"));
+    EXPECT_TRUE(has(t, "Bob breaks"));
+    card.prize_kind = 1;
+    EXPECT_TRUE(has(at(card, 2.0), "Cup 200"));
+    card.head = "Hall";
+    EXPECT_EQ(*pool_client::fx::Intro::with_bout(card, 2).head, "Hall · Bout 2 of 3");
+
+    const pool_client::fx::Flight f{{0, 0}, {100, 0}, 0, 6};
+    draw::take_recording();
+    f.draw(5, 0.5);
+    EXPECT_FALSE(draw::take_recording().empty());
+    f.draw(5, 1.03); // 0.055 * 5 + 0.75 after the start every coin has landed
+    EXPECT_TRUE(draw::take_recording().empty());
+}
+
+TEST_F(Hud, SparkleRaysAndTransparency) {
+    draw::take_recording();
+    pool_client::cue_art::sparkle(10, 20, 5, 0, {1, 1, 1, 0.01f});
+    EXPECT_TRUE(draw::take_recording().empty());
+    pool_client::cue_art::sparkle(10, 20, 5, 0, {1, 1, 1, 1});
+    const auto r = draw::take_recording();
+    ASSERT_EQ(r.size(), 5u);
+    // The first ray points along +x, the second down the screen.
+    const auto tip = [&](std::size_t i) { return r[i].vertices.at(2); };
+    EXPECT_NEAR(tip(0).x, 15, 1e-4);
+    EXPECT_NEAR(tip(0).y, 20, 1e-4);
+    EXPECT_NEAR(tip(1).x, 10, 1e-4);
+    EXPECT_NEAR(tip(1).y, 25, 1e-4);
+}
+
+} // namespace

@@ -1,0 +1,42 @@
+// The break draw at each stage over a match (rps-<stage>-en.png): a fresh
+// attempt, the last seconds with the red ring, a pick waiting for the other
+// player, a win, a tie and a missed pick; and the fresh attempt in Arabic.
+#include "client/tests/window/scene_fixture.h"
+
+#include "client/src/kit/ui.h"
+#include "client/src/table/rps.h"
+
+namespace {
+
+using pool_client::rps::RpsView;
+using scene_fixture::at;
+
+TEST(BreakDraw, EveryStage) {
+    auto s = scene_fixture::Scene::open();
+    auto match = pool_client::play::sample("rack", 0);
+    ASSERT_TRUE(match);
+    const double now = 100.0;
+    const float F = std::clamp(std::min(1280.0f, 720.0f) / 20, 14.0f, 60.0f);
+    const auto frame = [&](const RpsView& v) {
+        return [&, v] {
+            s.table_frame(*match, now);
+            pool_client::rps::overlay(s.main, F, 1280, 720, v, pool_client::ui::Input{}, now);
+        };
+    };
+    const std::pair<const char*, const char*> stages[] = {
+        {"pick", "fresh"}, {"wait", "wait"}, {"won", "won"}, {"tie", "tie"}, {"lost", "lost"}};
+    for (const auto& [name, scene] : stages) {
+        s.shoot(std::string("rps-") + name + "-en", frame(RpsView::sample(scene, now)));
+    }
+    // 2.5 s left: the ring turns red and shows 3.
+    RpsView late = RpsView::sample("fresh", now);
+    late.deadline = now + 2.5;
+    const auto img = s.shoot("rps-late-en", frame(late));
+    ASSERT_TRUE(img);
+    pool_client::text::LANG = 5;
+    s.shoot("rps-pick-ar", frame(RpsView::sample("fresh", now)));
+    pool_client::text::LANG = 1;
+    pool_platform::window::close();
+}
+
+} // namespace

@@ -1,0 +1,92 @@
+#pragma once
+// A window with the fonts, ball art and table meshes that the table scene's
+// pictures need, and a helper that draws a frame twice (the first one
+// rasterises the glyphs) and saves the second as a PNG in the build folder.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "client/src/kit/flags.h"
+#include "client/src/kit/text.h"
+#include "client/src/kit/typeset.h"
+#include "client/src/table/balls.h"
+#include "client/src/table/play.h"
+#include "client/src/table/tables.h"
+#include "client/src/table/view.h"
+#include "platform/src/assets.h"
+#include "platform/src/draw.h"
+#include "platform/src/image.h"
+#include "platform/src/window.h"
+
+namespace scene_fixture {
+
+namespace draw = pool_platform::draw;
+namespace window = pool_platform::window;
+namespace image = pool_platform::image;
+namespace ptext = pool_platform::text;
+
+inline constexpr std::array<const char*, 6> LANGS = {"ru", "en", "zh", "es", "fr", "ar"};
+
+inline ptext::Font load(pool_platform::Bytes b, const char* name) {
+    auto f = ptext::load(b, name);
+    if (auto* e = std::get_if<pool_platform::Error>(&f)) ADD_FAILURE() << e->text;
+    return std::get<ptext::Font>(std::move(f));
+}
+
+inline std::array<int, 3> at(const image::Image& img, float x, float y) {
+    const std::size_t i = (std::size_t(y) * img.width + std::size_t(x)) * img.channels;
+    return {img.pixels[i], img.pixels[i + 1], img.pixels[i + 2]};
+}
+
+struct Scene {
+    ptext::Font main;
+    pool_client::balls::BallArt art;
+    pool_client::tables::Table table;
+
+    static Scene open() {
+        namespace assets = pool_platform::assets;
+        EXPECT_TRUE(window::open({}).ok()) << "no window";
+        Scene s{load(assets::font_main(), "main"), {}, pool_client::tables::Table::create(0)};
+        pool_client::typeset::init(
+            assets::font_main(), assets::font_heading(), load(assets::font_heading(), "heading"),
+            load(assets::font_fallback(), "fallback"), load(assets::font_cjk(), "cjk"));
+        EXPECT_TRUE(pool_client::flags::init().ok());
+        pool_client::text::LANG = 1;
+        s.art = pool_client::balls::BallArt::create(s.main, assets::font_fallback(), false);
+        return s;
+    }
+
+    pool_client::view::Layout layout(const pool_client::play::Play& p) const {
+        const bool nine = p.game.mode == pool_core::rules::Mode::Nine;
+        return pool_client::view::Layout::build(1280, 720,
+                                                {!p.practice, float(p.radius()), nine ? 9 : 15});
+    }
+
+    // The match scene, without saving.
+    void table_frame(pool_client::play::Play& p, double now) {
+        if (auto look = pool_client::tables::theme_for(p.table, p.stake)) table.set_look(*look, 0);
+        table.set_pockets(p.game.rules.pockets);
+        pool_client::view::draw_play(main, art, table.meshes, layout(p), p, now);
+    }
+
+    // Draws `frame` twice and keeps the second picture as name.png.
+    std::optional<image::Image> shoot(const std::string& name, const std::function<void()>& frame) {
+        for (int f = 0; f < 2; ++f) {
+            draw::clear({0, 0, 0, 1});
+            frame();
+            if (f == 0) window::next_frame();
+        }
+        auto shot = draw::capture();
+        EXPECT_TRUE(shot) << name;
+        if (!shot) return std::nullopt;
+        EXPECT_TRUE(image::write_png(std::string(POOL_TEST_OUT) + "/" + name + ".png", *shot).ok());
+        window::next_frame();
+        return shot;
+    }
+};
+
+} // namespace scene_fixture
