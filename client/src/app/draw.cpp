@@ -153,8 +153,11 @@ screens::Act Client::draw_table(double now, float wheel_steps) {
         p.confirm_open = false;
         if (!p.replay) return draw_result(p, now);
     }
-    if (main_font) return table_top(*this, *main_font, l, p, outer || held, now);
-    return {};
+    if (!main_font) return {};
+    const screens::Act a = table_top(*this, *main_font, l, p, outer || held || intro, now);
+    // The layers after the screen see the frame's own blocking again.
+    ui::BLOCKED = outer;
+    return a;
 }
 
 bool consent_offer(const Client& c, double clock) {

@@ -107,7 +107,7 @@ TEST_F(TableTop, LeavingThroughTheMenuAsksFirstThenResigns) {
     EXPECT_FALSE(p->confirm_open);
 }
 
-TEST_F(TableTop, SettingsWaitForTheEndOfARunningMatch) {
+TEST_F(TableTop, SettingsNeverDropARunningMatch) {
     const auto& b = l.top_buttons[2];
     const float d = l.unit;
     const Vec2 settings{b.x + 100 * d, b.y + 51 * d + 6 * d + 17 * d};

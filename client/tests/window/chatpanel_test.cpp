@@ -58,10 +58,10 @@ TEST(ChatPanel, EightStickers) {
         }
         if (f == 0) window::next_frame();
     }
-    const auto shot = draw::capture();
-    ASSERT_TRUE(shot);
     pool_client::text::LANG.store(1);
-    EXPECT_TRUE(image::write_png(std::string(POOL_TEST_OUT) + "/stickers-en.png", *shot).ok());
+    const auto shot =
+        pool_client::test::save_frame(std::string(POOL_TEST_OUT) + "/stickers-en.png");
+    ASSERT_TRUE(shot);
     const auto& img = *shot;
     // Face yellow below the eyes of 0, the heart's red, the clock's dial.
     const auto face = at(img, 80 + 0.5f * 60, 180);

@@ -14,6 +14,7 @@
 #include "client/src/table/play.h"
 #include "client/src/table/tables.h"
 #include "client/src/table/view.h"
+#include "client/tests/window/window_fixture.h"
 #include "platform/src/assets.h"
 #include "platform/src/draw.h"
 #include "platform/src/image.h"
@@ -29,12 +30,6 @@ namespace ptext = pool_platform::text;
 
 inline constexpr const char* CODES[] = {"ru", "en", "zh", "es", "fr", "ar"};
 
-inline ptext::Font load(pool_platform::Bytes b, const char* name) {
-    auto f = ptext::load(b, name);
-    if (auto* e = std::get_if<pool_platform::Error>(&f)) ADD_FAILURE() << e->text;
-    return std::get<ptext::Font>(std::move(f));
-}
-
 struct Rig {
     ptext::Font main;
     pool_client::balls::BallArt art;
@@ -43,10 +38,7 @@ struct Rig {
 
     static Rig open() {
         EXPECT_TRUE(window::open({}).ok()) << "no window";
-        Rig r{load(assets::font_main(), "main"), {}};
-        pool_client::typeset::init(
-            assets::font_main(), assets::font_heading(), load(assets::font_heading(), "heading"),
-            load(assets::font_fallback(), "fallback"), load(assets::font_cjk(), "cjk"));
+        Rig r{pool_client::test::window_fonts(), {}};
         r.art = pool_client::balls::BallArt::create(r.main, assets::font_fallback(), false);
         return r;
     }
@@ -64,13 +56,9 @@ struct Rig {
             over();
             if (f == 0) window::next_frame();
         }
-        auto shot = draw::capture();
-        EXPECT_TRUE(shot);
-        if (!shot) return {};
-        const std::string path =
-            std::string(POOL_TEST_OUT) + "/" + name + "-" + CODES[lang % 6] + ".png";
-        EXPECT_TRUE(image::write_png(path, *shot).ok());
-        return *shot;
+        auto shot = pool_client::test::save_frame(std::string(POOL_TEST_OUT) + "/" + name + "-" +
+                                                  CODES[lang % 6] + ".png");
+        return shot ? *shot : image::Image{};
     }
 };
 
