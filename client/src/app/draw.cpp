@@ -217,9 +217,9 @@ constexpr text::Row RUN_WAITS = {"Он ждёт до 30 минут: вернит
                                  "Te espera hasta 30 minutos: vuelve desde Torneos",
                                  "Il vous attend 30 minutes : revenez par Tournois",
                                  "تنتظرك حتى 30 دقيقة: عد عبر البطولات"};
-constexpr text::Row STAY = {"Остаться", "Stay", "留下", "Quedarme", "Rester", "البقاء"};
+constexpr const text::Row& STAY = text::rows::STAY;
 constexpr text::Row LEAVE = {"Выйти", "Leave", "离开", "Salir", "Quitter", "مغادرة"};
-constexpr text::Row MENU = {"В меню", "Menu", "返回菜单", "Al menú", "Menu", "القائمة"};
+constexpr const text::Row& MENU = text::rows::MENU;
 constexpr text::Row INVITES = {"{} зовёт вас сыграть", "{} invites you to play", "{} 邀请你对战",
                                "{} te invita a jugar", "{} vous invite à jouer", "{} يدعوك للعب"};
 constexpr text::Row WAITING_FOR = {"Ждём {}…",        "Waiting for {}…",   "等待 {}…",
@@ -229,10 +229,10 @@ constexpr text::Row IS_READY = {"{} готов — начинаем?",        "{
                                 "{} est prêt — on commence ?", "{} جاهز — هل نبدأ؟"};
 constexpr text::Row STARTING = {"Начинаем…",  "Starting…",  "正在开始…",
                                 "Empezando…", "Démarrage…", "جار البدء…"};
-constexpr text::Row ACCEPT = {"Принять", "Accept", "接受", "Aceptar", "Accepter", "قبول"};
-constexpr text::Row DECLINE = {"Отклонить", "Decline", "拒绝", "Rechazar", "Refuser", "رفض"};
+constexpr const text::Row& ACCEPT = text::rows::ACCEPT;
+constexpr const text::Row& DECLINE = text::rows::DECLINE;
 constexpr text::Row START = {"Начать", "Start", "开始", "Empezar", "Commencer", "ابدأ"};
-constexpr text::Row CANCEL = {"Отмена", "Cancel", "取消", "Cancelar", "Annuler", "إلغاء"};
+constexpr const text::Row& CANCEL = text::rows::CANCEL;
 
 // Whether a held request still applies, so its confirmation still means something.
 bool confirm_applies(const Client& c, const screens::Act& held) {

@@ -59,6 +59,62 @@ inline std::string_view pick(const Row& row) {
     return row[column()];
 }
 
+// Words several screens show, each written once.
+namespace rows {
+
+inline constexpr Row ABOUT = {"О программе", "About",    "关于",
+                              "Acerca de",   "À propos", "حول التطبيق"};
+inline constexpr Row ACCEPT = {"Принять", "Accept", "接受", "Aceptar", "Accepter", "قبول"};
+inline constexpr Row ASPHALT = {"Асфальт", "Asphalt", "柏油路", "Asfalto", "Bitume", "الأسفلت"};
+inline constexpr Row BACK = {"Назад", "Back", "返回", "Atrás", "Retour", "رجوع"};
+inline constexpr Row CANCEL = {"Отмена", "Cancel", "取消", "Cancelar", "Annuler", "إلغاء"};
+inline constexpr Row CONNECTING = {"Подключение…", "Connecting…", "连接中…",
+                                   "Conectando…",  "Connexion…",  "جار الاتصال…"};
+inline constexpr Row COPIED = {"Скопировано", "Copied", "已复制", "Copiado", "Copié", "تم النسخ"};
+inline constexpr Row CREATE = {"Создать партию", "Create game",      "创建对局",
+                               "Crear partida",  "Créer une partie", "إنشاء مباراة"};
+inline constexpr Row CUP = {"Кубок {}", "Cup {}", "奖杯 {}", "Copa {}", "Coupe {}", "الكأس {}"};
+inline constexpr Row DECLINE = {"Отклонить", "Decline", "拒绝", "Rechazar", "Refuser", "رفض"};
+inline constexpr Row DELETE = {"Удалить", "Delete", "删除", "Borrar", "Supprimer", "حذف"};
+inline constexpr Row EIGHT = {"8 шаров", "8-Ball", "八球", "Bola 8", "8-ball", "الكرة 8"};
+inline constexpr Row JOIN = {"Войти по коду",     "Join by code",       "凭代码加入",
+                             "Unirse con código", "Rejoindre par code", "انضم بالرمز"};
+inline constexpr Row LEAGUE = {"Лига", "League", "联赛", "Liga", "Ligue", "الدوري"};
+inline constexpr Row LOADING = {"Загрузка…", "Loading…",    "加载中…",
+                                "Cargando…", "Chargement…", "جار التحميل…"};
+inline constexpr Row MENU = {"В меню", "Menu", "返回菜单", "Al menú", "Menu", "القائمة"};
+inline constexpr Row MENU_WORD = {"Меню", "Menu", "菜单", "Menú", "Menu", "القائمة"};
+inline constexpr Row NEED = {"Нужно {}",     "Need {}",    "需要 {}",
+                             "Necesitas {}", "Il faut {}", "تحتاج {}"};
+inline constexpr Row NINE = {"9 шаров", "9-Ball", "九球", "Bola 9", "9-ball", "الكرة 9"};
+inline constexpr Row PLAY = {"Играть", "Play", "开始", "Jugar", "Jouer", "العب"};
+inline constexpr Row PLAYERS = {"Игроков: {}",   "Players: {}",  "玩家：{}",
+                                "Jugadores: {}", "Joueurs : {}", "اللاعبون: {}"};
+inline constexpr Row POT = {"Банк", "Pot", "奖池", "Bote", "Cagnotte", "الجائزة"};
+inline constexpr Row PRIZE = {"Приз партии: {}", "Prize: {}", "本局奖励：{}",
+                              "Premio: {}",      "Prix : {}", "جائزة المباراة: {}"};
+inline constexpr Row SAVE = {"Сохранить", "Save", "保存", "Guardar", "Enregistrer", "حفظ"};
+inline constexpr Row SETTINGS = {"Настройки", "Settings", "设置",
+                                 "Ajustes",   "Réglages", "الإعدادات"};
+inline constexpr Row SIGN_BUTTON = {"Войти через quvani",       "Sign in with quvani",
+                                    "用 quvani 登录",           "Entrar con quvani",
+                                    "Se connecter avec quvani", "تسجيل الدخول عبر quvani"};
+inline constexpr Row SIGN_IN = {"Войти и играть на монеты",
+                                "Sign in to play for coins",
+                                "登录后用金币对战",
+                                "Entra y juega por monedas",
+                                "Connectez-vous pour jouer des pièces",
+                                "سجل الدخول للعب بالعملات"};
+inline constexpr Row STAY = {"Остаться", "Stay", "留下", "Quedarme", "Rester", "البقاء"};
+inline constexpr Row THEY_BREAK = {"Разбивает {}", "{} breaks", "{} 开球",
+                                   "Saca {}",      "{} casse",  "{} يفتتح"};
+inline constexpr Row WINS = {"Победа: {}", "{} wins",  "{} 获胜",
+                             "Gana {}",    "{} gagne", "الفوز: {}"};
+inline constexpr Row YOU_BREAK = {"Разбиваешь ты", "You break", "你来开球",
+                                  "Sacas tú",      "Tu casses", "أنت تفتتح"};
+
+} // namespace rows
+
 // A one-row text function; the name lists below hold these.
 using Text = std::string_view (*)();
 

@@ -13,7 +13,7 @@ namespace pool_client::about {
 namespace {
 
 using text::Row;
-constexpr Row TITLE = {"О программе", "About", "关于", "Acerca de", "À propos", "حول التطبيق"};
+constexpr const text::Row& TITLE = text::rows::ABOUT;
 constexpr Row HOW = {"Как играть", "How to play",   "玩法教学",
                      "Cómo jugar", "Comment jouer", "طريقة اللعب"};
 constexpr Row SHARE = {"Поделиться игрой",   "Share the game",  "分享游戏",
@@ -35,7 +35,7 @@ constexpr Row SHARE_LINE = {"Играю в бильярд Vorlane — сыгра
                             "ألعب البلياردو في Vorlane. هل نلعب؟"};
 constexpr Row CREDIT = {"Разработчик — ",  "Developer: ",    "开发者：",
                         "Desarrollador: ", "Développeur : ", "المطوّر: "};
-constexpr Row BACK = {"Назад", "Back", "返回", "Atrás", "Retour", "رجوع"};
+constexpr const text::Row& BACK = text::rows::BACK;
 constexpr std::array<std::uint8_t, 5> ITEMS = {0, 2, 3, 4, 5};
 
 const Row& label_of(std::uint8_t kind) {

@@ -25,12 +25,11 @@ using ui::Rect;
 namespace {
 
 constexpr text::Row TITLE = {"Лидеры", "Leaders", "排行榜", "Líderes", "Classement", "المتصدرون"};
-constexpr text::Row BACK = {"Назад", "Back", "返回", "Atrás", "Retour", "رجوع"};
+constexpr const text::Row& BACK = text::rows::BACK;
 constexpr text::Row WORLD = {"Мир", "World", "全球", "Mundo", "Monde", "العالم"};
 constexpr text::Row COUNTRY = {"Страна", "Country", "国家", "País", "Pays", "البلد"};
-constexpr text::Row LEAGUE = {"Лига", "League", "联赛", "Liga", "Ligue", "الدوري"};
-constexpr text::Row PLAYERS = {"Игроков: {}",   "Players: {}",  "玩家：{}",
-                               "Jugadores: {}", "Joueurs : {}", "اللاعبون: {}"};
+constexpr const text::Row& LEAGUE = text::rows::LEAGUE;
+constexpr const text::Row& PLAYERS = text::rows::PLAYERS;
 constexpr text::Row RATING = {"Рейтинг", "Rating", "积分", "Ranking", "Cote", "التصنيف"};
 constexpr text::Row RECORD = {"Счёт", "Record", "战绩", "Balance", "Bilan", "السجل"};
 constexpr text::Row PICK_COUNTRY = {
@@ -42,8 +41,7 @@ constexpr text::Row SIGN_IN = {"Войдите, чтобы попасть в т�
                                "Entra para aparecer en la tabla",
                                "Connectez-vous pour être classé",
                                "سجل الدخول لتظهر في القائمة"};
-constexpr text::Row LOADING = {"Загрузка…", "Loading…",    "加载中…",
-                               "Cargando…", "Chargement…", "جار التحميل…"};
+constexpr const text::Row& LOADING = text::rows::LOADING;
 constexpr text::Row NOBODY = {"Пока никого — сыграйте первые партии на монеты",
                               "Nobody here yet — play your first coin games",
                               "还没有人上榜，快来进行金币对局吧",

@@ -19,7 +19,7 @@ constexpr text::Row TITLE = {"Код партии от соперника",
                              "Código de partida de tu rival",
                              "Code de la partie reçu de l'adversaire",
                              "رمز المباراة من خصمك"};
-constexpr text::Row BACK = {"Назад", "Back", "返回", "Atrás", "Retour", "رجوع"};
+constexpr const text::Row& BACK = text::rows::BACK;
 
 Act back_of(std::uint8_t kind) {
     if (kind == 1) return Act::OpenKids{};

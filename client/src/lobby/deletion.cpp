@@ -33,9 +33,8 @@ constexpr Row UNTIL = {"До {} вход через quvani вернёт всё",
                        "حتى {} يعيد الدخول عبر quvani كل شيء"};
 constexpr Row FOR_GOOD = {"Удалить навсегда",      "Delete for good",          "永久删除",
                           "Eliminar para siempre", "Supprimer définitivement", "حذف نهائي"};
-constexpr Row LOADING = {"Загрузка…", "Loading…",    "加载中…",
-                         "Cargando…", "Chargement…", "جار التحميل…"};
-constexpr Row CANCEL = {"Отмена", "Cancel", "取消", "Cancelar", "Annuler", "إلغاء"};
+constexpr const text::Row& LOADING = text::rows::LOADING;
+constexpr const text::Row& CANCEL = text::rows::CANCEL;
 constexpr Row DELETED = {"Аккаунт удалён",   "Account deleted", "账号已删除",
                          "Cuenta eliminada", "Compte supprimé", "تم حذف الحساب"};
 constexpr Row ERASED_ON = {
@@ -54,7 +53,7 @@ constexpr Row CLOSE_APART = {
     "L'accès quvani se ferme à part : {}",  "يغلق حساب quvani بشكل منفصل: {}"};
 constexpr Row CLOSE_LOGIN = {"Закрыть вход quvani",  "Close quvani sign-in",  "注销 quvani 账号",
                              "Cerrar acceso quvani", "Fermer l'accès quvani", "إغلاق حساب quvani"};
-constexpr Row MENU = {"В меню", "Menu", "返回菜单", "Al menú", "Menu", "القائمة"};
+constexpr const text::Row& MENU = text::rows::MENU;
 
 constexpr Color PALE{0.96f, 0.965f, 1, 1};
 constexpr Color MUTED{0.62f, 0.68f, 0.84f, 1};

@@ -28,27 +28,18 @@ constexpr Color PALE = {0.96f, 0.965f, 1.0f, 1.0f};
 constexpr Color MUTED = {0.62f, 0.68f, 0.84f, 1.0f};
 constexpr Color RED = {1.0f, 0.36f, 0.42f, 1.0f};
 
-constexpr text::Row EIGHT = {"8 шаров", "8-Ball", "八球", "Bola 8", "8-ball", "الكرة 8"};
-constexpr text::Row NINE = {"9 шаров", "9-Ball", "九球", "Bola 9", "9-ball", "الكرة 9"};
-constexpr text::Row PLAY = {"Играть", "Play", "开始", "Jugar", "Jouer", "العب"};
-constexpr text::Row CREATE = {"Создать партию", "Create game",      "创建对局",
-                              "Crear partida",  "Créer une partie", "إنشاء مباراة"};
-constexpr text::Row JOIN = {"Войти по коду",     "Join by code",       "凭代码加入",
-                            "Unirse con código", "Rejoindre par code", "انضم بالرمز"};
-constexpr text::Row BACK = {"Назад", "Back", "返回", "Atrás", "Retour", "رجوع"};
-constexpr text::Row CONNECTING = {"Подключение…", "Connecting…", "连接中…",
-                                  "Conectando…",  "Connexion…",  "جار الاتصال…"};
-constexpr text::Row SIGN_IN = {"Войти и играть на монеты",
-                               "Sign in to play for coins",
-                               "登录后用金币对战",
-                               "Entra y juega por monedas",
-                               "Connectez-vous pour jouer des pièces",
-                               "سجل الدخول للعب بالعملات"};
+constexpr const text::Row& EIGHT = text::rows::EIGHT;
+constexpr const text::Row& NINE = text::rows::NINE;
+constexpr const text::Row& PLAY = text::rows::PLAY;
+constexpr const text::Row& CREATE = text::rows::CREATE;
+constexpr const text::Row& JOIN = text::rows::JOIN;
+constexpr const text::Row& BACK = text::rows::BACK;
+constexpr const text::Row& CONNECTING = text::rows::CONNECTING;
+constexpr const text::Row& SIGN_IN = text::rows::SIGN_IN;
 constexpr text::Row APPEAL = {"Обжаловать", "Appeal", "申诉", "Apelar", "Faire appel", "تقديم طعن"};
 constexpr text::Row APPEALED = {"Апелляция подана",  "Appeal sent",  "申诉已提交",
                                 "Apelación enviada", "Appel envoyé", "تم إرسال الطعن"};
-constexpr text::Row NEED = {"Нужно {}",     "Need {}",    "需要 {}",
-                            "Necesitas {}", "Il faut {}", "تحتاج {}"};
+constexpr const text::Row& NEED = text::rows::NEED;
 constexpr text::Row ANON_NOTE = {
     "Без входа — «Асфальт», «Детям» и игра с другом по коду, без монет и рейтинга",
     "Without signing in: Asphalt, Kids and games with a friend by code, no coins or rating",
@@ -70,7 +61,7 @@ constexpr text::Row BAN_FOREVER = {
     "Partidas por monedas bloqueadas para siempre por juego deshonesto",
     "Parties avec mise bloquées définitivement pour triche",
     "اللعب بالعملات محظور نهائيا بسبب الغش"};
-constexpr text::Row POT = {"Банк", "Pot", "奖池", "Bote", "Cagnotte", "الجائزة"};
+constexpr const text::Row& POT = text::rows::POT;
 constexpr text::Row STANDARD = {"Обычные правила", "Standard rules",  "标准规则",
                                 "Reglas estándar", "Règles standard", "قواعد عادية"};
 constexpr text::Row NEW = {"Новое:", "New:", "新规则：", "Nuevo:", "Nouveau :", "جديد:"};

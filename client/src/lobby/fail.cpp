@@ -9,7 +9,7 @@
 namespace pool_client::screens {
 
 namespace {
-constexpr text::Row MENU = {"В меню", "Menu", "返回菜单", "Al menú", "Menu", "القائمة"};
+constexpr const text::Row& MENU = text::rows::MENU;
 constexpr ui::Color RED_LINE = {1.0f, 0.36f, 0.42f, 0.7f};
 } // namespace
 

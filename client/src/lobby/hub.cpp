@@ -91,7 +91,7 @@ constexpr text::Row SUB_STARS = {"Звёзд: {} из 7 — побеждай",  
                                  "Étoiles : {} sur 7 — gagnez", "النجوم: {} من 7 — اربح"};
 
 constexpr text::Row DETAILS = {"Подробнее", "Details", "详情", "Detalles", "Détails", "التفاصيل"};
-constexpr text::Row ACCEPT = {"Принять", "Accept", "接受", "Aceptar", "Accepter", "قبول"};
+constexpr const text::Row& ACCEPT = text::rows::ACCEPT;
 constexpr text::Row BANNER = {
     "Помогите сделать игру удобнее: по счёту экранов и нажатий в Google Analytics (Google LLC, "
     "США) мы видим, где игрокам трудно. Без имени и учётки; отозвать можно в настройках.",

@@ -13,7 +13,7 @@ namespace pool_client::screens {
 
 namespace {
 constexpr text::Row TITLE = {"Язык", "Language", "语言", "Idioma", "Langue", "اللغة"};
-constexpr text::Row BACK = {"Назад", "Back", "返回", "Atrás", "Retour", "رجوع"};
+constexpr const text::Row& BACK = text::rows::BACK;
 constexpr std::array<std::string_view, 6> NAMES = {"Русский", "English",  "中文",
                                                    "Español", "Français", "العربية"};
 } // namespace

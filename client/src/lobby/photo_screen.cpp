@@ -27,7 +27,7 @@ using ui::Rect;
 
 constexpr Row TITLE = {"Фото профиля",   "Profile photo",   "头像",
                        "Foto de perfil", "Photo de profil", "صورة الملف الشخصي"};
-constexpr Row BACK = {"Назад", "Back", "返回", "Atrás", "Retour", "رجوع"};
+constexpr const text::Row& BACK = text::rows::BACK;
 constexpr Row SEEN = {"Фото увидят соперники в партии",
                       "Opponents will see it during a game",
                       "对手会在对局中看到",
@@ -48,8 +48,7 @@ constexpr Row WHERE = {"Выбрать фото можно в браузере �
                        "اختر الصورة من المتصفح أو من الهاتف"};
 constexpr Row REMOVE = {"Убрать фото", "Remove photo",       "删除照片",
                         "Quitar foto", "Supprimer la photo", "إزالة الصورة"};
-constexpr Row LOADING = {"Загрузка…", "Loading…",    "加载中…",
-                         "Cargando…", "Chargement…", "جار التحميل…"};
+constexpr const text::Row& LOADING = text::rows::LOADING;
 constexpr Row DRAG = {"Двигайте фото пальцем", "Drag the photo",          "拖动照片",
                       "Arrastra la foto",      "Faites glisser la photo", "حرّك الصورة بإصبعك"};
 constexpr Row ZOOM = {"Масштаб", "Zoom", "缩放", "Zoom", "Zoom", "التكبير"};
@@ -65,7 +64,7 @@ constexpr Row TERMS = {"Хранится на сервере в Сингапур
                        "Se guarda en un servidor en Singapur · Condiciones",
                        "Stockée sur un serveur à Singapour · Conditions",
                        "تُحفظ على خادم في سنغافورة · الشروط"};
-constexpr Row SAVE = {"Сохранить", "Save", "保存", "Guardar", "Enregistrer", "حفظ"};
+constexpr const text::Row& SAVE = text::rows::SAVE;
 constexpr Row CANT_OPEN = {
     "Не удалось открыть это фото", "Couldn't open this photo",        "无法打开这张照片",
     "No se pudo abrir esta foto",  "Impossible d'ouvrir cette photo", "تعذر فتح هذه الصورة"};

@@ -64,7 +64,7 @@ constexpr Row HELP = {
     "compte.",
     "احذف الملف settings.json من المجلد %APPDATA%\\Vorlane: سيُعاد ضبط رمز PIN وإعدادات اللعبة على "
     "هذا الكمبيوتر. تبقى العملات والتصنيف والعناصر في حسابك."};
-constexpr Row BACK = {"Назад", "Back", "返回", "Atrás", "Retour", "رجوع"};
+constexpr const text::Row& BACK = text::rows::BACK;
 constexpr std::array<Row, 3> DONE = {{
     {"PIN задан: детский режим теперь под замком", "PIN set: kids mode is now locked",
      "PIN 已设置：儿童模式已上锁", "PIN puesto: el modo infantil queda bloqueado",

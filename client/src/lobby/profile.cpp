@@ -27,10 +27,9 @@ using ui::Color;
 using ui::Rect;
 
 constexpr Row TITLE = {"Профиль", "Profile", "个人资料", "Perfil", "Profil", "الملف الشخصي"};
-constexpr Row BACK = {"Назад", "Back", "返回", "Atrás", "Retour", "رجوع"};
-constexpr Row SAVE = {"Сохранить", "Save", "保存", "Guardar", "Enregistrer", "حفظ"};
-constexpr Row LOADING = {"Загрузка…", "Loading…",    "加载中…",
-                         "Cargando…", "Chargement…", "جار التحميل…"};
+constexpr const text::Row& BACK = text::rows::BACK;
+constexpr const text::Row& SAVE = text::rows::SAVE;
+constexpr const text::Row& LOADING = text::rows::LOADING;
 constexpr Row NICKNAME = {"Ник", "Nickname", "昵称", "Apodo", "Pseudo", "الاسم المستعار"};
 constexpr Row NICK_RULE = {
     "3–16 знаков: латиница, кириллица, цифры, пробел, _ - .",
@@ -49,7 +48,7 @@ constexpr Row NOTHING = {"Ничего не нашлось",   "Nothing found", 
 constexpr Row MY_ID = {"Мой ID", "My ID", "我的 ID", "Mi ID", "Mon ID", "معرّفي"};
 constexpr Row TAP_COPY = {"Нажмите, чтобы скопировать", "Tap to copy",         "点按复制",
                           "Toca para copiar",           "Touchez pour copier", "اضغط للنسخ"};
-constexpr Row COPIED = {"Скопировано", "Copied", "已复制", "Copiado", "Copié", "تم النسخ"};
+constexpr const text::Row& COPIED = text::rows::COPIED;
 constexpr Row SCAN = {"Друг сканирует камерой — вам придёт заявка",
                       "A friend scans it to send you a request",
                       "好友扫码即可向你发送好友请求",
@@ -76,7 +75,7 @@ constexpr Row OUT_NOTE = {"Монеты и рейтинг останутся в 
                           "Monedas y ranking quedan en tu cuenta",
                           "Pièces et classement restent sur votre compte",
                           "تبقى العملات والتصنيف في حسابك"};
-constexpr Row CANCEL = {"Отмена", "Cancel", "取消", "Cancelar", "Annuler", "إلغاء"};
+constexpr const text::Row& CANCEL = text::rows::CANCEL;
 
 constexpr Color GOLD{1, 0.77f, 0.24f, 1};
 constexpr Color RED{1, 0.36f, 0.42f, 1};

@@ -50,7 +50,7 @@ namespace {
 constexpr text::Row REMATCH = {"Реванш", "Rematch", "再战", "Revancha", "Revanche", "مباراة ثأرية"};
 constexpr text::Row WAITING = {"Ждём ответа…",         "Waiting for reply…",     "等待回应…",
                                "Esperando respuesta…", "En attente de réponse…", "بانتظار الرد…"};
-constexpr text::Row ACCEPT = {"Принять", "Accept", "接受", "Aceptar", "Accepter", "قبول"};
+constexpr const text::Row& ACCEPT = text::rows::ACCEPT;
 constexpr text::Row DECLINE = {"Отказать", "Decline", "拒绝", "Rechazar", "Refuser", "رفض"};
 
 std::string staked(std::string_view label, std::int64_t stake) {

@@ -60,7 +60,7 @@ constexpr text::Row ADD_FRIEND = {"В друзья",     "Add friend",     "加�
 constexpr text::Row SENT = {"Заявка отправлена", "Request sent",    "请求已发送",
                             "Solicitud enviada", "Demande envoyée", "تم إرسال الطلب"};
 constexpr text::Row BRACKET = {"Сетка", "Bracket", "对阵图", "Cuadro", "Tableau", "الجدول"};
-constexpr text::Row MENU = {"В меню", "Menu", "返回菜单", "Al menú", "Menu", "القائمة"};
+constexpr const text::Row& MENU = text::rows::MENU;
 
 Color with(Color c, float a) {
     c.a = a;

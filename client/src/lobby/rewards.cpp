@@ -29,7 +29,7 @@ namespace {
 
 constexpr text::Row TITLE = {"Награды",     "Rewards",     "奖励",
                              "Recompensas", "Récompenses", "المكافآت"};
-constexpr text::Row BACK = {"Назад", "Back", "返回", "Atrás", "Retour", "رجوع"};
+constexpr const text::Row& BACK = text::rows::BACK;
 constexpr std::array<text::Row, 5> TABS = {{
     {"Бонус", "Bonus", "每日", "Bonus", "Bonus", "المكافأة"},
     {"Задания", "Quests", "任务", "Misiones", "Quêtes", "المهام"},
@@ -43,8 +43,7 @@ constexpr text::Row SIGN_IN = {"Войдите, чтобы получать на
                                "Entra para conseguir recompensas",
                                "Connectez-vous pour gagner des récompenses",
                                "سجل الدخول للحصول على المكافآت"};
-constexpr text::Row LOADING = {"Загрузка…", "Loading…",    "加载中…",
-                               "Cargando…", "Chargement…", "جار التحميل…"};
+constexpr const text::Row& LOADING = text::rows::LOADING;
 constexpr text::Row STREAK = {"Серия дней: {}",    "Day streak: {}",      "连续天数：{}",
                               "Racha de días: {}", "Série de jours : {}", "أيام متتالية: {}"};
 constexpr text::Row DAY = {"День {}", "Day {}", "第 {} 天", "Día {}", "Jour {}", "اليوم {}"};
@@ -90,7 +89,7 @@ constexpr text::Row TOP_RING = {"Высшее кольцо",       "Top ring", "
                                 "Anneau le plus haut", "أعلى خاتم"};
 constexpr text::Row NONE_YET = {"Пока нет", "None yet",   "暂无",
                                 "Aún no",   "Pas encore", "لا يوجد بعد"};
-constexpr text::Row LEAGUE = {"Лига", "League", "联赛", "Liga", "Ligue", "الدوري"};
+constexpr const text::Row& LEAGUE = text::rows::LEAGUE;
 constexpr text::Row LEVEL = {"Уровень", "Level", "等级", "Nivel", "Niveau", "المستوى"};
 constexpr text::Row XP_TO = {"Ещё {} опыта до уровня {}", "{} XP to level {}",
                              "还差 {} 经验升到 {} 级",    "{} XP para el nivel {}",

@@ -24,8 +24,7 @@ using ui::Rect;
 
 namespace {
 
-constexpr text::Row CONNECTING = {"Подключение…", "Connecting…", "连接中…",
-                                  "Conectando…",  "Connexion…",  "جار الاتصال…"};
+constexpr const text::Row& CONNECTING = text::rows::CONNECTING;
 constexpr text::Row SIGN_IN = {"Войти через quvani", "Sign in with quvani",  "用 quvani 登录",
                                "Entrar con quvani",  "Connexion via quvani", "الدخول عبر quvani"};
 constexpr text::Row FINISH_SIGN_IN = {"Завершите вход в браузере",

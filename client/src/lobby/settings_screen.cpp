@@ -18,7 +18,7 @@ using text::Row;
 using ui::Color;
 using ui::Rect;
 
-constexpr Row TITLE = {"Настройки", "Settings", "设置", "Ajustes", "Réglages", "الإعدادات"};
+constexpr const text::Row& TITLE = text::rows::SETTINGS;
 constexpr Row FINE = {
     "Скорость точного прицела",  "Fine aim speed",           "微调瞄准速度",
     "Velocidad del ajuste fino", "Vitesse de la visée fine", "سرعة التصويب الدقيق"};
@@ -89,8 +89,8 @@ constexpr Row STATS = {
     "Статистика игры (Google Analytics)",     "Game statistics (Google Analytics)",
     "游戏统计（Google Analytics）",           "Estadísticas del juego (Google Analytics)",
     "Statistiques du jeu (Google Analytics)", "إحصاءات اللعبة (Google Analytics)"};
-constexpr Row ABOUT = {"О программе", "About", "关于", "Acerca de", "À propos", "حول التطبيق"};
-constexpr Row BACK = {"Назад", "Back", "返回", "Atrás", "Retour", "رجوع"};
+constexpr const text::Row& ABOUT = text::rows::ABOUT;
+constexpr const text::Row& BACK = text::rows::BACK;
 
 constexpr Color GOLD{1, 0.77f, 0.24f, 1};
 

@@ -31,8 +31,8 @@ constexpr text::Row LOOKING = {
     "Buscando rival…", "Recherche d'un adversaire…", "جار البحث عن خصم…"};
 constexpr text::Row TABLE_POT = {"«{}» · Банк {}", "{} · Pot {}",      "{} · 奖池 {}",
                                  "{} · Bote {}",   "{} · Cagnotte {}", "{} · الجائزة {}"};
-constexpr text::Row CUP = {"Кубок {}", "Cup {}", "奖杯 {}", "Copa {}", "Coupe {}", "الكأس {}"};
-constexpr text::Row CANCEL = {"Отмена", "Cancel", "取消", "Cancelar", "Annuler", "إلغاء"};
+constexpr const text::Row& CUP = text::rows::CUP;
+constexpr const text::Row& CANCEL = text::rows::CANCEL;
 
 constexpr ui::Color GOLD = {1.0f, 0.77f, 0.24f, 1.0f};
 

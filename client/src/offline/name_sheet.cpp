@@ -15,8 +15,8 @@ namespace input = pool_platform::input;
 
 namespace {
 
-constexpr text::Row CANCEL = {"Отмена", "Cancel", "取消", "Cancelar", "Annuler", "إلغاء"};
-constexpr text::Row SAVE = {"Сохранить", "Save", "保存", "Guardar", "Enregistrer", "حفظ"};
+constexpr const text::Row& CANCEL = text::rows::CANCEL;
+constexpr const text::Row& SAVE = text::rows::SAVE;
 constexpr ui::Color WHITE = {0.96f, 0.965f, 1.0f, 1.0f};
 constexpr ui::Color GREY = {0.62f, 0.68f, 0.84f, 1.0f};
 constexpr ui::Color RED = {1.0f, 0.36f, 0.42f, 1.0f};

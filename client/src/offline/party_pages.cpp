@@ -24,7 +24,7 @@ using text::Row;
 namespace {
 
 constexpr Row TITLE = {"Компания", "Party", "派对", "Fiesta", "Soirée", "حفلة"};
-constexpr Row BACK = {"Назад", "Back", "返回", "Atrás", "Retour", "رجوع"};
+constexpr const text::Row& BACK = text::rows::BACK;
 constexpr Row NEW_GROUP = {"Новая компания", "New group",      "新建小组",
                            "Nuevo grupo",    "Nouveau groupe", "مجموعة جديدة"};
 constexpr Row SUBTITLE = {"Одно устройство, много игроков",
@@ -39,8 +39,7 @@ constexpr Row EMPTY_LIST = {"Соберите компанию: игроки и 
                             "Crea un grupo: jugadores y marcadores se quedan en este dispositivo",
                             "Créez un groupe : joueurs et scores restent sur cet appareil",
                             "أنشئ مجموعة: يبقى اللاعبون والنتائج على هذا الجهاز"};
-constexpr Row PLAYERS_N = {"Игроков: {}",   "Players: {}",  "玩家：{}",
-                           "Jugadores: {}", "Joueurs : {}", "اللاعبون: {}"};
+constexpr const text::Row& PLAYERS_N = text::rows::PLAYERS;
 constexpr Row GAMES_N = {"Партий: {}",   "Games: {}",    "对局：{}",
                          "Partidas: {}", "Parties : {}", "المباريات: {}"};
 constexpr Row HISTORY = {"История", "History", "历史", "Historial", "Historique", "السجل"};
@@ -50,10 +49,10 @@ constexpr Row NO_GAMES = {"Партий пока нет",
                           "Aún no hay partidas",
                           "Aucune partie pour l'instant",
                           "لا مباريات بعد"};
-constexpr Row DELETE = {"Удалить", "Delete", "删除", "Borrar", "Supprimer", "حذف"};
+constexpr const text::Row& DELETE = text::rows::DELETE;
 constexpr Row RENAME = {"Переименовать", "Rename",   "重命名",
                         "Renombrar",     "Renommer", "إعادة تسمية"};
-constexpr Row CANCEL = {"Отмена", "Cancel", "取消", "Cancelar", "Annuler", "إلغاء"};
+constexpr const text::Row& CANCEL = text::rows::CANCEL;
 constexpr Row ADD_PLAYER = {"Добавить игрока", "Add player",        "添加玩家",
                             "Añadir jugador",  "Ajouter un joueur", "إضافة لاعب"};
 constexpr Row ADD_TWO = {
@@ -61,8 +60,8 @@ constexpr Row ADD_TWO = {
     "Añade al menos dos jugadores",  "Ajoutez au moins deux joueurs", "أضف لاعبَين على الأقل"};
 constexpr Row COL_W = {"П", "W", "胜", "G", "V", "ف"};
 constexpr Row COL_L = {"П", "L", "负", "P", "D", "خ"};
-constexpr Row EIGHT = {"8 шаров", "8-Ball", "八球", "Bola 8", "8-ball", "الكرة 8"};
-constexpr Row NINE = {"9 шаров", "9-Ball", "九球", "Bola 9", "9-ball", "الكرة 9"};
+constexpr const text::Row& EIGHT = text::rows::EIGHT;
+constexpr const text::Row& NINE = text::rows::NINE;
 constexpr Row KIDS = {"Детский стол",  "Kids table",    "儿童球桌",
                       "Mesa infantil", "Table enfants", "طاولة الأطفال"};
 constexpr Row KING = {"Победитель остаётся", "Winner stays",     "胜者留场",
@@ -85,7 +84,7 @@ constexpr Row NEW_ROUND = {"Новый круг",  "New round",    "新一轮",
 constexpr Row NEXT_PAIR = {"Следующая пара",   "Next pair",      "下一对",
                            "Siguiente pareja", "Paire suivante", "الزوج التالي"};
 constexpr Row VERSUS = {"{} — {}", "{} vs {}", "{} 对 {}", "{} vs {}", "{} contre {}", "{} ضد {}"};
-constexpr Row PLAY = {"Играть", "Play", "开始", "Jugar", "Jouer", "العب"};
+constexpr const text::Row& PLAY = text::rows::PLAY;
 constexpr Row PLAY_AGAIN = {"Ещё раз",  "Play again", "再来一局",
                             "Otra vez", "Rejouer",    "العب مجددًا"};
 constexpr Row GROUP_NAME = {"Название компании", "Group name",    "小组名称",

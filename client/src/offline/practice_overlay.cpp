@@ -25,7 +25,7 @@ using text::Row;
 
 namespace {
 
-constexpr Row BACK = {"Назад", "Back", "返回", "Atrás", "Retour", "رجوع"};
+constexpr const text::Row& BACK = text::rows::BACK;
 constexpr Row LAYOUTS = {"Расстановки", "Layouts", "布局", "Posiciones", "Positions", "التوزيعات"};
 constexpr Row HINT = {"Двигайте шары, бейте как в игре",
                       "Drag the balls, shoot as in a game",
@@ -76,7 +76,7 @@ constexpr Row EMPTY = {"Сохранённых расстановок пока �
                        "Aún no hay posiciones guardadas",
                        "Aucune position enregistrée",
                        "لا توجد توزيعات محفوظة بعد"};
-constexpr Row DELETE = {"Удалить", "Delete", "删除", "Borrar", "Supprimer", "حذف"};
+constexpr const text::Row& DELETE = text::rows::DELETE;
 constexpr Row NAME = {"Название", "Name", "名称", "Nombre", "Nom", "الاسم"};
 
 constexpr ui::Color WHITE = {0.96f, 0.965f, 1.0f, 1.0f};

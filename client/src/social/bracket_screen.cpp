@@ -57,11 +57,11 @@ constexpr std::array<text::Row, 3> HEADS = {{
 }};
 constexpr text::Row NEW_CUP = {"Новый турнир", "New tournament",  "新锦标赛",
                                "Nuevo torneo", "Nouveau tournoi", "بطولة جديدة"};
-constexpr text::Row MENU = {"Меню", "Menu", "菜单", "Menú", "Menu", "القائمة"};
-constexpr text::Row CANCEL = {"Отмена", "Cancel", "取消", "Cancelar", "Annuler", "إلغاء"};
+constexpr const text::Row& MENU = text::rows::MENU_WORD;
+constexpr const text::Row& CANCEL = text::rows::CANCEL;
 constexpr text::Row TO_BRACKET = {"К сетке",    "To bracket",      "返回对阵表",
                                   "A la tabla", "Vers le tableau", "إلى الجدول"};
-constexpr text::Row WINS = {"Победа: {}", "{} wins", "{} 获胜", "Gana {}", "{} gagne", "الفوز: {}"};
+constexpr const text::Row& WINS = text::rows::WINS;
 constexpr text::Row IN_PROGRESS = {"Идёт матч",        "Match in progress", "比赛进行中",
                                    "Partido en curso", "Match en cours",    "المباراة جارية"};
 

@@ -43,7 +43,7 @@ constexpr text::Row REPORTED = {"Жалоба отправлена", "Report sen
                                 "Denuncia enviada",  "Signalement envoyé", "تم إرسال البلاغ"};
 constexpr text::Row YOUR_MESSAGE = {"Ваше сообщение", "Your message",  "你的消息",
                                     "Tu mensaje",     "Votre message", "رسالتك"};
-constexpr text::Row CANCEL = {"Отмена", "Cancel", "取消", "Cancelar", "Annuler", "إلغاء"};
+constexpr const text::Row& CANCEL = text::rows::CANCEL;
 constexpr text::Row SEND = {"Отправить", "Send", "发送", "Enviar", "Envoyer", "إرسال"};
 
 constexpr Color GOLD = {1, 0.77f, 0.24f, 1};

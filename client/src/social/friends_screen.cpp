@@ -40,8 +40,7 @@ constexpr std::array<text::Row, 4> TABS = {{
     {"Заявки", "Requests", "请求", "Solicitudes", "Demandes", "الطلبات"},
     {"Добавить", "Add", "添加", "Añadir", "Ajouter", "إضافة"},
 }};
-constexpr text::Row LOADING = {"Загрузка…", "Loading…",    "加载中…",
-                               "Cargando…", "Chargement…", "جار التحميل…"};
+constexpr const text::Row& LOADING = text::rows::LOADING;
 constexpr text::Row PLAYING = {"в игре",         "in a game", "游戏中",
                                "en una partida", "en partie", "في مباراة"};
 constexpr text::Row ONLINE = {"в сети", "online", "在线", "en línea", "en ligne", "متصل"};
@@ -50,13 +49,13 @@ constexpr text::Row OFFLINE = {"не в сети",    "offline",    "离线",
 constexpr text::Row INVITE = {"Позвать", "Invite", "邀请", "Invitar", "Inviter", "دعوة"};
 constexpr text::Row STARTING = {"Начинаем…",  "Starting…",  "开始中…",
                                 "Empezando…", "Lancement…", "جار البدء…"};
-constexpr text::Row CANCEL = {"Отмена", "Cancel", "取消", "Cancelar", "Annuler", "إلغاء"};
+constexpr const text::Row& CANCEL = text::rows::CANCEL;
 constexpr text::Row SURE = {"Точно?", "Sure?", "确定？", "¿Seguro?", "Sûr ?", "متأكد؟"};
 constexpr text::Row REMOVE = {"Удалить", "Remove", "删除", "Quitar", "Retirer", "إزالة"};
-constexpr text::Row ACCEPT = {"Принять", "Accept", "接受", "Aceptar", "Accepter", "قبول"};
-constexpr text::Row DECLINE = {"Отклонить", "Decline", "拒绝", "Rechazar", "Refuser", "رفض"};
+constexpr const text::Row& ACCEPT = text::rows::ACCEPT;
+constexpr const text::Row& DECLINE = text::rows::DECLINE;
 constexpr text::Row MY_ID = {"Мой ID", "My ID", "我的 ID", "Mi ID", "Mon ID", "معرفي"};
-constexpr text::Row COPIED = {"Скопировано", "Copied", "已复制", "Copiado", "Copié", "تم النسخ"};
+constexpr const text::Row& COPIED = text::rows::COPIED;
 constexpr text::Row TAP_COPY = {"Нажми, чтобы скопировать", "Tap to copy",        "点击复制",
                                 "Toca para copiar",         "Touche pour copier", "اضغط للنسخ"};
 constexpr text::Row SCANS = {"Друг сканирует код и отправляет тебе заявку",
@@ -103,9 +102,7 @@ constexpr text::Row SIGN_TEXT = {"Войди, чтобы добавлять др
                                  "Entra para añadir amigos e invitarlos a jugar",
                                  "Connecte-toi pour ajouter des amis et les inviter à jouer",
                                  "سجل الدخول لإضافة أصدقاء ودعوتهم للعب"};
-constexpr text::Row SIGN_BUTTON = {"Войти через quvani",       "Sign in with quvani",
-                                   "用 quvani 登录",           "Entrar con quvani",
-                                   "Se connecter avec quvani", "تسجيل الدخول عبر quvani"};
+constexpr const text::Row& SIGN_BUTTON = text::rows::SIGN_BUTTON;
 constexpr text::Row SIGN_INVITE = {"Войди, и твоя заявка игроку {} уйдёт",
                                    "Sign in and your request to {} will be sent",
                                    "登录后，你发给 {} 的请求就会发出",

@@ -156,7 +156,7 @@ constexpr text::Row NO_COINS = {"Без монет и рейтинга",      "N
                                 "Sans pièces ni classement", "بلا عملات ولا تصنيف"};
 constexpr text::Row KIDS_CUPS = {"Детские турниры",    "Kids' tournaments",    "儿童锦标赛",
                                  "Torneos infantiles", "Tournois des enfants", "بطولات الأطفال"};
-constexpr text::Row ASPHALT = {"Асфальт", "Asphalt", "柏油路", "Asfalto", "Bitume", "الأسفلت"};
+constexpr const text::Row& ASPHALT = text::rows::ASPHALT;
 constexpr text::Row LOW_COINS = {"Бесплатно, когда мало монет",
                                  "Free when you're low on coins",
                                  "金币不多时免费",
@@ -209,32 +209,23 @@ constexpr text::Row STREET_TEXT = {
     "العب مجانا ما دام لديك أقل من {} عملة. الفوز يمنح جائزة عشوائية؛ يلعب اللاعبان على الجائزة "
     "نفسها. التصنيف لا يتغير."};
 constexpr text::Row ENTRY_FEE = {"Взнос", "Entry fee", "报名费", "Entrada", "Mise", "رسوم الدخول"};
-constexpr text::Row CUP = {"Кубок {}", "Cup {}", "奖杯 {}", "Copa {}", "Coupe {}", "الكأس {}"};
+constexpr const text::Row& CUP = text::rows::CUP;
 constexpr text::Row PRIZES_LEFT = {"Призовых побед осталось: {} из {}",
                                    "Prize wins left: {} of {}",
                                    "剩余奖品胜场：{} / {}",
                                    "Victorias con premio: {} de {}",
                                    "Victoires à prix restantes : {} sur {}",
                                    "انتصارات الجوائز المتبقية: {} من {}"};
-constexpr text::Row PLAY = {"Играть", "Play", "开始", "Jugar", "Jouer", "العب"};
-constexpr text::Row CONNECTING = {"Подключение…", "Connecting…", "连接中…",
-                                  "Conectando…",  "Connexion…",  "جار الاتصال…"};
-constexpr text::Row SIGN_IN = {"Войти и играть на монеты",
-                               "Sign in to play for coins",
-                               "登录后用金币对战",
-                               "Entra y juega por monedas",
-                               "Connectez-vous pour jouer des pièces",
-                               "سجل الدخول للعب بالعملات"};
+constexpr const text::Row& PLAY = text::rows::PLAY;
+constexpr const text::Row& CONNECTING = text::rows::CONNECTING;
+constexpr const text::Row& SIGN_IN = text::rows::SIGN_IN;
 constexpr text::Row LOCKED = {"Закрыто", "Locked", "已封禁", "Bloqueado", "Bloqué", "مغلق"};
-constexpr text::Row NEED = {"Нужно {}",     "Need {}",    "需要 {}",
-                            "Necesitas {}", "Il faut {}", "تحتاج {}"};
+constexpr const text::Row& NEED = text::rows::NEED;
 constexpr text::Row NEXT_BOUT = {"Следующий бой",     "Next bout",     "下一场",
                                  "Siguiente combate", "Match suivant", "المباراة التالية"};
-constexpr text::Row CREATE = {"Создать партию", "Create game",      "创建对局",
-                              "Crear partida",  "Créer une partie", "إنشاء مباراة"};
-constexpr text::Row JOIN = {"Войти по коду",     "Join by code",       "凭代码加入",
-                            "Unirse con código", "Rejoindre par code", "انضم بالرمز"};
-constexpr text::Row BACK = {"Назад", "Back", "返回", "Atrás", "Retour", "رجوع"};
+constexpr const text::Row& CREATE = text::rows::CREATE;
+constexpr const text::Row& JOIN = text::rows::JOIN;
+constexpr const text::Row& BACK = text::rows::BACK;
 
 std::string upper(std::string_view s) {
     std::string out;

@@ -7,7 +7,7 @@
 namespace pool_client::social {
 
 namespace {
-constexpr text::Row ASPHALT = {"Асфальт", "Asphalt", "柏油路", "Asfalto", "Bitume", "الأسفلت"};
+constexpr const text::Row& ASPHALT = text::rows::ASPHALT;
 constexpr text::Row FREE = {"бесплатно", "free", "免费", "gratis", "gratuit", "مجانا"};
 constexpr std::string_view PAIR = "{} · {}";
 } // namespace

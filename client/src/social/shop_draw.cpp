@@ -38,8 +38,7 @@ constexpr text::Row FOR_GOOD = {"Только за монеты. Купленн�
                                 "Solo con monedas. Lo que compras es tuyo para siempre.",
                                 "Uniquement en pièces. Ce que tu achètes est à toi pour toujours.",
                                 "بالعملات فقط. ما تشتريه يبقى لك للأبد."};
-constexpr text::Row CONNECTING = {"Подключение…", "Connecting…", "连接中…",
-                                  "Conectando…",  "Connexion…",  "جار الاتصال…"};
+constexpr const text::Row& CONNECTING = text::rows::CONNECTING;
 constexpr text::Row SIGN_IN = {"Войди, чтобы пользоваться магазином",
                                "Sign in to use the shop",
                                "登录后使用商店",
@@ -56,7 +55,7 @@ constexpr std::array<text::Row, 6> TABS = {{
 }};
 constexpr text::Row EQUIP = {"Надеть", "Equip", "装备", "Equipar", "Équiper", "ارتداء"};
 constexpr text::Row EQUIPPED = {"Надето", "Equipped", "已装备", "Equipado", "Équipé", "مرتدى"};
-constexpr text::Row BACK = {"Назад", "Back", "返回", "Atrás", "Retour", "رجوع"};
+constexpr const text::Row& BACK = text::rows::BACK;
 
 constexpr std::array<std::array<float, 3>, 6> CLOTHS = {{{0.10f, 0.45f, 0.24f},
                                                          {0.10f, 0.28f, 0.55f},

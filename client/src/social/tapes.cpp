@@ -25,7 +25,7 @@ namespace {
 
 constexpr text::Row MOVE_OF = {"Ход {} из {}",    "Move {} of {}",  "第 {} 步，共 {} 步",
                                "Jugada {} de {}", "Coup {} sur {}", "الحركة {} من {}"};
-constexpr text::Row WINS = {"Победа: {}", "{} wins", "{} 获胜", "Gana {}", "{} gagne", "الفوز: {}"};
+constexpr const text::Row& WINS = text::rows::WINS;
 
 } // namespace
 

@@ -69,7 +69,7 @@ bool loading(const tapes::ReplaysView& v, std::int64_t id, double now) {
 
 namespace {
 
-constexpr text::Row BACK = {"Назад", "Back", "返回", "Atrás", "Retour", "رجوع"};
+constexpr const text::Row& BACK = text::rows::BACK;
 
 } // namespace
 
@@ -105,8 +105,7 @@ constexpr text::Row KEPT = {"Твои последние {} партий, хра
                             "Tus últimas {} partidas, se guardan {} días",
                             "Tes {} dernières parties, gardées {} jours",
                             "آخر {} مباراة لك، تُحفظ {} يوما"};
-constexpr text::Row LOADING_TEXT = {"Загрузка…", "Loading…",    "加载中…",
-                                    "Cargando…", "Chargement…", "جار التحميل…"};
+constexpr const text::Row& LOADING_TEXT = text::rows::LOADING;
 constexpr text::Row EMPTY = {"Здесь появятся твои партии",   "Your games will appear here",
                              "你的对局会显示在这里",         "Aquí aparecerán tus partidas",
                              "Tes parties apparaîtront ici", "ستظهر مبارياتك هنا"};
@@ -119,9 +118,7 @@ constexpr text::Row SIGN_TEXT = {"Войди, чтобы сохранять св
                                  "Entra para guardar tus partidas",
                                  "Connecte-toi pour garder tes parties",
                                  "سجل الدخول لحفظ مبارياتك"};
-constexpr text::Row SIGN_BUTTON = {"Войти через quvani",       "Sign in with quvani",
-                                   "用 quvani 登录",           "Entrar con quvani",
-                                   "Se connecter avec quvani", "تسجيل الدخول عبر quvani"};
+constexpr const text::Row& SIGN_BUTTON = text::rows::SIGN_BUTTON;
 
 void sign_in_panel(screens::Act& out, const ui::Font& font, const screens::Layout& l, double now,
                    const ui::Input& in) {

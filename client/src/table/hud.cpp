@@ -37,10 +37,9 @@ constexpr text::Row OPEN = {"стол открыт",  "open table",    "球型�
                             "mesa abierta", "table ouverte", "الطاولة مفتوحة"};
 constexpr text::Row REPLAY = {"● ПОВТОР",     "● REPLAY", "● 回放",
                               "● REPETICIÓN", "● REPLAY", "● إعادة"};
-constexpr text::Row POT = {"Банк", "Pot", "奖池", "Bote", "Cagnotte", "الجائزة"};
-constexpr text::Row CUP = {"Кубок {}", "Cup {}", "奖杯 {}", "Copa {}", "Coupe {}", "الكأس {}"};
-constexpr text::Row PRIZE = {"Приз партии: {}", "Prize: {}", "本局奖励：{}",
-                             "Premio: {}",      "Prix : {}", "جائزة المباراة: {}"};
+constexpr const text::Row& POT = text::rows::POT;
+constexpr const text::Row& CUP = text::rows::CUP;
+constexpr const text::Row& PRIZE = text::rows::PRIZE;
 constexpr text::Row POTTED = {"Забиты:", "Potted:", "落袋：", "Entraron:", "Rentrées :", "دخلت:"};
 constexpr text::Row NOTHING = {"Ничего не забито", "Nothing potted",       "没有球落袋",
                                "No entró ninguna", "Aucune bille rentrée", "لم تدخل أي كرة"};

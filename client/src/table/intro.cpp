@@ -24,14 +24,11 @@ constexpr text::Row YOU = {"вы", "you", "你", "tú", "vous", "أنت"};
 constexpr text::Row OPPONENT = {"соперник", "opponent", "对手", "rival", "adversaire", "الخصم"};
 constexpr text::Row FRIENDLY = {"Дружеская партия", "Friendly game",  "友谊赛",
                                 "Partida amistosa", "Partie amicale", "مباراة ودية"};
-constexpr text::Row YOU_BREAK = {"Разбиваешь ты", "You break", "你来开球",
-                                 "Sacas tú",      "Tu casses", "أنت تفتتح"};
-constexpr text::Row THEY_BREAK = {"Разбивает {}", "{} breaks", "{} 开球",
-                                  "Saca {}",      "{} casse",  "{} يفتتح"};
-constexpr text::Row POT = {"Банк", "Pot", "奖池", "Bote", "Cagnotte", "الجائزة"};
-constexpr text::Row CUP = {"Кубок {}", "Cup {}", "奖杯 {}", "Copa {}", "Coupe {}", "الكأس {}"};
-constexpr text::Row PRIZE = {"Приз партии: {}", "Prize: {}", "本局奖励：{}",
-                             "Premio: {}",      "Prix : {}", "جائزة المباراة: {}"};
+constexpr const text::Row& YOU_BREAK = text::rows::YOU_BREAK;
+constexpr const text::Row& THEY_BREAK = text::rows::THEY_BREAK;
+constexpr const text::Row& POT = text::rows::POT;
+constexpr const text::Row& CUP = text::rows::CUP;
+constexpr const text::Row& PRIZE = text::rows::PRIZE;
 
 constexpr Color GOLD = ui::rgb(255, 196, 61);
 constexpr Color WHITE = ui::rgb(245, 246, 255);

@@ -41,10 +41,8 @@ constexpr text::Row MISSED = {"Время вышло — рука выбрана
                               "Se acabó el tiempo: mano elegida al azar",
                               "Temps écoulé — main tirée au hasard",
                               "انتهى الوقت — اختيرت يد عشوائيًا"};
-constexpr text::Row YOU_BREAK = {"Разбиваешь ты", "You break", "你来开球",
-                                 "Sacas tú",      "Tu casses", "أنت تفتتح"};
-constexpr text::Row THEY_BREAK = {"Разбивает {}", "{} breaks", "{} 开球",
-                                  "Saca {}",      "{} casse",  "{} يفتتح"};
+constexpr const text::Row& YOU_BREAK = text::rows::YOU_BREAK;
+constexpr const text::Row& THEY_BREAK = text::rows::THEY_BREAK;
 constexpr text::Row DRAW = {"Ничья — ещё раз!",   "A draw — again!",    "平局——再来！",
                             "Empate: ¡otra vez!", "Égalité — encore !", "تعادل — مرة أخرى!"};
 

@@ -20,8 +20,7 @@ using pool_platform::Color;
 using pool_platform::Rect;
 using Key = pool_platform::input::Key;
 
-constexpr text::Row SETTINGS = {"Настройки", "Settings", "设置",
-                                "Ajustes",   "Réglages", "الإعدادات"};
+constexpr const text::Row& SETTINGS = text::rows::SETTINGS;
 constexpr text::Row SOUND = {"Звук", "Sound", "声音", "Sonido", "Son", "الصوت"};
 constexpr text::Row LINES = {"Линии удара",    "Shot lines",    "轨迹线",
                              "Líneas de tiro", "Lignes de tir", "خطوط الضربة"};
@@ -31,7 +30,7 @@ constexpr text::Row ON = {"Вкл", "On", "开", "Sí", "Oui", "تشغيل"};
 constexpr text::Row OFF = {"Выкл", "Off", "关", "No", "Non", "إيقاف"};
 constexpr text::Row LEAVE_ASK = {"Покинуть партию?",    "Leave match?",        "退出对局？",
                                  "¿Abandonar partida?", "Quitter la partie ?", "مغادرة المباراة؟"};
-constexpr text::Row STAY = {"Остаться", "Stay", "留下", "Quedarme", "Rester", "البقاء"};
+constexpr const text::Row& STAY = text::rows::STAY;
 constexpr text::Row LEAVE = {"Покинуть", "Leave", "退出", "Abandonar", "Quitter", "مغادرة"};
 
 constexpr Color CARD = {0.0824f, 0.1059f, 0.2392f, 1};
