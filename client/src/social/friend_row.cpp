@@ -42,27 +42,35 @@ float text_width(bool heading, const ui::Font& font, std::string_view t, float s
 void face(const ui::Font& font, const Rect& row, const pool_core::proto::Friend& who,
           const std::optional<Color>& dot, std::string_view status, float right, bool bright,
           float u) {
+    // Laid out left to right, then mirrored inside the row in Arabic, where the
+    // caller's buttons stand on the left and end at `right`.
+    const bool rtl = ui::arabic();
+    const auto mx = [&](float x) { return rtl ? 2 * row.x + row.w - x : x; };
+    const float edge = mx(right);
+    const std::uint8_t align = rtl ? 2 : 0;
     const float cy = row.y + row.h / 2, r = 0.58f * u;
     const float ax = row.x + 0.3f * u + r;
     const Color rim = dot ? Color{dot->r, dot->g, dot->b, 0.8f * dot->a} : Color{1, 1, 1, 0.25f};
-    photos::avatar(font, who.avatar, ax, cy, r, who.nick, rim, 1);
+    photos::avatar(font, who.avatar, mx(ax), cy, r, who.nick, rim, 1);
     if (dot) {
-        ui::dot(ax + 0.7f * r, cy + 0.7f * r, 0.2f * u, {0.03f, 0.035f, 0.12f, 1});
-        ui::dot(ax + 0.7f * r, cy + 0.7f * r, 0.14f * u, *dot);
+        ui::dot(mx(ax + 0.7f * r), cy + 0.7f * r, 0.2f * u, {0.03f, 0.035f, 0.12f, 1});
+        ui::dot(mx(ax + 0.7f * r), cy + 0.7f * r, 0.14f * u, *dot);
     }
     const float x0 = row.x + 0.3f * u + 2 * r + 0.4f * u;
-    const float col = std::max(right - 0.3f * u - x0, 2 * u);
+    const float col = std::max(edge - 0.3f * u - x0, 2 * u);
     float nx = x0;
     const float top = cy - 0.32f * u;
     if (flags::index(who.flag)) {
-        flags::draw(who.flag, {x0, top - 0.24f * u, 0.64f * u, 0.48f * u}, 1);
+        // The picture itself is never mirrored, only its place.
+        flags::draw(who.flag,
+                    {mx(x0 + (rtl ? 0.64f * u : 0.0f)), top - 0.24f * u, 0.64f * u, 0.48f * u}, 1);
         nx += 0.85f * u;
     }
     const float room = std::max(x0 + col - nx - (who.ring ? 0.8f * u : 0.0f), u);
-    typeset::set_line(false, font, who.nick, nx, top, 0.48f * u, ui::LIGHT, 0, room);
+    typeset::set_line(false, font, who.nick, mx(nx), top, 0.48f * u, ui::LIGHT, align, room);
     if (who.ring) {
         const float nw = std::min(text_width(false, font, who.nick, 0.48f * u), room);
-        honors::ring(*who.ring, nx + nw + 0.45f * u, top, 0.6f * u, 1, 0, {1, 1, 1, 1});
+        honors::ring(*who.ring, mx(nx + nw + 0.45f * u), top, 0.6f * u, 1, 0, {1, 1, 1, 1});
     }
     std::string line = "Lv ";
     line += std::to_string(pool_core::xp::level(who.xp));
@@ -72,8 +80,8 @@ void face(const ui::Font& font, const Rect& row, const pool_core::proto::Friend&
         line += " · ";
         line += status;
     }
-    typeset::set_line(false, font, line, x0, cy + 0.38f * u, 0.34f * u,
-                      bright ? Color{0.96f, 0.965f, 1, 0.85f} : ui::DIM, 0, col);
+    typeset::set_line(false, font, line, mx(x0), cy + 0.38f * u, 0.34f * u,
+                      bright ? Color{0.96f, 0.965f, 1, 0.85f} : ui::DIM, align, col);
 }
 
 void id_chip(const ui::Font& font, const Rect& r, std::string_view code, float u,

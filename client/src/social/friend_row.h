@@ -12,7 +12,9 @@
 namespace pool_client::friends {
 
 // Photo with an optional status dot, flag, nickname, ring and the level line,
-// inside `row` up to `right`. `u` is the lobby unit F.
+// inside `row` up to `right`, where the caller's buttons begin; in Arabic the
+// face is mirrored inside the row and the buttons end at `right`. `u` is the
+// lobby unit F.
 void face(const ui::Font& font, const ui::Rect& row, const pool_core::proto::Friend& who,
           const std::optional<ui::Color>& dot, std::string_view status, float right, bool bright,
           float u);

@@ -1,6 +1,7 @@
 #include "client/src/social/friends_screen.h"
 
 #include "client/src/kit/parts.h"
+#include "client/src/kit/reading.h"
 #include "client/src/kit/text.h"
 #include "client/src/kit/typeset.h"
 #include "client/src/lobby/about.h"
@@ -140,26 +141,34 @@ bool searching(const Friends& f, std::string_view code) {
     return f.find && f.find->code == code && std::holds_alternative<Find::Searching>(f.find->who);
 }
 
-// The coins capsule at the top right, as the lobby header shows it.
-void coins_capsule(const ui::Font& font, const screens::Layout& l, double coins) {
+// The coins capsule at the top right, as the lobby header shows it: gold and
+// lit while the balance counts up. Arabic puts it at the top left, its coin
+// after the amount.
+void coins_capsule(const ui::Font& font, const screens::Layout& l, double coins, bool counting,
+                   const screens::Mirror& m) {
     const float u = l.u;
-    const std::string amount = ui::coins_text(static_cast<std::int64_t>(std::floor(coins)));
+    const std::string amount = ui::coins_text(std::llround(coins));
     const float h = 1.1f * u;
-    const float w = text_width(font, false, amount, 0.5f * u) + 1.6f * u;
-    const Rect r{l.w - 0.5f * u - w, 0.5f * u, w, h};
-    ui::capsule(r, GOLD, 0.2f);
-    ui::coin(r.x + 0.55f * u, r.y + h / 2, 0.35f * u, 1, 1);
-    typeset::set_line(false, font, amount, r.x + 1.1f * u, r.y + h / 2, 0.5f * u, ui::LIGHT, 0,
+    const float w = text_width(font, true, amount, 0.5f * u) + 1.6f * u;
+    const Rect r = m.r({l.w - 0.5f * u - w, 0.5f * u, w, h});
+    if (counting)
+        ui::capsule(r, GOLD, 1);
+    else
+        ui::capsule(r, {0.3695f, 0.5815f, 0.734f, 1}, 0);
+    const auto mx = [&](float x) { return m.on ? 2 * r.x + r.w - x : x; };
+    ui::coin(mx(r.x + 0.55f * u), r.y + h / 2, 0.35f * u, 1, 1);
+    typeset::set_line(true, font, amount, mx(r.x + 1.1f * u), r.y + h / 2, 0.5f * u, GOLD, m.left(),
                       w - 1.2f * u);
 }
 
+// At the area's right inside edge; at its left one in Arabic.
 void scrollbar(const Rect& area, std::size_t rows, float pitch, float scroll, float top, float u) {
     if (!(top > 0)) return;
     const float total = static_cast<float>(rows) * pitch;
     const float th = std::max(0.8f * u, area.h * area.h / total);
     const float ty = area.y + scroll / top * (area.h - th);
-    ui::rrect({area.x + area.w - 0.1f * u, ty, 0.1f * u, th}, 0.05f * u, {1, 1, 1, 0.18f},
-              {1, 1, 1, 0.18f});
+    const float x = ui::arabic() ? area.x : area.x + area.w - 0.1f * u;
+    ui::rrect({x, ty, 0.1f * u, th}, 0.05f * u, {1, 1, 1, 0.18f}, {1, 1, 1, 0.18f});
 }
 
 screens::KeyRows code_rows() {
@@ -197,6 +206,7 @@ std::optional<Act> list_tab(const ui::Font& font, const screens::Layout& l, Frie
                             const Ctx& ctx, const ui::Input& in) {
     const float u = l.u, W = l.w, H = l.h;
     const Friends& f = *ctx.state;
+    const screens::Mirror m = screens::Mirror::of(W);
     std::optional<Act> out;
     if (v.tab != 2) {
         // Call-table bar.
@@ -207,11 +217,13 @@ std::optional<Act> list_tab(const ui::Font& font, const screens::Layout& l, Frie
         const Rect bar{(W - bw) / 2, 3.7f * u, bw, 1.1f * u};
         typeset::set_line(false, font, table_label(t), W / 2, bar.y + bar.h / 2, 0.46f * u, GOLD, 1,
                           bw - 2 * 1.1f * u - 0.4f * u);
+        // The cheaper table is on the reading side: in Arabic on the right.
+        const int back = m.on ? 1 : -1;
         if (!list.empty() && t != list.front() &&
-            screens::arrow({bar.x, bar.y, 1.1f * u, 1.1f * u}, -1, in))
+            screens::arrow(m.r({bar.x, bar.y, 1.1f * u, 1.1f * u}), back, in))
             out = Act::CallTable{-1};
         if (!list.empty() && t != list.back() &&
-            screens::arrow({bar.x + bw - 1.1f * u, bar.y, 1.1f * u, 1.1f * u}, 1, in))
+            screens::arrow(m.r({bar.x + bw - 1.1f * u, bar.y, 1.1f * u, 1.1f * u}), -back, in))
             out = Act::CallTable{1};
     }
     const float pw = std::min(22 * u, W - u);
@@ -257,10 +269,12 @@ std::optional<Act> list_tab(const ui::Font& font, const screens::Layout& l, Frie
         const float bw = std::min(3.6f * u, 0.24f * card.w);
         const float bh = card.h - 0.5f * u;
         const float by = card.y + 0.25f * u;
-        const Rect second{card.x + card.w - 0.25f * u - bw, by, bw, bh};
-        const Rect first{second.x - 0.25f * u - bw, by, bw, bh};
+        // The buttons at the card's right end, at its left end in Arabic.
+        const Rect second = m.r({card.x + card.w - 0.25f * u - bw, by, bw, bh});
+        const Rect first = m.r({card.x + card.w - 0.5f * u - 2 * bw, by, bw, bh});
+        const float edge = m.on ? first.x + first.w : first.x;
         if (v.tab == 2) {
-            face(font, card, who, std::nullopt, {}, first.x, true, u);
+            face(font, card, who, std::nullopt, {}, edge, true, u);
             if (labelled(font, first, ui::Style::Green, true, text::pick(ACCEPT), in))
                 row_act = Act::FriendReply{who.id, true};
             if (labelled(font, second, ui::Style::Glass, true, text::pick(DECLINE), in))
@@ -270,7 +284,7 @@ std::optional<Act> list_tab(const ui::Font& font, const screens::Layout& l, Frie
         const Color dot = who.online ? (who.playing ? GOLD : GREEN) : OFF;
         const std::string_view status =
             text::pick(who.online ? (who.playing ? PLAYING : ONLINE) : OFFLINE);
-        face(font, card, who, dot, status, first.x, who.online, u);
+        face(font, card, who, dot, status, edge, who.online, u);
         const auto& call = f.outgoing;
         if (!call) {
             if (labelled(font, first, ui::Style::Gold, who.online && !who.playing && !f.incoming,
@@ -307,6 +321,8 @@ std::optional<Act> add_tab(const ui::Font& font, const screens::Layout& l, Frien
                            const Ctx& ctx, const ui::Input& in) {
     const float u = l.u, W = l.w, H = l.h;
     const Friends& f = *ctx.state;
+    // The band is centred, so the page's mirror swaps its two panels.
+    const screens::Mirror m = screens::Mirror::of(W);
     std::optional<Act> out;
     const bool had_fewer = v.code.size() < 6;
     bool submit = false;
@@ -329,7 +345,7 @@ std::optional<Act> add_tab(const ui::Font& font, const screens::Layout& l, Frien
     float right_x = band.x;
     if (!v.keyboard) {
         const float lw = std::min(9 * u, std::max(7.5f * u, 0.38f * bw));
-        const Rect left{band.x, band.y, lw, band.h};
+        const Rect left = m.r({band.x, band.y, lw, band.h});
         right_x = band.x + lw + 0.4f * u;
         ui::panel(left, 0.5f * u, ctx.now);
         typeset::set_line(false, font, text::pick(MY_ID), left.x + lw / 2, left.y + 0.65f * u,
@@ -372,16 +388,16 @@ std::optional<Act> add_tab(const ui::Font& font, const screens::Layout& l, Frien
             screens::spinner(left.x + lw / 2, left.y + 1.9f * u, 0.4f * u, ctx.now);
         }
     }
-    const Rect right{right_x, band.y, band.x + band.w - right_x, band.h};
+    const Rect right = m.r({right_x, band.y, band.x + band.w - right_x, band.h});
     ui::panel(right, 0.5f * u, ctx.now);
     typeset::set_line(false, font, text::pick(FIND_BY_ID), right.x + right.w / 2,
                       right.y + 0.65f * u, 0.42f * u, ui::DIM, 1, right.w - u);
     const float find_w = std::min(0.32f * (right.w - u), 3.8f * u);
-    const Rect field{right.x + 0.5f * u, right.y + 1.1f * u, right.w - u - find_w - 0.3f * u,
-                     1.3f * u};
+    const float field_w = right.w - u - find_w - 0.3f * u;
+    const Rect field = m.r({m.r(right).x + 0.5f * u, right.y + 1.1f * u, field_w, 1.3f * u});
     screens::text_field(font, field, code_shown(v.code), text::pick(PLACEHOLDER), v.keyboard,
                         0.3f * u, 0.3f * u, ctx.now);
-    const Rect find_r{field.x + field.w + 0.3f * u, field.y, find_w, 1.3f * u};
+    const Rect find_r = m.r({m.r(right).x + 0.8f * u + field_w, field.y, find_w, 1.3f * u});
     if (labelled(font, find_r, ui::Style::Gold, v.code.size() == 6 && !searching(f, v.code),
                  text::pick(FIND), in))
         submit = true;
@@ -403,7 +419,8 @@ std::optional<Act> add_tab(const ui::Font& font, const screens::Layout& l, Frien
             typeset::set_line(false, font, text::pick(NO_SUCH), right.x + right.w / 2,
                               ay + 0.4f * u, 0.44f * u, RED, 1, right.w - u);
         } else if (std::holds_alternative<Find::Searching>(f.find->who)) {
-            screens::spinner(right.x + right.w / 2 - 2.5f * u, ay + 0.4f * u, 0.25f * u, ctx.now);
+            screens::spinner(right.x + right.w / 2 + (m.on ? 2.5f : -2.5f) * u, ay + 0.4f * u,
+                             0.25f * u, ctx.now);
             typeset::set_line(false, font, text::pick(SEARCHING), right.x + right.w / 2,
                               ay + 0.4f * u, 0.44f * u, ui::DIM, 1, right.w - u);
         } else {
@@ -526,7 +543,10 @@ std::optional<Act> stranger(const Rect& area, const ui::Font& font, const proto:
                             std::uint8_t add_state, double now, float u, const ui::Input& in) {
     row_card(area, u);
     const float bw = std::min(0.34f * area.w, 3.8f * u), bh = 1.05f * u;
-    const Rect b{area.x + area.w - 0.25f * u - bw, area.y + (area.h - bh) / 2, bw, bh};
+    // The button at the card's right end; in Arabic at its left end.
+    const bool rtl = ui::arabic();
+    const Rect b{rtl ? area.x + 0.25f * u : area.x + area.w - 0.25f * u - bw,
+                 area.y + (area.h - bh) / 2, bw, bh};
     std::optional<Act> out;
     switch (add_state) {
     case 0: labelled(font, b, ui::Style::Glass, false, text::pick(THATS_YOU), in); break;
@@ -541,7 +561,8 @@ std::optional<Act> stranger(const Rect& area, const ui::Font& font, const proto:
             out = Act::AskFriend{who.code};
     }
     face(font, area, who, std::nullopt,
-         who.code.empty() ? std::string() : proto::friend_code_show(who.code), b.x, true, u);
+         who.code.empty() ? std::string() : proto::friend_code_show(who.code),
+         rtl ? b.x + b.w : b.x, true, u);
     return out;
 }
 
@@ -556,7 +577,8 @@ std::optional<Act> screen(const ui::Font& font, const screens::Layout& l, Friend
     typeset::set_line(true, font, text::pick(TITLE), W / 2, 1.05f * u, 0.95f * u, ui::LIGHT, 1,
                       std::max(W - 11 * u, 4 * u));
     std::optional<Act> out;
-    bool back = ui::icon_button(font, {0.5f * u, 0.5f * u, 3.6f * u, 1.1f * u}, ui::Icon::Back,
+    const screens::Mirror m = screens::Mirror::of(W);
+    bool back = ui::icon_button(font, m.r({0.5f * u, 0.5f * u, 3.6f * u, 1.1f * u}), ui::Icon::Back,
                                 text::pick(std::array<std::string_view, 6>{
                                     "Назад", "Back", "返回", "Atrás", "Retour", "رجوع"}),
                                 ui::Style::Glass, true, false, in);
@@ -572,14 +594,14 @@ std::optional<Act> screen(const ui::Font& font, const screens::Layout& l, Friend
         return out;
     }
     const Friends& f = *ctx.state;
-    coins_capsule(font, l, ctx.coins);
+    coins_capsule(font, l, ctx.coins, ctx.lobby && ctx.lobby->counting, m);
 
     // Tabs.
     const float sw = std::min(18 * u, W - u);
     const Rect seg{(W - sw) / 2, 2.05f * u, sw, 1.3f * u};
     std::array<std::string_view, 4> labels{};
     for (std::size_t i = 0; i < 4; ++i) labels[i] = text::pick(TABS[i]);
-    if (const auto chosen = ui::segmented(font, seg, labels, v.tab, in)) {
+    if (const auto chosen = ui::segmented_read(font, seg, labels, v.tab, in)) {
         v.tab = static_cast<std::uint8_t>(*chosen);
         v.loaded = true;
         v.keyboard = false;
@@ -588,9 +610,7 @@ std::optional<Act> screen(const ui::Font& font, const screens::Layout& l, Friend
     }
     if (!f.asks.empty()) {
         // The Requests segment's top right corner, mirrored in Arabic.
-        const float segw = sw / 4;
-        const float x = ui::arabic() ? seg.x + sw - 2 * segw : seg.x + 3 * segw;
-        ui::count_badge(font, x, seg.y, f.asks.size(), 0.32f * u);
+        ui::count_badge(font, m.x(seg.x + 3 * (sw / 4)), seg.y, f.asks.size(), 0.32f * u);
     }
     if (!v.loaded && f.list) {
         v.loaded = true;
