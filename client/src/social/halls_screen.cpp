@@ -345,7 +345,18 @@ void hall_screen(screens::Act& out, const ui::Font& font, const screens::Layout&
         hin.create_w = ui::icon_button_width(font, text::pick(CREATE), 1.15f * u, 4 * u, 8.6f * u);
         hin.join_w = ui::icon_button_width(font, text::pick(JOIN), 1.15f * u, 4 * u, 8.6f * u);
     }
-    const HallGeom g = hall_geom(hin);
+    HallGeom g = hall_geom(hin);
+    if (rtl) {
+        // Read from the right: the first card, the smallest fee, Back and the
+        // squares' order all change sides.
+        const screens::Mirror m = screens::Mirror::of(W);
+        for (Rect* r :
+             {&g.back, &g.play, &g.create, &g.join, &g.prize, &g.title, &g.banner, &g.area})
+            *r = m.r(*r);
+        for (Rect& r : g.squares) r = m.r(r);
+        for (Rect& r : g.fees) r = m.r(r);
+        for (Rect& r : g.cards) r = m.r(r);
+    }
 
     // Title block.
     std::string desc;

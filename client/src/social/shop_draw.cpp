@@ -163,6 +163,20 @@ void action_row(const ui::Font& font, const Rect& r, Card state, std::size_t cat
                       can ? ui::DARK : Color{GOLD.r, GOLD.g, GOLD.b, 0.5f}, 0, maxw);
 }
 
+// The plan as the page shows it: in Arabic read from the right, so the first
+// tab and card stand on the right and the previous-page arrow too.
+Plan shown_plan(float W, float H, ShopView& view) {
+    Plan p = plan(W, H, view);
+    if (!ui::arabic()) return p;
+    const screens::Mirror m = screens::Mirror::of(W);
+    for (Box& r : p.tabs) r = m.r(r);
+    for (Box& r : p.cards) r = m.r(r);
+    p.pager_left = m.r(p.pager_left);
+    p.pager_right = m.r(p.pager_right);
+    p.pager_label = m.r(p.pager_label);
+    return p;
+}
+
 } // namespace
 
 Box preview_panel(const Box& c) {
@@ -198,16 +212,20 @@ void preview(const Box& b, std::size_t cat, std::size_t item, double t, balls::B
              const ui::Font& font, std::string_view nick) {
     const float px = b.x, py = b.y, pw = b.w, ph = b.h;
     const float cx = px + pw / 2, cy = py + ph / 2;
+    // In Arabic each scene is laid out from the right: places and motion are
+    // mirrored about the panel's centre line, the pictures are not.
+    const bool rtl = ui::arabic();
+    const auto mx = [&](float x) { return rtl ? 2 * cx - x : x; };
     const auto kind = static_cast<std::uint8_t>(item);
     switch (cat) {
     case 0: {
         const float r = 0.11f * ph;
-        ball(art, 0, px + 0.08f * pw + r, py + 0.8f * ph, r, 1, true, fx::IDENTITY);
+        ball(art, 0, mx(px + 0.08f * pw + r), py + 0.8f * ph, r, 1, true, fx::IDENTITY);
         const CueFit f = cue_fit(b);
         // A zero-size panel leaves no room for a cue.
         if (!(f.scale > 0)) return;
-        gear::cue_thick(static_cast<float>(f.tx), static_cast<float>(f.ty),
-                        static_cast<float>(f.dx), static_cast<float>(f.dy),
+        gear::cue_thick(mx(static_cast<float>(f.tx)), static_cast<float>(f.ty),
+                        static_cast<float>(rtl ? -f.dx : f.dx), static_cast<float>(f.dy),
                         static_cast<float>(f.scale), static_cast<float>(r / (4.2185273 * f.scale)),
                         kind, 1, t);
         return;
@@ -230,7 +248,7 @@ void preview(const Box& b, std::size_t cat, std::size_t item, double t, balls::B
         const std::array<std::array<float, 3>, 3> at = {
             {{0, 0.26f, 0.55f}, {8, 0.66f, 0.40f}, {3, 0.78f, 0.66f}}};
         for (const auto& a : at)
-            ball(art, static_cast<std::uint8_t>(a[0]), cloth.x + a[1] * cloth.w,
+            ball(art, static_cast<std::uint8_t>(a[0]), mx(cloth.x + a[1] * cloth.w),
                  cloth.y + a[2] * cloth.h, r, 1, true, fx::IDENTITY);
         return;
     }
@@ -247,7 +265,7 @@ void preview(const Box& b, std::size_t cat, std::size_t item, double t, balls::B
                                 static_cast<float>(0.96243 * std::sin(th / 2)),
                                 static_cast<float>(-0.27155 * std::sin(th / 2)),
                                 static_cast<float>(0.96243 * std::cos(th / 2))};
-            ball(art, n[k], cx + (static_cast<float>(k) - 1) * 2.5f * r, cy, r, 1, true, q);
+            ball(art, n[k], mx(cx + (static_cast<float>(k) - 1) * 2.5f * r), cy, r, 1, true, q);
         }
         art->set = before == kind ? before : 0;
         return;
@@ -256,7 +274,7 @@ void preview(const Box& b, std::size_t cat, std::size_t item, double t, balls::B
         const double tau = std::fmod(t, 1.7);
         const auto P = [&](double f) {
             return std::pair<float, float>{
-                static_cast<float>(px + (0.12 + 0.76 * f) * pw),
+                mx(static_cast<float>(px + (0.12 + 0.76 * f) * pw)),
                 static_cast<float>(cy + 0.2 * ph * std::sin(2 * PI * f))};
         };
         if (kind != 0) {
@@ -269,8 +287,10 @@ void preview(const Box& b, std::size_t cat, std::size_t item, double t, balls::B
             }
         }
         const auto [x, y] = P(std::min(1.0, tau / 1.3));
+        // Rolling the other way in Arabic, the ball spins the other way.
+        const float spin = static_cast<float>(std::sin(3 * t));
         ball(art, 0, x, y, 0.1f * ph, 1, true,
-             {0, 0, static_cast<float>(std::sin(3 * t)), static_cast<float>(std::cos(3 * t))});
+             {0, 0, rtl ? -spin : spin, static_cast<float>(std::cos(3 * t))});
         return;
     }
     case 4: {
@@ -309,8 +329,9 @@ void shop_screen(screens::Act& out, const ui::Font& font, const screens::Layout&
     screens::header(font, l, lobby, in, out);
 
     // 2 to 5. Category, tabs, band and grid.
-    const Plan p = plan(W, H, view);
+    const Plan p = shown_plan(W, H, view);
     const float u = p.u, c = p.c;
+    const screens::Mirror m = screens::Mirror::of(W);
     const std::size_t cat = view.cat;
 
     // 6. Title block.
@@ -342,9 +363,9 @@ void shop_screen(screens::Act& out, const ui::Font& font, const screens::Layout&
 
     // 8. Pager.
     if (p.pager) {
-        if (pager_arrow(p.pager_left, false, in) || input::key_pressed(input::Key::Left))
+        if (pager_arrow(p.pager_left, m.on, in) || input::key_pressed(input::Key::Left))
             view.page = step(view.page, p.pages, -1);
-        if (pager_arrow(p.pager_right, true, in) || input::key_pressed(input::Key::Right))
+        if (pager_arrow(p.pager_right, !m.on, in) || input::key_pressed(input::Key::Right))
             view.page = step(view.page, p.pages, +1);
         const Rect& b = p.pager_label;
         typeset::set_line(false, font,
@@ -354,7 +375,7 @@ void shop_screen(screens::Act& out, const ui::Font& font, const screens::Layout&
 
     // 9. Cards: a tab or page chosen in this frame shows at once.
     {
-        const Plan shown = plan(W, H, view);
+        const Plan shown = shown_plan(W, H, view);
         const std::size_t cat = view.cat;
         const std::string_view nick =
             wallet.mode == Mode::SignedIn ? lobby.acct.nick : std::string_view("8");
@@ -397,16 +418,17 @@ void shop_screen(screens::Act& out, const ui::Font& font, const screens::Layout&
     const float right = W - std::max(0.5f * u, std::min(W / 22, 36.0f));
     const float x0 = right - 3 * s - 2 * gap;
     const float bh = 1.15f * u;
-    if (ui::icon_button(font, {0.5f * u, top + s / 2 - bh / 2, std::min(5 * u, 0.3f * W), bh},
+    if (ui::icon_button(font, m.r({0.5f * u, top + s / 2 - bh / 2, std::min(5 * u, 0.3f * W), bh}),
                         ui::Icon::Back, text::pick(BACK), ui::Style::Glass, true, false, in) ||
         input::key_pressed(input::Key::Escape))
         out = screens::Act::Back{};
-    if (ui::icon_square({x0, top, s, s}, ui::Icon::Globe, in)) out = screens::Act::OpenLanguage{};
+    if (ui::icon_square(m.r({x0, top, s, s}), ui::Icon::Globe, in))
+        out = screens::Act::OpenLanguage{};
     if (lobby.sound_icon < 2 &&
-        ui::icon_square({x0 + s + gap, top, s, s},
+        ui::icon_square(m.r({x0 + s + gap, top, s, s}),
                         lobby.sound_icon == 1 ? ui::Icon::SoundOn : ui::Icon::SoundOff, in))
         out = screens::Act::SoundToggle{};
-    if (ui::icon_square({x0 + 2 * (s + gap), top, s, s}, ui::Icon::Gear, in))
+    if (ui::icon_square(m.r({x0 + 2 * (s + gap), top, s, s}), ui::Icon::Gear, in))
         out = screens::Act::OpenSettings{};
 }
 

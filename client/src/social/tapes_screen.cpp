@@ -5,7 +5,7 @@
 #include "client/src/kit/sound.h"
 #include "client/src/kit/text.h"
 #include "client/src/kit/typeset.h"
-#include "client/src/social/labels.h"
+#include "client/src/social/friends.h"
 #include "client/src/table/skin.h"
 #include "platform/src/draw.h"
 #include "platform/src/window.h"
@@ -78,8 +78,9 @@ bool page_top(const ui::Font& font, const screens::Layout& l, std::string_view t
     const float u = l.u;
     typeset::set_line(true, font, title, l.w / 2, 1.05f * u, 0.95f * u, ui::LIGHT, 1,
                       std::max(l.w - 11 * u, 4 * u));
+    const screens::Mirror m = screens::Mirror::of(l.w);
     const bool back =
-        ui::icon_button(font, {0.5f * u, 0.5f * u, 3.6f * u, 1.1f * u}, ui::Icon::Back,
+        ui::icon_button(font, m.r({0.5f * u, 0.5f * u, 3.6f * u, 1.1f * u}), ui::Icon::Back,
                         text::pick(BACK), ui::Style::Glass, true, false, in);
     return back || input::key_pressed(input::Key::Escape);
 }
@@ -185,6 +186,9 @@ void screen(screens::Act& out, const ui::Font& font, const screens::Layout& l, R
         for (const auto& row : *v.rows) busy = busy || ts::loading(v, row.id, now);
 
     if (n > 0) {
+        // Rows read from the right in Arabic: the list is centred, so the
+        // page's mirror turns each row about the list's centre line.
+        const screens::Mirror m = screens::Mirror::of(W);
         device_clip(area);
         const float pitch = ts::ROW * u;
         for (std::size_t i = 0; i < n; ++i) {
@@ -197,33 +201,35 @@ void screen(screens::Act& out, const ui::Font& font, const screens::Layout& l, R
             ui::rrect(card, 0.3f * u, {1, 1, 1, hover ? 0.1f : 0.06f},
                       {1, 1, 1, hover ? 0.1f : 0.06f});
             ui::rrect_line(card, 0.3f * u, 1, {0.6f, 0.75f, 1.0f, 0.14f});
-            typeset::set_line(false, font, ts::day_month_s(row.at), card.x + 0.35f * u, c, 0.4f * u,
-                              ui::DIM, 0, 1.6f * u);
+            typeset::set_line(false, font, ts::day_month_s(row.at), m.x(card.x + 0.35f * u), c,
+                              0.4f * u, ui::DIM, m.left(), 1.6f * u);
             const std::size_t other = row.seat == 0 ? 1 : 0;
             const bool flag = !row.flags[other].empty();
             if (flag)
                 flags::draw(row.flags[other],
-                            {card.x + 2 * u, c - 0.25f * u - 0.25f * u, 0.75f * u, 0.5f * u}, 1);
+                            m.r({card.x + 2 * u, c - 0.25f * u - 0.25f * u, 0.75f * u, 0.5f * u}),
+                            1);
             const float nx = card.x + (flag ? 3 * u : 2 * u);
             const float dx = card.x + card.w - 0.35f * u - 0.42f * u;
             const float rx = dx - 0.3f * u - 0.42f * u;
             const float tw = std::max(rx - 3.2f * u - nx, u);
-            typeset::set_line(false, font, row.names[other], nx, c - 0.22f * u, 0.44f * u,
-                              ui::LIGHT, 0, tw);
-            typeset::set_line(false, font, social::table_label(row.table), nx, c + 0.3f * u,
-                              0.32f * u, ui::DIM, 0, tw);
+            typeset::set_line(false, font, row.names[other], m.x(nx), c - 0.22f * u, 0.44f * u,
+                              ui::LIGHT, m.left(), tw);
+            typeset::set_line(false, font, friends::table_label(row.table), m.x(nx), c + 0.3f * u,
+                              0.32f * u, ui::DIM, m.left(), tw);
             if (ts::loading(v, row.id, now)) {
-                screens::spinner(dx, c, 0.32f * u, now);
+                screens::spinner(m.x(dx), c, 0.32f * u, now);
             } else {
-                ui::dot(dx, c, 0.42f * u, {1, 1, 1, hover ? 0.22f : 0.12f});
-                ui::icon(ui::Icon::Play, dx, c, 0.22f * u, ui::LIGHT);
+                ui::dot(m.x(dx), c, 0.42f * u, {1, 1, 1, hover ? 0.22f : 0.12f});
+                // The play sign keeps pointing right, as media controls do.
+                ui::icon(ui::Icon::Play, m.x(dx), c, 0.22f * u, ui::LIGHT);
             }
             const bool w = ts::won(row);
-            typeset::set_line(false, font, text::pick(w ? WIN : LOSS_TEXT), rx, c - 0.22f * u,
-                              0.4f * u, w ? GOLD : LOSS, 2, 3 * u);
+            typeset::set_line(false, font, text::pick(w ? WIN : LOSS_TEXT), m.x(rx), c - 0.22f * u,
+                              0.4f * u, w ? GOLD : LOSS, m.right(), 3 * u);
             typeset::set_line(false, font,
-                              text::fill(text::pick(SHOTS), {std::to_string(row.shots)}), rx,
-                              c + 0.3f * u, 0.32f * u, ui::DIM, 2, 3 * u);
+                              text::fill(text::pick(SHOTS), {std::to_string(row.shots)}), m.x(rx),
+                              c + 0.3f * u, 0.32f * u, ui::DIM, m.right(), 3 * u);
             if (in.released && hover) {
                 ui::click_cue();
                 if (tap && !busy) out = screens::Act::OpenTape{row.id};
@@ -232,7 +238,7 @@ void screen(screens::Act& out, const ui::Font& font, const screens::Layout& l, R
         draw::clip(std::nullopt);
         const ts::Thumb th = ts::thumb(v.scroll, n, u, P, V);
         if (th.h > 0)
-            ui::rrect({L + K - 0.2f * u - 0.1f * u, th.top, 0.1f * u, th.h}, 0.05f * u,
+            ui::rrect(m.r({L + K - 0.2f * u - 0.1f * u, th.top, 0.1f * u, th.h}), 0.05f * u,
                       {1, 1, 1, 0.18f}, {1, 1, 1, 0.18f});
     }
     if (back) out = screens::Act::Back{};
