@@ -188,14 +188,19 @@ void plate(const Rect& r, Plate kind, double now) {
 void caption(const ui::Font& font, const Rect& r, const proto::CupSeat& seat, Plate kind, bool flag,
              bool rating, float u) {
     if (kind == Plate::Empty) return;
+    // Laid out left to right, then mirrored inside the plate in Arabic; the
+    // flag and the digits themselves keep their look.
+    const bool rtl = ui::arabic();
+    const auto mx = [&](float x) { return rtl ? 2 * r.x + r.w - x : x; };
     const float p = 0.2f * r.h;
     const float e = std::min(0.6f * u, std::max(0.36f * u, 0.4f * r.h));
     const float cy = r.y + r.h / 2;
     float x = r.x + p;
     if (flag && !seat.flag.empty() && flags::index(seat.flag)) {
-        const float fh = 0.42f * r.h;
-        flags::draw(seat.flag, {x, cy - fh / 2, fh * 4 / 3, fh}, kind == Plate::Out ? 0.5f : 1.0f);
-        x += fh * 4 / 3 + 0.7f * p;
+        const float fh = 0.42f * r.h, fw = fh * 4 / 3;
+        flags::draw(seat.flag, {rtl ? mx(x) - fw : x, cy - fh / 2, fw, fh},
+                    kind == Plate::Out ? 0.5f : 1.0f);
+        x += fw + 0.7f * p;
     }
     float right = r.x + r.w - p;
     if (rating && seat.rating > 0 && r.w >= 7 * u) {
@@ -203,11 +208,11 @@ void caption(const ui::Font& font, const Rect& r, const proto::CupSeat& seat, Pl
         const typeset::Shown v = typeset::visual(digits);
         const float rw =
             typeset::measure(false, font, v.view(), typeset::pixel_size(0.8f * e)).width;
-        typeset::set_line(false, font, digits, right, cy, 0.8f * e, ui::DIM, 2, r.w);
+        typeset::set_line(false, font, digits, mx(right), cy, 0.8f * e, ui::DIM, rtl ? 0 : 2, r.w);
         right -= rw + 0.6f * p;
     }
     const Color c = kind == Plate::Own ? GOLD : kind == Plate::In ? ui::LIGHT : ui::DIM;
-    typeset::set_line(false, font, seat.nick, x, cy, e, c, 0, std::max(right - x, u));
+    typeset::set_line(false, font, seat.nick, mx(x), cy, e, c, rtl ? 2 : 0, std::max(right - x, u));
 }
 
 void screen(screens::Act& out, const ui::Font& font, const screens::Layout& l, const View& v,
@@ -235,15 +240,19 @@ void screen(screens::Act& out, const ui::Font& font, const screens::Layout& l, c
                           1, W - 2 * u);
     }
 
+    // The tree is laid out left to right; Arabic reads it from the right, so
+    // every place is mirrored as it is drawn (first round on the right).
     const Geom g = geom(W, H, u);
+    const screens::Mirror m = screens::Mirror::of(W);
     const std::array<bool, 8> marks = out_marks(cup);
 
     // Column headers and the trophy.
     const float head_y = g.T + 0.07f * g.I;
     for (std::size_t c = 0; c < 3; ++c)
-        typeset::set_line(false, font, upper(text::pick(HEADS[c])), g.col_x[c] + g.col_w[c] / 2,
-                          head_y - 0.55f * u, 0.42f * u, with(ui::LIGHT, 0.8f), 1, g.col_w[c]);
-    skin::pic(1, g.col_x[3] + g.col_w[3] / 2, head_y - 0.65f * u, 0.9f * u, 1);
+        typeset::set_line(false, font, upper(text::pick(HEADS[c])),
+                          m.x(g.col_x[c] + g.col_w[c] / 2), head_y - 0.55f * u, 0.42f * u,
+                          with(ui::LIGHT, 0.8f), 1, g.col_w[c]);
+    skin::pic(1, m.x(g.col_x[3] + g.col_w[3] / 2), head_y - 0.65f * u, 0.9f * u, 1);
 
     const float s = 0.5f + 0.5f * std::sin(4 * static_cast<float>(now));
     const float lw = std::max(0.12f * u, 2.0f);
@@ -251,40 +260,40 @@ void screen(screens::Act& out, const ui::Font& font, const screens::Layout& l, c
 
     // Connectors.
     for (std::size_t k = 0; k < 7 && k < cup.matches.size(); ++k) {
-        const proto::CupMatch& m = cup.matches[k];
+        const proto::CupMatch& mt = cup.matches[k];
         const auto [a, b] = feeders(g, k);
         const pool_platform::Vec2 node = g.node[k];
         const std::array<Rect, 2> ends = {a, b};
-        const bool decided = m.state == CupState::Done && m.winner;
+        const bool decided = mt.state == CupState::Done && mt.winner;
         for (std::size_t side = 0; side < 2; ++side) {
             const auto who = entrant(cup, k, side);
             Color c{1, 1, 1, 0.16f};
             if (who) {
-                if (decided && *m.winner == *who)
+                if (decided && *mt.winner == *who)
                     c = *who == 0 ? with(GOLD, 0.95f) : Color{1, 1, 1, 0.6f};
                 else
                     c = *who == 0 ? with(GOLD, 0.5f) : Color{1, 1, 1, 0.16f};
             }
             const Rect& r = ends[side];
             const float y = r.y + r.h / 2;
-            draw::line(r.x + r.w, y, node.x, y, lw, c);
-            draw::line(node.x, y, node.x, node.y, lw, c);
+            draw::line(m.x(r.x + r.w), y, m.x(node.x), y, lw, c);
+            draw::line(m.x(node.x), y, m.x(node.x), node.y, lw, c);
         }
-        const Color out_c = !decided         ? Color{1, 1, 1, 0.16f}
-                            : *m.winner == 0 ? with(GOLD, 0.95f)
-                                             : Color{1, 1, 1, 0.6f};
-        draw::line(node.x, node.y, next_left(g, k), node.y, lw, out_c);
+        const Color out_c = !decided          ? Color{1, 1, 1, 0.16f}
+                            : *mt.winner == 0 ? with(GOLD, 0.95f)
+                                              : Color{1, 1, 1, 0.6f};
+        draw::line(m.x(node.x), node.y, m.x(next_left(g, k)), node.y, lw, out_c);
     }
 
     // Nodes.
     for (std::size_t k = 0; k < 7 && k < cup.matches.size(); ++k) {
-        const proto::CupMatch& m = cup.matches[k];
-        const pool_platform::Vec2 node = g.node[k];
-        if (m.state == CupState::Done) {
-            ui::dot(node.x, node.y, rn, m.winner == 0 ? GOLD : Color{1, 1, 1, 0.5f});
-        } else if (m.state == CupState::Live && m.watch) {
+        const proto::CupMatch& mt = cup.matches[k];
+        const pool_platform::Vec2 node{m.x(g.node[k].x), g.node[k].y};
+        if (mt.state == CupState::Done) {
+            ui::dot(node.x, node.y, rn, mt.winner == 0 ? GOLD : Color{1, 1, 1, 0.5f});
+        } else if (mt.state == CupState::Live && mt.watch) {
             const auto [a, b] = feeders(g, k);
-            const Rect box{a.x, a.y, next_left(g, k) - a.x, b.y + b.h - a.y};
+            const Rect box = m.r({a.x, a.y, next_left(g, k) - a.x, b.y + b.h - a.y});
             const Rect grown{box.x - 3, box.y - 3, box.w + 6, box.h + 6};
             const bool mine = v.asked && v.asked_m == k;
             ui::rrect_line(grown, 0.2f * grown.h, 2, with(GOLD, mine ? 0.95f : 0.3f + 0.5f * s));
@@ -296,7 +305,7 @@ void screen(screens::Act& out, const ui::Font& font, const screens::Layout& l, c
                 ui::click_cue();
                 out = screens::Act::Watch{static_cast<std::uint8_t>(k)};
             }
-        } else if (m.state == CupState::Live) {
+        } else if (mt.state == CupState::Live) {
             ui::dot(node.x, node.y, (0.85f + 0.3f * s) * std::max(0.2f * u, 4.0f),
                     with(GOLD, 0.8f));
         } else {
@@ -311,18 +320,19 @@ void screen(screens::Act& out, const ui::Font& font, const screens::Layout& l, c
                            : k == 0   ? Plate::Own
                            : marks[k] ? Plate::Out
                                       : Plate::In;
-        plate(g.quarter[k], kind, now);
-        if (taken) caption(font, g.quarter[k], cup.seats[k], kind, true, true, u);
+        plate(m.r(g.quarter[k]), kind, now);
+        if (taken) caption(font, m.r(g.quarter[k]), cup.seats[k], kind, true, true, u);
     }
     // Later plates.
     for (std::size_t k = 0; k < 7; ++k) {
         const Plate kind = winner_plate(cup, k, marks);
-        plate(g.later[k], kind, now);
+        plate(m.r(g.later[k]), kind, now);
         if (kind == Plate::Empty) continue;
-        caption(font, g.later[k], cup.seats[*cup.matches[k].winner], kind, false, false, u);
+        caption(font, m.r(g.later[k]), cup.seats[*cup.matches[k].winner], kind, false, false, u);
         if (k == 6) {
+            // At the plate's far end: its left end in Arabic.
             const Rect& r = g.later[6];
-            ui::icon(ui::Icon::Cup, r.x + r.w - r.h / 2, r.y + r.h / 2, 0.26f * r.h,
+            ui::icon(ui::Icon::Cup, m.x(r.x + r.w - r.h / 2), r.y + r.h / 2, 0.26f * r.h,
                      with(GOLD, 0.9f));
         }
     }
@@ -337,13 +347,14 @@ void screen(screens::Act& out, const ui::Font& font, const screens::Layout& l, c
             out = v.buttons == 2 ? screens::Act{screens::Act::CancelSearch{}}
                                  : screens::Act{screens::Act::Back{}};
     } else {
-        const ui::Plate n =
-            ui::plate({W / 2 - 0.25f * u - bw, top, bw, bh}, ui::Style::Gold, v.buttons == 1, in);
+        const ui::Plate n = ui::plate(m.r({W / 2 - 0.25f * u - bw, top, bw, bh}), ui::Style::Gold,
+                                      v.buttons == 1, in);
         button_label(font, n, text::pick(NEW_CUP));
         if (n.clicked) out = screens::Act::Quick{cup.table};
-        const ui::Plate m = ui::plate({W / 2 + 0.25f * u, top, bw, bh}, ui::Style::Glass, true, in);
-        button_label(font, m, text::pick(MENU));
-        if (m.clicked || esc) out = screens::Act::Back{};
+        const ui::Plate menu =
+            ui::plate(m.r({W / 2 + 0.25f * u, top, bw, bh}), ui::Style::Glass, true, in);
+        button_label(font, menu, text::pick(MENU));
+        if (menu.clicked || esc) out = screens::Act::Back{};
     }
 }
 

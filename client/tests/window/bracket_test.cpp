@@ -1,5 +1,6 @@
 // The cup bracket in each phase and every language: bracket-{phase}-xx.png.
-// The pixels checked prove the player's gold seat plate heads the first column.
+// The pixels checked prove the player's gold seat plate heads the first column,
+// which Arabic reads from the right: there the tree is mirrored.
 #include "client/src/social/bracket_screen.h"
 #include "client/tests/window/social_window.h"
 
@@ -29,13 +30,19 @@ TEST(BracketPage, EveryPhaseInEveryLanguage) {
             }
             const auto shot = test::save(std::string("bracket-") + phase);
             ASSERT_TRUE(shot);
-            // The own plate's rim is gold at its left edge's middle.
+            // The own plate's rim is gold at its outer edge's middle; in Arabic
+            // the plate stands at the right and its left-to-right place is dark.
             const ui::Rect& own = g.quarter[0];
-            const std::size_t i =
-                (std::size_t(own.y + own.h / 2) * shot->width + std::size_t(own.x + 1)) *
-                shot->channels;
+            const auto at = [&](float x) {
+                return (std::size_t(own.y + own.h / 2) * shot->width + std::size_t(x)) *
+                       shot->channels;
+            };
+            const std::size_t i = at(lang == 5 ? 1280 - own.x - 1 : own.x + 1);
             EXPECT_GT(shot->pixels[i], 150) << phase;
             EXPECT_LT(shot->pixels[i + 2], 140) << phase;
+            if (lang == 5) {
+                EXPECT_LT(shot->pixels[at(own.x + 1)], 120) << phase;
+            }
         }
     }
     pool_platform::window::close();
