@@ -103,6 +103,77 @@ TEST_F(SocialPages, FriendsSignInPanelNamesTheInvitedPlayer) {
     EXPECT_NE(drawn_text().find("K7Q-2MX will be sent"), std::string::npos);
 }
 
+// Arabic reads the friends page from the right: Back at the top right, the
+// first tab (All) at the right end, and a row's buttons at the card's left end.
+TEST_F(SocialPages, FriendsReadFromTheRightInArabic) {
+    const float u = LAYOUT.u;
+    screens::LobbyView lobby;
+    const auto [f, fresh] = friends::sample("all", 7);
+    friends::Ctx ctx;
+    ctx.signed_in = true;
+    ctx.coins = 2400;
+    ctx.state = &f;
+    ctx.own_code = "K7Q2MX";
+    ctx.now = 7;
+    ctx.lobby = &lobby;
+    const float back_x = 0.5f * u + 5, leftmost_tab = (1280 - 18 * u) / 2 + 0.6f * u;
+    const float remove_x = 1280 - (254.8f + 770.4f - 0.25f * u - 129.6f) - 129.6f + 10;
+    struct Case {
+        int lang;
+        float x, y;
+        bool back;                        // the tap is Back
+        std::uint8_t tab;                 // the tab afterwards
+        std::optional<std::int64_t> sure; // the friend whose Remove asks again
+    };
+    const Case cases[] = {
+        {1, back_x, 0.6f * u, true, 0, {}},        {5, back_x, 0.6f * u, false, 0, {}},
+        {5, 1280 - back_x, 0.6f * u, true, 0, {}}, {1, 1280 - back_x, 0.6f * u, false, 0, {}},
+        {1, leftmost_tab, 2.7f * u, false, 0, {}}, {5, leftmost_tab, 2.7f * u, false, 3, {}},
+        {1, remove_x, 210, false, 0, {}},          {5, remove_x, 210, false, 0, 1},
+    };
+    for (const Case& c : cases) {
+        kit_test::set_lang(c.lang);
+        friends::FriendsView v = fresh;
+        const auto out = friends::screen(font(), LAYOUT, v, ctx, at(c.x, c.y, false, true));
+        EXPECT_EQ(out && out->is<Act::Back>(), c.back) << c.lang << " at " << c.x;
+        EXPECT_EQ(v.tab, c.tab) << c.lang << " at " << c.x;
+        EXPECT_EQ(v.confirm ? std::optional(v.confirm->first) : std::nullopt, c.sure)
+            << c.lang << " at " << c.x;
+    }
+}
+
+// The coins capsule looks as the lobby header's: blue, and gold and lit while
+// the balance counts up.
+TEST_F(SocialPages, FriendsCoinsCapsuleLightsWhileCounting) {
+    screens::LobbyView lobby;
+    const auto [f, fresh] = friends::sample("all", 7);
+    friends::Ctx ctx;
+    ctx.signed_in = true;
+    ctx.coins = 2400;
+    ctx.state = &f;
+    ctx.lobby = &lobby;
+    const std::array<int, 4> gold{255, 196, 61, 230}, blue{94, 148, 187, 115};
+    for (const bool counting : {false, true}) {
+        lobby.counting = counting;
+        friends::FriendsView v = fresh;
+        take();
+        friends::screen(font(), LAYOUT, v, ctx, nowhere());
+        const auto drawn = take();
+        // An outline vertex of this colour in the top right corner.
+        const auto has = [&](std::array<int, 4> c) {
+            for (const auto& r : drawn)
+                for (const auto& p : r.vertices)
+                    if (p.x > 1000 && p.y < 70 && std::abs(p.r - c[0]) <= 2 &&
+                        std::abs(p.g - c[1]) <= 2 && std::abs(p.b - c[2]) <= 2 &&
+                        std::abs(p.a - c[3]) <= 2)
+                        return true;
+            return false;
+        };
+        EXPECT_EQ(has(gold), counting);
+        EXPECT_EQ(has(blue), !counting);
+    }
+}
+
 TEST(BracketClock, CountdownRoundsUp) {
     EXPECT_EQ(bracket::countdown(122500), "2:03");
     EXPECT_EQ(bracket::countdown(1), "0:01");
@@ -282,6 +353,57 @@ TEST_F(SocialPages, ShopTabsPagesAndCards) {
         for (float a : r.args) EXPECT_FALSE(std::isnan(a));
         for (const auto& vx : r.vertices) EXPECT_FALSE(std::isnan(vx.x) || std::isnan(vx.y));
     }
+}
+
+// In Arabic the other pages answer at the mirrored places: a watchable match,
+// a hall card, a shop tab and the previous-page arrow, the replays' Back.
+TEST_F(SocialPages, PagesAnswerAtMirroredPlacesInArabic) {
+    kit_test::set_lang(5);
+    const auto mirrored = [](const ui::Rect& r, float W) {
+        return pointer(W - r.x - r.w + 5, r.y + 5, false, false, true);
+    };
+    const auto cup = bracket::sample("wait", 31, 500);
+    bracket::View bv;
+    bv.cup = &cup;
+    const bracket::Geom g = bracket::geom(LAYOUT.w, LAYOUT.h, LAYOUT.u);
+    Act out;
+    bracket::screen(out, font(), LAYOUT, bv, mirrored(g.quarter[2], LAYOUT.w));
+    ASSERT_TRUE(out.is<Act::Watch>());
+    EXPECT_EQ(out.get<Act::Watch>()->match, 1);
+    out = {};
+    bracket::screen(out, font(), LAYOUT, bv,
+                    pointer(g.quarter[2].x + 5, g.quarter[2].y + 5, false, false, true));
+    EXPECT_TRUE(out.is<Act::None>());
+
+    screens::LobbyView lobby;
+    lobby.acct.state = screens::Who::State::Anonymous;
+    lobby.acct.login = true;
+    halls_screen::HallData d;
+    d.lobby = &lobby;
+    screens::HallView hv{0, 0, 1};
+    const auto hg = halls_screen::hall_geom({1280, 720, 36, 2, true, 0, 0, false, false});
+    halls_screen::hall_screen(out, font(), LAYOUT, hv, d, mirrored(hg.cards[1], LAYOUT.w));
+    EXPECT_EQ(hv.row, 1u);
+
+    lobby.acct.state = screens::Who::State::SignedIn;
+    const shop_screen::Wallet w = shop_screen::wallet_of(lobby.acct, 0, {});
+    const screens::Layout small{700, 420, 21};
+    shop_screen::ShopView sv{0, 0};
+    const shop_screen::Plan p = shop_screen::plan(small.w, small.h, sv);
+    ASSERT_TRUE(p.pager);
+    out = {};
+    shop_screen::shop_screen(out, font(), small, sv, lobby, w, nullptr,
+                             mirrored(p.pager_left, small.w));
+    EXPECT_EQ(sv.page, p.pages - 1);
+    shop_screen::shop_screen(out, font(), small, sv, lobby, w, nullptr,
+                             mirrored(p.tabs[1], small.w));
+    EXPECT_EQ(sv.cat, 1u);
+
+    tapes::ReplaysView rv;
+    out = {};
+    tapes::screen(out, font(), LAYOUT, rv, 1, true, 0,
+                  mirrored({0.5f * 36, 0.5f * 36, 3.6f * 36, 1.1f * 36}, LAYOUT.w));
+    EXPECT_TRUE(out.is<Act::Back>());
 }
 
 TEST(ReplayRows, DatesAndResults) {

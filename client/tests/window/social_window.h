@@ -47,6 +47,20 @@ inline std::optional<pool_platform::image::Image> save(std::string_view name) {
     return shot;
 }
 
+// The mean of a picture's channels over a rectangle (logical = pixel here).
+inline double mean(const pool_platform::image::Image& im, const ui::Rect& r) {
+    double sum = 0;
+    std::size_t n = 0;
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.h); ++y)
+        for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.w); ++x)
+            for (std::size_t c = 0; c < 3; ++c, ++n)
+                sum += im.pixels[(static_cast<std::size_t>(y) * im.width +
+                                  static_cast<std::size_t>(x)) *
+                                     im.channels +
+                                 c];
+    return n ? sum / static_cast<double>(n) : 0;
+}
+
 // A pointer far off the page.
 inline ui::Input away(double now) {
     ui::Input in;
