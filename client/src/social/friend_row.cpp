@@ -95,9 +95,13 @@ void id_chip(const ui::Font& font, const Rect& r, std::string_view code, float u
     const std::string shown = pool_core::proto::friend_code_show(code);
     const float l = 0.32f * h;
     const float tw = r.w - 2.6f * l - 0.3f * u;
-    typeset::set_line(true, font, shown, r.x + 0.15f * u + tw / 2, r.y + h / 2, 0.48f * h, GOLD, 1,
-                      tw);
-    const float bx = r.x + r.w - 1.3f * l - l, by = r.y + h / 2 - l;
+    // Arabic puts the copy sign at the chip's left end; the sign keeps its look.
+    const bool rtl = ui::arabic();
+    const auto mx = [&](float x) { return rtl ? 2 * r.x + r.w - x : x; };
+    typeset::set_line(true, font, shown, mx(r.x + 0.15f * u + tw / 2), r.y + h / 2, 0.48f * h, GOLD,
+                      1, tw);
+    const float bx = rtl ? mx(r.x + r.w - 1.3f * l + l) : r.x + r.w - 1.3f * l - l;
+    const float by = r.y + h / 2 - l;
     const float lw = std::max(0.16f * l, 1.4f);
     const Rect back{bx, by, 1.25f * l, 1.25f * l};
     const Rect front{bx + 0.75f * l, by + 0.75f * l, 1.25f * l, 1.25f * l};
