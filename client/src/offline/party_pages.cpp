@@ -396,7 +396,8 @@ void confirmation(const ui::Font& font, const Frame& f, PartyView& v) {
     const bool group = c.kind == Confirm::Kind::DeleteGroup;
     const std::string title = group ? std::string(text::pick(DELETE_GROUP))
                                     : text::fill(text::pick(REMOVE_WHO), {c.player});
-    // The confirmation card is laid out in the table scene's unit t.
+    // The card, laid out in the table scene's unit t, reads the window's pointer
+    // itself; the header's Delete that opens it lies above the card's buttons.
     const float t = std::min(f.w / 852, f.h / 393);
     const std::uint8_t a =
         tools::confirm_modal(font, t, title, text::pick(group ? NO_UNDO : GAMES_STAY),
