@@ -858,4 +858,13 @@ void title_block(const Font& font, std::string_view title, float ty, float tm, c
     }
 }
 
+// --- Clipping ------------------------------------------------------------------
+
+void clip_to(const Rect& r) {
+    const float d = pool_platform::window::dpi_scale();
+    const float s = d > 0 ? d : 1.0f;
+    draw::clip(
+        Rect{std::floor(r.x * s), std::floor(r.y * s), std::ceil(r.w * s), std::ceil(r.h * s)});
+}
+
 } // namespace pool_client::ui

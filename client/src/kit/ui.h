@@ -196,4 +196,10 @@ inline bool arabic() {
     return lang() == 5;
 }
 
+// --- Clipping ------------------------------------------------------------------
+
+// Limits drawing to a logical rectangle, widened to whole device pixels;
+// `pool_platform::draw::clip(std::nullopt)` ends it.
+void clip_to(const Rect& r);
+
 } // namespace pool_client::ui

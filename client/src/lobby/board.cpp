@@ -78,13 +78,6 @@ std::string_view country_name(std::string_view code) {
     return pool_core::countries::NAMES[i][static_cast<std::size_t>(ui::lang())];
 }
 
-// Limits drawing to a logical rectangle; the device wants whole pixels.
-void clip_to(const Rect& r) {
-    const float s = pool_platform::window::dpi_scale();
-    const float x = std::floor(r.x * s), y = std::floor(r.y * s);
-    draw::clip(Rect{x, y, std::ceil(r.w * s), std::ceil(r.h * s)});
-}
-
 void arrow_mark(float cx, float cy, float u, bool right, const Color& c) {
     const float hw = 0.2f * u, hh = 0.26f * u;
     if (right)
@@ -136,6 +129,8 @@ void board_body(const ui::Font& font, const Layout& layout, Leaders& s,
                 const std::optional<BoardWho>& who, float wheel, double now, float y0,
                 const ui::Input& in) {
     const float w = layout.w, h = layout.h, u = layout.u;
+    // Arabic: every x across the window's centre line, alignments swapped.
+    const Mirror M = Mirror::of(w);
     const float m = std::min(22 * u, w - u);
     const Rect panel{(w - m) / 2, y0, m, std::max(h - 1.9f * u, y0 + 4 * u) - y0};
     ui::panel(panel, 0.5f * u, now);
@@ -169,26 +164,27 @@ void board_body(const ui::Font& font, const Layout& layout, Leaders& s,
             const float fw = 0.72f * u, gap = 0.3f * u;
             const float tx = std::min(text_width(false, font, t, 0.42f * u), m - 2 * u);
             const float x = w / 2 - (fw + gap + tx) / 2;
-            flags::draw(c->code, {x, line_y - 0.27f * u, fw, 0.54f * u}, 1);
-            typeset::set_line(false, font, t, x + fw + gap, line_y, 0.42f * u, ui::LIGHT, 0,
-                              m - 2 * u);
+            flags::draw(c->code, M.r({x, line_y - 0.27f * u, fw, 0.54f * u}), 1);
+            typeset::set_line(false, font, t, M.x(x + fw + gap), line_y, 0.42f * u, ui::LIGHT,
+                              M.left(), m - 2 * u);
         }
     } else if (const auto* g = std::get_if<Scope::League>(&s.scope.v)) {
         const std::uint8_t lg = pool_core::league::clamp(g->index);
         const float b = 0.9f * u;
-        const Rect left{L + 0.5f * u, line_y - b / 2, b, b};
-        const Rect right{R - 0.5f * u - b, line_y - b / 2, b, b};
+        // The lower league sits at the reading start, its arrow pointing outwards.
+        const Rect left = M.r({L + 0.5f * u, line_y - b / 2, b, b});
+        const Rect right = M.r({R - 0.5f * u - b, line_y - b / 2, b, b});
         const bool can_down = lg > 0, can_up = lg < pool_core::league::TOP;
         const ui::Plate pl = ui::plate(left, ui::Style::Glass, can_down, in);
-        arrow_mark(pl.drawn.x + pl.drawn.w / 2, line_y, u, !can_down,
+        arrow_mark(pl.drawn.x + pl.drawn.w / 2, line_y, u, !can_down != M.on,
                    {1, 1, 1, can_down ? 1.0f : 0.25f});
         const ui::Plate pr = ui::plate(right, ui::Style::Glass, can_up, in);
-        arrow_mark(pr.drawn.x + pr.drawn.w / 2, line_y, u, true, {1, 1, 1, can_up ? 1.0f : 0.25f});
+        arrow_mark(pr.drawn.x + pr.drawn.w / 2, line_y, u, !M.on, {1, 1, 1, can_up ? 1.0f : 0.25f});
         const std::string_view name = text::league_name(lg);
         const Color lc = deco::league_colour(lg);
         typeset::set_line(true, font, name, w / 2, line_y - 0.28f * u, 0.5f * u, lc, 1, m - 4 * u);
         const float nw = std::min(text_width(true, font, name, 0.5f * u), m - 4 * u);
-        deco::league(lg, w / 2 - nw / 2 - 0.6f * u, line_y - 0.05f * u, 0.95f * u);
+        deco::league(lg, M.x(w / 2 - nw / 2 - 0.6f * u), line_y - 0.05f * u, 0.95f * u);
         const std::string range = text::league_range(lg);
         typeset::set_line(false, font, players.empty() ? range : two(range, players), w / 2,
                           line_y + 0.36f * u, 0.34f * u, ui::DIM, 1, m - 4 * u);
@@ -201,11 +197,12 @@ void board_body(const ui::Font& font, const Layout& layout, Leaders& s,
     const bool ok = usable(s.scope);
     if (ok) {
         const float hy = y1 + 0.35f * u;
-        typeset::set_line(false, font, "#", L + 0.95f * u, hy, 0.36f * u, ui::DIM, 1, 1.2f * u);
-        typeset::set_line(false, font, text::pick(RATING), R - 3.4f * u, hy, 0.36f * u, ui::DIM, 2,
-                          3 * u);
-        typeset::set_line(false, font, text::pick(RECORD), R - 0.6f * u, hy, 0.36f * u, ui::DIM, 2,
-                          2.6f * u);
+        typeset::set_line(false, font, "#", M.x(L + 0.95f * u), hy, 0.36f * u, ui::DIM, 1,
+                          1.2f * u);
+        typeset::set_line(false, font, text::pick(RATING), M.x(R - 3.4f * u), hy, 0.36f * u,
+                          ui::DIM, M.right(), 3 * u);
+        typeset::set_line(false, font, text::pick(RECORD), M.x(R - 0.6f * u), hy, 0.36f * u,
+                          ui::DIM, M.right(), 2.6f * u);
         draw::line(L + 0.4f * u, y1 + 0.8f * u, R - 0.4f * u, y1 + 0.8f * u, 1, {1, 1, 1, 0.08f});
     }
 
@@ -241,7 +238,7 @@ void board_body(const ui::Font& font, const Layout& layout, Leaders& s,
         s.scroll = clamp_scroll(s.scroll, rows.size(), pitch, view.h);
 
         const std::optional<std::size_t> own = who ? own_row(*s.board, who->nick) : std::nullopt;
-        clip_to(view);
+        ui::clip_to(view);
         for (auto k = static_cast<std::size_t>(std::max(std::floor(s.scroll / pitch), 0.0f));
              k < rows.size(); ++k) {
             const float top = view.y + pitch * static_cast<float>(k) - s.scroll;
@@ -257,21 +254,21 @@ void board_body(const ui::Font& font, const Layout& layout, Leaders& s,
             const float cy = box.y + box.h / 2;
             const bool podium = k < 3;
             const Color rc = podium ? PODIUM[k] : ui::DIM;
-            typeset::set_line(true, font, std::to_string(k + 1), L + 0.95f * u, cy,
+            typeset::set_line(true, font, std::to_string(k + 1), M.x(L + 0.95f * u), cy,
                               podium ? 0.52f * u : 0.42f * u, rc, 1, 1.3f * u);
-            ui::avatar(font, r.nick, L + 2.3f * u, cy, 0.4f * u, 1,
+            ui::avatar(font, r.nick, M.x(L + 2.3f * u), cy, 0.4f * u, 1,
                        podium ? rc : Color{1, 1, 1, 0.25f});
             float nx = L + 3 * u;
             if (flags::index(r.flag)) {
-                flags::draw(r.flag, {nx, cy - 0.27f * u, 0.72f * u, 0.54f * u}, 1);
+                flags::draw(r.flag, M.r({nx, cy - 0.27f * u, 0.72f * u, 0.54f * u}), 1);
                 nx += 0.95f * u;
             }
-            typeset::set_line(false, font, r.nick, nx, cy, 0.46f * u, ui::LIGHT, 0,
+            typeset::set_line(false, font, r.nick, M.x(nx), cy, 0.46f * u, ui::LIGHT, M.left(),
                               std::max(R - 6.6f * u - nx, u));
-            typeset::set_line(true, font, std::to_string(r.rating), R - 3.4f * u, cy, 0.48f * u,
-                              GOLD, 2, 3 * u);
+            typeset::set_line(true, font, std::to_string(r.rating), M.x(R - 3.4f * u), cy,
+                              0.48f * u, GOLD, M.right(), 3 * u);
             typeset::set_line(false, font, std::to_string(r.wins) + "–" + std::to_string(r.losses),
-                              R - 0.6f * u, cy, 0.4f * u, ui::DIM, 2, 2.6f * u);
+                              M.x(R - 0.6f * u), cy, 0.4f * u, ui::DIM, M.right(), 2.6f * u);
         }
         draw::clip(std::nullopt);
         const float content = static_cast<float>(rows.size()) * pitch;
@@ -279,8 +276,8 @@ void board_body(const ui::Font& font, const Layout& layout, Leaders& s,
             const float bh = std::max(view.h * view.h / content, 0.8f * u);
             const float most = content - view.h;
             const float by = view.y + (s.scroll / most) * (view.h - bh);
-            ui::rrect({R - 0.22f * u - 0.12f * u, by, 0.12f * u, bh}, 0.06f * u, {1, 1, 1, 0.25f},
-                      {1, 1, 1, 0.18f});
+            ui::rrect(M.r({R - 0.22f * u - 0.12f * u, by, 0.12f * u, bh}), 0.06f * u,
+                      {1, 1, 1, 0.25f}, {1, 1, 1, 0.18f});
         }
     }
 
@@ -298,12 +295,13 @@ void board_body(const ui::Font& font, const Layout& layout, Leaders& s,
         const std::string record = text::record(who->wins, who->losses);
         const float rw = std::min(text_width(false, font, rating, 0.48f * u), 0.3f * m);
         const float cw = std::min(text_width(false, font, record, 0.42f * u), 0.25f * m);
-        typeset::set_line(false, font, rating, R - 0.3f * u, oy, 0.48f * u, GOLD, 2, 0.3f * m);
-        typeset::set_line(false, font, record, R - 0.3f * u - rw - 0.6f * u, oy, 0.42f * u, ui::DIM,
-                          2, 0.25f * m);
+        typeset::set_line(false, font, rating, M.x(R - 0.3f * u), oy, 0.48f * u, GOLD, M.right(),
+                          0.3f * m);
+        typeset::set_line(false, font, record, M.x(R - 0.3f * u - rw - 0.6f * u), oy, 0.42f * u,
+                          ui::DIM, M.right(), 0.25f * m);
         if (!left.empty())
-            typeset::set_line(false, font, left, L + 0.3f * u, oy, 0.44f * u, ui::LIGHT, 0,
-                              std::max(m - 0.6f * u - rw - cw - 1.2f * u, u));
+            typeset::set_line(false, font, left, M.x(L + 0.3f * u), oy, 0.44f * u, ui::LIGHT,
+                              M.left(), std::max(m - 0.6f * u - rw - cw - 1.2f * u, u));
     } else {
         typeset::set_line(false, font, text::pick(SIGN_IN), w / 2, oy, 0.44f * u, ui::DIM, 1, m);
     }
@@ -317,8 +315,8 @@ void board_screen(Act& out, const ui::Font& font, const Layout& layout, Leaders&
     ui::scene(3, w, layout.h, now, 0.35f);
     typeset::set_line(true, font, text::pick(TITLE), 0.5f * w, 1.05f * u, 0.75f * u, ui::LIGHT, 1,
                       0.5f * w);
-    if (ui::icon_button(font, {0.5f * u, 0.5f * u, 3.6f * u, 1.1f * u}, ui::Icon::Back,
-                        text::pick(BACK), ui::Style::Glass, true, false, in) ||
+    if (ui::icon_button(font, Mirror::of(w).r({0.5f * u, 0.5f * u, 3.6f * u, 1.1f * u}),
+                        ui::Icon::Back, text::pick(BACK), ui::Style::Glass, true, false, in) ||
         input::key_pressed(input::Key::Escape))
         out = Act::Back{};
     board_body(font, layout, state, who, wheel, now, 2.1f * u, in);

@@ -129,12 +129,6 @@ float text_width(bool heading, const ui::Font& font, std::string_view t, float s
         .width;
 }
 
-void clip_to(const Rect& r) {
-    const float s = pool_platform::window::dpi_scale();
-    const float x = std::floor(r.x * s), y = std::floor(r.y * s);
-    draw::clip(Rect{x, y, std::ceil(r.w * s), std::ceil(r.h * s)});
-}
-
 std::string plus(std::int64_t coins) {
     std::string s = "+";
     s += ui::coins_text(coins);
@@ -285,7 +279,7 @@ void achs_tab(Act& out, const ui::Font& font, const Rect& p, float U, const rw::
     view.scroll = std::clamp(view.scroll, 0.0f, most);
 
     const auto order = ach_order(b);
-    clip_to(vp);
+    ui::clip_to(vp);
     for (std::size_t k = 0; k < order.size(); ++k) {
         const Rect row{p.x + 0.3f * U,
                        vp.y + pitch * static_cast<float>(k) - view.scroll + 0.05f * U,

@@ -3,6 +3,7 @@
 #include "client/src/kit/parts.h"
 #include "client/src/kit/text.h"
 #include "client/src/kit/typeset.h"
+#include "client/src/lobby/screens.h"
 #include "platform/src/draw.h"
 #include "platform/src/window.h"
 
@@ -49,8 +50,9 @@ void name_keys(NameEdit& e, SheetOut& out) {
 void name_sheet(const ui::Font& font, const SheetLook& look, NameEdit& e, const ui::Input& in,
                 SheetOut& out) {
     const float W = look.w, H = look.h, u = look.u;
+    const screens::Mirror m = screens::Mirror::of(W);
     pool_platform::draw::rect({0, 0, W, H}, {0.0314f, 0.0431f, 0.0627f, 0.94f});
-    if (ui::button(font, text::pick(CANCEL), {0.5f * u, 0.5f * u, 3.6f * u, 1.1f * u},
+    if (ui::button(font, text::pick(CANCEL), m.r({0.5f * u, 0.5f * u, 3.6f * u, 1.1f * u}),
                    ui::Style::Glass, true, in) ||
         input::key_pressed(input::Key::Escape)) {
         out.cancel = true;
@@ -59,15 +61,18 @@ void name_sheet(const ui::Font& font, const SheetLook& look, NameEdit& e, const 
     }
     typeset::set_line(true, font, look.title, W / 2, 1.05f * u, 0.6f * u, WHITE, 1, 0.4f * W);
     const float s = std::min(4.8f * u, 0.3f * W);
-    if (ui::button(font, text::pick(SAVE), {W - 0.5f * u - s, 0.5f * u, s, 1.1f * u},
+    if (ui::button(font, text::pick(SAVE), m.r({W - 0.5f * u - s, 0.5f * u, s, 1.1f * u}),
                    ui::Style::Gold, look.save_ok, in))
         out.done = true;
     const float f = std::min(W - 1.6f * u, 16 * u);
     const ui::Rect box{(W - f) / 2, 2.1f * u, f, 1.3f * u};
-    screens::text_field(font, box, e.text, "", true, 0.45f * u, 1.9f * u, in.time);
+    // The counter keeps to the box's far end; the text's room moves with it.
+    screens::text_field(font, box, e.text, "", true, m.on ? 1.9f * u : 0.45f * u,
+                        m.on ? 0.45f * u : 1.9f * u, in.time);
     const std::string count = std::to_string(chars(e.text)), most = std::to_string(e.max);
-    typeset::set_line(false, font, text::fill("{}/{}", {count, most}), box.x + box.w - 0.4f * u,
-                      box.y + box.h / 2, 0.36f * u, GREY, 2, 1.6f * u);
+    typeset::set_line(false, font, text::fill("{}/{}", {count, most}),
+                      m.x(box.x + box.w - 0.4f * u), box.y + box.h / 2, 0.36f * u, GREY, m.right(),
+                      1.6f * u);
     if (look.warning)
         typeset::set_line(false, font, *look.warning, W / 2, box.y + box.h + 0.55f * u, 0.4f * u,
                           RED, 1, f);

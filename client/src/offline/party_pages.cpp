@@ -3,8 +3,10 @@
 #include "client/src/kit/parts.h"
 #include "client/src/kit/text.h"
 #include "client/src/kit/typeset.h"
+#include "client/src/lobby/screens.h"
 #include "client/src/offline/name_sheet.h"
 #include "client/src/table/skin.h"
+#include "client/src/table/tools.h"
 #include "platform/src/draw.h"
 #include "platform/src/window.h"
 
@@ -19,6 +21,7 @@ namespace pool_client::party {
 namespace draw = pool_platform::draw;
 namespace input = pool_platform::input;
 using screens::Act;
+using screens::Mirror;
 using text::Row;
 
 namespace {
@@ -140,20 +143,14 @@ void card_fill(const ui::Rect& r, float u, bool hot) {
     ui::rrect_line(r, 0.3f * u, 1, EDGE);
 }
 
-// Clips to a list rectangle (logical pixels) in device pixels.
-void clip_to(const ui::Rect& r) {
-    const float s =
-        pool_platform::window::dpi_scale() > 0 ? pool_platform::window::dpi_scale() : 1.0f;
-    draw::clip(
-        ui::Rect{std::floor(r.x * s), std::floor(r.y * s), std::ceil(r.w * s), std::ceil(r.h * s)});
-}
-
-void thumb(const PartyView& v, const ui::Rect& list, std::size_t rows, float row_h, float u) {
+// `list` as laid out before mirroring: the thumb keeps to the list's far side.
+void thumb(const PartyView& v, const Mirror& m, const ui::Rect& list, std::size_t rows, float row_h,
+           float u) {
     const float content = float(rows) * row_h;
     if (content - list.h <= 0) return;
     const float th = std::max(list.h * list.h / content, 0.8f * u);
     const float y = list.y + (list.h - th) * v.scroll / (content - list.h);
-    ui::rrect({list.x + list.w - 0.2f * u, y, 0.1f * u, th}, 0.05f * u, {1, 1, 1, 0.25f},
+    ui::rrect(m.r({list.x + list.w - 0.2f * u, y, 0.1f * u, th}), 0.05f * u, {1, 1, 1, 0.25f},
               {1, 1, 1, 0.18f});
 }
 
@@ -170,9 +167,10 @@ void open_new_group(PartyView& v) {
 
 void list_page(Act& out, const ui::Font& font, const Frame& f, PartyView& v, bool live) {
     const float u = f.u, W = f.w;
+    const Mirror m = Mirror::of(W);
     if (top_bar(font, W, u, text::pick(TITLE), live, f.in)) out = Act::Back{};
     const float b = std::min(6.4f * u, 0.3f * W);
-    if (ui::icon_button(font, {W - 0.5f * u - b, 0.5f * u, b, 1.1f * u}, ui::Icon::Plus,
+    if (ui::icon_button(font, m.r({W - 0.5f * u - b, 0.5f * u, b, 1.1f * u}), ui::Icon::Plus,
                         text::pick(NEW_GROUP), ui::Style::Gold, true, false, f.in)) {
         if (v.crews.size() >= MAX_CREWS)
             v.note.emplace(text::party_crews_full(), false);
@@ -196,7 +194,7 @@ void list_page(Act& out, const ui::Font& font, const Frame& f, PartyView& v, boo
     }
     const float rh = 1.55f * u;
     const bool moved = drag_list(v, list, v.crews.size(), rh, f.wheel, live, u, f.in);
-    clip_to(list);
+    ui::clip_to(list);
     std::optional<std::size_t> hit;
     for (std::size_t i = 0; i < v.crews.size(); ++i) {
         const float top = list.y + float(i) * rh - v.scroll;
@@ -207,21 +205,21 @@ void list_page(Act& out, const ui::Font& font, const Frame& f, PartyView& v, boo
         card_fill(card, u, t.hover);
         if (t.clicked && ui::inside(list, f.in.pointer)) hit = i;
         const float dcx = card.x + card.w - 0.82f * u, cy = card.y + card.h / 2;
-        ui::dot(dcx, cy, 0.42f * u, {1, 1, 1, 0.12f}, 20);
-        ui::icon(ui::Icon::Play, dcx, cy, 0.42f * u * 0.45f, WHITE);
+        ui::dot(m.x(dcx), cy, 0.42f * u, {1, 1, 1, 0.12f}, 20);
+        ui::icon(ui::Icon::Play, m.x(dcx), cy, 0.42f * u * 0.45f, WHITE);
         const float side = std::min(card.w / 2, 13 * u);
-        typeset::set_line(false, font, g.name, card.x + 0.4f * u, cy, 0.55f * u, WHITE, 0,
-                          card.w - side - 3 * u);
+        typeset::set_line(false, font, g.name, m.x(card.x + 0.4f * u), cy, 0.55f * u, WHITE,
+                          m.left(), card.w - side - 3 * u);
         const std::string players =
             text::fill(text::pick(PLAYERS_N), {std::to_string(g.players.size())});
         const std::string games =
             text::fill(text::pick(GAMES_N), {std::to_string(g.history.size())});
         typeset::set_line(false, font,
                           text::fill("{}  ·  {}  ·  {}", {players, games, name(g.kind)}),
-                          dcx - 0.42f * u - 0.4f * u, cy, 0.36f * u, GREY, 2, side);
+                          m.x(dcx - 0.42f * u - 0.4f * u), cy, 0.36f * u, GREY, m.right(), side);
     }
     draw::clip(std::nullopt);
-    thumb(v, list, v.crews.size(), rh, u);
+    thumb(v, m, list, v.crews.size(), rh, u);
     if (hit) {
         v.selected = *hit;
         v.picked.clear();
@@ -236,6 +234,7 @@ void history_page(const ui::Font& font, const Frame& f, PartyView& v, bool live)
         return;
     }
     const float u = f.u, W = f.w;
+    const Mirror m = Mirror::of(W);
     if (top_bar(font, W, u, text::pick(HISTORY), live, f.in)) {
         to_page(v, PartyPage::Group);
         return;
@@ -254,7 +253,7 @@ void history_page(const ui::Font& font, const Frame& f, PartyView& v, bool live)
     const float rh = 1.25f * u;
     const std::size_t n = g.history.size();
     drag_list(v, list, n, rh, f.wheel, live, u, f.in);
-    clip_to(list);
+    ui::clip_to(list);
     const auto px = typeset::pixel_size(0.46f * u);
     for (std::size_t i = 0; i < n; ++i) {
         const float top = list.y + float(i) * rh - v.scroll;
@@ -263,10 +262,11 @@ void history_page(const ui::Font& font, const Frame& f, PartyView& v, bool live)
         const ui::Rect card{list.x + 0.3f * u, top + 0.05f * u, list.w - 0.6f * u, 1.15f * u};
         ui::rrect(card, 0.3f * u, {1, 1, 1, 0.06f}, {1, 1, 1, 0.02f});
         const float cy = card.y + card.h / 2, right = card.x + card.w;
-        typeset::set_line(false, font, day_month(r.at), card.x + 0.35f * u, cy, 0.38f * u, GREY, 0,
-                          1.8f * u);
+        typeset::set_line(false, font, day_month(r.at), m.x(card.x + 0.35f * u), cy, 0.38f * u,
+                          GREY, m.left(), 1.8f * u);
         const float k = std::min(5 * u, card.w / 4);
-        typeset::set_line(false, font, name(r.kind), right - 0.35f * u, cy, 0.36f * u, GREY, 2, k);
+        typeset::set_line(false, font, name(r.kind), m.x(right - 0.35f * u), cy, 0.36f * u, GREY,
+                          m.right(), k);
         float x = card.x + 2.4f * u;
         const float end = right - k - 0.7f * u;
         const std::array<std::pair<std::string_view, ui::Color>, 3> pieces{
@@ -278,12 +278,13 @@ void history_page(const ui::Font& font, const Frame& f, PartyView& v, bool live)
             const float mw = typeset::measure(false, font, shown.view(), px).width;
             const float room = std::max(end - x, 0.0f);
             const float w = std::max(std::min(mw, room), 1.0f);
-            typeset::set_line(false, font, t, x, cy, 0.46f * u, colour, 0, w);
+            // Mirrored, each piece ends where the one before it began.
+            typeset::set_line(false, font, t, m.x(x), cy, 0.46f * u, colour, m.left(), w);
             x += w;
         }
     }
     draw::clip(std::nullopt);
-    thumb(v, list, n, rh, u);
+    thumb(v, m, list, n, rh, u);
 }
 
 // ---- sheets ----
@@ -393,17 +394,16 @@ void confirmation(const ui::Font& font, const Frame& f, PartyView& v) {
     const Confirm c = *v.confirm;
     v.confirm.reset();
     const bool group = c.kind == Confirm::Kind::DeleteGroup;
-    std::array<screens::NoticeLine, 6> lines{};
-    lines[0] = {group ? std::string(text::pick(DELETE_GROUP))
-                      : text::fill(text::pick(REMOVE_WHO), {c.player}),
-                WHITE, 0.6f};
-    lines[1] = {std::string(text::pick(group ? NO_UNDO : GAMES_STAY)), GREY, 0.42f};
-    const screens::NoticeClicks k =
-        screens::notice(font, {f.w, f.h, f.u}, std::nullopt, lines, 2,
-                        {std::string(text::pick(CANCEL)), ui::Style::Glass, true},
-                        {std::string(text::pick(DELETE)), ui::Style::Red, true}, f.in);
-    if (k.first || input::key_pressed(input::Key::Escape)) return;
-    if (!k.second) {
+    const std::string title = group ? std::string(text::pick(DELETE_GROUP))
+                                    : text::fill(text::pick(REMOVE_WHO), {c.player});
+    // The card, laid out in the table scene's unit t, reads the window's pointer
+    // itself; the header's Delete that opens it lies above the card's buttons.
+    const float t = std::min(f.w / 852, f.h / 393);
+    const std::uint8_t a =
+        tools::confirm_modal(font, t, title, text::pick(group ? NO_UNDO : GAMES_STAY),
+                             text::pick(CANCEL), text::pick(DELETE));
+    if (a == tools::SAFE) return;
+    if (a == tools::UNDECIDED) {
         v.confirm = c;
         return;
     }
@@ -427,6 +427,7 @@ void confirmation(const ui::Font& font, const Frame& f, PartyView& v) {
 void round_header(const ui::Font& font, const Frame& f, PartyView& v, const Crew& g, float x1,
                   float r, float y3, bool& changed) {
     const float u = f.u;
+    const Mirror m = Mirror::of(f.w);
     std::uint32_t least = 0, played = 0;
     bool first = true;
     std::vector<std::uint32_t> counts;
@@ -442,8 +443,8 @@ void round_header(const ui::Font& font, const Frame& f, PartyView& v, const Crew
         false, font,
         text::fill(text::pick(ROUND_LINE), {std::to_string(least + 1), std::to_string(played),
                                             std::to_string(counts.size())}),
-        x1 + 0.2f * u, y3 + 0.5f * u, 0.4f * u, GREY, 0, r - k - 0.6f * u);
-    if (ui::button(font, text::pick(NEW_ROUND), {x1 + r - k, y3, k, u}, ui::Style::Glass, true,
+        m.x(x1 + 0.2f * u), y3 + 0.5f * u, 0.4f * u, GREY, m.left(), r - k - 0.6f * u);
+    if (ui::button(font, text::pick(NEW_ROUND), m.r({x1 + r - k, y3, k, u}), ui::Style::Glass, true,
                    f.in) &&
         valid(v)) {
         v.crews[v.selected].round_at = unix_ms() / 1000;
@@ -458,8 +459,8 @@ bool top_bar(const ui::Font& font, float w, float u, std::string_view title, boo
     typeset::set_line(true, font, title, w / 2, 1.05f * u, 0.95f * u, WHITE, 1,
                       std::max(w - 20 * u, 5 * u));
     const bool back =
-        ui::icon_button(font, {0.5f * u, 0.5f * u, 3.6f * u, 1.1f * u}, ui::Icon::Back,
-                        text::pick(BACK), ui::Style::Glass, true, false, in);
+        ui::icon_button(font, Mirror::of(w).r({0.5f * u, 0.5f * u, 3.6f * u, 1.1f * u}),
+                        ui::Icon::Back, text::pick(BACK), ui::Style::Glass, true, false, in);
     return back || (escape && input::key_pressed(input::Key::Escape));
 }
 
@@ -470,6 +471,8 @@ void crew(Act& out, const ui::Font& font, const Frame& f, PartyView& v, bool liv
         return;
     }
     const float u = f.u, W = f.w, H = f.h;
+    // Laid out left to right; Arabic mirrors every x (the players panel goes right).
+    const Mirror m = Mirror::of(W);
     const Crew g = v.crews[v.selected];
     if (top_bar(font, W, u, g.name, live, f.in)) {
         v.match.reset();
@@ -478,12 +481,12 @@ void crew(Act& out, const ui::Font& font, const Frame& f, PartyView& v, bool liv
     }
     bool changed = false;
     const float b = std::min(4.6f * u, 0.17f * W);
-    if (ui::button(font, text::pick(DELETE), {W - 0.5f * u - b, 0.5f * u, b, 1.1f * u},
+    if (ui::button(font, text::pick(DELETE), m.r({W - 0.5f * u - b, 0.5f * u, b, 1.1f * u}),
                    ui::Style::Red, true, f.in))
         v.confirm = Confirm{Confirm::Kind::DeleteGroup, {}};
     if (ui::button(font, text::pick(RENAME),
-                   {W - 0.5f * u - 2 * b - 0.3f * u, 0.5f * u, b, 1.1f * u}, ui::Style::Glass, true,
-                   f.in))
+                   m.r({W - 0.5f * u - 2 * b - 0.3f * u, 0.5f * u, b, 1.1f * u}), ui::Style::Glass,
+                   true, f.in))
         v.begin_naming({NameTarget::Kind::RenameGroup, {}}, g.name);
 
     const float c = std::min(W - u, 34 * u);
@@ -493,12 +496,14 @@ void crew(Act& out, const ui::Font& font, const Frame& f, PartyView& v, bool liv
     const float x1 = x0 + p + 0.5f * u, r = c - p - 0.5f * u;
 
     // The players panel.
-    ui::panel({x0, 2.1f * u, p, B}, 0.45f * u, f.now);
+    ui::panel(m.r({x0, 2.1f * u, p, B}), 0.45f * u, f.now);
     const float wx = x0 + p - 3.4f * u, lx = x0 + p - 1.9f * u;
-    typeset::set_line(false, font, text::pick(COL_W), wx, 2.6f * u, 0.34f * u, GREY, 2, 1.4f * u);
-    typeset::set_line(false, font, text::pick(COL_L), lx, 2.6f * u, 0.34f * u, GREY, 2, 1.4f * u);
+    typeset::set_line(false, font, text::pick(COL_W), m.x(wx), 2.6f * u, 0.34f * u, GREY, m.right(),
+                      1.4f * u);
+    typeset::set_line(false, font, text::pick(COL_L), m.x(lx), 2.6f * u, 0.34f * u, GREY, m.right(),
+                      1.4f * u);
     const float A = 2.1f * u + B - 1.45f * u;
-    if (ui::icon_button(font, {x0 + 0.3f * u, A, p - 0.6f * u, 1.15f * u}, ui::Icon::Plus,
+    if (ui::icon_button(font, m.r({x0 + 0.3f * u, A, p - 0.6f * u, 1.15f * u}), ui::Icon::Plus,
                         text::pick(ADD_PLAYER), ui::Style::Glass, true, false, f.in)) {
         if (g.players.size() >= MAX_PLAYERS)
             v.note.emplace(text::party_full(), false);
@@ -506,15 +511,16 @@ void crew(Act& out, const ui::Font& font, const Frame& f, PartyView& v, bool liv
             v.begin_naming({NameTarget::Kind::AddPlayer, {}}, "");
     }
     const ui::Rect list{x0, 3.05f * u, p, A - 0.15f * u - 3.05f * u};
+    const ui::Rect shown = m.r(list);
     const std::vector<Standing> rows = g.standings();
     if (g.players.empty())
-        typeset::set_line(false, font, text::pick(ADD_TWO), list.x + list.w / 2,
+        typeset::set_line(false, font, text::pick(ADD_TWO), shown.x + shown.w / 2,
                           list.y + list.h / 2, 0.42f * u, GREY, 1, p - u);
     const float rh = 1.2f * u;
-    const bool moved = drag_list(v, list, rows.size(), rh, f.wheel, live, u, f.in);
-    clip_to(list);
+    const bool moved = drag_list(v, shown, rows.size(), rh, f.wheel, live, u, f.in);
+    ui::clip_to(shown);
     std::optional<std::string> more_hit, card_hit;
-    const bool in_list = ui::inside(list, f.in.pointer);
+    const bool in_list = ui::inside(shown, f.in.pointer);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const float top = list.y + float(i) * rh - v.scroll;
         if (top > list.y + list.h || top + rh < list.y) continue;
@@ -522,14 +528,14 @@ void crew(Act& out, const ui::Font& font, const Frame& f, PartyView& v, bool liv
         const ui::Rect card{x0 + 0.25f * u, top + 0.05f * u, p - 0.5f * u, 1.1f * u};
         const auto at = std::find(v.picked.begin(), v.picked.end(), s.name);
         const bool picked = at != v.picked.end();
-        const ui::Rect more{card.x + card.w - 1.1f * u, card.y, 1.1f * u, 1.1f * u};
+        const ui::Rect more = m.r({card.x + card.w - 1.1f * u, card.y, 1.1f * u, 1.1f * u});
         const bool over_more = ui::inside(more, f.in.pointer);
-        const ui::Touch ct = ui::touch(card, !moved && !over_more, f.in);
+        const ui::Touch ct = ui::touch(m.r(card), !moved && !over_more, f.in);
         if (picked) {
-            ui::rrect(card, 0.3f * u, {1, 1, 1, 0.16f}, {1, 1, 1, 0.02f});
-            ui::rrect_line(card, 0.3f * u, 2, GOLD);
+            ui::rrect(m.r(card), 0.3f * u, {1, 1, 1, 0.16f}, {1, 1, 1, 0.02f});
+            ui::rrect_line(m.r(card), 0.3f * u, 2, GOLD);
         } else {
-            card_fill(card, u, ct.hover);
+            card_fill(m.r(card), u, ct.hover);
         }
         const ui::Touch mt = ui::touch(more, !moved, f.in);
         const float cy = card.y + card.h / 2, mcx = more.x + more.w / 2;
@@ -539,21 +545,21 @@ void crew(Act& out, const ui::Font& font, const Frame& f, PartyView& v, bool liv
         if (ct.clicked && in_list) card_hit = s.name;
         float nx = card.x + 0.35f * u;
         if (picked) {
-            const float dx = card.x + 0.67f * u;
+            const float dx = m.x(card.x + 0.67f * u);
             ui::dot(dx, cy, 0.32f * u, GOLD);
             typeset::set_line(true, font, std::to_string(at - v.picked.begin() + 1), dx, cy,
                               0.4f * u, {0.102f, 0.0745f, 0.0235f, 1}, 1, 0.64f * u);
             nx = card.x + 1.24f * u;
         }
-        typeset::set_line(false, font, s.name, nx, cy, 0.48f * u, WHITE, 0,
+        typeset::set_line(false, font, s.name, m.x(nx), cy, 0.48f * u, WHITE, m.left(),
                           std::max(wx - 1.2f * u - nx, 1.0f));
-        typeset::set_line(false, font, std::to_string(s.wins), wx, cy, 0.48f * u, GOLD, 2,
-                          1.4f * u);
-        typeset::set_line(false, font, std::to_string(s.losses), lx, cy, 0.48f * u, GREY, 2,
-                          1.4f * u);
+        typeset::set_line(false, font, std::to_string(s.wins), m.x(wx), cy, 0.48f * u, GOLD,
+                          m.right(), 1.4f * u);
+        typeset::set_line(false, font, std::to_string(s.losses), m.x(lx), cy, 0.48f * u, GREY,
+                          m.right(), 1.4f * u);
     }
     draw::clip(std::nullopt);
-    thumb(v, list, rows.size(), rh, u);
+    thumb(v, m, list, rows.size(), rh, u);
     if (more_hit) {
         v.sheet = *more_hit;
     } else if (card_hit && g.format == Format::Pick) {
@@ -570,15 +576,15 @@ void crew(Act& out, const ui::Font& font, const Frame& f, PartyView& v, bool liv
     const std::array<std::string_view, 3> kinds{text::pick(EIGHT), text::pick(NINE),
                                                 text::pick(KIDS)};
     if (const auto k =
-            ui::segmented(font, {x1, 2.1f * u, r, 1.1f * u}, kinds, std::size_t(g.kind), f.in);
+            ui::segmented(font, m.r({x1, 2.1f * u, r, 1.1f * u}), kinds, std::size_t(g.kind), f.in);
         k && live && *k < 3) {
         v.crews[v.selected].kind = Kind(*k);
         changed = true;
     }
     const std::array<std::string_view, 3> formats{text::pick(KING), text::pick(ROUND),
                                                   text::pick(PICK)};
-    if (const auto k =
-            ui::segmented(font, {x1, 3.55f * u, r, 1.1f * u}, formats, std::size_t(g.format), f.in);
+    if (const auto k = ui::segmented(font, m.r({x1, 3.55f * u, r, 1.1f * u}), formats,
+                                     std::size_t(g.format), f.in);
         k && live && *k < 3) {
         v.crews[v.selected].format = Format(*k);
         v.picked.clear();
@@ -588,8 +594,8 @@ void crew(Act& out, const ui::Font& font, const Frame& f, PartyView& v, bool liv
     if (g.format == Format::Round && g.players.size() >= 2)
         round_header(font, f, v, g, x1, r, y3, changed);
     else if (g.format == Format::Pick)
-        typeset::set_line(false, font, text::pick(TAP_TWO), x1 + r / 2, y3 + 0.5f * u, 0.4f * u,
-                          GREY, 1, r - 0.4f * u);
+        typeset::set_line(false, font, text::pick(TAP_TWO), m.x(x1 + r / 2), y3 + 0.5f * u,
+                          0.4f * u, GREY, 1, r - 0.4f * u);
 
     std::optional<Pair> pair;
     if (g.format == Format::Pick) {
@@ -598,8 +604,8 @@ void crew(Act& out, const ui::Font& font, const Frame& f, PartyView& v, bool liv
         pair = g.next_pair();
     }
     const float ct = y3 + 1.35f * u;
-    ui::panel({x1, ct, r, 3.3f * u}, 0.45f * u, f.now);
-    const float mid = x1 + r / 2;
+    ui::panel(m.r({x1, ct, r, 3.3f * u}), 0.45f * u, f.now);
+    const float mid = m.x(x1 + r / 2);
     typeset::set_line(false, font, text::pick(NEXT_PAIR), mid, ct + 0.6f * u, 0.36f * u, GREY, 1,
                       r - u);
     if (pair) {
@@ -616,14 +622,14 @@ void crew(Act& out, const ui::Font& font, const Frame& f, PartyView& v, bool liv
     }
     const float play_y = ct + 3.6f * u;
     bool started = false;
-    if (ui::icon_button(font, {x1, play_y, r, 1.3f * u}, ui::Icon::Play, text::pick(PLAY),
+    if (ui::icon_button(font, m.r({x1, play_y, r, 1.3f * u}), ui::Icon::Play, text::pick(PLAY),
                         ui::Style::Gold, pair.has_value(), true, f.in) &&
         pair) {
         out = v.start(pair->first, pair->second, f.now);
         started = true;
     }
     if (ui::button(font, text::pick(HISTORY),
-                   {x1, std::max(2.1f * u + B - 1.1f * u, play_y + 1.6f * u), r, 1.1f * u},
+                   m.r({x1, std::max(2.1f * u + B - 1.1f * u, play_y + 1.6f * u), r, 1.1f * u}),
                    ui::Style::Glass, true, f.in) &&
         !started) {
         v.match.reset();
@@ -700,7 +706,8 @@ void result(Act& out, const ui::Font& font, const Frame& f, PartyView& v) {
                                   text::fill(text::pick(VERSUS), {next->first, next->second})}),
             x0 + p / 2, y0 + 3.55f * u, 0.4f * u, GREY, 1, p - u);
     const float bw = (p - 1.6f * u) / 2;
-    if (ui::button(font, text::pick(BACK), {x0 + 0.6f * u, y0 + 4.65f * u, bw, 1.25f * u},
+    const Mirror m = Mirror::of(W);
+    if (ui::button(font, text::pick(BACK), m.r({x0 + 0.6f * u, y0 + 4.65f * u, bw, 1.25f * u}),
                    ui::Style::Glass, true, f.in)) {
         v.match.reset();
         v.page = PartyPage::Group;
@@ -708,7 +715,7 @@ void result(Act& out, const ui::Font& font, const Frame& f, PartyView& v) {
         return;
     }
     const bool pick = format == Format::Pick;
-    if (ui::icon_button(font, {x0 + p - 0.6f * u - bw, y0 + 4.65f * u, bw, 1.25f * u},
+    if (ui::icon_button(font, m.r({x0 + p - 0.6f * u - bw, y0 + 4.65f * u, bw, 1.25f * u}),
                         ui::Icon::Play, text::pick(pick ? PLAY_AGAIN : NEXT_PAIR), ui::Style::Gold,
                         next.has_value(), false, f.in) &&
         next) {

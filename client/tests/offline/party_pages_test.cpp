@@ -8,6 +8,7 @@
 #include "client/tests/offline/auto_play.h"
 #include "platform/src/window.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -244,6 +245,55 @@ TEST_F(PartyPages, SheetsNameRenameAndRemove) {
     EXPECT_FALSE(v.confirm);
     EXPECT_EQ(v.crews[0].players.size(), 2u);
     EXPECT_EQ(party::load(), v.crews); // every accepted change was written
+}
+
+TEST_F(PartyPages, InArabicControlsAnswerWhereTheMirrorDrawsThem) {
+    kit_test::set_lang(5);
+    // The confirmation card lays itself out on the window, so the window is the page's size.
+    pool_platform::draw::end_recording();
+    pool_platform::draw::begin_recording(W, H);
+    v = party::sample("", now); // the group page, five players, an in-memory copy
+    const std::vector<party::Standing> rows = v.crews[0].standings();
+    const auto mirrored = [](float x) { return W - x; };
+    const float row0 = 3.05f * U + 0.6f * U;
+
+    // The players panel is on the right: its "Add player" opens the entry, whose Save is at the
+    // left.
+    click(mirrored(x0() + p() / 2), 2.1f * U + body() - 1.45f * U + 0.5f * U);
+    ASSERT_TRUE(v.naming);
+    input::State typed;
+    typed.typed = U"Kai";
+    frame(nowhere(), typed);
+    const float save = std::min(4.8f * U, 0.3f * W);
+    click(0.5f * U + save / 2, 1.05f * U);
+    ASSERT_FALSE(v.naming);
+    EXPECT_EQ(v.crews[0].players.back(), "Kai");
+
+    // A row's "more" square is at its left end.
+    click(mirrored(x0() + 0.25f * U + p() - 0.5f * U - 0.55f * U), row0);
+    ASSERT_EQ(v.sheet, rows[0].name);
+    click(W / 2, (H - 6.6f * U) / 2 + 3.3f * U + 0.6f * U); // Delete on the sheet
+    ASSERT_TRUE(v.confirm);
+    // The shared confirmation card: its second button removes the player.
+    const float t = std::min(W / 852, H / 393), top = (H - 196 * t) / 2;
+    const auto card_click = [&](float y) {
+        input::State s;
+        s.mouse = {W / 2, y};
+        s.released.set(static_cast<std::size_t>(input::Button::Left));
+        frame(at(W / 2, y, false, true), s);
+    };
+    card_click(top + 154 * t);
+    EXPECT_FALSE(v.confirm);
+    EXPECT_EQ(std::count(v.crews[0].players.begin(), v.crews[0].players.end(), rows[0].name), 0);
+
+    // The header's Delete is at the top left; the card's first button keeps the group.
+    click(0.5f * U + std::min(4.6f * U, 0.17f * W) / 2, 1.05f * U);
+    ASSERT_TRUE(v.confirm);
+    EXPECT_EQ(v.confirm->kind, party::Confirm::Kind::DeleteGroup);
+    card_click(top + 100 * t);
+    EXPECT_FALSE(v.confirm);
+    EXPECT_EQ(v.crews.size(), 3u);
+    EXPECT_EQ(v.page, PartyPage::Group);
 }
 
 TEST_F(PartyPages, PreviewScenesNeverWriteTheGroupsFile) {

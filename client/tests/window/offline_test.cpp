@@ -2,10 +2,16 @@
 // at: each party page and sheet (party-*.png), the practice table with its
 // overlay, aim panel, layouts modal and name entry (practice-*.png), and each
 // tutorial step (tutorial-*.png). The pixels checked prove the result card's
-// gold title and that the practice top bar mirrors nothing it should not.
+// gold title, that the group page mirrors in Arabic (its standings on the
+// right, each row's wins at the row's reading end) and that the practice top
+// bar mirrors nothing it should not.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <variant>
 
 #include "client/src/kit/text.h"
@@ -55,6 +61,17 @@ template <class F> image::Image shoot(const std::string& name, F&& draw_it) {
     return shot ? *shot : image::Image{};
 }
 
+// Gold pixels (the kit's gold and its plate gradient) in [x0, x1) x [y0, y1).
+int gold_in(const image::Image& img, float x0, float y0, float x1, float y1) {
+    int n = 0;
+    for (int y = int(y0); y < int(y1); ++y)
+        for (int x = int(x0); x < int(x1); ++x) {
+            const std::size_t i = (std::size_t(y) * img.width + std::size_t(x)) * 4;
+            n += img.pixels[i] > 200 && img.pixels[i + 1] > 140 && img.pixels[i + 2] < 120;
+        }
+    return n;
+}
+
 pool_client::ui::Input idle(double now) {
     pool_client::ui::Input in;
     in.pointer = in.press_at = {-100, -100};
@@ -96,7 +113,32 @@ TEST(Offline, PartyPracticeAndTutorialInEveryLanguage) {
         for (const char* scene :
              {"lists", "round", "pick", "sheet", "name", "history", "game", "result"}) {
             party::PartyView v = party::sample(scene, now);
-            party_shot(k, std::string("party-") + scene, v, now);
+            const image::Image img = party_shot(k, std::string("party-") + scene, v, now);
+            if (std::string_view(scene) != "round" || (lang != 1 && lang != 5)) continue;
+            ASSERT_GT(img.width, 0u);
+            // Left to right the standings fill the left half and Play the right;
+            // Arabic swaps them, and the first row's gold wins move with their column.
+            const bool ar = lang == 5;
+            const float c = std::min(W - U, 34 * U), x0 = (W - c) / 2, p = std::round(c / 2);
+            const float x1 = x0 + p + 0.5f * U, r = c - p - 0.5f * U;
+            const float wins = x0 + p - 3.4f * U, row = 3.65f * U;
+            const float play = 5.0f * U + 1.35f * U + 3.6f * U;
+            const auto side = [&](float a, float b, bool mirrored) {
+                return mirrored ? std::pair{W - b, W - a} : std::pair{a, b};
+            };
+            for (const bool mirrored : {false, true}) {
+                const auto [wa, wb] = side(wins - 0.6f * U, wins, mirrored);
+                const auto [pa, pb] = side(x1 + 0.05f * r, x1 + 0.2f * r, mirrored);
+                const int g_wins = gold_in(img, wa, row - 0.3f * U, wb, row + 0.3f * U);
+                const int g_play = gold_in(img, pa, play + 0.3f * U, pb, play + U);
+                if (mirrored == ar) {
+                    EXPECT_GT(g_wins, 5);
+                    EXPECT_GT(g_play, 200);
+                } else {
+                    EXPECT_EQ(g_wins, 0);
+                    EXPECT_EQ(g_play, 0);
+                }
+            }
         }
         {
             party::PartyView v = party::sample("", now);
@@ -112,13 +154,8 @@ TEST(Offline, PartyPracticeAndTutorialInEveryLanguage) {
             const image::Image img = party_shot(k, "party-result", v, now);
             ASSERT_GT(img.width, 0u);
             // The winner's title in gold at the card's centre line.
-            int gold = 0;
-            const int y = int((H - 6.5f * U) / 2 + 1.25f * U);
-            for (int x = int(W / 2 - 5 * U); x < int(W / 2 + 5 * U); ++x) {
-                const std::size_t i = (std::size_t(y) * img.width + std::size_t(x)) * 4;
-                gold += img.pixels[i] > 200 && img.pixels[i + 1] > 140 && img.pixels[i + 2] < 120;
-            }
-            EXPECT_GT(gold, 5);
+            const float y = std::floor((H - 6.5f * U) / 2 + 1.25f * U);
+            EXPECT_GT(gold_in(img, W / 2 - 5 * U, y, W / 2 + 5 * U, y + 1), 5);
         }
 
         // Practice: the overlay, the aim panel, the layouts modal, the name entry.

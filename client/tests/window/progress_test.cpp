@@ -1,8 +1,11 @@
 // The rewards screen's five tabs and the leaderboard screen in every interface
 // language, saved as rewards-<tab>-xx.png and leaders-xx.png for people to look
 // at; and the cards of the top layer: the award card, a toast and a call card.
+// The pixels checked prove that the leaderboard's rows mirror in Arabic.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <variant>
@@ -29,6 +32,22 @@ namespace assets = pool_platform::assets;
 namespace ui = pool_client::ui;
 namespace hub = pool_client::hub;
 namespace screens = pool_client::screens;
+
+// Pixels of an avatar's colour in the plain band right of its initial, clear
+// of the rim and the highlight, for an avatar centred at (cx, cy) with radius r.
+int avatar_pixels(const image::Image& img, const ui::Color& c, float cx, float cy, float r) {
+    int n = 0;
+    const auto near = [](std::uint8_t v, float want) {
+        return std::abs(float(v) - 255 * want) < 30;
+    };
+    for (int y = int(cy - 0.1f * r); y < int(cy + 0.5f * r); ++y)
+        for (int x = int(cx + 0.38f * r); x < int(cx + 0.62f * r); ++x) {
+            const std::size_t i = (std::size_t(y) * img.width + std::size_t(x)) * 4;
+            n += near(img.pixels[i], c.r) && near(img.pixels[i + 1], c.g) &&
+                 near(img.pixels[i + 2], c.b);
+        }
+    return n;
+}
 
 ptext::Font load(pool_platform::Bytes b, const char* name) {
     auto f = ptext::load(b, name);
@@ -149,6 +168,19 @@ TEST(Progress, RewardsLeadersAndTopCardsInEveryLanguage) {
             const std::string name =
                 std::string(POOL_TEST_OUT) + "/" + s.name + "-" + codes[lang] + ".png";
             EXPECT_TRUE(image::write_png(name, *shot));
+            if (s.name == "leaders" && (lang == 1 || lang == 5)) {
+                // The first row's avatar: near the rank at the left, mirrored to the right.
+                const float u = layout.u, L = (layout.w - std::min(22 * u, layout.w - u)) / 2;
+                const float cy = 2.1f * u + 3.6f * u + 0.06f * u + 1.03f * u / 2;
+                const auto [view, board] = hub::sample("leaders_country");
+                (void)board;
+                const ui::Color c = ui::AVATAR_PALETTE[std::size_t(
+                    ui::avatar_colour(view.board.board->top.at(0).nick))];
+                const int left = avatar_pixels(*shot, c, L + 2.3f * u, cy, 0.4f * u);
+                const int right = avatar_pixels(*shot, c, layout.w - L - 2.3f * u, cy, 0.4f * u);
+                EXPECT_GT(lang == 5 ? right : left, 8) << codes[lang];
+                EXPECT_EQ(lang == 5 ? left : right, 0) << codes[lang];
+            }
             window::next_frame();
         }
     }
