@@ -2,6 +2,7 @@
 
 #include "client/src/kit/flags.h"
 #include "client/src/kit/parts.h"
+#include "client/src/kit/reading.h"
 #include "client/src/kit/text.h"
 #include "client/src/kit/typeset.h"
 #include "client/src/table/deco.h"
@@ -141,8 +142,8 @@ void board_body(const ui::Font& font, const Layout& layout, Leaders& s,
                                                   text::pick(LEAGUE)};
     const std::size_t selected = s.scope.v.index();
     const float tw = std::min(15 * u, m - u);
-    if (const auto pick =
-            ui::segmented(font, {(w - tw) / 2, y0 + 0.3f * u, tw, 0.85f * u}, tabs, selected, in)) {
+    if (const auto pick = ui::segmented_read(font, {(w - tw) / 2, y0 + 0.3f * u, tw, 0.85f * u},
+                                             tabs, selected, in)) {
         if (*pick == 0) reset(s, Scope{Scope::World{}});
         if (*pick == 1) reset(s, Scope{Scope::Country{who ? std::string(who->flag) : ""}});
         if (*pick == 2)

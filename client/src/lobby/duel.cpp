@@ -1,5 +1,6 @@
 #include "client/src/lobby/duel.h"
 
+#include "client/src/kit/reading.h"
 #include "client/src/kit/text.h"
 #include "client/src/kit/typeset.h"
 #include "client/src/table/skin.h"
@@ -348,7 +349,7 @@ void menu(Act& out, const ui::Font& font, const Layout& layout, const LobbyView&
     const float tw = 2 * std::min(4.4f * u, 0.22f * w) + 0.2f * u;
     const Rect tabs{(w - tw) / 2, std::max(2.05f * u, 1.38f * H + 0.3f * u), tw, u};
     const std::array<std::string_view, 2> labels = {text::pick(EIGHT), text::pick(NINE)};
-    if (const auto pick = ui::segmented(font, tabs, labels, fam, in); pick && *pick != fam)
+    if (const auto pick = ui::segmented_read(font, tabs, labels, fam, in); pick && *pick != fam)
         out = Act::PickTable{st.last[*pick]};
 
     // Bottom controls' geometry.

@@ -1,6 +1,7 @@
 // The rewards screen: daily bonus, quests, achievements, rings and the
 // leaderboard tab.
 #include "client/src/kit/parts.h"
+#include "client/src/kit/reading.h"
 #include "client/src/kit/text.h"
 #include "client/src/kit/typeset.h"
 #include "client/src/lobby/honors.h"
@@ -541,7 +542,7 @@ void rewards_screen(Act& out, const ui::Font& font, const screens::Layout& layou
     for (std::size_t i = 0; i < 5; ++i) labels[i] = text::pick(TABS[i]);
     const float Wt = std::min(30 * u, w - u);
     const Rect bar{(w - Wt) / 2, 2.05f * u, Wt, 1.3f * u};
-    if (const auto pick = ui::segmented(font, bar, labels, view.tab, in))
+    if (const auto pick = ui::segmented_read(font, bar, labels, view.tab, in))
         view.tab = static_cast<std::uint8_t>(*pick);
     if (ri.board) {
         const rw::Split sp = ri.board->claimable_split();

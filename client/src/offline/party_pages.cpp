@@ -1,6 +1,7 @@
 #include "client/src/offline/party_pages.h"
 
 #include "client/src/kit/parts.h"
+#include "client/src/kit/reading.h"
 #include "client/src/kit/text.h"
 #include "client/src/kit/typeset.h"
 #include "client/src/lobby/screens.h"
@@ -575,16 +576,16 @@ void crew(Act& out, const ui::Font& font, const Frame& f, PartyView& v, bool liv
     // The play column.
     const std::array<std::string_view, 3> kinds{text::pick(EIGHT), text::pick(NINE),
                                                 text::pick(KIDS)};
-    if (const auto k =
-            ui::segmented(font, m.r({x1, 2.1f * u, r, 1.1f * u}), kinds, std::size_t(g.kind), f.in);
+    if (const auto k = ui::segmented_read(font, m.r({x1, 2.1f * u, r, 1.1f * u}), kinds,
+                                          std::size_t(g.kind), f.in);
         k && live && *k < 3) {
         v.crews[v.selected].kind = Kind(*k);
         changed = true;
     }
     const std::array<std::string_view, 3> formats{text::pick(KING), text::pick(ROUND),
                                                   text::pick(PICK)};
-    if (const auto k = ui::segmented(font, m.r({x1, 3.55f * u, r, 1.1f * u}), formats,
-                                     std::size_t(g.format), f.in);
+    if (const auto k = ui::segmented_read(font, m.r({x1, 3.55f * u, r, 1.1f * u}), formats,
+                                          std::size_t(g.format), f.in);
         k && live && *k < 3) {
         v.crews[v.selected].format = Format(*k);
         v.picked.clear();
