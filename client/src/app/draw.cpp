@@ -191,6 +191,7 @@ screens::Act Client::draw_hub(const DrawCtx& d) {
 }
 
 screens::Act Client::draw(double now, float wheel_steps) {
+    if (theater) return draw_theater(now);
     if (screen.is<Screen::Play>()) return draw_table(now, wheel_steps);
     if (!main_font) return {};
     ui::Input in = ui::input();
