@@ -30,6 +30,19 @@ constexpr std::string_view STORE_PAGE = "https://apps.vorlane.net/app/vorlane";
 constexpr std::string_view DEVELOPER_PAGE = "https://apps.vorlane.net/developer/vorlane";
 constexpr std::string_view SUPPORT_MAIL = "support@vorlane.net";
 
+constexpr text::Row LOGIN_FAILED = {"Вход не начался: {}",
+                                    "Couldn't start sign-in: {}",
+                                    "无法开始登录：{}",
+                                    "No se pudo iniciar sesión: {}",
+                                    "Impossible de lancer la connexion : {}",
+                                    "تعذّر بدء تسجيل الدخول: {}"};
+constexpr text::Row SETTINGS_UNSAVED = {"Настройки не сохранились на устройстве",
+                                        "Settings could not be saved on this device",
+                                        "设置无法保存到此设备",
+                                        "No se pudieron guardar los ajustes en este dispositivo",
+                                        "Impossible d'enregistrer les réglages sur cet appareil",
+                                        "تعذّر حفظ الإعدادات على هذا الجهاز"};
+
 constexpr text::Row STATS_OFF{
     "Статистика выключена",      "Statistics turned off",    "统计已关闭",
     "Estadísticas desactivadas", "Statistiques désactivées", "تم إيقاف الإحصاءات"};
@@ -194,7 +207,7 @@ void Client::effect(A& a, double now) {
                     diag::line("настройки: прицел " + diag::fixed(settings.fine_deg, 1) +
                                "° на колесо, доворот ×" + diag::fixed(settings.swing, 2) +
                                ", звук " + (settings.sound ? "вкл" : "выкл"));
-                    store_settings();
+                    store_settings(now);
                 }
             } else if constexpr (std::is_same_v<T, A::OpenLanguage>) {
                 screen = Screen::Language{};
@@ -288,7 +301,7 @@ void Client::effect(A& a, double now) {
             } else if constexpr (std::is_same_v<T, A::OpenTours> ||
                                  std::is_same_v<T, A::OpenKids> ||
                                  std::is_same_v<T, A::OpenAsphalt>) {
-                halls::act(*this, a);
+                halls::act(*this, a, now);
             } else if constexpr (std::is_same_v<T, A::OpenShop>) {
                 screen = Screen::Shop{0, 0};
             } else if constexpr (std::is_same_v<T, A::Buy>) {
@@ -499,20 +512,25 @@ void Client::open_privacy(std::string_view anchor, double now) {
 }
 
 void Client::login(double now) {
-    if (acct.pending) return;
     auto started = account::login(cli.server, now);
     if (!started) {
+        // The sign-in module has already written its line.
         if (started.error().kind == account::LoginError::Kind::Start)
-            diag::line("вход: " + started.error().text);
-        say(text::error("login_off"), false, now);
+            say(text::fill(text::pick(LOGIN_FAILED), {started.error().text}), false, now);
+        else
+            say(text::error("login_off"), false, now);
         return;
     }
+    // A new sign-in replaces any earlier one with its listener and verifier.
     acct.pending = std::move(*started);
     acct.pending_poll = now;
 }
 
-void Client::store_settings() {
-    if (!settings::store(settings, cli)) diag::line("настройки не записались");
+void Client::store_settings(double now) {
+    // What is in memory stays: the next change writes the whole file again.
+    if (settings::store(settings, cli)) return;
+    diag::line("настройки не записались");
+    say(std::string(text::pick(SETTINGS_UNSAVED)), false, now);
 }
 
 void Client::route_tick(double now) {

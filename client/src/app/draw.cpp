@@ -191,6 +191,7 @@ screens::Act Client::draw_hub(const DrawCtx& d) {
 }
 
 screens::Act Client::draw(double now, float wheel_steps) {
+    if (theater) return draw_theater(now);
     if (screen.is<Screen::Play>()) return draw_table(now, wheel_steps);
     if (!main_font) return {};
     ui::Input in = ui::input();
@@ -271,18 +272,24 @@ screens::Act Client::draw_top(double now) {
     if (toast && now - toast->shown > screens::toast_life(toast->text)) toast.reset();
     if (toast) {
         std::optional<float> centre;
+        // The replay player covers whatever screen lies beneath it.
         const play::Play* table = nullptr;
-        if (theater) table = &theater->play;
-        if (auto* s = screen.get<Screen::Play>(); s && s->p) table = s->p.get();
-        if (auto* s = screen.get<Screen::Practice>(); s && s->view) table = &s->view->play;
-        if (auto* s = screen.get<Screen::Party>(); s && s->view && s->view->running())
+        if (theater)
+            table = &theater->play;
+        else if (auto* s = screen.get<Screen::Play>(); s && s->p)
+            table = s->p.get();
+        else if (auto* s = screen.get<Screen::Practice>(); s && s->view)
+            table = &s->view->play;
+        else if (auto* s = screen.get<Screen::Party>(); s && s->view && s->view->running())
             table = s->view->running();
+        else if (auto* s = screen.get<Screen::Bracket>(); s && s->view && !s->view->idle())
+            table = s->view->watched.get();
         if (table) {
             const bool nine = table->game.mode == pool_core::rules::Mode::Nine;
             const auto l = view::Layout::build(
                 layout.w, layout.h, {!table->practice, float(table->radius()), nine ? 9 : 15});
             centre = l.table_at.y;
-            const bool pots = screen.is<Screen::Play>() || screen.is<Screen::Party>();
+            const bool pots = !theater && (screen.is<Screen::Play>() || screen.is<Screen::Party>());
             if (pots && table->pots_shown(now)) *centre += 3 * F;
         }
         screens::toast(font, layout, toast->text, toast->good, now - toast->shown, centre);

@@ -622,7 +622,10 @@ void Client::on_lobby(ToClient msg, double now) {
         return;
     }
     if (auto* r = std::get_if<proto::Rewards>(&msg.kind)) {
-        diag::line("награды: выдано " + diag::num(r->granted));
+        const pool_core::rewards::Split can = r->board.claimable_split();
+        diag::line("награды: серия " + diag::num(r->board.streak) + ", можно забрать " +
+                   diag::num(std::int64_t{can.bonus} + can.quests + can.achs) + ", выдано " +
+                   diag::num(r->granted));
         board = std::move(r->board);
         board_known = 1;
         rewards_got = now;

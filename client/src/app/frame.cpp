@@ -188,8 +188,8 @@ void Client::seat_step(double now) {
         diag::line("возврат в партию: сервер не ответил за 70 с — отказываюсь");
         forget_seat();
         screen = Screen::Hub{};
-        // The server never answered: a connection failure, not a refused seat.
-        say(text::closed("timeout"), false, now);
+        // After 70 s the server has given the seat up as well.
+        say(text::error("bad_token"), false, now);
         return;
     }
     if (!link && now >= rejoin->second && seat) {
@@ -209,15 +209,17 @@ void Client::events_step(double now) {
 
 // ---- the table ----
 
+void Client::play_hits(play::Play& p) {
+    if (sound && !p.hits.empty()) sound->play(p.hits);
+    p.hits.clear();
+}
+
 void Client::table_step(double now, double dt) {
     if (play::Play* p = match()) {
         rejoin_step(*p, now);
         drop_test(*p, now);
         if (p->advance(dt, now)) snaps.at(now + 0.15, "shot" + std::to_string(p->game.shots));
-        if (!p->hits.empty()) {
-            if (sound) sound->play(p->hits);
-            p->hits.clear();
-        }
+        play_hits(*p);
         const bool flying = p->replay.has_value();
         if (flying && !shot_moving && p->game.shots <= 1)
             snaps.at(now + 0.3, "rolling" + std::to_string(p->game.shots + 1));
@@ -238,8 +240,7 @@ void Client::table_step(double now, double dt) {
         play::Play& p = s->view->play;
         if (p.advance(dt, now))
             snaps.at(now + 0.15, "practice-shot" + std::to_string(p.game.shots));
-        if (sound && !p.hits.empty()) sound->play(p.hits);
-        p.hits.clear();
+        play_hits(p);
         return;
     }
     if (auto* s = screen.get<Screen::Party>(); s && s->view) {
@@ -247,8 +248,8 @@ void Client::table_step(double now, double dt) {
             play::Play& p = s->view->match->play;
             if (p.advance(dt, now))
                 snaps.at(now + 0.15, "party-shot" + std::to_string(p.game.shots));
-            if (sound && !p.hits.empty()) sound->play(p.hits);
-            p.hits.clear();
+            play_hits(p);
+            for (sound::Sfx cue : s->view->match->cues.watch(p, false, now)) sound::emit_in(cue, 0);
         }
         s->view->settle();
         if (s->view->note) {

@@ -306,6 +306,7 @@ int run(int argc, char** argv) {
     std::unique_ptr<Client> c = start(std::move(cli), std::move(host), window::time());
     c->main_font = main_font;
     c->art = balls::BallArt::create(main_font, assets::font_fallback(), flat);
+    diag::line(std::string("шары: ") + (c->art->sphere ? "объёмные, шейдер" : "плоские"));
     c->table_meshes = tables::Table::create(0);
     bool faces_ready = false;
     double last = window::time();

@@ -363,6 +363,8 @@ struct Client {
     void ticket_step(double now);
     void seat_step(double now);
     void events_step(double now);
+    // Takes the table's queued sounds and plays them when there is a player.
+    void play_hits(play::Play& p);
     void table_step(double now, double dt);
     void rejoin_step(play::Play& p, double now);
     void drop_test(play::Play& p, double now);
@@ -383,6 +385,7 @@ struct Client {
     screens::Layout lobby_layout() const;
     screens::LobbyView lobby_view(double now) const;
     screens::Act draw_table(double now, float wheel);
+    screens::Act draw_theater(double now); // draw_theater.cpp
     screens::Act draw_hub(const DrawCtx& d);
     // Each family draws its own screens and gives nothing for the others.
     std::optional<screens::Act> draw_lobby(const DrawCtx& d);   // draw_lobby.cpp
@@ -432,7 +435,8 @@ struct Client {
     void open_privacy(std::string_view anchor, double now);
     void route_tick(double now);
     void login(double now);
-    void store_settings();
+    // Writes settings.json; a failure shows its toast at `now`.
+    void store_settings(double now);
     bool kids_engaged() const { return settings.kids.engaged(); }
     bool offline_preview() const;
 

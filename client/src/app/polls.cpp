@@ -2,6 +2,7 @@
 
 #include "client/src/app/diag.h"
 #include "client/src/app/lib.h"
+#include "client/src/kit/photos.h"
 #include "client/src/kit/ui.h"
 #include "client/src/lobby/board.h"
 #include "client/src/social/bracket.h"
@@ -59,11 +60,16 @@ void theater_and_cups(Client& c, double now, double dt) {
     bracket::poll(c, now);
     bracket::watch_step(c, now, dt);
     bracket::auto_step(c, now);
-    if (c.theater)
-        if (const auto k = tapes::key_control(); k && c.theater->control(*k, now))
-            c.theater_close = true;
+    if (!c.theater) return;
+    if (const auto k = tapes::key_control(); k && c.theater->control(*k, now))
+        c.theater_close = true;
+    c.play_hits(c.theater->play);
 }
-void photos(Client&, double) {}
+void photos(Client& c, double now) {
+    if (!c.link) return;
+    for (std::string& key : photos::to_fetch(now))
+        c.link->send(pool_core::proto::ToServer::AvatarGet{std::move(key)});
+}
 void share(Client& c, double now) {
     share::sync(c, now, ui::BLOCKED);
 }

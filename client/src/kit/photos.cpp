@@ -1,5 +1,7 @@
 #include "client/src/kit/photos.h"
 
+#include "platform/src/log.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -129,8 +131,7 @@ bool total_less(double a, double b) {
 }
 
 void log_unreadable(std::string_view key, const std::string& why) {
-    std::fprintf(stderr, "фото %.*s: не открылось: %s\n", static_cast<int>(key.size()), key.data(),
-                 why.c_str());
+    pool_platform::log::line("фото " + std::string(key) + ": не открылось: " + why);
 }
 
 } // namespace
@@ -204,8 +205,9 @@ std::vector<std::string> Reg::to_fetch(double now) {
                     slot.state = Slot::Asked{now, tries};
                     out.push_back(key);
                 } else {
-                    std::fprintf(stderr, "фото %s: сервер не ответил за %u запроса\n", key.c_str(),
-                                 unsigned{a->tries});
+                    // The key came from a server message: the log line escapes it.
+                    pool_platform::log::line("фото " + key + ": сервер не ответил за " +
+                                             std::to_string(a->tries) + " запроса");
                     slot.state = Slot::Gone{};
                 }
             }

@@ -609,7 +609,7 @@ float icon_button_width(const Font& font, std::string_view label, float h, float
     return std::max(std::min(w, largest), smallest);
 }
 
-bool icon_square(const Rect& r, Icon kind, const Input& in) {
+Face round_face(const Rect& r, const Input& in) {
     const Touch t = touch(r, true, in);
     const float s = t.held ? 0.94f : t.hover ? 1.05f : 1.0f;
     const float k = t.hover ? 1.0f : 0.75f;
@@ -622,8 +622,13 @@ bool icon_square(const Rect& r, Icon kind, const Input& in) {
     rrect({d.x + 0.3f * f, d.y + 0.12f * f, d.w - 0.6f * f, 0.8f * f}, 0.4f * f, {1, 1, 1, 0.12f},
           {1, 1, 1, 0});
     rrect_line(d, f, 1.5f, with_alpha(BLUE, k));
-    icon(kind, d.x + f, d.y + d.h / 2, 0.27f * d.h, LIGHT);
-    return t.clicked;
+    return {d, t.clicked};
+}
+
+bool icon_square(const Rect& r, Icon kind, const Input& in) {
+    const Face f = round_face(r, in);
+    icon(kind, f.drawn.x + f.drawn.w / 2, f.drawn.y + f.drawn.h / 2, 0.27f * f.drawn.h, LIGHT);
+    return f.clicked;
 }
 
 void panel(const Rect& r, float radius, double time) {

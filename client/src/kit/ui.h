@@ -151,6 +151,13 @@ bool icon_button(const Font& font, const Rect& r, Icon kind, std::string_view la
 float icon_button_width(const Font& font, std::string_view label, float h, float smallest,
                         float largest);
 bool icon_square(const Rect& r, Icon kind, const Input& in);
+// The round glass face `icon_square` draws its icon on: grows under the
+// pointer, shrinks while held.
+struct Face {
+    Rect drawn;
+    bool clicked = false;
+};
+Face round_face(const Rect& r, const Input& in);
 void panel(const Rect& r, float radius, double time);
 void card(const Rect& r, float radius, const Color& accent, bool highlighted, double time);
 void capsule(const Rect& r, const Color& accent, float light);

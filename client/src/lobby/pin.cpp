@@ -109,7 +109,7 @@ void pin_entered(Client& c, std::string digits, double now) {
         v.outcome = static_cast<std::uint8_t>(r.outcome);
         v.outcome_at = now;
     }
-    c.store_settings();
+    c.store_settings(now);
     // Only the goal and the outcome: the digits never reach the log.
     diag::line("PIN детского режима: " + std::string(name(goal)) + " → " +
                std::string(name(r.outcome)));

@@ -3,6 +3,7 @@
 // game server: it keeps its own game, checks each request as the server
 // would and answers the match controller before the call returns.
 
+#include "client/src/table/cues.h"
 #include "client/src/table/play.h"
 #include "core/src/proto.h"
 #include "core/src/proto_out.h"
@@ -37,6 +38,7 @@ struct Match {
     std::string b;
     bool settled = false;
     Kind kind = Kind::Eight;
+    cues::Cues cues; // per game: the end cue sounds once in each
 
     // Boxed: the controller is large and moves only as the box.
     static std::unique_ptr<Match> create(std::string a, std::string b, Kind kind,

@@ -61,7 +61,7 @@ bool quick_allowed(Client& c, std::uint8_t t, double now) {
     return true;
 }
 
-void act(Client& c, const screens::Act& a) {
+void act(Client& c, const screens::Act& a, double now) {
     using A = screens::Act;
     if (a.is<A::OpenTours>()) {
         open(c, 0);
@@ -69,7 +69,7 @@ void act(Client& c, const screens::Act& a) {
         if (c.settings.kids.hash != 0 && !c.settings.kids.on) {
             c.settings.kids.on = true;
             diag::line("детский режим: замок взведён");
-            c.store_settings();
+            c.store_settings(now);
         }
         open(c, 1);
     } else if (a.is<A::OpenAsphalt>()) {

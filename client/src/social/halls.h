@@ -31,7 +31,7 @@ bool street_refused(Client& c, const std::string& code, double now);
 // cup's is refused with a toast. The cup view survives only for the run's table.
 bool quick_allowed(Client& c, std::uint8_t table, double now);
 // OpenTours, OpenKids (arming a kids lock that has a PIN), OpenAsphalt.
-void act(Client& c, const screens::Act& a);
+void act(Client& c, const screens::Act& a, double now);
 // Opens hall `kind` (0 cups, 1 kids, 2 street), on the running cup's kind and fee.
 void open(Client& c, std::uint8_t kind);
 // The halls page preview at start-up ("kids", "asphalt", else the

@@ -1,10 +1,12 @@
 // The controller on a fake clock: back-off, rejoin limits, exit codes,
 // snapshot names and refusals. No window; links go to a closed local port.
 #include "client/src/app/lib.h"
+#include "client/src/kit/text.h"
 #include "client/tests/app/home.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -109,6 +111,7 @@ TEST(Controller, SeatReturnWithoutAnswerGoesBackToTheHub) {
     EXPECT_FALSE(f.c->seat);
     ASSERT_TRUE(f.c->toast);
     EXPECT_FALSE(f.c->toast->good);
+    EXPECT_EQ(f.c->toast->text, pool_client::text::error("bad_token"));
 }
 
 TEST(Controller, ExitCodesOfAutomaticRuns) {
@@ -270,6 +273,18 @@ TEST(Controller, PreviewsMakeNoLink) {
         f.c->ensure().send(proto::ToServer::Logout{});
         EXPECT_EQ(f.c->link.has_value(), row == 3) << row;
     }
+}
+
+// A settings file that cannot be replaced keeps the change in memory and says so.
+TEST(Controller, SettingsThatCannotBeStoredShowTheirToast) {
+    Fixture f;
+    std::filesystem::create_directories(f.home.dir / "settings.json");
+    f.c->settings.sound = false;
+    f.c->store_settings(3.0);
+    ASSERT_TRUE(f.c->toast);
+    EXPECT_FALSE(f.c->toast->good);
+    EXPECT_EQ(f.c->toast->text, "Настройки не сохранились на устройстве");
+    EXPECT_FALSE(f.c->settings.sound);
 }
 
 } // namespace

@@ -159,7 +159,7 @@ TEST(Previews, WriteNothingAndStayOffline) {
         o.party_screen = "result";
         o.sample_coins = 10;
     });
-    r.c->store_settings();
+    r.c->store_settings(0);
     r.c->frame(10.1, 0.1);
     EXPECT_FALSE(r.c->link);
     EXPECT_EQ(r.written(), std::vector<std::string>{});
