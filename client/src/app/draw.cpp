@@ -35,6 +35,7 @@ screens::Act table_top(Client& c, const ui::Font& font, const view::Layout& l, p
                        bool blocked, double now) {
     const bool menu = p.menu_open || p.confirm_open;
     ui::BLOCKED = blocked || menu || p.chat.open;
+    if (rival_plus(c, l, p, now)) return screens::Act::AddRival{};
     const std::uint8_t second = p.can_rewatch() ? 1 : 0;
     if (const std::uint8_t t = tools::frame(font, l, p.contrast != 0, second, !menu);
         t != tools::NOTHING)

@@ -9,6 +9,7 @@
 #include "client/src/lobby/hub.h"
 #include "client/src/lobby/rematch.h"
 #include "client/src/lobby/wait.h"
+#include "client/src/social/friend_row.h"
 #include "client/src/table/skin.h"
 #include "core/src/ladder.h"
 #include "platform/src/window.h"
@@ -150,14 +151,17 @@ std::int64_t stake_at(std::uint8_t table) {
 } // namespace
 
 bool can_ask_rival(const Client& c, const play::Play& p) {
-    if (!c.acct.signed_in() || p.practice || p.spectator || c.kids_engaged()) return false;
-    const std::string& rival = p.names[p.seat == 0 ? 1 : 0];
-    if (rival.empty() || c.friends.rival_asked) return false;
-    if (p.game.rules.pockets == pool_core::table::Pockets::Kids) return false;
-    if (!c.friends.list) return true;
-    for (const auto& f : *c.friends.list)
-        if (f.nick == rival) return false;
-    return true;
+    return p.game.rules.pockets != pool_core::table::Pockets::Kids &&
+           friends::can_ask_rival(c.friends, c.acct.signed_in(), c.kids_engaged(), p);
+}
+
+bool rival_plus(const Client& c, const view::Layout& l, const play::Play& p, double now) {
+    if (p.chat.open || p.menu_open || p.confirm_open || p.game.winner || p.end != play::END_NONE ||
+        !can_ask_rival(c, p))
+        return false;
+    ui::Input in = ui::input();
+    in.time = now;
+    return friends::rival_plus(l, p.seat == 0 ? 1 : 0, in);
 }
 
 screens::ResultRecord result_record(const Client& c, const play::Play& p, double now,

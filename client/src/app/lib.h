@@ -451,6 +451,9 @@ bool consent_offer(const Client& c, double clock);
 bool previewing(const Cli& cli);
 // Whether the result may offer to ask the match's opponent to be a friend.
 bool can_ask_rival(const Client& c, const play::Play& p);
+// The match's plus at the opponent's photo while the offer holds and nothing
+// covers the bar; true when tapped.
+bool rival_plus(const Client& c, const view::Layout& l, const play::Play& p, double now);
 // The result card's record for a decided match. `subtitle` holds the text the
 // record's subtitle points into; `auto_bracket` says whether the bracket opens
 // by itself.

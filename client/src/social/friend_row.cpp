@@ -7,6 +7,7 @@
 #include "client/src/lobby/about.h"
 #include "client/src/lobby/honors.h"
 #include "client/src/social/share.h"
+#include "client/src/table/hud.h"
 #include "core/src/proto_text.h"
 #include "core/src/xp.h"
 #include "platform/src/draw.h"
@@ -138,6 +139,17 @@ bool plus(float x, float y, float radius, float hit, const ui::Input& in) {
     draw::arc(x, y, r, 0, 2 * std::numbers::pi_v<float>, 1.5f, {0.824f, 1, 0.886f, 0.9f});
     ui::icon(ui::Icon::Plus, x, y, 0.55f * r, {1, 1, 1, 1});
     return t.clicked;
+}
+
+bool rival_plus(const view::Layout& l, std::size_t rival, const ui::Input& in) {
+    const hud::HudGeo g = hud::geo(l);
+    // Seat 0 has the left card, the right one on the mirrored Arabic bar; the
+    // button sits on the photo's lower corner towards the bar's middle.
+    const bool left = (rival == 0) != ui::arabic();
+    const hud::Mark& m = left ? g.left_mark : g.right_mark;
+    const float s = m.size.x, k = left ? 1.0f : -1.0f;
+    return plus(m.centre.x + 0.78f * s * k, m.centre.y + 0.72f * s, 0.5f * s,
+                std::max(2 * s, 0.9f * l.font), in);
 }
 
 } // namespace pool_client::friends

@@ -4,6 +4,7 @@
 // button that asks a match's opponent to be friends.
 #include "client/src/kit/parts.h"
 #include "client/src/kit/ui.h"
+#include "client/src/table/view.h"
 #include "core/src/proto_lobby.h"
 
 #include <optional>
@@ -26,5 +27,8 @@ bool qr_overlay(const ui::Font& font, const screens::Layout& layout, std::string
                 const ui::Input& in);
 // The plus button centred at (x, y); true when tapped.
 bool plus(float x, float y, float radius, float hit, const ui::Input& in);
+// The plus at the photo of seat `rival`'s card on a match's top bar; true when
+// tapped.
+bool rival_plus(const view::Layout& l, std::size_t rival, const ui::Input& in);
 
 } // namespace pool_client::friends

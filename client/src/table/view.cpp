@@ -29,6 +29,12 @@ namespace {
 
 constexpr float PI = std::numbers::pi_v<float>;
 
+// The shot controls' card titles, kept in capitals as the cards show them.
+constexpr text::Row POWER = {"СИЛА", "POWER", "力度", "FUERZA", "FORCE", "القوة"};
+constexpr text::Row SPIN = {"ВИНТ", "SPIN", "旋转", "EFECTO", "EFFET", "الدوران"};
+constexpr text::Row FINE = {"ТОЧНО", "FINE", "微调", "FINO", "PRÉCIS", "دقيق"};
+constexpr text::Row PULL = {"тяни ↓", "pull ↓", "下拉 ↓", "tira ↓", "tirez ↓", "اسحب ↓"};
+
 Color light(const Color& c, float a) {
     return {0.45f * c.r + 0.55f, 0.45f * c.g + 0.55f, 0.45f * c.b + 0.55f, a};
 }
@@ -771,8 +777,8 @@ void cue_layer(const Frame& f) {
     draw_cue(f, *slots[0], angle, 28 * p.power + 1.5, p.lift, p.gear[p.seat % 2].cue, 1);
 }
 
-void card(const pool_platform::text::Font& font, float t, const Rect& r, const char* title, float k,
-          float a) {
+void card(const pool_platform::text::Font& font, float t, const Rect& r, std::string_view title,
+          float k, float a) {
     ui::rrect(r, 14 * t, {1, 1, 1, 0.06f * a}, {1, 1, 1, 0.06f * a});
     typeset::set_line(false, font, title, r.x + r.w / 2, r.y + k * t, 10 * t, {1, 1, 1, 0.6f * a},
                       1, r.w);
@@ -846,7 +852,7 @@ void controls(const pool_platform::text::Font& font, const Frame& f) {
                                 : p.stroke.pull * (1 - (e / d) * (e / d));
         P = std::clamp(float((pull - 1.5) / 28), 0.0f, 1.0f);
     }
-    card(font, t, l.power_panel, "POWER", 15, A);
+    card(font, t, l.power_panel, text::pick(POWER), 15, A);
     const Rect B = l.power_bar;
     ui::rrect(B, B.w / 2, {0, 0, 0, 0.4f * A}, {0, 0, 0, 0.4f * A});
     const int rows = P > 0 ? std::max(int(std::ceil(P * B.h)), 1) : 0;
@@ -910,14 +916,14 @@ void controls(const pool_platform::text::Font& font, const Frame& f) {
     }
     const Rect& pp = l.power_panel;
     if (P == 0) {
-        typeset::set_line(false, font, "pull \xE2\x86\x93", pp.x + pp.w / 2, pp.y + pp.h - 16 * t,
+        typeset::set_line(false, font, text::pick(PULL), pp.x + pp.w / 2, pp.y + pp.h - 16 * t,
                           12 * t, {1, 1, 1, 0.5f * A}, 1, pp.w);
     } else {
         typeset::set_line(false, font, std::to_string(int(std::lround(100 * P))) + "%",
                           pp.x + pp.w / 2, pp.y + pp.h - 16 * t, 12 * t, {1, 1, 1, A}, 1, pp.w);
     }
     // Spin.
-    card(font, t, l.spin_panel, "SPIN", 14, A);
+    card(font, t, l.spin_panel, text::pick(SPIN), 14, A);
     const float D = l.spin_r;
     const float ms[6] = {1, 0.8f, 0.6f, 0.4f, 0.2f, 0},
                 as[6] = {0.5f, 0.7f, 0.9f, 1.1f, 1.3f, 1.5f};
@@ -960,7 +966,7 @@ void controls(const pool_platform::text::Font& font, const Frame& f) {
     }
     // Fine aim.
     {
-        card(font, t, l.fine_panel, "FINE", 15, A);
+        card(font, t, l.fine_panel, text::pick(FINE), 15, A);
         const Rect& S = l.fine_strip;
         ui::rrect(S, 12 * t, {0.102f, 0.129f, 0.278f, A}, {0.102f, 0.129f, 0.278f, A});
         const double shown = p.shown_angle();
@@ -1293,6 +1299,8 @@ void draw_play(const pool_platform::text::Font& font, balls::BallArt& art,
     ball_layer(f, art);
     // 13. Cue and aim.
     cue_layer(f);
+    // 14. The coach's ball rings.
+    hud::lesson(l, p, p.balls(), p.radius(), hud::Pass::Over, now);
     // 15. Shot controls.
     if (!p.spectator) controls(font, f);
     // 16. HUD: the practice strip or the plate with both players.

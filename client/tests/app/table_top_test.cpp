@@ -3,6 +3,7 @@
 // beneath it, and a press that closed the menu clicks nothing on its release.
 #include "client/src/app/lib.h"
 #include "client/src/social/chat.h"
+#include "client/src/table/hud.h"
 #include "client/src/table/tools.h"
 #include "client/src/table/view.h"
 #include "client/tests/app/home.h"
@@ -11,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -130,6 +134,72 @@ TEST_F(TableTop, StickerWithoutALinkStillStartsTheCooldown) {
     release(cell);
     EXPECT_FALSE(p->chat.open);
     EXPECT_DOUBLE_EQ(p->chat.sticker_until, s.clock.now + 3);
+}
+
+// Where the plus stands for the opponent in seat 1: on the photo of its card,
+// the right one, or the left one on the mirrored Arabic bar.
+Vec2 plus_at(const pool_client::view::Layout& l, bool mirrored) {
+    const auto g = pool_client::hud::geo(l);
+    const auto& m = mirrored ? g.left_mark : g.right_mark;
+    const float s = m.size.x, k = mirrored ? 1.0f : -1.0f;
+    return {m.centre.x + 0.78f * s * k, m.centre.y + 0.72f * s};
+}
+
+TEST_F(TableTop, PlusAtTheOpponentsPhotoAsksThemToBeFriends) {
+    pool_client::Profile me;
+    me.nick = "A";
+    c->acct.state = me;
+    const Vec2 at = plus_at(l, false);
+    const auto tap = [&] {
+        press(at);
+        return release(at).template is<Act::AddRival>();
+    };
+    EXPECT_TRUE(tap());
+    // Nothing is offered while a layer covers the bar, once asked, to a friend,
+    // to a guest, or after the end.
+    const std::vector<std::pair<const char*, std::function<void(bool)>>> holds = {
+        {"menu", [&](bool on) { p->menu_open = on; }},
+        {"chat", [&](bool on) { p->chat.open = on; }},
+        {"asked", [&](bool on) { c->friends.rival_asked = on; }},
+        {"friend",
+         [&](bool on) {
+             if (on) {
+                 pool_core::proto::Friend f;
+                 f.nick = "B";
+                 c->friends.list = std::vector{f};
+             } else {
+                 c->friends.list.reset();
+             }
+         }},
+        {"guest",
+         [&](bool on) {
+             if (on)
+                 c->acct.state = pool_client::Unknown{};
+             else
+                 c->acct.state = me;
+         }},
+        {"decided", [&](bool on) { p->end = on ? play::END_LEFT : play::END_NONE; }},
+    };
+    for (const auto& [name, set] : holds) {
+        set(true);
+        EXPECT_FALSE(tap()) << name;
+        set(false);
+        p->menu_open = p->chat.open = false;
+        EXPECT_TRUE(tap()) << name;
+    }
+}
+
+TEST_F(TableTop, PlusFollowsTheMirroredBarInArabic) {
+    pool_client::test::set_lang(5);
+    pool_client::Profile me;
+    me.nick = "A";
+    c->acct.state = me;
+    for (const bool mirrored : {false, true}) {
+        const Vec2 at = plus_at(l, mirrored);
+        press(at);
+        EXPECT_EQ(release(at).template is<Act::AddRival>(), mirrored);
+    }
+    pool_client::test::set_lang(1);
 }
 
 TEST_F(TableTop, KidsTableChatsWithStickersOnly) {

@@ -244,6 +244,43 @@ TEST_F(Hud, ClothPrintAndSixSevenChase) {
     EXPECT_EQ(pieces(frame(5.5)), 0u);
 }
 
+TEST_F(Hud, CoachRingsComeBeforeTheShotControls) {
+    Play p = *pool_client::play::sample("spread", 3);
+    p.power = 0;
+    const auto l = pool_client::view::Layout::build(852, 393, {true, 4.2f, 15});
+    const auto frame = [&] {
+        draw::take_recording();
+        pool_client::view::draw_play(kit_test::fonts().main, art, {}, l, p, 3.0);
+        return draw::take_recording();
+    };
+    frame(); // settles the controls' fade
+    const auto plain = frame();
+    std::uint8_t ball = 1;
+    while (!p.game.balls[ball]) ++ball;
+    p.coach.steps = {
+        pool_client::coach::Step{pool_client::coach::Lesson::OwnGroup, {ball}, {}, false, false}};
+    p.coach.start = 2.0;
+    const auto coached = frame();
+    ASSERT_GT(coached.size(), plain.size());
+    std::size_t rings = 0;
+    while (rings < plain.size() && plain[rings].shape == coached[rings].shape &&
+           plain[rings].text == coached[rings].text &&
+           plain[rings].vertices.size() == coached[rings].vertices.size())
+        ++rings;
+    const auto power = std::find_if(coached.begin(), coached.end(), [](const draw::Record& r) {
+        return r.shape == draw::Shape::Text && r.text == "POWER";
+    });
+    ASSERT_NE(power, coached.end());
+    EXPECT_LT(rings, std::size_t(power - coached.begin()));
+    // The controls speak the interface language.
+    kit_test::set_lang(2);
+    const auto zh = frame();
+    for (const std::string_view want : {"力度", "旋转", "微调", "下拉"})
+        EXPECT_TRUE(std::any_of(zh.begin(), zh.end(), [&](const draw::Record& r) {
+            return r.shape == draw::Shape::Text && r.text == want;
+        })) << want;
+}
+
 TEST_F(Hud, SparkleRaysAndTransparency) {
     draw::take_recording();
     pool_client::cue_art::sparkle(10, 20, 5, 0, {1, 1, 1, 0.01f});

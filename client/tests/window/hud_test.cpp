@@ -1,12 +1,15 @@
 // The match HUD in the six languages (hud-<lang>.png): plate, both player
 // panels, the middle line with the stake and the potted list; Arabic mirrors
 // the panels, which a pixel check proves. Also the HUD of a street table with
-// an empty potted list and the six-seven chase (hud-street-en.png).
+// an empty potted list and the six-seven chase (hud-street-en.png), and the
+// plus that asks the opponent to be friends on the opponent's photo
+// (hud-plus-en.png, hud-plus-ar.png).
 #include "client/tests/window/scene_fixture.h"
 
 #include <cmath>
 
 #include "client/src/kit/ui.h"
+#include "client/src/social/friend_row.h"
 
 namespace {
 
@@ -64,6 +67,18 @@ TEST(MatchHud, SixLanguagesAndMirroring) {
     street->last_pots.clear();
     street->last_pots_at = 2.0;
     s.shoot("hud-street-en", [&] { s.table_frame(*street, 3.0); });
+
+    for (const std::uint8_t lang : {1, 5}) {
+        pool_client::text::LANG = lang;
+        Play m = hud_match();
+        s.shoot(std::string("hud-plus-") + scene_fixture::LANGS[lang], [&] {
+            s.table_frame(m, 3.0);
+            pool_client::ui::Input in;
+            in.time = 3.0;
+            pool_client::friends::rival_plus(s.layout(m), 1, in);
+        });
+    }
+    pool_client::text::LANG = 1;
     pool_platform::window::close();
 }
 
