@@ -61,11 +61,15 @@ screens::Act draw_practice(Client& c, practice::Practice& pr, const DrawCtx& d) 
         play_input(p, l, nullptr, send_nowhere, d.now, d.wheel);
     }
     scene(c, p, l, chosen_look(c, std::nullopt), d.now);
-    // Practice has no rewatch: the colour wheel alone, in the second slot.
+    // Practice has no rewatch: the colour wheel alone, in the second slot. The
+    // top bar lies over part of it, so a press on the bar is the bar's alone.
+    const bool outer = ui::BLOCKED;
+    ui::BLOCKED = outer || d.in.pointer.y <= practice::bar_height(l);
     if (const std::uint8_t t =
             tools::frame(d.font, l, p.contrast != 0, 2, !dragged && !pr.list_open && !pr.edit);
         t != tools::NOTHING)
         c.tool = t;
+    ui::BLOCKED = outer;
     screens::Act out =
         practice::overlay(d.font, c.art ? &*c.art : nullptr, l, pr, dragged, d.wheel, d.now, d.in);
     if (!pr.tutor) return out;

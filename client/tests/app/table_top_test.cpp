@@ -3,6 +3,7 @@
 // beneath it, and a press that closed the menu clicks nothing on its release.
 #include "client/src/app/lib.h"
 #include "client/src/offline/party_pages.h"
+#include "client/src/offline/practice.h"
 #include "client/src/social/chat.h"
 #include "client/src/table/tools.h"
 #include "client/src/table/view.h"
@@ -275,6 +276,40 @@ TEST_F(PartyTop, ShotLinesFromTheMenuWaitForTheFrameLoop) {
     release(lines);
     EXPECT_EQ(c->tool, 1);
     EXPECT_EQ(c->settings.lines, before);
+}
+
+// The practice table has the colour wheel alone, partly under its top bar.
+struct PracticeTop : TableTop {
+    pool_client::practice::Practice* pr = nullptr;
+
+    void SetUp() override {
+        TableTop::SetUp();
+        auto view = std::make_unique<pool_client::practice::Practice>(
+            pool_client::practice::Practice::create(0.0, {}));
+        pr = view.get();
+        pr->preview = true;
+        c->screen = Screen::Practice{std::move(view)};
+        p = &pr->play;
+        l = pool_client::view::Layout::build(1280, 720, {false, float(p->radius()), 15});
+    }
+};
+
+TEST_F(PracticeTop, WheelTakesOnlyPressesBelowTheTopBar) {
+    const auto& r = l.top_buttons[1];
+    const float bar = pool_client::practice::bar_height(l);
+    ASSERT_LT(r.y + 2, bar);
+    ASSERT_GT(r.y + r.h - 2, bar);
+    // Where the Layouts button lies over the wheel, the button alone answers.
+    const Vec2 shared{r.x + r.w / 2, r.y + 2};
+    press(shared);
+    release(shared);
+    EXPECT_EQ(c->tool, 255);
+    EXPECT_TRUE(pr->list_open);
+    pr->list_open = false;
+    const Vec2 below{r.x + r.w / 2, (bar + r.y + r.h) / 2};
+    press(below);
+    release(below);
+    EXPECT_EQ(c->tool, 0);
 }
 
 } // namespace
