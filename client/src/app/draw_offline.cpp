@@ -100,7 +100,7 @@ screens::Act draw_party_game(Client& c, party::PartyView& v, const DrawCtx& d) {
     // A press that closed the menu owns the pointer until it is released.
     const bool held = tools::held(d.in);
     const bool outer = ui::BLOCKED;
-    if (!p.menu_open && !p.confirm_open && !p.settings_panel && !p.decided() && !held) {
+    if (!p.menu_open && !p.confirm_open && !p.settings_panel && !p.decided() && !held && !outer) {
         HostCtx ctx{&m, d.now};
         play_input(p, l, &ctx, send_host, d.now, d.wheel);
     } else {
