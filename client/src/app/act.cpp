@@ -202,6 +202,8 @@ void Client::effect(A& a, double now) {
                 }
                 if (auto* s = screen.get<Screen::Party>(); s && s->view && s->view->running())
                     apply(*s->view->running());
+                // The match's own settings panel changes the match it is opened over.
+                if (play::Play* p = match()) apply(*p);
                 if (sound) sound->on = settings.sound && !cli.mute;
                 if (x.store) {
                     diag::line("настройки: прицел " + diag::fixed(settings.fine_deg, 1) +

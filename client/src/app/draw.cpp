@@ -2,10 +2,12 @@
 // its own file; a screen no family draws yet shows the hub.
 #include "client/src/app/diag.h"
 #include "client/src/app/lib.h"
+#include "client/src/app/table_top.h"
 #include "client/src/kit/sound.h"
 #include "client/src/kit/text.h"
 #include "client/src/kit/ui.h"
 #include "client/src/lobby/hub.h"
+#include "client/src/lobby/settings_screen.h"
 #include "client/src/lobby/top.h"
 #include "client/src/table/play_input.h"
 #include "client/src/table/rps.h"
@@ -33,46 +35,87 @@ void send_online(void* ctx, play::Play&, pool_core::proto::ToServer msg) {
 // pointer from those drawn before it while it is open.
 screens::Act table_top(Client& c, const ui::Font& font, const view::Layout& l, play::Play& p,
                        bool blocked, double now) {
-    const bool menu = p.menu_open || p.confirm_open;
-    ui::BLOCKED = blocked || menu || p.chat.open;
-    if (rival_plus(c, l, p, now)) return screens::Act::AddRival{};
-    const std::uint8_t second = p.can_rewatch() ? 1 : 0;
-    if (const std::uint8_t t = tools::frame(font, l, p.contrast != 0, second, !menu);
-        t != tools::NOTHING)
-        c.tool = t;
+    // The rival's "+" sits on the table, under every open layer.
+    ui::BLOCKED = blocked || p.menu_open || p.confirm_open || p.chat.open;
+    const bool plus = rival_plus(c, l, p, now);
+    tabletop::tool_buttons(c, font, l, p, blocked);
     if (!p.spectator) {
-        ui::BLOCKED = blocked || menu;
+        ui::BLOCKED = blocked || p.menu_open || p.confirm_open;
         p.chat.stickers_only = p.game.rules.pockets == pool_core::table::Pockets::Kids;
         const bool live = !p.game.winner && p.end == play::END_NONE;
         for (auto& msg : p.chat.frame(font, l, p.seat, live, p.pots_shown(now).has_value(), now))
             if (c.link) c.link->send(std::move(msg));
     }
     ui::BLOCKED = blocked;
-    std::optional<bool> lines;
-    if (p.game.rules.aim != pool_core::ladder::Line::Off) lines = c.settings.lines;
-    const auto pick = tools::table_menu(font, l, p.menu_open, p.confirm_open, c.settings.sound,
-                                        lines, !p.chat.open, text::leave_loss());
+    const auto pick = tabletop::menu(c, font, l, p, !p.chat.open, text::leave_loss());
     ui::BLOCKED = blocked;
+    if (plus) return screens::Act::AddRival{};
     if (!pick) return screens::Act{};
-    switch (*pick) {
-    case tools::MenuPick::Settings:
-        // The settings screen replaces the table, which would drop a running
-        // match; until settings can show over the table they wait for its end.
-        if (!p.game.winner && p.end == play::END_NONE) {
-            diag::line("меню стола: настройки откроются после партии");
-            return screens::Act{};
-        }
-        return screens::Act::OpenSettings{};
-    case tools::MenuPick::Sound: return screens::Act::SoundToggle{};
-    case tools::MenuPick::Lines: c.tool = 1; return screens::Act{};
-    case tools::MenuPick::Leave: return screens::Act::Resign{};
-    }
-    return screens::Act{};
+    if (*pick == tools::MenuPick::Leave) return screens::Act::Resign{};
+    return tabletop::on_pick(c, p, *pick);
 }
 
 constexpr double YEAR_S = 365.0 * 24 * 3600;
 
 } // namespace
+
+namespace tabletop {
+
+std::optional<screens::Act> settings_panel(Client& c, const ui::Font& font, play::Play& p,
+                                           const ui::Input& in, double now) {
+    if (!p.settings_panel) return std::nullopt;
+    screens::SettingsView& view = *p.settings_panel;
+    screens::Act out;
+    screens::settings_screen(out, font, c.lobby_layout(), view, now, 1, 2, 2, in);
+    if (out.is<screens::Act::Back>()) {
+        // A slider let go by closing the panel is stored before the panel goes.
+        screens::Act save;
+        if (view.dragged()) save = screens::Act::SaveControls{true, view.copy};
+        p.settings_panel.reset();
+        return save;
+    }
+    if (out.is<screens::Act::SaveControls>()) return out;
+    return screens::Act{};
+}
+
+void tool_buttons(Client& c, const ui::Font& font, const view::Layout& l, const play::Play& p,
+                  bool blocked) {
+    const bool menu = p.menu_open || p.confirm_open;
+    ui::BLOCKED = blocked || menu || p.chat.open;
+    const std::uint8_t second = p.can_rewatch() ? 1 : 0;
+    if (const std::uint8_t t = tools::frame(font, l, p.contrast != 0, second, !menu);
+        t != tools::NOTHING)
+        c.tool = t;
+    ui::BLOCKED = blocked;
+}
+
+std::optional<tools::MenuPick> menu(const Client& c, const ui::Font& font, const view::Layout& l,
+                                    play::Play& p, bool enabled, std::string_view leave_note) {
+    std::optional<bool> lines;
+    if (p.game.rules.aim != pool_core::ladder::Line::Off) lines = c.settings.lines;
+    return tools::table_menu(font, l, p.menu_open, p.confirm_open, c.settings.sound, lines, enabled,
+                             leave_note);
+}
+
+screens::Act on_pick(Client& c, play::Play& p, tools::MenuPick pick) {
+    switch (pick) {
+    case tools::MenuPick::Settings:
+        p.settings_panel = screens::SettingsView{c.settings, {false, false}};
+        return screens::Act{};
+    case tools::MenuPick::Sound: return screens::Act::SoundToggle{};
+    case tools::MenuPick::Lines: c.tool = 1; return screens::Act{};
+    case tools::MenuPick::Leave: return screens::Act{};
+    }
+    return screens::Act{};
+}
+
+play::Play* played(Client& c) {
+    if (play::Play* p = c.match()) return p;
+    if (auto* s = c.screen.get<Screen::Party>(); s && s->view) return s->view->running();
+    return nullptr;
+}
+
+} // namespace tabletop
 
 screens::Layout Client::lobby_layout() const {
     const auto [w, h] = host.size ? host.size() : std::pair<float, float>{1280, 720};
@@ -131,8 +174,9 @@ screens::Act Client::draw_table(double now, float wheel_steps) {
     // A press that closed an overlay clicks nothing beneath until released.
     const bool outer = ui::BLOCKED;
     const bool held = tools::held(ui::input());
-    // Table input only when no card, menu or chat covers the table.
-    if (!intro && !p.menu_open && !p.confirm_open && !p.chat.open && !held && !outer) {
+    // Table input only when no card, menu, panel or chat covers the table.
+    if (!intro && !p.menu_open && !p.confirm_open && !p.settings_panel && !p.chat.open && !held &&
+        !outer) {
         play_input(p, l, this, send_online, now, wheel_steps);
     } else {
         p.gesture = play::Play::None;
@@ -147,6 +191,11 @@ screens::Act Client::draw_table(double now, float wheel_steps) {
         }
         table_meshes->set_pockets(p.game.rules.pockets);
         view::draw_play(*main_font, *art, table_meshes->meshes, l, p, now);
+    }
+    if (main_font && !intro) {
+        ui::Input in = ui::input();
+        in.time = now;
+        if (auto a = tabletop::settings_panel(*this, *main_font, p, in, now)) return std::move(*a);
     }
     // The result card once the match is decided and no shot rolls.
     if (p.game.winner || p.end != play::END_NONE) {

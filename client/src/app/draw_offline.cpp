@@ -1,9 +1,12 @@
 // Drawing of the party and practice screens: the table scene through the
 // scene's own drawing, with the offline controls over it.
 #include "client/src/app/lib.h"
+#include "client/src/app/table_top.h"
+#include "client/src/kit/text.h"
 #include "client/src/offline/party_pages.h"
 #include "client/src/offline/tutor.h"
 #include "client/src/table/play_input.h"
+#include "client/src/table/tools.h"
 #include "client/src/table/view.h"
 
 namespace pool_client {
@@ -58,6 +61,15 @@ screens::Act draw_practice(Client& c, practice::Practice& pr, const DrawCtx& d) 
         play_input(p, l, nullptr, send_nowhere, d.now, d.wheel);
     }
     scene(c, p, l, chosen_look(c, std::nullopt), d.now);
+    // Practice has no rewatch: the colour wheel alone, in the second slot. The
+    // top bar lies over part of it, so a press on the bar is the bar's alone.
+    const bool outer = ui::BLOCKED;
+    ui::BLOCKED = outer || d.in.pointer.y <= practice::bar_height(l);
+    if (const std::uint8_t t =
+            tools::frame(d.font, l, p.contrast != 0, 2, !dragged && !pr.list_open && !pr.edit);
+        t != tools::NOTHING)
+        c.tool = t;
+    ui::BLOCKED = outer;
     screens::Act out =
         practice::overlay(d.font, c.art ? &*c.art : nullptr, l, pr, dragged, d.wheel, d.now, d.in);
     if (!pr.tutor) return out;
@@ -79,6 +91,43 @@ screens::Act draw_practice(Client& c, practice::Practice& pr, const DrawCtx& d) 
     return out;
 }
 
+// The party game page: the table with the local host answering, then the
+// panel, the result card, or the tools and menu, as over an online match.
+screens::Act draw_party_game(Client& c, party::PartyView& v, const DrawCtx& d) {
+    party::Match& m = *v.match;
+    play::Play& p = m.play;
+    const view::Layout l = table_layout(c, p);
+    // A press that closed the menu owns the pointer until it is released.
+    const bool held = tools::held(d.in);
+    const bool outer = ui::BLOCKED;
+    if (!p.menu_open && !p.confirm_open && !p.settings_panel && !p.decided() && !held && !outer) {
+        HostCtx ctx{&m, d.now};
+        play_input(p, l, &ctx, send_host, d.now, d.wheel);
+    } else {
+        p.gesture = play::Play::None;
+    }
+    p.lines.enabled = c.settings.lines;
+    scene(c, p, l, chosen_look(c, m.kind), d.now);
+    if (auto a = tabletop::settings_panel(c, d.font, p, d.in, d.now)) return std::move(*a);
+    const party::Frame frame{d.layout.w, d.layout.h, d.layout.u, d.now, d.wheel, d.in};
+    if (p.decided()) {
+        p.menu_open = false;
+        p.confirm_open = false;
+        screens::Act out;
+        party::result(out, d.font, frame, v);
+        return out;
+    }
+    tabletop::tool_buttons(c, d.font, l, p, outer || held);
+    ui::BLOCKED = outer || held;
+    const auto pick = tabletop::menu(c, d.font, l, p, true, text::party_leave_note());
+    ui::BLOCKED = outer;
+    if (!pick) return screens::Act{};
+    if (*pick != tools::MenuPick::Leave) return tabletop::on_pick(c, p, *pick);
+    // The game is dropped unrecorded, as the confirmation said.
+    v.quit_game();
+    return screens::Act{};
+}
+
 } // namespace
 
 std::optional<screens::Act> Client::draw_offline(const DrawCtx& d) {
@@ -96,27 +145,7 @@ std::optional<screens::Act> Client::draw_offline(const DrawCtx& d) {
                           v);
             return out;
         }
-        party::Match& m = *v.match;
-        play::Play& p = m.play;
-        const view::Layout l = table_layout(*this, p);
-        if (!p.menu_open && !p.confirm_open && !p.decided()) {
-            HostCtx ctx{&m, d.now};
-            play_input(p, l, &ctx, send_host, d.now, d.wheel);
-        } else {
-            p.gesture = play::Play::None;
-        }
-        p.lines.enabled = settings.lines;
-        scene(*this, p, l, chosen_look(*this, m.kind), d.now);
-        if (p.decided()) {
-            p.menu_open = false;
-            p.confirm_open = false;
-            screens::Act out;
-            party::result(out, d.font,
-                          party::Frame{d.layout.w, d.layout.h, d.layout.u, d.now, d.wheel, d.in},
-                          v);
-            return out;
-        }
-        return screens::Act{};
+        return draw_party_game(*this, v, d);
     }
     return std::nullopt;
 }

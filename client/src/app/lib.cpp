@@ -5,6 +5,7 @@
 #include "client/src/app/diag.h"
 #include "client/src/app/options.h"
 #include "client/src/app/previews.h"
+#include "client/src/app/table_top.h"
 #include "client/src/kit/assets.h"
 #include "client/src/kit/flags.h"
 #include "client/src/kit/locale.h"
@@ -321,6 +322,9 @@ int run(int argc, char** argv) {
     // Closing the window while a slider drags leaves the settings like Back: stored first.
     if (auto* s = c->screen.get<Screen::Settings>(); s && s->view.dragged())
         c->act(screens::Act::Back{}, window::time());
+    if (play::Play* p = tabletop::played(*c);
+        p && p->settings_panel && p->settings_panel->dragged())
+        c->act(screens::Act::SaveControls{true, p->settings_panel->copy}, window::time());
     c.reset();
     window::close();
     return 0;

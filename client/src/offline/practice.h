@@ -75,6 +75,8 @@ struct TrayBall {
     float x = 0, y = 0, r = 0;
 };
 std::vector<TrayBall> tray(const view::Layout& l, const play::Play& p);
+// The top bar's height: the pointer above it belongs to the bar's controls.
+float bar_height(const view::Layout& l);
 
 // The top bar, tray, held ball, aim-settings panel, layouts modal and name entry.
 // `dragged`: a ball is carried by hand and has moved. `art` may be absent (no window).

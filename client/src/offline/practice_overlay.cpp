@@ -124,6 +124,10 @@ double radius_of(const play::Play& p) {
 
 } // namespace
 
+float bar_height(const view::Layout& l) {
+    return bar_of(l).B;
+}
+
 std::vector<TrayBall> tray(const view::Layout& l, const play::Play& p) {
     const Bar b = bar_of(l);
     const auto& slots = p.game.balls;

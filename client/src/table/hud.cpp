@@ -581,8 +581,6 @@ void lesson(const view::Layout& l, const play::Play& p, const pool_core::geom::S
 
 void scene_top(const pool_platform::text::Font& font, balls::BallArt& art, const view::Layout& l,
                const play::Play& p, double now) {
-    const pool_core::geom::Slots slots = p.balls();
-    lesson(l, p, slots, p.radius(), Pass::Under, now);
     aura(font, l, p, now);
     call_hint(font, art, l, p, now);
     link_card(font, l, p, now);

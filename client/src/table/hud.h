@@ -89,8 +89,8 @@ void link_card(const pool_platform::text::Font& font, const view::Layout& l, con
 // Whether the call hint card is due: the own turn asks for a call not yet made.
 bool call_hint_due(const play::Play& p);
 
-// Everything this module draws over the finished table scene: the coach's
-// step, the aura popup, the call hint and the link card.
+// Everything this module draws over the finished table scene: the aura
+// popup, the call hint and the link card.
 void scene_top(const pool_platform::text::Font& font, balls::BallArt& art, const view::Layout& l,
                const play::Play& p, double now);
 

@@ -5,6 +5,7 @@
 // the server's result bit for bit, and the server's state always wins.
 
 #include "client/src/kit/sound.h"
+#include "client/src/lobby/screens.h"
 #include "client/src/offline/coach.h"
 #include "client/src/social/chat.h"
 #include "client/src/table/fx.h"
@@ -234,6 +235,8 @@ struct Play {
     std::optional<std::pair<std::uint8_t, V2>> tray_drag;
     bool menu_open = false;
     bool confirm_open = false;
+    // The settings opened from the table menu; the table takes no input under it.
+    std::optional<screens::SettingsView> settings_panel;
     bool aim_aid = false;
     std::uint8_t contrast = 0;
     chat::Chat chat;

@@ -1295,11 +1295,13 @@ void draw_play(const pool_platform::text::Font& font, balls::BallArt& art,
     rail_marks(f);
     // 10. Pocket marks.
     pocket_marks(f);
+    // 11. The coach's pocket and cushions, under the balls.
+    hud::lesson(l, p, {}, 0, hud::Pass::Under, now);
     // 12. Balls.
     ball_layer(f, art);
     // 13. Cue and aim.
     cue_layer(f);
-    // 14. The coach's ball rings.
+    // 14. The coach's ball rings, over the cue.
     hud::lesson(l, p, p.balls(), p.radius(), hud::Pass::Over, now);
     // 15. Shot controls.
     if (!p.spectator) controls(font, f);
@@ -1307,8 +1309,7 @@ void draw_play(const pool_platform::text::Font& font, balls::BallArt& art,
     hud::panels(font, art, l, p, now);
     // 17. Potted list.
     hud::potted(font, art, l, p, now);
-    // 18-20. The popups and cards over the scene come after this point.
-    // 18 to 20, with the coach's step.
+    // 18 to 20: the popups and cards over the scene.
     hud::scene_top(font, art, l, p, now);
     // 21. Back to a neutral renderer.
     art.contrast = 0;

@@ -2,6 +2,8 @@
 // buttons, the chat and the menu. An open layer takes the pointer from those
 // beneath it, and a press that closed the menu clicks nothing on its release.
 #include "client/src/app/lib.h"
+#include "client/src/offline/party_pages.h"
+#include "client/src/offline/practice.h"
 #include "client/src/social/chat.h"
 #include "client/src/table/hud.h"
 #include "client/src/table/tools.h"
@@ -111,20 +113,76 @@ TEST_F(TableTop, LeavingThroughTheMenuAsksFirstThenResigns) {
     EXPECT_FALSE(p->confirm_open);
 }
 
-TEST_F(TableTop, SettingsNeverDropARunningMatch) {
+// The menu's Settings row, with shot lines offered (four rows).
+Vec2 settings_row(const pool_client::view::Layout& l) {
     const auto& b = l.top_buttons[2];
     const float d = l.unit;
-    const Vec2 settings{b.x + 100 * d, b.y + 51 * d + 6 * d + 17 * d};
+    return {b.x + 100 * d, b.y + 51 * d + 6 * d + 17 * d};
+}
+
+// The settings panel's middle plate (power by pull or tap) in the lobby unit
+// of a 1280 x 720 window.
+constexpr Vec2 POWER_PLATE{640, 400};
+
+TEST_F(TableTop, SettingsOpenAPanelOverTheRunningMatch) {
     p->menu_open = true;
-    press(settings);
-    EXPECT_TRUE(release(settings).template is<Act::None>());
+    press(settings_row(l));
+    EXPECT_TRUE(release(settings_row(l)).template is<Act::None>());
     EXPECT_TRUE(c->screen.is<Screen::Play>());
-    // Once the match is decided its result card replaces the menu.
+    ASSERT_TRUE(p->settings_panel);
+    EXPECT_FALSE(p->settings_panel->dragged());
+    EXPECT_FALSE(p->menu_open);
+
+    // The panel covers the table: no aiming, no tool buttons under it.
+    const Vec2 cloth{l.table_at.x - 100 * l.table_scale, l.table_at.y + 50 * l.table_scale};
+    press(cloth);
+    EXPECT_EQ(p->gesture, play::Play::None);
+    release(cloth);
+    const Vec2 wheel = mid(l.top_buttons[0]);
+    press(wheel);
+    release(wheel);
+    EXPECT_EQ(c->tool, 255);
+    EXPECT_TRUE(s.shows("Fine aim speed"));
+
+    // A change goes to the controller, which hands it to the match at once.
+    const bool tap = c->settings.power_tap;
+    press(POWER_PLATE);
+    const Act save = release(POWER_PLATE);
+    ASSERT_TRUE(save.template is<Act::SaveControls>());
+    c->act(save, s.clock.now);
+    EXPECT_EQ(c->settings.power_tap, !tap);
+    EXPECT_EQ(p->power_tap, !tap);
+
+    // Escape closes the panel and the match goes on with its input.
+    s.frame(s.input.key(pool_platform::input::Key::Escape));
+    EXPECT_TRUE(frame().template is<Act::None>());
+    EXPECT_FALSE(p->settings_panel);
+    EXPECT_TRUE(c->screen.is<Screen::Play>());
+    press(cloth);
+    EXPECT_NE(p->gesture, play::Play::None);
+    release(cloth);
+}
+
+TEST_F(TableTop, ClosingThePanelMidDragStoresTheSlider) {
+    p->settings_panel = pool_client::screens::SettingsView{c->settings, {true, false}};
+    // Escape while the fine-aim slider is still held at its right end.
+    s.frame(s.input.at({880, 190}).press().key(pool_platform::input::Key::Escape));
+    const Act a = frame();
+    const auto* save = a.template get<Act::SaveControls>();
+    ASSERT_TRUE(save);
+    EXPECT_TRUE(save->store);
+    EXPECT_FALSE(p->settings_panel);
+    c->act(a, s.clock.now);
+    EXPECT_EQ(c->settings.fine_deg, save->settings.fine_deg);
+}
+
+TEST_F(TableTop, ResultCardReplacesTheMenuOnceDecided) {
     p->game.winner = 1;
     p->menu_open = true;
-    press(settings);
-    EXPECT_FALSE(release(settings).template is<Act::OpenSettings>());
+    press(settings_row(l));
+    EXPECT_FALSE(release(settings_row(l)).template is<Act::OpenSettings>());
     EXPECT_FALSE(p->menu_open);
+    EXPECT_FALSE(p->settings_panel);
 }
 
 TEST_F(TableTop, StickerWithoutALinkStillStartsTheCooldown) {
@@ -206,6 +264,122 @@ TEST_F(TableTop, KidsTableChatsWithStickersOnly) {
     p->game.rules.pockets = pool_core::table::Pockets::Kids;
     frame();
     EXPECT_TRUE(p->chat.stickers_only);
+}
+
+// The party game page draws the same tools and menu; Leave drops the game.
+struct PartyTop : TableTop {
+    pool_client::party::PartyView* v = nullptr;
+
+    void SetUp() override {
+        TableTop::SetUp();
+        auto view = std::make_unique<pool_client::party::PartyView>(
+            pool_client::party::sample("game", 0.0));
+        v = view.get();
+        c->screen = Screen::Party{std::move(view)};
+        p = v->running();
+        l = pool_client::view::Layout::build(1280, 720, {true, float(p->radius()), 15});
+    }
+    // The menu row `i` from the top, after opening the menu by its button.
+    Vec2 open_menu_row(std::size_t i) {
+        const auto& b = l.top_buttons[2];
+        press(mid(b));
+        release(mid(b));
+        EXPECT_TRUE(p->menu_open);
+        const float d = l.unit;
+        return {b.x + 100 * d, b.y + 51 * d + 6 * d + 37 * d * float(i) + 17 * d};
+    }
+};
+
+TEST_F(PartyTop, LeaveDropsTheGameWithoutRecordingIt) {
+    ASSERT_TRUE(p);
+    const std::size_t games = v->crews[v->selected].history.size();
+    const std::size_t rows = p->game.rules.aim != pool_core::ladder::Line::Off ? 4 : 3;
+    const Vec2 leave = open_menu_row(rows - 1);
+    press(leave);
+    release(leave);
+    ASSERT_TRUE(p->confirm_open);
+    EXPECT_TRUE(s.shows("The game won't be counted"));
+    const Vec2 second{l.size.x / 2, (l.size.y - 196 * l.unit) / 2 + 154 * l.unit};
+    press(second);
+    EXPECT_TRUE(release(second).template is<Act::None>());
+    EXPECT_FALSE(v->match);
+    EXPECT_EQ(v->page, pool_client::party::PartyPage::Group);
+    v->settle();
+    EXPECT_EQ(v->crews[v->selected].history.size(), games);
+    EXPECT_TRUE(c->screen.is<Screen::Party>());
+}
+
+TEST_F(PartyTop, ToolsWorkAndSettingsCoverTheTable) {
+    ASSERT_TRUE(p);
+    const Vec2 wheel = mid(l.top_buttons[0]);
+    press(wheel);
+    release(wheel);
+    EXPECT_EQ(c->tool, 0);
+    c->tool = 255;
+
+    const Vec2 settings = open_menu_row(0);
+    press(settings);
+    EXPECT_TRUE(release(settings).template is<Act::None>());
+    ASSERT_TRUE(p->settings_panel);
+    const Vec2 cloth{l.table_at.x - 100 * l.table_scale, l.table_at.y + 50 * l.table_scale};
+    press(cloth);
+    EXPECT_EQ(p->gesture, play::Play::None);
+    release(cloth);
+    const bool tap = c->settings.power_tap;
+    press(POWER_PLATE);
+    const Act save = release(POWER_PLATE);
+    ASSERT_TRUE(save.template is<Act::SaveControls>());
+    c->act(save, s.clock.now);
+    EXPECT_EQ(p->power_tap, !tap);
+    s.frame(s.input.key(pool_platform::input::Key::Escape));
+    EXPECT_TRUE(frame().template is<Act::None>());
+    EXPECT_FALSE(p->settings_panel);
+    EXPECT_TRUE(v->match);
+}
+
+TEST_F(PartyTop, ShotLinesFromTheMenuWaitForTheFrameLoop) {
+    ASSERT_TRUE(p);
+    if (p->game.rules.aim == pool_core::ladder::Line::Off) GTEST_SKIP() << "no lines row";
+    const bool before = c->settings.lines;
+    const Vec2 lines = open_menu_row(2);
+    press(lines);
+    release(lines);
+    EXPECT_EQ(c->tool, 1);
+    EXPECT_EQ(c->settings.lines, before);
+}
+
+// The practice table has the colour wheel alone, partly under its top bar.
+struct PracticeTop : TableTop {
+    pool_client::practice::Practice* pr = nullptr;
+
+    void SetUp() override {
+        TableTop::SetUp();
+        auto view = std::make_unique<pool_client::practice::Practice>(
+            pool_client::practice::Practice::create(0.0, {}));
+        pr = view.get();
+        pr->preview = true;
+        c->screen = Screen::Practice{std::move(view)};
+        p = &pr->play;
+        l = pool_client::view::Layout::build(1280, 720, {false, float(p->radius()), 15});
+    }
+};
+
+TEST_F(PracticeTop, WheelTakesOnlyPressesBelowTheTopBar) {
+    const auto& r = l.top_buttons[1];
+    const float bar = pool_client::practice::bar_height(l);
+    ASSERT_LT(r.y + 2, bar);
+    ASSERT_GT(r.y + r.h - 2, bar);
+    // Where the Layouts button lies over the wheel, the button alone answers.
+    const Vec2 shared{r.x + r.w / 2, r.y + 2};
+    press(shared);
+    release(shared);
+    EXPECT_EQ(c->tool, 255);
+    EXPECT_TRUE(pr->list_open);
+    pr->list_open = false;
+    const Vec2 below{r.x + r.w / 2, (bar + r.y + r.h) / 2};
+    press(below);
+    release(below);
+    EXPECT_EQ(c->tool, 0);
 }
 
 } // namespace

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "client/src/table/balls.h"
 #include "client/src/table/hud.h"
 #include "client/src/table/play.h"
+#include "client/src/table/view.h"
 #include "client/tests/fixture.h"
 #include "client/tests/kit/kit_fixture.h"
+#include "platform/src/assets.h"
 
 namespace {
 
@@ -139,6 +142,40 @@ TEST_F(CardsTest, CoachRingsFollowTheStepAndSkipPocketedBalls) {
     // The pocket's three rings under the balls; nothing after the last step.
     EXPECT_EQ(meshes(1.0, hud::Pass::Under), 3u);
     EXPECT_EQ(meshes(2.5, hud::Pass::Over), 0u);
+}
+
+TEST_F(CardsTest, CoachPassesLieUnderAndOverTheBalls) {
+    Play p = on_eight();
+    p.coach.start = 0.0;
+    // Flat balls with their numbers, so the 8's number marks the ball layer.
+    auto numbered = pool_client::balls::BallArt::create(
+        kit_test::fonts().main, pool_platform::assets::font_fallback(), true);
+    // Gold records before the 8's number and between it and the shot controls.
+    const auto gold = [&](bool coached) {
+        p.coach.steps.clear();
+        if (coached)
+            p.coach.steps = {pool_client::coach::Step{
+                pool_client::coach::Lesson::EightOn, {8}, 2, false, false}};
+        s.frame();
+        pool_client::view::draw_play(kit_test::fonts().main, numbered, {}, l, p, 1.0);
+        std::array<int, 2> n{};
+        int stage = 0;
+        for (const auto& r : s.records()) {
+            if (r.shape == draw::Shape::Text && r.text == "8" && stage == 0) stage = 1;
+            if (r.shape == draw::Shape::Text && r.text == "POWER") stage = 2;
+            if (r.shape != draw::Shape::Mesh || r.vertices.empty() || stage == 2) continue;
+            const auto& v = r.vertices[0];
+            const auto near = [](int a, int b) { return std::abs(a - b) <= 1; };
+            if (near(v.r, 250) && near(v.g, 199) && near(v.b, 64) && v.a > 0)
+                ++n[std::size_t(stage)];
+        }
+        EXPECT_EQ(stage, 2);
+        return n;
+    };
+    const auto plain = gold(false), coached = gold(true);
+    // The pocket's three rings under the balls, the 8's six rings over them.
+    EXPECT_EQ(coached[0] - plain[0], 3);
+    EXPECT_EQ(coached[1] - plain[1], 6);
 }
 
 } // namespace
