@@ -5,6 +5,7 @@
 #include "client/src/app/offline.h"
 #include "client/src/lobby/hub.h"
 #include "client/src/lobby/pin.h"
+#include "client/src/lobby/profile.h"
 #include "client/src/social/bracket_screen.h"
 #include "client/src/social/friends_screen.h"
 #include "client/src/social/halls.h"
@@ -323,6 +324,11 @@ void apply(Client& c, double now) {
 
     // 14 and 15: practice and the party, from their screens' own fixtures.
     offline::previews(c, now);
+
+    // 16: a country search in the profile editor.
+    if (o.profile_query)
+        if (auto* s = c.screen.get<Screen::Profile>())
+            screens::sample_search(s->edit, *o.profile_query);
 
     // 17: awards.
     if (o.sample_award) {

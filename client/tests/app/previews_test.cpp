@@ -151,6 +151,25 @@ TEST(Previews, DeletionScenes) {
     EXPECT_EQ(s.c->acct.profile()->deleting, 1700000000 + 2592000);
 }
 
+// The search fills only a shown profile editor, and takes no snapshot of its own.
+TEST(Previews, ProfileQueryFillsTheShownEditor) {
+    Preview r([](Cli& o) {
+        o.photo_screen = "profile";
+        o.profile_query = "ka";
+    });
+    ASSERT_TRUE(r.c->screen.is<Screen::Profile>());
+    const auto& e = r.c->screen.get<Screen::Profile>()->edit;
+    EXPECT_EQ(e.search, "ka");
+    EXPECT_EQ(e.focus, 1);
+    EXPECT_TRUE(r.has_label("profile-photo"));
+    for (const std::string& l : r.labels()) EXPECT_TRUE(l == "menu" || l == "profile-photo") << l;
+    Preview s([](Cli& o) {
+        o.rewards_screen = "daily";
+        o.profile_query = "ka";
+    });
+    EXPECT_TRUE(s.c->screen.is<Screen::Rewards>());
+}
+
 // Whatever the previews do, the data folder stays as it was and no link opens;
 // labels from outside text become bare file names inside the snapshot folder.
 TEST(Previews, WriteNothingAndStayOffline) {
