@@ -111,10 +111,34 @@ TEST(Previews, PracticeFromThePlayOptionHasNoPlaySnapshot) {
     for (const std::string& l : r.labels()) EXPECT_FALSE(l.starts_with("play-")) << l;
 }
 
-TEST(Previews, FriendsMenuStaysOnTheHub) {
+TEST(Previews, FriendsScenes) {
     Preview r([](Cli& o) { o.sample_friends = "menu"; });
     EXPECT_TRUE(r.c->screen.is<Screen::Hub>());
     EXPECT_TRUE(r.has_label("friends-menu"));
+    EXPECT_TRUE(r.c->friends.list);
+    // Over a decided match: only "friendly" marks it, only "sent" shows the request as sent.
+    const std::pair<const char*, void (*)(Cli&)> runs[] = {
+        {"friendly",
+         [](Cli& o) {
+             o.play_screen = "won";
+             o.sample_friends = "friendly";
+         }},
+        {"sent",
+         [](Cli& o) {
+             o.play_screen = "won";
+             o.sample_friends = "sent";
+         }},
+    };
+    for (const auto& [v, set] : runs) {
+        Preview m(set);
+        const pool_client::play::Play* p = m.c->match();
+        ASSERT_TRUE(p) << v;
+        EXPECT_EQ(p->friendly, std::string_view(v) == "friendly") << v;
+        std::string sub;
+        bool bracket = false;
+        const auto rec = pool_client::result_record(*m.c, *p, 11.0, sub, bracket);
+        EXPECT_EQ(rec.friend_button, std::string_view(v) == "sent" ? 2 : 1) << v;
+    }
 }
 
 TEST(Previews, IntroPotIsTheTablesStake) {
