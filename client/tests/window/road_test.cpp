@@ -3,13 +3,9 @@
 // result cards (coin table and cup) and the rematch offer.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
-#include <variant>
 
-#include "client/src/kit/flags.h"
 #include "client/src/kit/text.h"
-#include "client/src/kit/typeset.h"
 #include "client/src/lobby/code.h"
 #include "client/src/lobby/duel.h"
 #include "client/src/lobby/fail.h"
@@ -17,18 +13,12 @@
 #include "client/src/lobby/wait.h"
 #include "client/src/table/skin.h"
 #include "client/tests/window/window_fixture.h"
-#include "platform/src/assets.h"
-#include "platform/src/draw.h"
-#include "platform/src/image.h"
 #include "platform/src/window.h"
 
 namespace {
 
-namespace draw = pool_platform::draw;
 namespace ptext = pool_platform::text;
 namespace window = pool_platform::window;
-namespace image = pool_platform::image;
-namespace assets = pool_platform::assets;
 namespace ui = pool_client::ui;
 namespace screens = pool_client::screens;
 
@@ -81,10 +71,7 @@ TEST(DuelRoad, EveryScreenInEveryLanguage) {
         return v;
     };
 
-    struct Shot {
-        const char* name;
-        std::function<void()> draw;
-    };
+    using pool_client::test::Shot;
     screens::DuelState duel;
     const Shot shots[] = {
         {"duel",
@@ -170,19 +157,7 @@ TEST(DuelRoad, EveryScreenInEveryLanguage) {
              screens::result(out, main, layout, v, in);
          }},
     };
-    const char* codes[] = {"ru", "en", "zh", "es", "fr", "ar"};
-    for (int lang = 0; lang < 6; ++lang) {
-        pool_client::text::LANG.store(static_cast<std::uint8_t>(lang));
-        for (const Shot& s : shots) {
-            s.draw();
-            const auto shot = draw::capture();
-            ASSERT_TRUE(shot);
-            const std::string name =
-                std::string(POOL_TEST_OUT) + "/" + s.name + "-" + codes[lang] + ".png";
-            EXPECT_TRUE(image::write_png(name, *shot));
-            window::next_frame();
-        }
-    }
+    pool_client::test::shoot_languages(shots);
     window::close();
 }
 
