@@ -8,6 +8,7 @@
 #include "client/src/kit/text.h"
 #include "client/src/kit/typeset.h"
 #include "client/src/lobby/hub.h"
+#include "client/tests/sample_lobby.h"
 #include "platform/src/assets.h"
 #include "platform/src/draw.h"
 
@@ -33,20 +34,8 @@ void BM_HubFrame(benchmark::State& state) {
     draw::begin_recording(1280, 720);
     pool_client::text::LANG.store(1);
     const screens::Layout layout{1280, 720, 32};
-    screens::LobbyView lobby;
-    lobby.acct.state = screens::Who::State::SignedIn;
-    lobby.acct.nick = "Lena_Star";
-    lobby.acct.flag = "de";
-    lobby.acct.coins = 12840;
-    lobby.acct.aura = 1530;
-    lobby.acct.xp = 2400;
-    lobby.acct.rating = 1583;
-    lobby.acct.rings.bits = 0b1011;
-    lobby.coins = 12840;
-    lobby.sound_icon = 1;
-    pool_core::rewards::Board board;
-    board.stand.wins = 14;
-    board.ready = true;
+    screens::LobbyView lobby = pool_client::test::sample_lobby();
+    const pool_core::rewards::Board board = pool_client::test::sample_board();
     hub::HubState hs;
     hs.index = 1;
     hs.pos = 1;
