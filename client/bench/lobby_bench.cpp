@@ -2,11 +2,9 @@
 // banner) built into the recording backend with warm caches.
 #include <benchmark/benchmark.h>
 
-#include <variant>
-
+#include "client/bench/bench_fonts.h"
 #include "client/src/app/lib.h"
 #include "client/src/kit/text.h"
-#include "client/src/kit/typeset.h"
 #include "client/src/lobby/hub.h"
 #include "client/tests/sample_lobby.h"
 #include "platform/src/assets.h"
@@ -20,17 +18,8 @@ namespace assets = pool_platform::assets;
 namespace hub = pool_client::hub;
 namespace screens = pool_client::screens;
 
-ptext::Font load(pool_platform::Bytes b, const char* name) {
-    return std::get<ptext::Font>(ptext::load(b, name));
-}
-
 void BM_HubFrame(benchmark::State& state) {
-    static const ptext::Font main = [] {
-        pool_client::typeset::init(
-            assets::font_main(), assets::font_heading(), load(assets::font_heading(), "heading"),
-            load(assets::font_fallback(), "fallback"), load(assets::font_cjk(), "cjk"));
-        return load(assets::font_main(), "main");
-    }();
+    const ptext::Font& main = pool_client::bench::fonts();
     draw::begin_recording(1280, 720);
     pool_client::text::LANG.store(1);
     const screens::Layout layout{1280, 720, 32};
@@ -61,7 +50,7 @@ void BM_ClientHubFrame(benchmark::State& state) {
     draw::begin_recording(1280, 720);
     pool_client::text::LANG.store(1);
     pool_client::Client c;
-    c.main_font = load(assets::font_main(), "main");
+    c.main_font = pool_client::bench::load_font(assets::font_main(), "main");
     c.host.size = [] { return std::pair<float, float>{1280, 720}; };
     c.host.wall = [] { return 1.7e9; };
     pool_client::Profile p;

@@ -4,20 +4,22 @@
 #include "client/src/lobby/screens.h"
 #include "core/src/rewards.h"
 
+#include <cstdint>
+
 namespace pool_client::test {
 
-inline screens::LobbyView sample_lobby() {
+inline screens::LobbyView sample_lobby(std::int64_t coins = 12840) {
     screens::LobbyView lobby;
     lobby.acct.state = screens::Who::State::SignedIn;
     lobby.acct.nick = "Lena_Star";
     lobby.acct.flag = "de";
-    lobby.acct.coins = 12840;
+    lobby.acct.coins = coins;
     lobby.acct.aura = 1530;
     lobby.acct.xp = 2400;
     lobby.acct.rating = 1583;
     lobby.acct.wins = 12;
     lobby.acct.rings.bits = 0b1011;
-    lobby.coins = 12840;
+    lobby.coins = static_cast<double>(coins);
     lobby.sound_icon = 1;
     return lobby;
 }

@@ -12,6 +12,7 @@
 #include "client/src/lobby/result.h"
 #include "client/src/lobby/wait.h"
 #include "client/src/table/skin.h"
+#include "client/tests/sample_lobby.h"
 #include "client/tests/window/window_fixture.h"
 #include "platform/src/window.h"
 
@@ -29,15 +30,8 @@ TEST(DuelRoad, EveryScreenInEveryLanguage) {
     ui::Input in;
     in.pointer = {-100, -100};
 
-    screens::LobbyView lobby;
-    lobby.acct.state = screens::Who::State::SignedIn;
-    lobby.acct.nick = "Lena_Star";
-    lobby.acct.flag = "de";
-    lobby.acct.coins = 1500;
-    lobby.acct.rating = 1583;
-    lobby.coins = 1500;
+    screens::LobbyView lobby = pool_client::test::sample_lobby(1500);
     lobby.table = 5;
-    lobby.sound_icon = 1;
 
     const auto card = [](bool won, bool cup, bool portrait) {
         screens::ResultView v;
