@@ -194,6 +194,15 @@ TEST(Previews, ProfileQueryFillsTheShownEditor) {
     EXPECT_TRUE(s.c->screen.is<Screen::Rewards>());
 }
 
+TEST(Previews, TheaterPlaysTheSampleReplay) {
+    Preview r([](Cli& o) { o.sample_tapes = "theater"; });
+    EXPECT_TRUE(r.c->screen.is<Screen::Replays>());
+    ASSERT_TRUE(r.c->theater);
+    r.c->frame(10.1, 0.1);
+    EXPECT_TRUE(r.c->theater);
+    EXPECT_TRUE(r.has_label("tapes-theater"));
+}
+
 // Whatever the previews do, the data folder stays as it was and no link opens;
 // labels from outside text become bare file names inside the snapshot folder.
 TEST(Previews, WriteNothingAndStayOffline) {
