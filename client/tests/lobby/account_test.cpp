@@ -233,6 +233,7 @@ TEST(Profile, NicknameAndSearchAlphabets) {
 
 // The search preview types through the field's rules; Russian starts on Cyrillic keys.
 TEST(Profile, SampleSearchAndKeyboardLayout) {
+    pool_client::text::LANG.store(1);
     screens::ProfileEdit e = screens::ProfileEdit::create("Lena", "de");
     e.search = "old";
     e.shift = true;
