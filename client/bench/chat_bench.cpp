@@ -1,34 +1,23 @@
 #include <benchmark/benchmark.h>
 
-#include <variant>
-
-#include "client/src/kit/typeset.h"
+#include "client/bench/bench_fonts.h"
 #include "client/src/social/chat.h"
 #include "client/src/table/balls.h"
 #include "client/src/table/play.h"
 #include "client/src/table/tables.h"
 #include "client/src/table/tools.h"
 #include "client/src/table/view.h"
-#include "platform/src/assets.h"
 #include "platform/src/draw.h"
 
 namespace {
 
 namespace draw = pool_platform::draw;
 namespace ptext = pool_platform::text;
-namespace assets = pool_platform::assets;
-
-ptext::Font load(pool_platform::Bytes b, const char* name) {
-    return std::get<ptext::Font>(ptext::load(b, name));
-}
 
 // The draw lists of a whole match frame with the chat open: the scene, the
 // tool buttons, both bubbles and the panel, and the menu button (target 2 ms).
 void BM_MatchFrameChatOpen(benchmark::State& state) {
-    const ptext::Font main = load(assets::font_main(), "main");
-    pool_client::typeset::init(
-        assets::font_main(), assets::font_heading(), load(assets::font_heading(), "heading"),
-        load(assets::font_fallback(), "fallback"), load(assets::font_cjk(), "cjk"));
+    const ptext::Font& main = pool_client::bench::fonts();
     auto p = *pool_client::play::sample("chat_long", 0);
     p.chat.open = true;
     pool_client::balls::BallArt art; // the flat balls: no GL on the recorder

@@ -3,30 +3,18 @@
 // and one Latin line laid out and drawn.
 #include <benchmark/benchmark.h>
 
-#include <variant>
-
+#include "client/bench/bench_fonts.h"
 #include "client/tests/kit/gallery.h"
-#include "platform/src/assets.h"
 
 namespace {
 
 namespace draw = pool_platform::draw;
 namespace ptext = pool_platform::text;
-namespace assets = pool_platform::assets;
 namespace ui = pool_client::ui;
 namespace typeset = pool_client::typeset;
 
-ptext::Font load(pool_platform::Bytes b, const char* name) {
-    return std::get<ptext::Font>(ptext::load(b, name));
-}
-
 const ptext::Font& setup() {
-    static const ptext::Font main = [] {
-        typeset::init(assets::font_main(), assets::font_heading(),
-                      load(assets::font_heading(), "heading"),
-                      load(assets::font_fallback(), "fallback"), load(assets::font_cjk(), "cjk"));
-        return load(assets::font_main(), "main");
-    }();
+    const ptext::Font& main = pool_client::bench::fonts();
     draw::begin_recording(1280, 720);
     return main;
 }

@@ -2,12 +2,11 @@
 // banner) built into the recording backend with warm caches.
 #include <benchmark/benchmark.h>
 
-#include <variant>
-
+#include "client/bench/bench_fonts.h"
 #include "client/src/app/lib.h"
 #include "client/src/kit/text.h"
-#include "client/src/kit/typeset.h"
 #include "client/src/lobby/hub.h"
+#include "client/tests/sample_lobby.h"
 #include "platform/src/assets.h"
 #include "platform/src/draw.h"
 
@@ -19,34 +18,13 @@ namespace assets = pool_platform::assets;
 namespace hub = pool_client::hub;
 namespace screens = pool_client::screens;
 
-ptext::Font load(pool_platform::Bytes b, const char* name) {
-    return std::get<ptext::Font>(ptext::load(b, name));
-}
-
 void BM_HubFrame(benchmark::State& state) {
-    static const ptext::Font main = [] {
-        pool_client::typeset::init(
-            assets::font_main(), assets::font_heading(), load(assets::font_heading(), "heading"),
-            load(assets::font_fallback(), "fallback"), load(assets::font_cjk(), "cjk"));
-        return load(assets::font_main(), "main");
-    }();
+    const ptext::Font& main = pool_client::bench::fonts();
     draw::begin_recording(1280, 720);
     pool_client::text::LANG.store(1);
     const screens::Layout layout{1280, 720, 32};
-    screens::LobbyView lobby;
-    lobby.acct.state = screens::Who::State::SignedIn;
-    lobby.acct.nick = "Lena_Star";
-    lobby.acct.flag = "de";
-    lobby.acct.coins = 12840;
-    lobby.acct.aura = 1530;
-    lobby.acct.xp = 2400;
-    lobby.acct.rating = 1583;
-    lobby.acct.rings.bits = 0b1011;
-    lobby.coins = 12840;
-    lobby.sound_icon = 1;
-    pool_core::rewards::Board board;
-    board.stand.wins = 14;
-    board.ready = true;
+    screens::LobbyView lobby = pool_client::test::sample_lobby();
+    const pool_core::rewards::Board board = pool_client::test::sample_board();
     hub::HubState hs;
     hs.index = 1;
     hs.pos = 1;
@@ -72,7 +50,7 @@ void BM_ClientHubFrame(benchmark::State& state) {
     draw::begin_recording(1280, 720);
     pool_client::text::LANG.store(1);
     pool_client::Client c;
-    c.main_font = load(assets::font_main(), "main");
+    c.main_font = pool_client::bench::load_font(assets::font_main(), "main");
     c.host.size = [] { return std::pair<float, float>{1280, 720}; };
     c.host.wall = [] { return 1.7e9; };
     pool_client::Profile p;

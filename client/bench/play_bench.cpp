@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <optional>
+
 namespace {
 
 using pool_client::play::Play;
@@ -13,18 +15,32 @@ Game break_game() {
     return pool_client::party::start_game(pool_client::party::Kind::Eight, 12345);
 }
 
+// A full-power break shot by seat 0, its request not yet answered by the host.
+struct Break {
+    Play p;
+    Game g;
+    std::optional<pool_core::proto::ToServer> msg;
+};
+Break shot_break() {
+    static const Game host = break_game();
+    static const Play base = [] {
+        Play p = Play::create(0, {"A", "B"}, host, 0.0, 0);
+        p.power = 1.0;
+        return p;
+    }();
+    Break b{base, host, std::nullopt};
+    b.msg = b.p.shoot(0.0);
+    return b;
+}
+
 // A whole full-power break, answered by the host and played frame by frame at 60 Hz.
 void BM_AdvanceBreakAt60Hz(benchmark::State& state) {
     pool_client::play::LOG = false;
-    Game host = break_game();
-    Play base = Play::create(0, {"A", "B"}, host, 0.0, 0);
-    base.power = 1.0;
     for (auto _ : state) {
         state.PauseTiming();
-        Play p = base;
-        Game g = host;
-        auto msg = p.shoot(0.0);
-        pool_client::party::host(g, 0.0, p, *msg);
+        Break b = shot_break();
+        Play& p = b.p;
+        pool_client::party::host(b.g, 0.0, p, *b.msg);
         state.ResumeTiming();
         double now = 0.0;
         int frames = 0;
@@ -63,17 +79,12 @@ BENCHMARK(BM_ShotLinesNewAim)->Unit(benchmark::kMicrosecond);
 // the answer handed to the controller.
 void BM_PartyHostTurn(benchmark::State& state) {
     pool_client::play::LOG = false;
-    Game host = break_game();
-    Play base = Play::create(0, {"A", "B"}, host, 0.0, 0);
-    base.power = 1.0;
     for (auto _ : state) {
         state.PauseTiming();
-        Play p = base;
-        Game g = host;
-        auto msg = p.shoot(0.0);
+        Break b = shot_break();
         state.ResumeTiming();
-        pool_client::party::host(g, 0.0, p, *msg);
-        benchmark::DoNotOptimize(g.shots);
+        pool_client::party::host(b.g, 0.0, b.p, *b.msg);
+        benchmark::DoNotOptimize(b.g.shots);
     }
 }
 BENCHMARK(BM_PartyHostTurn)->Unit(benchmark::kMicrosecond);

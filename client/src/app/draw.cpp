@@ -1,5 +1,5 @@
 // The screen drawing dispatch and the top layer. Each screen family draws in
-// its own file; a screen no family draws yet shows the hub.
+// its own file; the hub is drawn for the screen no family claims.
 #include "client/src/app/diag.h"
 #include "client/src/app/lib.h"
 #include "client/src/app/table_top.h"

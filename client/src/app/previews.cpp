@@ -5,6 +5,7 @@
 #include "client/src/app/offline.h"
 #include "client/src/lobby/hub.h"
 #include "client/src/lobby/pin.h"
+#include "client/src/lobby/profile.h"
 #include "client/src/social/bracket_screen.h"
 #include "client/src/social/friends_screen.h"
 #include "client/src/social/halls.h"
@@ -30,6 +31,8 @@ namespace shop = pool_core::shop;
 constexpr std::string_view SAMPLE_CODE = "K7Q2MX";
 constexpr std::string_view SAMPLE_FLAG = "kz";
 constexpr std::string_view RIVAL_FLAG = "it";
+// The sample replay: short enough to play through while a preview is looked at.
+constexpr std::size_t TAPE_SHOTS = 6;
 
 std::string label(std::string_view head, std::string_view value) {
     std::string s(head);
@@ -52,7 +55,7 @@ void play_row(Client& c, std::string_view scene, double now) {
     auto p = std::make_unique<play::Play>(std::move(*got));
     p->gear = {o.sample_gear, o.sample_gear};
     p->flags = {std::string(SAMPLE_FLAG), std::string(RIVAL_FLAG)};
-    if (o.sample_tapes && *o.sample_tapes == "result") p->tape = tapes::sample_tape(40);
+    if (o.sample_tapes && *o.sample_tapes == "result") p->tape = tapes::sample_tape(TAPE_SHOTS);
     if (o.tour && *o.tour < 30) {
         p->stake = pool_core::ladder::stake_of(id).value_or(0);
         p->table = id;
@@ -275,17 +278,18 @@ void apply(Client& c, double now) {
     // 10: friends.
     if (o.sample_friends) {
         const std::string_view v = *o.sample_friends;
+        auto [f, view] = friends::sample(std::string(v), now);
+        const std::optional<std::string> invite = c.friends.invite;
+        c.friends = std::move(f);
+        c.friends.invite = invite;
         if (play::Play* p = c.match()) {
             p->friendly = v == "friendly";
+            // The request to the opponent went out and the server took it.
+            if (v == "sent") c.friends.rival_asked = c.friends.rival_answered = true;
+        } else if (v == "menu") {
+            c.screen = Screen::Hub{};
         } else {
-            auto [f, view] = friends::sample(std::string(v), now);
-            const std::optional<std::string> invite = c.friends.invite;
-            c.friends = std::move(f);
-            c.friends.invite = invite;
-            if (v == "menu")
-                c.screen = Screen::Hub{};
-            else
-                c.screen = Screen::Friends{std::make_unique<friends::FriendsView>(std::move(view))};
+            c.screen = Screen::Friends{std::make_unique<friends::FriendsView>(std::move(view))};
         }
         c.snaps.at(now + 1.4, label("friends", v));
     }
@@ -303,7 +307,7 @@ void apply(Client& c, double now) {
             if (v == "theater") {
                 const Profile* me = c.acct.profile();
                 std::optional<tapes::Theater> t = tapes::Theater::create(
-                    tapes::sample_tape(40), {me ? me->nick : o.name, "Rival"},
+                    tapes::sample_tape(TAPE_SHOTS), {me ? me->nick : o.name, "Rival"},
                     {std::string(SAMPLE_FLAG), std::string(RIVAL_FLAG)}, now);
                 if (t) c.theater = std::make_unique<tapes::Theater>(std::move(*t));
             }
@@ -323,6 +327,11 @@ void apply(Client& c, double now) {
 
     // 14 and 15: practice and the party, from their screens' own fixtures.
     offline::previews(c, now);
+
+    // 16: a country search in the profile editor.
+    if (o.profile_query)
+        if (auto* s = c.screen.get<Screen::Profile>())
+            screens::sample_search(s->edit, *o.profile_query);
 
     // 17: awards.
     if (o.sample_award) {

@@ -241,6 +241,13 @@ void ProfileEdit::match(std::uint8_t lang) {
     scroll = 0;
 }
 
+void sample_search(ProfileEdit& e, std::string_view query) {
+    e.search.clear();
+    e.focus = 1;
+    e.shift = false;
+    for (const char32_t c : pool_core::utf8::decode(query)) e.type_char(c);
+}
+
 void profile_screen(Act& out, const ui::Font& font, const Layout& layout, ProfileEdit& e,
                     float wheel, double now, const ui::Input& in, std::u32string_view typed,
                     std::string_view site_root) {

@@ -18,4 +18,8 @@ void profile_screen(Act& out, const ui::Font& font, const Layout& layout, Profil
                     float wheel, double now, const ui::Input& in, std::u32string_view typed,
                     std::string_view site_root);
 
+// The preview of a country search: `query` typed into the search field, which
+// takes the focus, under the field's own rules (alphabet and length).
+void sample_search(ProfileEdit& e, std::string_view query);
+
 } // namespace pool_client::screens

@@ -5,6 +5,7 @@
 #include "client/src/app/act.h"
 #include "client/src/app/settings.h"
 #include "client/src/kit/parts.h"
+#include "client/src/kit/text.h"
 #include "client/src/kit/ui.h"
 #include "core/src/proto_lobby.h"
 #include "core/src/proto_out.h"
@@ -73,6 +74,7 @@ struct ProfileEdit {
         e.flag_was = flag;
         e.nick = std::move(nick);
         e.flag = std::move(flag);
+        e.latin = text::column() != 0; // Russian players start on Cyrillic keys
         return e;
     }
 

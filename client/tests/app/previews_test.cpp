@@ -111,10 +111,34 @@ TEST(Previews, PracticeFromThePlayOptionHasNoPlaySnapshot) {
     for (const std::string& l : r.labels()) EXPECT_FALSE(l.starts_with("play-")) << l;
 }
 
-TEST(Previews, FriendsMenuStaysOnTheHub) {
+TEST(Previews, FriendsScenes) {
     Preview r([](Cli& o) { o.sample_friends = "menu"; });
     EXPECT_TRUE(r.c->screen.is<Screen::Hub>());
     EXPECT_TRUE(r.has_label("friends-menu"));
+    EXPECT_TRUE(r.c->friends.list);
+    // Over a decided match: only "friendly" marks it, only "sent" shows the request as sent.
+    const std::pair<const char*, void (*)(Cli&)> runs[] = {
+        {"friendly",
+         [](Cli& o) {
+             o.play_screen = "won";
+             o.sample_friends = "friendly";
+         }},
+        {"sent",
+         [](Cli& o) {
+             o.play_screen = "won";
+             o.sample_friends = "sent";
+         }},
+    };
+    for (const auto& [v, set] : runs) {
+        Preview m(set);
+        const pool_client::play::Play* p = m.c->match();
+        ASSERT_TRUE(p) << v;
+        EXPECT_EQ(p->friendly, std::string_view(v) == "friendly") << v;
+        std::string sub;
+        bool bracket = false;
+        const auto rec = pool_client::result_record(*m.c, *p, 11.0, sub, bracket);
+        EXPECT_EQ(rec.friend_button, std::string_view(v) == "sent" ? 2 : 1) << v;
+    }
 }
 
 TEST(Previews, IntroPotIsTheTablesStake) {
@@ -149,6 +173,34 @@ TEST(Previews, DeletionScenes) {
     Preview s([](Cli& o) { o.delete_screen = "deleting"; });
     EXPECT_TRUE(s.c->screen.is<Screen::Hub>());
     EXPECT_EQ(s.c->acct.profile()->deleting, 1700000000 + 2592000);
+}
+
+// The search fills only a shown profile editor, and takes no snapshot of its own.
+TEST(Previews, ProfileQueryFillsTheShownEditor) {
+    Preview r([](Cli& o) {
+        o.photo_screen = "profile";
+        o.profile_query = "ka";
+    });
+    ASSERT_TRUE(r.c->screen.is<Screen::Profile>());
+    const auto& e = r.c->screen.get<Screen::Profile>()->edit;
+    EXPECT_EQ(e.search, "ka");
+    EXPECT_EQ(e.focus, 1);
+    EXPECT_TRUE(r.has_label("profile-photo"));
+    for (const std::string& l : r.labels()) EXPECT_TRUE(l == "menu" || l == "profile-photo") << l;
+    Preview s([](Cli& o) {
+        o.rewards_screen = "daily";
+        o.profile_query = "ka";
+    });
+    EXPECT_TRUE(s.c->screen.is<Screen::Rewards>());
+}
+
+TEST(Previews, TheaterPlaysTheSampleReplay) {
+    Preview r([](Cli& o) { o.sample_tapes = "theater"; });
+    EXPECT_TRUE(r.c->screen.is<Screen::Replays>());
+    ASSERT_TRUE(r.c->theater);
+    r.c->frame(10.1, 0.1);
+    EXPECT_TRUE(r.c->theater);
+    EXPECT_TRUE(r.has_label("tapes-theater"));
 }
 
 // Whatever the previews do, the data folder stays as it was and no link opens;

@@ -231,6 +231,22 @@ TEST(Profile, NicknameAndSearchAlphabets) {
     EXPECT_FALSE(e.type_char(U'a'));
 }
 
+// The search preview types through the field's rules; Russian starts on Cyrillic keys.
+TEST(Profile, SampleSearchAndKeyboardLayout) {
+    pool_client::text::LANG.store(1);
+    screens::ProfileEdit e = screens::ProfileEdit::create("Lena", "de");
+    e.search = "old";
+    e.shift = true;
+    screens::sample_search(e, "c\x01\xC2\x85ôte d’Ivoire and a good deal more");
+    EXPECT_EQ(e.search, "côte d’Ivoire and a good");
+    EXPECT_EQ(e.focus, 1);
+    EXPECT_FALSE(e.shift);
+    EXPECT_TRUE(e.latin);
+    pool_client::text::LANG.store(0);
+    EXPECT_FALSE(screens::ProfileEdit::create("Лена", "ru").latin);
+    pool_client::text::LANG.store(1);
+}
+
 TEST(Profile, SaveNeedsAValidChange) {
     struct Case {
         const char* nick;

@@ -5,13 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
-#include <string>
-#include <variant>
+#include <optional>
 
-#include "client/src/kit/flags.h"
-#include "client/src/kit/text.h"
-#include "client/src/kit/typeset.h"
 #include "client/src/lobby/about.h"
 #include "client/src/lobby/deletion.h"
 #include "client/src/lobby/language.h"
@@ -19,29 +14,19 @@
 #include "client/src/lobby/pin.h"
 #include "client/src/lobby/profile.h"
 #include "client/src/lobby/settings_screen.h"
-#include "client/src/table/skin.h"
-#include "platform/src/assets.h"
-#include "platform/src/draw.h"
+#include "client/tests/window/window_fixture.h"
 #include "platform/src/image.h"
 #include "platform/src/window.h"
 
 namespace {
 
-namespace draw = pool_platform::draw;
 namespace ptext = pool_platform::text;
 namespace window = pool_platform::window;
 namespace image = pool_platform::image;
-namespace assets = pool_platform::assets;
 namespace ui = pool_client::ui;
 namespace screens = pool_client::screens;
 namespace pin = pool_client::pin;
 namespace photo = pool_client::photo_screen;
-
-ptext::Font load(pool_platform::Bytes b, const char* name) {
-    auto f = ptext::load(b, name);
-    if (auto* e = std::get_if<pool_platform::Error>(&f)) ADD_FAILURE() << e->text;
-    return std::get<ptext::Font>(std::move(f));
-}
 
 // A sample photo: a warm gradient with a light disc, as a JPEG.
 std::vector<std::uint8_t> sample_jpeg() {
@@ -75,13 +60,7 @@ double mean(const image::Image& shot, ui::Rect r) {
 
 TEST(AccountScreens, EveryScreenInEveryLanguage) {
     ASSERT_TRUE(window::open({})) << "no window";
-    const ptext::Font main = load(assets::font_main(), "main");
-    pool_client::typeset::init(
-        assets::font_main(), assets::font_heading(), load(assets::font_heading(), "heading"),
-        load(assets::font_fallback(), "fallback"), load(assets::font_cjk(), "cjk"));
-    if (!pool_client::flags::ready()) {
-        ASSERT_TRUE(pool_client::flags::init());
-    }
+    const ptext::Font main = pool_client::test::window_fonts();
     const screens::Layout layout{1280, 720, 36};
     ui::Input in;
     in.pointer = {-100, -100};
@@ -117,11 +96,7 @@ TEST(AccountScreens, EveryScreenInEveryLanguage) {
         };
     };
 
-    struct Shot {
-        const char* name;
-        std::function<void()> draw;
-    };
-    const Shot shots[] = {
+    const pool_client::test::Shot shots[] = {
         {"profile",
          [&] {
              screens::Act out;
@@ -195,24 +170,15 @@ TEST(AccountScreens, EveryScreenInEveryLanguage) {
              pool_client::about::screen(out, main, layout, now, in);
          }},
     };
-    const char* codes[] = {"ru", "en", "zh", "es", "fr", "ar"};
     // The Back button's place on the left, and where Arabic puts it.
     const ui::Rect left{0.5f * 36, 0.5f * 36, 3.6f * 36, 1.1f * 36};
     const ui::Rect right{1280 - left.x - left.w, left.y, left.w, left.h};
     std::optional<image::Image> pin_en, pin_ar;
-    for (int lang = 0; lang < 6; ++lang) {
-        pool_client::text::LANG.store(static_cast<std::uint8_t>(lang));
-        for (const Shot& s : shots) {
-            s.draw();
-            auto shot = draw::capture();
-            ASSERT_TRUE(shot);
-            std::string name = POOL_TEST_OUT;
-            name.append("/").append(s.name).append("-").append(codes[lang]).append(".png");
-            EXPECT_TRUE(image::write_png(name, *shot));
-            if (std::string_view(s.name) == "pin-set") (lang == 5 ? pin_ar : pin_en) = *shot;
-            window::next_frame();
-        }
-    }
+    pool_client::test::shoot_languages(
+        shots, 1, [&](const pool_client::test::Shot& s, int lang, const image::Image& shot) {
+            if (s.name == "pin-set" && lang == 1) pin_en = shot;
+            if (s.name == "pin-set" && lang == 5) pin_ar = shot;
+        });
     // Arabic moves the pad's Back button from the left edge to the right one.
     ASSERT_TRUE(pin_en && pin_ar);
     EXPECT_GT(std::fabs(mean(*pin_ar, right) - mean(*pin_en, right)), 10);

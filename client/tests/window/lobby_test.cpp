@@ -11,6 +11,7 @@
 #include "client/src/kit/text.h"
 #include "client/src/kit/typeset.h"
 #include "client/src/lobby/hub.h"
+#include "client/tests/sample_lobby.h"
 #include "client/tests/window/window_fixture.h"
 #include "platform/src/assets.h"
 #include "platform/src/draw.h"
@@ -47,22 +48,8 @@ TEST(Lobby, HubAndHeaderInEveryLanguage) {
     const ptext::Font main = pool_client::test::window_fonts();
 
     const screens::Layout layout{1280, 720, 32};
-    screens::LobbyView lobby;
-    lobby.acct.state = screens::Who::State::SignedIn;
-    lobby.acct.nick = "Lena_Star";
-    lobby.acct.flag = "de";
-    lobby.acct.coins = 12840;
-    lobby.acct.aura = 1530;
-    lobby.acct.xp = 2400;
-    lobby.acct.rating = 1583;
-    lobby.acct.wins = 12;
-    lobby.acct.rings.bits = 0b1011;
-    lobby.coins = 12840;
-    lobby.sound_icon = 1;
-    pool_core::rewards::Board board;
-    board.stand.wins = 14;
-    board.ready = true;
-    board.sky_paid = 1;
+    screens::LobbyView lobby = pool_client::test::sample_lobby();
+    const pool_core::rewards::Board board = pool_client::test::sample_board();
     const hub::Run run{500, 1, pool_core::proto::RunPhase::Play};
 
     const char* codes[] = {"ru", "en", "zh", "es", "fr", "ar"};

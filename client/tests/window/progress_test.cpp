@@ -6,29 +6,21 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <string>
-#include <variant>
+#include <vector>
 
 #include "client/src/app/lib.h"
-#include "client/src/kit/flags.h"
 #include "client/src/kit/text.h"
-#include "client/src/kit/typeset.h"
 #include "client/src/lobby/board.h"
 #include "client/src/lobby/hub.h"
 #include "client/src/table/skin.h"
-#include "platform/src/assets.h"
-#include "platform/src/draw.h"
-#include "platform/src/image.h"
+#include "client/tests/window/window_fixture.h"
 #include "platform/src/window.h"
 
 namespace {
 
-namespace draw = pool_platform::draw;
 namespace ptext = pool_platform::text;
 namespace window = pool_platform::window;
-namespace image = pool_platform::image;
-namespace assets = pool_platform::assets;
 namespace ui = pool_client::ui;
 namespace hub = pool_client::hub;
 namespace screens = pool_client::screens;
@@ -49,21 +41,9 @@ int avatar_pixels(const image::Image& img, const ui::Color& c, float cx, float c
     return n;
 }
 
-ptext::Font load(pool_platform::Bytes b, const char* name) {
-    auto f = ptext::load(b, name);
-    if (auto* e = std::get_if<pool_platform::Error>(&f)) ADD_FAILURE() << e->text;
-    return std::get<ptext::Font>(std::move(f));
-}
-
 TEST(Progress, RewardsLeadersAndTopCardsInEveryLanguage) {
     ASSERT_TRUE(window::open({})) << "no window";
-    const ptext::Font main = load(assets::font_main(), "main");
-    pool_client::typeset::init(
-        assets::font_main(), assets::font_heading(), load(assets::font_heading(), "heading"),
-        load(assets::font_fallback(), "fallback"), load(assets::font_cjk(), "cjk"));
-    if (!pool_client::flags::ready()) {
-        ASSERT_TRUE(pool_client::flags::init());
-    }
+    const ptext::Font main = pool_client::test::window_fonts();
     const screens::Layout layout{1280, 720, 32};
     ui::Input in;
     in.pointer = {-100, -100};
@@ -81,10 +61,7 @@ TEST(Progress, RewardsLeadersAndTopCardsInEveryLanguage) {
     for (std::size_t k = 0; k < pts.size(); ++k) pts[k] = static_cast<std::uint16_t>(k * 97 % 1000);
     const screens::BoardWho lead{"Arman", "kz", 1583, 12, 9, 21};
 
-    struct Shot {
-        std::string name;
-        std::function<void()> draw;
-    };
+    using pool_client::test::Shot;
     std::vector<Shot> shots;
     for (const char* scene : {"bonus", "quests", "achs", "rings", "leaders"}) {
         shots.push_back({std::string("rewards-") + scene, [&, scene] {
@@ -158,32 +135,22 @@ TEST(Progress, RewardsLeadersAndTopCardsInEveryLanguage) {
                          c.friends.outgoing.reset();
                      }});
 
-    const char* codes[] = {"ru", "en", "zh", "es", "fr", "ar"};
-    for (int lang = 0; lang < 6; ++lang) {
-        pool_client::text::LANG.store(static_cast<std::uint8_t>(lang));
-        for (const Shot& s : shots) {
-            s.draw();
-            const auto shot = draw::capture();
-            ASSERT_TRUE(shot);
-            const std::string name =
-                std::string(POOL_TEST_OUT) + "/" + s.name + "-" + codes[lang] + ".png";
-            EXPECT_TRUE(image::write_png(name, *shot));
-            if (s.name == "leaders" && (lang == 1 || lang == 5)) {
-                // The first row's avatar: near the rank at the left, mirrored to the right.
-                const float u = layout.u, L = (layout.w - std::min(22 * u, layout.w - u)) / 2;
-                const float cy = 2.1f * u + 3.6f * u + 0.06f * u + 1.03f * u / 2;
-                const auto [view, board] = hub::sample("leaders_country");
-                (void)board;
-                const ui::Color c = ui::AVATAR_PALETTE[std::size_t(
-                    ui::avatar_colour(view.board.board->top.at(0).nick))];
-                const int left = avatar_pixels(*shot, c, L + 2.3f * u, cy, 0.4f * u);
-                const int right = avatar_pixels(*shot, c, layout.w - L - 2.3f * u, cy, 0.4f * u);
-                EXPECT_GT(lang == 5 ? right : left, 8) << codes[lang];
-                EXPECT_EQ(lang == 5 ? left : right, 0) << codes[lang];
-            }
-            window::next_frame();
-        }
-    }
+    pool_client::test::shoot_languages(
+        shots, 1, [&](const Shot& s, int lang, const image::Image& shot) {
+            if (s.name != "leaders" || (lang != 1 && lang != 5)) return;
+            // The first row's avatar: near the rank at the left, mirrored to the right.
+            const float u = layout.u, L = (layout.w - std::min(22 * u, layout.w - u)) / 2;
+            const float cy = 2.1f * u + 3.6f * u + 0.06f * u + 1.03f * u / 2;
+            const auto [view, board] = hub::sample("leaders_country");
+            (void)board;
+            const ui::Color c = ui::AVATAR_PALETTE[std::size_t(
+                ui::avatar_colour(view.board.board->top.at(0).nick))];
+            const int left = avatar_pixels(shot, c, L + 2.3f * u, cy, 0.4f * u);
+            const int right = avatar_pixels(shot, c, layout.w - L - 2.3f * u, cy, 0.4f * u);
+            const char* code = lang == 5 ? "ar" : "en";
+            EXPECT_GT(lang == 5 ? right : left, 8) << code;
+            EXPECT_EQ(lang == 5 ? left : right, 0) << code;
+        });
     window::close();
 }
 

@@ -3,32 +3,23 @@
 // result cards (coin table and cup) and the rematch offer.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
-#include <variant>
 
-#include "client/src/kit/flags.h"
 #include "client/src/kit/text.h"
-#include "client/src/kit/typeset.h"
 #include "client/src/lobby/code.h"
 #include "client/src/lobby/duel.h"
 #include "client/src/lobby/fail.h"
 #include "client/src/lobby/result.h"
 #include "client/src/lobby/wait.h"
 #include "client/src/table/skin.h"
+#include "client/tests/sample_lobby.h"
 #include "client/tests/window/window_fixture.h"
-#include "platform/src/assets.h"
-#include "platform/src/draw.h"
-#include "platform/src/image.h"
 #include "platform/src/window.h"
 
 namespace {
 
-namespace draw = pool_platform::draw;
 namespace ptext = pool_platform::text;
 namespace window = pool_platform::window;
-namespace image = pool_platform::image;
-namespace assets = pool_platform::assets;
 namespace ui = pool_client::ui;
 namespace screens = pool_client::screens;
 
@@ -39,15 +30,8 @@ TEST(DuelRoad, EveryScreenInEveryLanguage) {
     ui::Input in;
     in.pointer = {-100, -100};
 
-    screens::LobbyView lobby;
-    lobby.acct.state = screens::Who::State::SignedIn;
-    lobby.acct.nick = "Lena_Star";
-    lobby.acct.flag = "de";
-    lobby.acct.coins = 1500;
-    lobby.acct.rating = 1583;
-    lobby.coins = 1500;
+    screens::LobbyView lobby = pool_client::test::sample_lobby(1500);
     lobby.table = 5;
-    lobby.sound_icon = 1;
 
     const auto card = [](bool won, bool cup, bool portrait) {
         screens::ResultView v;
@@ -81,10 +65,7 @@ TEST(DuelRoad, EveryScreenInEveryLanguage) {
         return v;
     };
 
-    struct Shot {
-        const char* name;
-        std::function<void()> draw;
-    };
+    using pool_client::test::Shot;
     screens::DuelState duel;
     const Shot shots[] = {
         {"duel",
@@ -170,19 +151,7 @@ TEST(DuelRoad, EveryScreenInEveryLanguage) {
              screens::result(out, main, layout, v, in);
          }},
     };
-    const char* codes[] = {"ru", "en", "zh", "es", "fr", "ar"};
-    for (int lang = 0; lang < 6; ++lang) {
-        pool_client::text::LANG.store(static_cast<std::uint8_t>(lang));
-        for (const Shot& s : shots) {
-            s.draw();
-            const auto shot = draw::capture();
-            ASSERT_TRUE(shot);
-            const std::string name =
-                std::string(POOL_TEST_OUT) + "/" + s.name + "-" + codes[lang] + ".png";
-            EXPECT_TRUE(image::write_png(name, *shot));
-            window::next_frame();
-        }
-    }
+    pool_client::test::shoot_languages(shots);
     window::close();
 }
 

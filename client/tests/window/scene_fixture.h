@@ -8,15 +8,13 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <variant>
 
-#include "client/src/kit/flags.h"
 #include "client/src/kit/text.h"
-#include "client/src/kit/typeset.h"
 #include "client/src/table/balls.h"
 #include "client/src/table/play.h"
 #include "client/src/table/tables.h"
 #include "client/src/table/view.h"
+#include "client/tests/window/window_fixture.h"
 #include "platform/src/assets.h"
 #include "platform/src/draw.h"
 #include "platform/src/image.h"
@@ -31,12 +29,6 @@ namespace ptext = pool_platform::text;
 
 inline constexpr std::array<const char*, 6> LANGS = {"ru", "en", "zh", "es", "fr", "ar"};
 
-inline ptext::Font load(pool_platform::Bytes b, const char* name) {
-    auto f = ptext::load(b, name);
-    if (auto* e = std::get_if<pool_platform::Error>(&f)) ADD_FAILURE() << e->text;
-    return std::get<ptext::Font>(std::move(f));
-}
-
 inline std::array<int, 3> at(const image::Image& img, float x, float y) {
     const std::size_t i = (std::size_t(y) * img.width + std::size_t(x)) * img.channels;
     return {img.pixels[i], img.pixels[i + 1], img.pixels[i + 2]};
@@ -48,15 +40,11 @@ struct Scene {
     pool_client::tables::Table table;
 
     static Scene open() {
-        namespace assets = pool_platform::assets;
         EXPECT_TRUE(window::open({}).ok()) << "no window";
-        Scene s{load(assets::font_main(), "main"), {}, pool_client::tables::Table::create(0)};
-        pool_client::typeset::init(
-            assets::font_main(), assets::font_heading(), load(assets::font_heading(), "heading"),
-            load(assets::font_fallback(), "fallback"), load(assets::font_cjk(), "cjk"));
-        EXPECT_TRUE(pool_client::flags::init().ok());
+        Scene s{pool_client::test::window_fonts(), {}, pool_client::tables::Table::create(0)};
         pool_client::text::LANG = 1;
-        s.art = pool_client::balls::BallArt::create(s.main, assets::font_fallback(), false);
+        s.art = pool_client::balls::BallArt::create(s.main, pool_platform::assets::font_fallback(),
+                                                    false);
         return s;
     }
 
@@ -80,10 +68,7 @@ struct Scene {
             frame();
             if (f == 0) window::next_frame();
         }
-        auto shot = draw::capture();
-        EXPECT_TRUE(shot) << name;
-        if (!shot) return std::nullopt;
-        EXPECT_TRUE(image::write_png(std::string(POOL_TEST_OUT) + "/" + name + ".png", *shot).ok());
+        auto shot = pool_client::test::save_frame(std::string(POOL_TEST_OUT) + "/" + name + ".png");
         window::next_frame();
         return shot;
     }

@@ -1,19 +1,23 @@
 #pragma once
 // Set-up shared by the window tests: the fonts, the typesetter and the flags
-// as the game's start-up loads them, and saving a frame for people to look at.
+// as the game's start-up loads them, and saving frames for people to look at.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
 
 #include "client/src/kit/flags.h"
 #include "client/src/kit/typeset.h"
+#include "client/tests/fixture.h"
 #include "platform/src/assets.h"
 #include "platform/src/draw.h"
 #include "platform/src/image.h"
 #include "platform/src/text.h"
+#include "platform/src/window.h"
 
 namespace pool_client::test {
 
@@ -46,6 +50,34 @@ inline std::optional<pool_platform::image::Image> save_frame(const std::string& 
     }
     EXPECT_TRUE(pool_platform::image::write_png(path, *shot)) << path;
     return shot;
+}
+
+// A picture a test saves: its name and one frame of its drawing.
+struct Shot {
+    std::string name;
+    std::function<void()> draw;
+};
+
+// Draws every shot in each interface language and saves it as name-lang.png.
+// Each shot is drawn `frames` times (earlier frames rasterise glyphs and load
+// pictures) and the last one kept; `seen` gets each picture for pixel checks.
+inline void shoot_languages(
+    std::span<const Shot> shots, int frames = 1,
+    const std::function<void(const Shot&, int lang, const pool_platform::image::Image&)>& seen =
+        {}) {
+    for (int lang = 0; lang < static_cast<int>(LANG_CODES.size()); ++lang) {
+        set_lang(lang);
+        for (const Shot& s : shots) {
+            for (int f = 0; f < frames; ++f) {
+                if (f > 0) pool_platform::window::next_frame();
+                s.draw();
+            }
+            const auto shot = save_frame(png_path(s.name));
+            if (shot && seen) seen(s, lang, *shot);
+            pool_platform::window::next_frame();
+        }
+    }
+    set_lang(1);
 }
 
 } // namespace pool_client::test
