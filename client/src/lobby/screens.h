@@ -65,7 +65,6 @@ struct ProfileEdit {
     bool confirm_out = false;
     bool qr_open = false;
     bool pgs = false; // the account can add the browser sign-in
-    double copied_at = -1e9;
 
     static ProfileEdit create(std::string nick, std::string flag) {
         ProfileEdit e;

@@ -7,6 +7,7 @@
 #include "client/src/lobby/pin.h"
 #include "client/src/lobby/profile.h"
 #include "client/src/lobby/settings_screen.h"
+#include "client/src/social/share.h"
 #include "client/tests/app/home.h"
 #include "client/tests/kit/kit_fixture.h"
 #include "core/src/countries.h"
@@ -282,6 +283,11 @@ protected:
         input::set_state({});
         Kit::TearDown();
     }
+    bool has_text(std::string_view t) {
+        for (const auto& r : texts())
+            if (r.text.find(t) != std::string::npos) return true;
+        return false;
+    }
     static void escape(bool on) {
         input::State s;
         if (on) s.keys_pressed.set(static_cast<std::size_t>(input::Key::Escape));
@@ -314,6 +320,57 @@ TEST_F(ProfileScreen, EscapeUnfocusesFirstAndSaveSendsTheTrimmedNick) {
     screens::profile_screen(again, font(), layout, e, 0, 1, at(782, 25, false, true), U"",
                             "https://x.example");
     EXPECT_TRUE(again.is<Act::None>()); // one save at a time
+}
+
+TEST_F(ProfileScreen, IdChipQrOverlayAndSignOutCard) {
+    // u = 18: the ID block fits (QR side 108, chip 135 wide at x 14.4, y 207).
+    const screens::Layout l{852, 393, 18};
+    screens::ProfileEdit e = screens::ProfileEdit::create("Lena", "de");
+    e.code = "K7Q2MX";
+    e.signed_in = true;
+    pool_client::share::FRAME.clear();
+    pool_client::share::DONE.clear();
+    pool_client::share::COPIED = -1e9;
+    const auto frame = [&](const ui::Input& in) {
+        Act out;
+        screens::profile_screen(out, font(), l, e, 0, 5, in, U"", "https://x.example");
+        return out;
+    };
+    frame(at(80, 218, false, true));
+    ASSERT_EQ(pool_client::share::DONE.size(), 1u);
+    EXPECT_EQ(pool_client::share::DONE[0].id, pool_client::share::ID);
+    ASSERT_EQ(pool_client::share::FRAME.size(), 1u);
+    EXPECT_EQ(pool_client::share::FRAME[0].text, "K7Q-2MX"); // grouped, as it is copied
+    EXPECT_TRUE(has_text("Tap to copy"));
+    pool_client::share::COPIED = 4;
+    frame(nowhere());
+    EXPECT_TRUE(has_text("Copied"));
+    pool_client::share::FRAME.clear();
+    pool_client::share::DONE.clear();
+
+    // The QR square opens the owners' overlay, which shows the code and closes on a click.
+    frame(at(300, 250, false, true));
+    ASSERT_TRUE(e.qr_open);
+    take();
+    frame(nowhere());
+    EXPECT_TRUE(e.qr_open);
+    EXPECT_TRUE(has_text("K7Q-2MX"));
+    frame(at(10, 10, false, true));
+    EXPECT_FALSE(e.qr_open);
+
+    // Sign out asks on the shared confirmation card; its second button signs out.
+    frame(at(70, 349, false, true));
+    ASSERT_TRUE(e.confirm_out);
+    take();
+    EXPECT_TRUE(frame(nowhere()).is<Act::None>());
+    EXPECT_TRUE(has_text("Sign out?"));
+    input::State s;
+    s.mouse = {420, 250};
+    s.released.set(static_cast<std::size_t>(input::Button::Left));
+    input::set_state(s);
+    EXPECT_TRUE(frame(nowhere()).is<Act::SignOut>());
+    EXPECT_FALSE(e.confirm_out);
+    input::set_state({});
 }
 
 TEST_F(ProfileScreen, DeletionEscapeOnlyBeforeTheRequest) {
