@@ -25,10 +25,12 @@ constexpr text::Row ADD_ME = {
     "Добавь меня в друзья в Vorlane, мой ID {}",    "Add me as a friend in Vorlane, my ID is {}",
     "在 Vorlane 中加我为好友，我的 ID 是 {}",       "Agrégame como amigo en Vorlane, mi ID es {}",
     "Ajoute-moi en ami sur Vorlane, mon ID est {}", "أضفني صديقًا في Vorlane، معرّفي {}"};
-constexpr text::Row PLAYING = {
-    "Играю в бильярд Vorlane. Сыграем?",        "I'm playing Vorlane billiards. Fancy a game?",
-    "我在玩 Vorlane 台球。来一局吗？",          "Juego al billar Vorlane. ¿Echamos una partida?",
-    "Je joue au billard Vorlane. Une partie ?", "ألعب بلياردو Vorlane. هل نلعب؟"};
+constexpr text::Row PLAYING = {"Играю в бильярд Vorlane — сыграем?",
+                               "I'm playing Vorlane billiards. Fancy a game?",
+                               "我在玩 Vorlane 台球，来一局吗？",
+                               "Juego al billar en Vorlane. ¿Echamos una partida?",
+                               "Je joue au billard sur Vorlane. Une partie ?",
+                               "ألعب البلياردو في Vorlane. هل نلعب؟"};
 constexpr text::Row ID_COPIED = {"ID скопирован", "ID copied", "ID 已复制",
                                  "ID copiado",    "ID copié",  "تم نسخ المعرّف"};
 constexpr text::Row INVITE_COPIED = {

@@ -2,6 +2,7 @@
 // wall clock, the profile editor's text rules and country search, the photo
 // upload's encoding, and the settings screen's reports.
 #include "client/src/app/lib.h"
+#include "client/src/lobby/about.h"
 #include "client/src/lobby/deletion.h"
 #include "client/src/lobby/photo_screen.h"
 #include "client/src/lobby/pin.h"
@@ -371,6 +372,23 @@ TEST_F(ProfileScreen, IdChipQrOverlayAndSignOutCard) {
     EXPECT_TRUE(frame(nowhere()).is<Act::SignOut>());
     EXPECT_FALSE(e.confirm_out);
     input::set_state({});
+}
+
+TEST_F(ProfileScreen, AboutSharesTheAppThroughTheShareStep) {
+    namespace share = pool_client::share;
+    share::FRAME.clear();
+    share::DONE.clear();
+    // Wide form at u = 24: "Share the game" is the second item, x 438 to 750, y 168 to 196.
+    Act out;
+    pool_client::about::screen(out, font(), layout, 1, at(590, 180, false, true));
+    EXPECT_TRUE(out.is<Act::None>());
+    ASSERT_EQ(share::DONE.size(), 1u);
+    EXPECT_EQ(share::DONE[0].id, share::APP);
+    ASSERT_EQ(share::FRAME.size(), 1u);
+    EXPECT_EQ(share::clip_text(share::FRAME[0].text),
+              "I'm playing Vorlane billiards. Fancy a game? https://vorlane.example/app/Vorlane/");
+    share::FRAME.clear();
+    share::DONE.clear();
 }
 
 TEST_F(ProfileScreen, DeletionEscapeOnlyBeforeTheRequest) {
