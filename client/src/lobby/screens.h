@@ -20,6 +20,10 @@
 #include <utility>
 #include <vector>
 
+namespace pool_client::tables {
+struct Table;
+}
+
 namespace pool_client::screens {
 
 struct HallView {
@@ -129,6 +133,8 @@ struct LobbyView {
     std::uint8_t sound_icon = 2; // 1 on, 0 off, 2 no sound square
     bool counting = false;
     bool signing_in = false;
+    // The small table of a look; absent where no table can be drawn.
+    const tables::Table* (*minis)(std::uint8_t look) = nullptr;
 };
 
 // Arabic mirrors the lobby's x positions and swaps left and right alignment.

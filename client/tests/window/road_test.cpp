@@ -16,6 +16,7 @@
 #include "client/src/lobby/result.h"
 #include "client/src/lobby/wait.h"
 #include "client/src/table/skin.h"
+#include "client/src/table/tables.h"
 #include "client/tests/window/window_fixture.h"
 #include "platform/src/assets.h"
 #include "platform/src/draw.h"
@@ -48,6 +49,7 @@ TEST(DuelRoad, EveryScreenInEveryLanguage) {
     lobby.coins = 1500;
     lobby.table = 5;
     lobby.sound_icon = 1;
+    lobby.minis = pool_client::tables::mini;
 
     const auto card = [](bool won, bool cup, bool portrait) {
         screens::ResultView v;
