@@ -11,6 +11,7 @@
 #include "client/src/social/share.h"
 #include "client/tests/app/home.h"
 #include "client/tests/kit/kit_fixture.h"
+#include "client/tests/social/clipboard.h"
 #include "core/src/countries.h"
 #include "core/src/utf8.h"
 #include "platform/src/base64.h"
@@ -337,17 +338,26 @@ TEST_F(ProfileScreen, IdChipQrOverlayAndSignOutCard) {
         screens::profile_screen(out, font(), l, e, 0, 5, in, U"", "https://x.example");
         return out;
     };
-    frame(at(80, 218, false, true));
-    ASSERT_EQ(pool_client::share::DONE.size(), 1u);
-    EXPECT_EQ(pool_client::share::DONE[0].id, pool_client::share::ID);
-    ASSERT_EQ(pool_client::share::FRAME.size(), 1u);
-    EXPECT_EQ(pool_client::share::FRAME[0].text, "K7Q-2MX"); // grouped, as it is copied
-    EXPECT_TRUE(has_text("Tap to copy"));
-    pool_client::share::COPIED = 4;
+    {
+        pool_test::Clipboard clip;
+        frame(at(80, 218, false, true));
+        EXPECT_EQ(clip.text, "K7Q-2MX"); // grouped, as the chip shows it
+        EXPECT_TRUE(has_text("Tap to copy"));
+        Client c;
+        c.stats.active = true;
+        pool_client::share::sync(c, 5, false);
+        ASSERT_TRUE(c.toast);
+        EXPECT_EQ(c.toast->text, "ID copied");
+        EXPECT_TRUE(c.toast->good);
+        ASSERT_EQ(c.stats.queue.size(), 1u);
+        EXPECT_EQ(c.stats.queue[0]["name"], "share");
+        EXPECT_EQ(c.stats.queue[0]["params"]["kind"], "id");
+        c.stats.queue.clear();
+        c.stats.active = false;
+    }
     frame(nowhere());
     EXPECT_TRUE(has_text("Copied"));
     pool_client::share::FRAME.clear();
-    pool_client::share::DONE.clear();
 
     // The QR square opens the owners' overlay, which shows the code and closes on a click.
     frame(at(300, 250, false, true));
@@ -379,16 +389,24 @@ TEST_F(ProfileScreen, AboutSharesTheAppThroughTheShareStep) {
     share::FRAME.clear();
     share::DONE.clear();
     // Wide form at u = 24: "Share the game" is the second item, x 438 to 750, y 168 to 196.
+    pool_test::Clipboard clip;
     Act out;
     pool_client::about::screen(out, font(), layout, 1, at(590, 180, false, true));
     EXPECT_TRUE(out.is<Act::None>());
-    ASSERT_EQ(share::DONE.size(), 1u);
-    EXPECT_EQ(share::DONE[0].id, share::APP);
-    ASSERT_EQ(share::FRAME.size(), 1u);
-    EXPECT_EQ(share::clip_text(share::FRAME[0].text),
+    EXPECT_EQ(clip.text,
               "I'm playing Vorlane billiards. Fancy a game? https://vorlane.example/app/Vorlane/");
+    Client c;
+    c.stats.active = true;
+    share::sync(c, 1, false);
+    ASSERT_TRUE(c.toast);
+    EXPECT_EQ(c.toast->text, "Link copied");
+    ASSERT_EQ(c.stats.queue.size(), 1u);
+    EXPECT_EQ(c.stats.queue[0]["name"], "share");
+    EXPECT_EQ(c.stats.queue[0]["params"]["kind"], "app");
+    EXPECT_EQ(c.stats.queue[0]["params"]["method"], "copy");
+    c.stats.queue.clear();
+    c.stats.active = false;
     share::FRAME.clear();
-    share::DONE.clear();
 }
 
 TEST_F(ProfileScreen, DeletionEscapeOnlyBeforeTheRequest) {
