@@ -301,9 +301,11 @@ std::string clipboard() {
     return out;
 }
 
-bool set_clipboard(std::string_view utf8) {
-    if (!W.window) return false;
-    return SDL_SetClipboardText(std::string(utf8).c_str()) == 0;
+pool_core::Status set_clipboard(std::string_view utf8) {
+    if (!W.window) return pool_core::err("no window");
+    if (SDL_SetClipboardText(std::string(utf8).c_str()) == 0) return {};
+    const std::string why = SDL_GetError();
+    return pool_core::err(why.empty() ? std::string("the system refused the text") : why);
 }
 
 } // namespace input

@@ -149,6 +149,7 @@ Vec2 wheel();
 const std::u32string& typed();
 
 std::string clipboard();
-bool set_clipboard(std::string_view utf8);
+// Fails, with the reason, when there is no window or the system refuses.
+pool_core::Status set_clipboard(std::string_view utf8);
 
 } // namespace pool_platform::input

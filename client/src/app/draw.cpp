@@ -11,6 +11,7 @@
 #include "client/src/lobby/top.h"
 #include "client/src/table/play_input.h"
 #include "client/src/table/rps.h"
+#include "client/src/table/tables.h"
 #include "client/src/table/tools.h"
 #include "client/src/table/view.h"
 #include "core/src/ladder.h"
@@ -131,6 +132,7 @@ screens::LobbyView Client::lobby_view(double now) const {
     v.table = last_quick;
     v.sound_icon = sound ? (settings.sound ? 1 : 0) : 2;
     v.signing_in = acct.pending.has_value();
+    v.minis = main_font ? tables::mini : nullptr;
     if (const Profile* p = acct.profile()) {
         v.acct.state = screens::Who::State::SignedIn;
         v.acct.nick = p->nick;

@@ -14,18 +14,6 @@
 
 namespace pool_client {
 
-namespace {
-
-// The halls' small tables, built on first sight of their look.
-const tables::Table* mini(std::uint8_t look) {
-    static thread_local std::array<std::optional<tables::Table>, 40> built;
-    if (look >= built.size()) return nullptr;
-    if (!built[look]) built[look] = tables::Table::create(look);
-    return &*built[look];
-}
-
-} // namespace
-
 std::optional<screens::Act> Client::draw_social(const DrawCtx& d) {
     screens::Act out;
     if (auto* s = screen.get<Screen::Hall>(); s && s->view) {
@@ -34,7 +22,7 @@ std::optional<screens::Act> Client::draw_social(const DrawCtx& d) {
         if (run.phase <= 4) data.run.phase = static_cast<pool_core::proto::RunPhase>(run.phase);
         data.lobby = &d.lobby;
         if (const Profile* p = acct.profile()) data.banned_until = p->banned_until;
-        data.mini = main_font ? mini : nullptr;
+        data.mini = main_font ? tables::mini : nullptr;
         data.answered = street_left.has_value();
         data.asphalt_left = street_left.value_or(0);
         data.kids_locked = settings.kids.engaged();

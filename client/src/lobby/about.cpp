@@ -2,6 +2,7 @@
 
 #include "client/src/kit/text.h"
 #include "client/src/kit/typeset.h"
+#include "client/src/social/share.h"
 #include "client/src/table/skin.h"
 #include "platform/src/window.h"
 
@@ -27,12 +28,6 @@ constexpr Row MORE = {"Другие приложения", "More apps",     "更
                       "Más apps",          "Autres applis", "تطبيقات أخرى"};
 constexpr Row VERSION_OF = {"Версия {}",  "Version {}", "版本 {}",
                             "Versión {}", "Version {}", "الإصدار {}"};
-constexpr Row SHARE_LINE = {"Играю в бильярд Vorlane — сыграем?",
-                            "I'm playing Vorlane billiards. Fancy a game?",
-                            "我在玩 Vorlane 台球，来一局吗？",
-                            "Juego al billar en Vorlane. ¿Echamos una partida?",
-                            "Je joue au billard sur Vorlane. Une partie ?",
-                            "ألعب البلياردو في Vorlane. هل نلعب؟"};
 constexpr Row CREDIT = {"Разработчик — ",  "Developer: ",    "开发者：",
                         "Desarrollador: ", "Développeur : ", "المطوّر: "};
 constexpr const text::Row& BACK = text::rows::BACK;
@@ -52,10 +47,6 @@ const Row& label_of(std::uint8_t kind) {
 
 std::span<const std::uint8_t> items() {
     return ITEMS;
-}
-
-std::string share_text() {
-    return std::string(text::pick(SHARE_LINE)) + "\n" + std::string(SITE_ROOT) + "/app/Vorlane/";
 }
 
 void screen(screens::Act& out, const ui::Font& font, const screens::Layout& layout, double now,
@@ -109,10 +100,13 @@ void screen(screens::Act& out, const ui::Font& font, const screens::Layout& layo
         const ui::Plate p = ui::plate(r, kind == 0 ? ui::Style::Gold : ui::Style::Glass, true, in);
         typeset::set_line(false, font, text::pick(label_of(kind)), p.drawn.x + p.drawn.w / 2,
                           p.drawn.y + p.drawn.h / 2, 0.42f * r.h, p.label, 1, r.w - r.h / 2);
+        if (kind == 2) {
+            share::button(share::APP, r, share::app_text(SITE_ROOT), p.clicked);
+            continue;
+        }
         if (!p.clicked) continue;
         switch (kind) {
         case 0: out = Act{Act::Tutorial{}}; break;
-        case 2: pool_platform::input::set_clipboard(share_text()); break;
         case 3: out = Act{Act::AboutLink{1}}; break;
         case 4: out = Act{Act::OpenPrivacy{""}}; break;
         default: out = Act{Act::AboutLink{2}}; break;

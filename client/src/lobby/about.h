@@ -19,8 +19,6 @@ inline constexpr std::string_view SITE_ROOT = "https://vorlane.example";
 
 // Item kinds in list order: 0 how to play, 2 share, 3 contact, 4 privacy, 5 more apps.
 std::span<const std::uint8_t> items();
-// The share line of the language, a line break and the game's page.
-std::string share_text();
 
 void screen(screens::Act& out, const ui::Font& font, const screens::Layout& layout, double now,
             const ui::Input& in);

@@ -4,6 +4,7 @@
 #include "client/src/kit/text.h"
 #include "client/src/kit/typeset.h"
 #include "client/src/table/skin.h"
+#include "client/src/table/tables.h"
 #include "core/src/utf8.h"
 #include "platform/src/draw.h"
 #include "platform/src/window.h"
@@ -225,8 +226,8 @@ Lock lock_of(const Who& who, const Ban& ban, double clock, std::uint8_t table) {
                                                                                     : Lock::Short;
 }
 
-void table_card(const ui::Font& font, const Rect& r, std::uint8_t t, float d, bool chosen,
-                Lock lock, const ui::Input& in, double now) {
+void table_card(const ui::Font& font, const Rect& r, std::uint8_t t, const tables::Table* mini,
+                float d, bool chosen, Lock lock, const ui::Input& in, double now) {
     t = std::min<std::uint8_t>(t, 29);
     const float W = r.w, m = 0.055f * W, a = std::min(std::abs(d), 1.0f);
     const bool rtl = ui::arabic();
@@ -261,17 +262,10 @@ void table_card(const ui::Font& font, const Rect& r, std::uint8_t t, float d, bo
     typeset::set_line(true, font, text::TOURS[t](), X(r.x + m + 0.1f * W), ey, 0.085f * W, PALE,
                       A(0), W - 2 * m - 0.13f * W - cw);
 
-    // Preview: the felt and rails of the table's look.
+    // Preview: the table's own small model.
     const float g = (W - 2 * m) / 291;
     const Rect pv{r.x + m, r.y + 0.155f * W, 291 * g, 165 * g};
-    ui::rrect(pv, 10 * g, mix(dark, 0.1f), dark);
-    const Rect felt{pv.x + 14 * g, pv.y + 14 * g, pv.w - 28 * g, pv.h - 28 * g};
-    ui::rrect(felt, 4 * g, ui::rgb(34, 120, 84), ui::rgb(20, 86, 60));
-    for (int k = 0; k < 6; ++k) {
-        const float px = felt.x + felt.w * float(k % 3) / 2, py = felt.y + felt.h * float(k / 3);
-        draw::circle(px, py, 7 * g, {0.02f, 0.02f, 0.03f, 1});
-    }
-    draw::circle(felt.x + 0.72f * felt.w, felt.y + felt.h / 2, 5 * g, PALE);
+    if (mini) mini->draw(pv.x + pv.w / 2, pv.y + pv.h / 2, g);
 
     const float my = pv.y + pv.h + 0.085f * W, cr = 0.042f * W;
     ui::coin(X(r.x + m + cr), my, cr, 1, 1);
@@ -440,7 +434,8 @@ void menu(Act& out, const ui::Font& font, const Layout& layout, const LobbyView&
         const Rect r{cx - cw * sc / 2, band_cy - chh * sc / 2, cw * sc, chh * sc};
         if (r.x + r.w < 0 || r.x > w) continue;
         const auto t = static_cast<std::uint8_t>(b + i);
-        table_card(font, r, t, d, t == table, lock_of(who, ban, lobby.clock, t), in, now);
+        table_card(font, r, t, lobby.minis ? lobby.minis(t) : nullptr, d, t == table,
+                   lock_of(who, ban, lobby.clock, t), in, now);
         if (in.released && ui::inside(r, in.pointer)) {
             ui::click_cue();
             if (was_click) target = i;

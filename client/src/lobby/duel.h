@@ -40,9 +40,11 @@ std::vector<pool_core::ladder::Rule> shown_rules(std::uint8_t table);
 std::vector<pool_core::ladder::Rule> new_rules(std::uint8_t table);
 Lock lock_of(const Who& who, const Ban& ban, double clock, std::uint8_t table);
 
-// One table card inside `r`; `d` is its distance from the carousel position.
-void table_card(const ui::Font& font, const ui::Rect& r, std::uint8_t table, float d, bool chosen,
-                Lock lock, const ui::Input& in, double now);
+// One table card inside `r` with the table's small model (none: no preview);
+// `d` is its distance from the carousel position.
+void table_card(const ui::Font& font, const ui::Rect& r, std::uint8_t table,
+                const tables::Table* mini, float d, bool chosen, Lock lock, const ui::Input& in,
+                double now);
 
 void menu(Act& out, const ui::Font& font, const Layout& layout, const LobbyView& lobby,
           const Ban& ban, DuelState& state, float wheel, const ui::Input& in);

@@ -4,8 +4,10 @@
 #include "client/src/kit/photos.h"
 #include "client/src/kit/text.h"
 #include "client/src/kit/typeset.h"
+#include "client/src/social/friend_row.h"
 #include "client/src/social/share.h"
 #include "client/src/table/skin.h"
+#include "client/src/table/tools.h"
 #include "core/src/countries.h"
 #include "core/src/proto_text.h"
 #include "core/src/ucd.h"
@@ -257,13 +259,7 @@ void profile_screen(Act& out, const ui::Font& font, const Layout& layout, Profil
     ui::scene(0, W, H, now, 0.5f);
 
     if (e.qr_open) {
-        // The invite QR, large; any release closes it.
-        const float side = std::min(W, H) - 2 * u;
-        draw::rect({0, 0, W, H}, {0, 0, 0, 0.6f});
-        const Rect q{(W - side) / 2, (H - side) / 2, side, side};
-        draw::rect(q, {1, 1, 1, 1});
-        share::qr(share::invite_link(site_root, e.code), q);
-        if (in.released || escape_pressed()) e.qr_open = false;
+        if (friends::qr_overlay(font, layout, e.code, in)) e.qr_open = false;
         return;
     }
     const auto title = [&] {
@@ -272,16 +268,13 @@ void profile_screen(Act& out, const ui::Font& font, const Layout& layout, Profil
     };
     if (e.confirm_out) {
         title();
-        const std::array<NoticeLine, 6> lines = {{
-            {std::string(text::pick(OUT_Q)), ui::LIGHT, 0.7f},
-            {std::string(text::pick(OUT_NOTE)), ui::DIM, 0.46f},
-        }};
-        const NoticeClicks c =
-            notice_read(font, layout, std::nullopt, lines, 2,
-                        {std::string(text::pick(CANCEL)), ui::Style::Glass, true},
-                        {std::string(text::pick(SIGN_OUT)), ui::Style::Red, true}, in);
-        if (c.first || c.second || escape_pressed()) e.confirm_out = false;
-        if (c.second) out = Act::SignOut{};
+        // The table's confirmation card, laid out in the table unit t.
+        const float table_unit = std::min(W / 852, H / 393);
+        const std::uint8_t a =
+            tools::confirm_modal(font, table_unit, text::pick(OUT_Q), text::pick(OUT_NOTE),
+                                 text::pick(CANCEL), text::pick(SIGN_OUT));
+        if (a != tools::UNDECIDED) e.confirm_out = false;
+        if (a == tools::DESTRUCTIVE) out = Act::SignOut{};
         return;
     }
 
@@ -409,14 +402,8 @@ void profile_screen(Act& out, const ui::Font& font, const Layout& layout, Profil
             typeset::set_line(false, font, text::pick(MY_ID), lx, y0 + 0.3f * u, 0.4f * u, ui::DIM,
                               m.left(), A);
             const Rect chip = m.r({0.8f * u, y0 + 0.7f * u, A, 1.3f * u});
-            const ui::Plate cp = ui::plate(chip, ui::Style::Glass, !e.saving, in);
-            typeset::set_line(true, font, e.code, cp.drawn.x + A / 2, cp.drawn.y + 0.65f * u,
-                              0.6f * u, GOLD, 1, A - 0.6f * u);
-            if (share::button(0, chip, e.code, cp.clicked)) {
-                e.copied_at = now;
-                handled = true;
-            }
-            const bool copied = now - e.copied_at < 2.5;
+            friends::id_chip(font, chip, e.code, u, in);
+            const bool copied = now - share::COPIED < 2.5;
             typeset::set_line(false, font, text::pick(copied ? COPIED : TAP_COPY), lx,
                               y0 + 2.45f * u, 0.36f * u, copied ? GREEN : ui::DIM, m.left(), A);
             typeset::set_line(false, font, text::pick(SCAN), lx, y0 + 3.05f * u, 0.34f * u, ui::DIM,

@@ -21,6 +21,10 @@
 #include <utility>
 #include <vector>
 
+namespace pool_client::tables {
+struct Table;
+}
+
 namespace pool_client::screens {
 
 struct HallView {
@@ -66,7 +70,6 @@ struct ProfileEdit {
     bool confirm_out = false;
     bool qr_open = false;
     bool pgs = false; // the account can add the browser sign-in
-    double copied_at = -1e9;
 
     static ProfileEdit create(std::string nick, std::string flag) {
         ProfileEdit e;
@@ -132,6 +135,8 @@ struct LobbyView {
     std::uint8_t sound_icon = 2; // 1 on, 0 off, 2 no sound square
     bool counting = false;
     bool signing_in = false;
+    // The small table of a look; absent where no table can be drawn.
+    const tables::Table* (*minis)(std::uint8_t look) = nullptr;
 };
 
 // Arabic mirrors the lobby's x positions and swaps left and right alignment.

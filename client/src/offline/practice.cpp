@@ -1,12 +1,23 @@
 #include "client/src/offline/practice.h"
 
-#include "client/src/offline/keep.h"
+#include "client/src/kit/text.h"
 #include "core/src/table.h"
 
 #include <bit>
 #include <chrono>
 
 namespace pool_client::practice {
+
+namespace {
+
+constexpr text::Row NOT_SAVED = {"Не удалось сохранить на этом устройстве",
+                                 "Could not save on this device",
+                                 "无法在此设备上保存",
+                                 "No se pudo guardar en este dispositivo",
+                                 "Impossible d'enregistrer sur cet appareil",
+                                 "تعذّر الحفظ على هذا الجهاز"};
+
+} // namespace
 
 Practice Practice::create(double now, std::vector<Saved> layouts) {
     Practice p;
@@ -34,7 +45,7 @@ Practice Practice::create(double now, std::vector<Saved> layouts) {
 void Practice::save_list(std::optional<std::string_view> ok_text) {
     note.reset();
     if (!preview && !save_layouts(layouts))
-        note.emplace(std::string(offline::save_failed()), false);
+        note.emplace(std::string(text::pick(NOT_SAVED)), false);
     else if (ok_text)
         note.emplace(std::string(*ok_text), true);
 }

@@ -25,15 +25,20 @@ constexpr text::Row ADD_ME = {
     "Добавь меня в друзья в Vorlane, мой ID {}",    "Add me as a friend in Vorlane, my ID is {}",
     "在 Vorlane 中加我为好友，我的 ID 是 {}",       "Agrégame como amigo en Vorlane, mi ID es {}",
     "Ajoute-moi en ami sur Vorlane, mon ID est {}", "أضفني صديقًا في Vorlane، معرّفي {}"};
-constexpr text::Row PLAYING = {
-    "Играю в бильярд Vorlane. Сыграем?",        "I'm playing Vorlane billiards. Fancy a game?",
-    "我在玩 Vorlane 台球。来一局吗？",          "Juego al billar Vorlane. ¿Echamos una partida?",
-    "Je joue au billard Vorlane. Une partie ?", "ألعب بلياردو Vorlane. هل نلعب؟"};
+constexpr text::Row PLAYING = {"Играю в бильярд Vorlane — сыграем?",
+                               "I'm playing Vorlane billiards. Fancy a game?",
+                               "我在玩 Vorlane 台球，来一局吗？",
+                               "Juego al billar en Vorlane. ¿Echamos una partida?",
+                               "Je joue au billard sur Vorlane. Une partie ?",
+                               "ألعب البلياردو في Vorlane. هل نلعب؟"};
 constexpr text::Row ID_COPIED = {"ID скопирован", "ID copied", "ID 已复制",
                                  "ID copiado",    "ID copié",  "تم نسخ المعرّف"};
 constexpr text::Row INVITE_COPIED = {
     "Приглашение скопировано", "Invite copied",     "邀请已复制",
     "Invitación copiada",      "Invitation copiée", "تم نسخ الدعوة"};
+constexpr text::Row NOT_COPIED = {
+    "Не удалось скопировать: {}", "Couldn't copy: {}",         "无法复制：{}",
+    "No se pudo copiar: {}",      "Impossible de copier : {}", "تعذّر النسخ: {}"};
 constexpr text::Row LINK_COPIED = {"Ссылка скопирована", "Link copied", "链接已复制",
                                    "Enlace copiado",     "Lien copié",  "تم نسخ الرابط"};
 
@@ -62,6 +67,8 @@ bool fresh(std::int64_t at, std::int64_t now) {
 }
 
 } // namespace
+
+thread_local Copy CLIPBOARD = pool_platform::input::set_clipboard;
 
 std::optional<std::string> invite_take(std::optional<std::string_view> given, std::int64_t now) {
     if (given) {
@@ -115,8 +122,8 @@ std::string clip_text(std::string_view t) {
 bool button(std::uint8_t id, const pool_platform::Rect& rect, std::string_view t, bool pressed) {
     FRAME.push_back(Zone{std::string(t), rect, id});
     if (pressed) {
-        pool_platform::input::set_clipboard(clip_text(t));
-        DONE.push_back(Done{id});
+        const pool_core::Status copied = CLIPBOARD(clip_text(t));
+        DONE.push_back(Done{id, copied ? std::string() : copied.error()});
     }
     return pressed;
 }
@@ -126,8 +133,13 @@ void sync(Client& c, double now, bool blocked) {
     if (blocked) zones.clear();
     if (zones != SENT) SENT = std::move(zones);
     const std::vector<Done> done = std::exchange(DONE, {});
-    if (!done.empty()) COPIED = now;
+    for (const Done& d : done)
+        if (d.failed.empty()) COPIED = now;
     for (const Done& d : done) {
+        if (!d.failed.empty()) {
+            c.say(text::fill(text::pick(NOT_COPIED), {d.failed}), false, now);
+            continue;
+        }
         c.stats.push("share", {{"kind", kind_name(d.id)}, {"method", "copy"}});
         const text::Row& row = d.id == ID       ? ID_COPIED
                                : d.id == INVITE ? INVITE_COPIED

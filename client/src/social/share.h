@@ -2,6 +2,7 @@
 // Invitations and sharing: the pending invitation kept in the data folder,
 // the invite link and share texts, copy buttons and the QR code of a text.
 // UI thread only.
+#include "core/src/result.h"
 #include "platform/src/types.h"
 
 #include <cstdint>
@@ -39,10 +40,15 @@ inline bool operator==(const Zone& a, const Zone& b) {
            a.rect.h == b.rect.h && a.text == b.text;
 }
 
-// A copy: the text of that share id went to the clipboard.
+// A copy: the text of that share id went to the clipboard, or, when `failed`
+// holds the reason, it did not.
 struct Done {
     std::uint8_t id = 0;
+    std::string failed;
 };
+
+// Puts a text on the clipboard: the system's, unless a test swaps in its own.
+using Copy = pool_core::Status (*)(std::string_view text);
 
 struct Symbol {
     int size = 0;                   // modules per side
@@ -55,6 +61,7 @@ inline thread_local std::vector<Zone> SENT;
 inline thread_local std::vector<Done> DONE;
 inline thread_local double COPIED = -std::numeric_limits<double>::infinity();
 inline thread_local std::optional<std::pair<std::string, Symbol>> QR;
+extern thread_local Copy CLIPBOARD;
 
 // The `friend` option (or the stored invitation) as a cleaned friend code.
 std::optional<std::string> invite_take(std::optional<std::string_view> given, std::int64_t now);
@@ -68,7 +75,8 @@ std::string app_text(std::string_view site_root);
 std::string_view kind_name(std::uint8_t id);
 
 // Registers a share zone; when pressed, copies the text (its first line break
-// as a space) and queues a copy event. Draws nothing; gives `pressed`.
+// as a space) and queues a copy event, failed or not. Draws nothing; gives
+// `pressed`.
 bool button(std::uint8_t id, const pool_platform::Rect& rect, std::string_view text, bool pressed);
 // The text as it goes to the clipboard.
 std::string clip_text(std::string_view text);

@@ -638,24 +638,41 @@ void Table::draw(float x, float y, float s) const {
     draw::pop_matrix();
 }
 
+namespace {
+
+// The small table of one look with the pockets of the table it belongs to.
+Table mini_of(std::uint8_t i) {
+    Pockets kind = Pockets::Standard;
+    if (i < 30)
+        kind = pool_core::ladder::rules_of(i).pockets;
+    else if (i == 33)
+        kind = Pockets::Narrow20;
+    else if (i >= 37)
+        kind = Pockets::Kids;
+    static thread_local std::array<std::optional<std::vector<Tri>>, 5> felts;
+    auto& f = felts[std::size_t(kind) % 5];
+    if (!f) f = felt_of(kind, MINI.felt_edge);
+    Table t;
+    t.meshes = build(tables::look(i), std::nullopt, *f, MINI, kind);
+    t.look = i;
+    t.pockets = kind;
+    return t;
+}
+
+} // namespace
+
 std::vector<Table> Table::minis() {
-    std::array<std::optional<std::vector<Tri>>, 5> felts;
-    std::vector<Table> out(LOOKS);
-    for (std::uint8_t i = 0; i < LOOKS; ++i) {
-        Pockets kind = Pockets::Standard;
-        if (i < 30)
-            kind = pool_core::ladder::rules_of(i).pockets;
-        else if (i == 33)
-            kind = Pockets::Narrow20;
-        else if (i >= 37)
-            kind = Pockets::Kids;
-        auto& f = felts[std::size_t(kind) % 5];
-        if (!f) f = felt_of(kind, MINI.felt_edge);
-        out[i].meshes = build(tables::look(i), std::nullopt, *f, MINI, kind);
-        out[i].look = i;
-        out[i].pockets = kind;
-    }
+    std::vector<Table> out;
+    out.reserve(LOOKS);
+    for (std::uint8_t i = 0; i < LOOKS; ++i) out.push_back(mini_of(i));
     return out;
+}
+
+const Table* mini(std::uint8_t look) {
+    static thread_local std::array<std::optional<Table>, LOOKS> built;
+    if (look >= built.size()) return nullptr;
+    if (!built[look]) built[look] = mini_of(look);
+    return &*built[look];
 }
 
 } // namespace pool_client::tables

@@ -90,4 +90,8 @@ struct Table {
     static std::vector<Table> minis();
 };
 
+// The small table of a look (one of `Table::minis`), built on first sight and
+// kept for the thread; none for a look out of range.
+const Table* mini(std::uint8_t look);
+
 } // namespace pool_client::tables

@@ -2,13 +2,16 @@
 // wall clock, the profile editor's text rules and country search, the photo
 // upload's encoding, and the settings screen's reports.
 #include "client/src/app/lib.h"
+#include "client/src/lobby/about.h"
 #include "client/src/lobby/deletion.h"
 #include "client/src/lobby/photo_screen.h"
 #include "client/src/lobby/pin.h"
 #include "client/src/lobby/profile.h"
 #include "client/src/lobby/settings_screen.h"
+#include "client/src/social/share.h"
 #include "client/tests/app/home.h"
 #include "client/tests/kit/kit_fixture.h"
+#include "client/tests/social/clipboard.h"
 #include "core/src/countries.h"
 #include "core/src/utf8.h"
 #include "platform/src/base64.h"
@@ -298,6 +301,11 @@ protected:
         input::set_state({});
         Kit::TearDown();
     }
+    bool has_text(std::string_view t) {
+        for (const auto& r : texts())
+            if (r.text.find(t) != std::string::npos) return true;
+        return false;
+    }
     static void escape(bool on) {
         input::State s;
         if (on) s.keys_pressed.set(static_cast<std::size_t>(input::Key::Escape));
@@ -330,6 +338,91 @@ TEST_F(ProfileScreen, EscapeUnfocusesFirstAndSaveSendsTheTrimmedNick) {
     screens::profile_screen(again, font(), layout, e, 0, 1, at(782, 25, false, true), U"",
                             "https://x.example");
     EXPECT_TRUE(again.is<Act::None>()); // one save at a time
+}
+
+TEST_F(ProfileScreen, IdChipQrOverlayAndSignOutCard) {
+    // u = 18: the ID block fits (QR side 108, chip 135 wide at x 14.4, y 207).
+    const screens::Layout l{852, 393, 18};
+    screens::ProfileEdit e = screens::ProfileEdit::create("Lena", "de");
+    e.code = "K7Q2MX";
+    e.signed_in = true;
+    pool_client::share::FRAME.clear();
+    pool_client::share::DONE.clear();
+    pool_client::share::COPIED = -1e9;
+    const auto frame = [&](const ui::Input& in) {
+        Act out;
+        screens::profile_screen(out, font(), l, e, 0, 5, in, U"", "https://x.example");
+        return out;
+    };
+    {
+        pool_test::Clipboard clip;
+        frame(at(80, 218, false, true));
+        EXPECT_EQ(clip.text, "K7Q-2MX"); // grouped, as the chip shows it
+        EXPECT_TRUE(has_text("Tap to copy"));
+        Client c;
+        c.stats.active = true;
+        pool_client::share::sync(c, 5, false);
+        ASSERT_TRUE(c.toast);
+        EXPECT_EQ(c.toast->text, "ID copied");
+        EXPECT_TRUE(c.toast->good);
+        ASSERT_EQ(c.stats.queue.size(), 1u);
+        EXPECT_EQ(c.stats.queue[0]["name"], "share");
+        EXPECT_EQ(c.stats.queue[0]["params"]["kind"], "id");
+        c.stats.queue.clear();
+        c.stats.active = false;
+    }
+    frame(nowhere());
+    EXPECT_TRUE(has_text("Copied"));
+    pool_client::share::FRAME.clear();
+
+    // The QR square opens the owners' overlay, which shows the code and closes on a click.
+    frame(at(300, 250, false, true));
+    ASSERT_TRUE(e.qr_open);
+    take();
+    frame(nowhere());
+    EXPECT_TRUE(e.qr_open);
+    EXPECT_TRUE(has_text("K7Q-2MX"));
+    frame(at(10, 10, false, true));
+    EXPECT_FALSE(e.qr_open);
+
+    // Sign out asks on the shared confirmation card; its second button signs out.
+    frame(at(70, 349, false, true));
+    ASSERT_TRUE(e.confirm_out);
+    take();
+    EXPECT_TRUE(frame(nowhere()).is<Act::None>());
+    EXPECT_TRUE(has_text("Sign out?"));
+    input::State s;
+    s.mouse = {420, 250};
+    s.released.set(static_cast<std::size_t>(input::Button::Left));
+    input::set_state(s);
+    EXPECT_TRUE(frame(nowhere()).is<Act::SignOut>());
+    EXPECT_FALSE(e.confirm_out);
+    input::set_state({});
+}
+
+TEST_F(ProfileScreen, AboutSharesTheAppThroughTheShareStep) {
+    namespace share = pool_client::share;
+    share::FRAME.clear();
+    share::DONE.clear();
+    // Wide form at u = 24: "Share the game" is the second item, x 438 to 750, y 168 to 196.
+    pool_test::Clipboard clip;
+    Act out;
+    pool_client::about::screen(out, font(), layout, 1, at(590, 180, false, true));
+    EXPECT_TRUE(out.is<Act::None>());
+    EXPECT_EQ(clip.text,
+              "I'm playing Vorlane billiards. Fancy a game? https://vorlane.example/app/Vorlane/");
+    Client c;
+    c.stats.active = true;
+    share::sync(c, 1, false);
+    ASSERT_TRUE(c.toast);
+    EXPECT_EQ(c.toast->text, "Link copied");
+    ASSERT_EQ(c.stats.queue.size(), 1u);
+    EXPECT_EQ(c.stats.queue[0]["name"], "share");
+    EXPECT_EQ(c.stats.queue[0]["params"]["kind"], "app");
+    EXPECT_EQ(c.stats.queue[0]["params"]["method"], "copy");
+    c.stats.queue.clear();
+    c.stats.active = false;
+    share::FRAME.clear();
 }
 
 TEST_F(ProfileScreen, DeletionEscapeOnlyBeforeTheRequest) {

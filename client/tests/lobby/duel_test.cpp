@@ -1,6 +1,9 @@
 #include "client/src/lobby/duel.h"
 
+#include "client/src/table/tables.h"
 #include "client/tests/kit/kit_fixture.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -103,6 +106,35 @@ TEST_F(Duel, ActionButtonStates) {
     lobby.acct.state = screens::Who::State::Unknown;
     frame(nowhere());
     EXPECT_NE(drawn_text().find("Connecting…"), std::string::npos);
+}
+
+TEST_F(Duel, CardsShowTheirTablesModel) {
+    // Only table 3, the chosen one, has a model here, so its meshes are the only ones drawn.
+    lobby.minis = [](std::uint8_t look) {
+        return look == 3 ? pool_client::tables::mini(3) : nullptr;
+    };
+    frame(nowhere());
+    const auto& model = pool_client::tables::mini(3)->meshes;
+    float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+    std::size_t found = 0;
+    for (const auto& r : take()) {
+        if (r.shape != pool_platform::draw::Shape::Mesh) continue;
+        const bool ours = std::any_of(model.begin(), model.end(), [&](const auto& m) {
+            return m.indices == r.indices && m.vertices.size() == r.vertices.size();
+        });
+        if (!ours) continue;
+        ++found;
+        for (const auto& v : r.vertices) {
+            x0 = std::min(x0, v.x);
+            x1 = std::max(x1, v.x);
+            y0 = std::min(y0, v.y);
+            y1 = std::max(y1, v.y);
+        }
+    }
+    ASSERT_EQ(found, model.size());
+    // Centred in the middle card, wider than high like the table.
+    EXPECT_NEAR((x0 + x1) / 2, 426, 1);
+    EXPECT_GT(x1 - x0, 1.6f * (y1 - y0));
 }
 
 } // namespace

@@ -189,7 +189,7 @@ TEST_F(DataFolder, PracticeTableStoresLayouts) {
     p.store_layout("Lost");
     GetCapturedStderr();
     EXPECT_EQ(p.layouts[0].name, "Lost");
-    EXPECT_EQ(p.note, (std::pair<std::string, bool>{"Couldn't save on this device", false}));
+    EXPECT_EQ(p.note, (std::pair<std::string, bool>{"Could not save on this device", false}));
     fs::remove(dir);
 }
 

@@ -3,6 +3,7 @@
 #include "client/src/app/lib.h"
 #include "client/src/kit/text.h"
 #include "client/tests/app/home.h"
+#include "client/tests/social/clipboard.h"
 #include "platform/src/draw.h"
 
 #include <gtest/gtest.h>
@@ -67,7 +68,7 @@ TEST(Share, SyncToastsAndZones) {
     Client c;
     share::FRAME.clear();
     share::SENT.clear();
-    share::DONE = {{share::ID}, {share::INVITE}};
+    share::DONE = {{share::ID, ""}, {share::INVITE, ""}};
     share::FRAME.push_back({"x", {1, 2, 3, 4}, share::ID});
     share::sync(c, 7.0, false);
     EXPECT_DOUBLE_EQ(share::COPIED, 7.0);
@@ -81,6 +82,31 @@ TEST(Share, SyncToastsAndZones) {
     share::sync(c, 8.0, true);
     EXPECT_TRUE(share::SENT.empty());
     EXPECT_DOUBLE_EQ(share::COPIED, 7.0);
+}
+
+TEST(Share, AFailedCopySaysWhyAndCountsNothing) {
+    text::LANG = text::Lang::En;
+    share::FRAME.clear();
+    share::DONE.clear();
+    share::COPIED = 3.0;
+    Client c;
+    c.stats.active = true;
+    {
+        pool_test::Clipboard clip("the clipboard is busy");
+        EXPECT_TRUE(share::button(share::INVITE, {0, 0, 10, 10}, "a\nb", true));
+        EXPECT_TRUE(clip.text.empty());
+    }
+    share::sync(c, 7.0, false);
+    ASSERT_TRUE(c.toast);
+    EXPECT_EQ(c.toast->text, "Couldn't copy: the clipboard is busy");
+    EXPECT_FALSE(c.toast->good);
+    EXPECT_DOUBLE_EQ(share::COPIED, 3.0); // no "Copied" under the chip
+    EXPECT_TRUE(c.stats.queue.empty());   // nothing was shared
+    // Without a window there is no clipboard at all.
+    share::button(share::ID, {0, 0, 10, 10}, "K7Q-2MX", true);
+    share::sync(c, 8.0, false);
+    EXPECT_EQ(c.toast->text, "Couldn't copy: no window");
+    c.stats.active = false;
 }
 
 TEST(Qr, FitsWholeDevicePixels) {

@@ -111,6 +111,22 @@ TEST(AccountScreens, EveryScreenInEveryLanguage) {
              screens::profile_screen(out, main, layout, e, 0, now, in, U"",
                                      pool_client::about::SITE_ROOT);
          }},
+        {"profile-signout",
+         [&] {
+             screens::Act out;
+             screens::ProfileEdit e = profile(false);
+             e.confirm_out = true;
+             screens::profile_screen(out, main, layout, e, 0, now, in, U"",
+                                     pool_client::about::SITE_ROOT);
+         }},
+        {"profile-qr",
+         [&] {
+             screens::Act out;
+             screens::ProfileEdit e = profile(false);
+             e.qr_open = true;
+             screens::profile_screen(out, main, layout, e, 0, now, in, U"",
+                                     pool_client::about::SITE_ROOT);
+         }},
         {"photo-pick",
          [&] {
              screens::Act out;

@@ -12,6 +12,7 @@
 #include "client/src/lobby/result.h"
 #include "client/src/lobby/wait.h"
 #include "client/src/table/skin.h"
+#include "client/src/table/tables.h"
 #include "client/tests/sample_lobby.h"
 #include "client/tests/window/window_fixture.h"
 #include "platform/src/window.h"
@@ -32,6 +33,8 @@ TEST(DuelRoad, EveryScreenInEveryLanguage) {
 
     screens::LobbyView lobby = pool_client::test::sample_lobby(1500);
     lobby.table = 5;
+    lobby.sound_icon = 1;
+    lobby.minis = pool_client::tables::mini;
 
     const auto card = [](bool won, bool cup, bool portrait) {
         screens::ResultView v;
