@@ -11,13 +11,6 @@
 namespace pool_client {
 namespace {
 
-const tables::Table* mini(std::uint8_t look) {
-    static std::array<std::optional<tables::Table>, 40> built;
-    if (look >= built.size()) return nullptr;
-    if (!built[look]) built[look] = tables::Table::create(look);
-    return &*built[look];
-}
-
 TEST(HallsPage, EveryHallInEveryLanguage) {
     const auto font = test::open_social_window();
     const screens::Layout l{1280, 720, 36};
@@ -27,7 +20,7 @@ TEST(HallsPage, EveryHallInEveryLanguage) {
             screens::LobbyView lobby = test::signed_in_lobby(hall == 2 ? 20 : 2400);
             halls_screen::HallData d;
             d.lobby = &lobby;
-            d.mini = mini;
+            d.mini = tables::mini;
             if (hall == 0) d.run = {1000, 42, 1, pool_core::proto::RunPhase::Play};
             d.answered = hall == 2;
             d.asphalt_left = 0;

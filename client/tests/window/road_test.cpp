@@ -33,7 +33,6 @@ TEST(DuelRoad, EveryScreenInEveryLanguage) {
 
     screens::LobbyView lobby = pool_client::test::sample_lobby(1500);
     lobby.table = 5;
-    lobby.sound_icon = 1;
     lobby.minis = pool_client::tables::mini;
 
     const auto card = [](bool won, bool cup, bool portrait) {
