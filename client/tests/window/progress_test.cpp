@@ -15,11 +15,13 @@
 #include "client/src/lobby/hub.h"
 #include "client/src/table/skin.h"
 #include "client/tests/window/window_fixture.h"
+#include "platform/src/image.h"
 #include "platform/src/window.h"
 
 namespace {
 
 namespace ptext = pool_platform::text;
+namespace image = pool_platform::image;
 namespace window = pool_platform::window;
 namespace ui = pool_client::ui;
 namespace hub = pool_client::hub;
