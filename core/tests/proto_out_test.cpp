@@ -2,6 +2,7 @@
 #include "core/src/json.h"
 #include "core/src/proto_diag.h"
 #include "core/src/proto_out.h"
+#include "core/src/proto_out_forms.h"
 
 #include <gtest/gtest.h>
 
@@ -242,7 +243,7 @@ TEST(ProtoOut, KindNamesInOrder) {
     static_assert(std::size(want) == std::variant_size_v<ToServer::Kind>);
     const auto got = []<std::size_t... I>(std::index_sequence<I...>) {
         return std::array<std::string_view, sizeof...(I)>{
-            std::variant_alternative_t<I, ToServer::Kind>::wire_kind...};
+            kind_name(ToServer{std::variant_alternative_t<I, ToServer::Kind>{}})...};
     }
     (std::make_index_sequence<std::size(want)>{});
     for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], want[i]) << i;
@@ -291,17 +292,19 @@ TEST(ProtoOut, EveryKindIsOneObjectTaggedFirst) {
         ASSERT_TRUE(v) << text << " " << why;
         ASSERT_EQ(v->type, json::Value::Type::Object);
         ASSERT_EQ(v->keys.at(0), "t");
-        EXPECT_EQ(v->items[0].s, K::wire_kind);
+        EXPECT_EQ(v->items[0].s, kind_name(m));
         EXPECT_EQ(text.find(' '), std::string::npos) << text;
+        // The log form is named after the kind.
         std::string camel;
-        json::append_camel(camel, K::wire_kind);
-        EXPECT_EQ(camel, K::type_name);
+        json::append_camel(camel, kind_name(m));
+        EXPECT_EQ(debug(m).substr(0, debug(m).find(' ')), camel);
         // Keys follow the declared field order.
         std::vector<std::string> keys{"t"};
-        std::apply([&](auto... f) { (keys.emplace_back(f.key), ...); }, K::fields());
+        if constexpr (json::has_form<K>)
+            std::apply([&](auto... f) { (keys.emplace_back(f.key), ...); }, json::form<K>.fields);
         if constexpr (std::is_same_v<K, ToServer::Aim>) keys.pop_back(); // no call: no member
         EXPECT_EQ(v->keys, keys) << text;
-        kinds.insert(std::string(K::wire_kind));
+        kinds.insert(std::string(kind_name(m)));
     };
     [&]<std::size_t... I>(std::index_sequence<I...>) {
         (check.template operator()<I>(), ...);
