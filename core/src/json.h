@@ -1191,4 +1191,11 @@ template <class T, class> struct Codec {
     static void debug(std::string& o, const T& x) { detail::form_debug(form<T>, o, x); }
 };
 
+// The wire name of a tagged variant's active alternative.
+template <class T> std::string_view alt_wire(const T& x) {
+    std::string_view name;
+    detail::with_active(form<T>, x, [&](const auto& a, const auto&) { name = a.wire; });
+    return name;
+}
+
 } // namespace pool_core::json

@@ -13,10 +13,7 @@ std::string write(const ToServer& msg) {
 }
 
 std::string_view kind_name(const ToServer& msg) {
-    std::string_view name;
-    json::detail::with_active(json::form<ToServer>, msg,
-                              [&](const auto& alt, const auto&) { name = alt.wire; });
-    return name;
+    return json::alt_wire(msg);
 }
 
 std::string write(const Scope& scope) {
