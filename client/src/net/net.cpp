@@ -18,7 +18,8 @@ using pool_core::proto::ToServer;
 using pool_platform::log::line;
 
 constexpr std::chrono::milliseconds POLL{10};
-// The link thread's stack, whatever the system's default for new threads.
+// The link thread's stack, fixed so that it does not follow the system's
+// default for new threads (512 KiB on some systems, 8 MiB on others).
 constexpr std::size_t WS_STACK = std::size_t{2} << 20;
 
 bool all_digits(std::string_view s) {
