@@ -16,8 +16,9 @@
 //
 // Field sorts: `req` must be present; `opt` (a std::optional) may be absent or null in
 // an object but must be present in the array form; `def` may be absent, also at the end
-// of the array form, and then keeps the value of a default-constructed record. Null is
-// accepted only where the member type is a std::optional.
+// of the array form, and then keeps the value of a default-constructed record;
+// `omit_none` (a std::optional) reads as `def` does and is left out when written empty.
+// Null is accepted only where the member type is a std::optional.
 //
 // Other forms: `wrap` (a one-member struct as its member's bare value),
 // `enumeration` (snake-case strings), `internally` / `adjacently` /
@@ -137,7 +138,7 @@ template <class T> inline constexpr NoForm form{};
 template <class T>
 inline constexpr bool has_form = !std::is_same_v<std::remove_cvref_t<decltype(form<T>)>, NoForm>;
 
-enum class Sort : std::uint8_t { Req, Opt, Def };
+enum class Sort : std::uint8_t { Req, Opt, Def, OmitNone };
 
 // How a field's value may appear in diagnostics.
 enum class Shown : std::uint8_t {
@@ -166,6 +167,11 @@ template <class C, class M> constexpr Field<C, M> opt(std::string_view key, M C:
 }
 template <class C, class M> constexpr Field<C, M> def(std::string_view key, M C::*ptr) {
     return {key, ptr, Sort::Def};
+}
+// Written only when it holds a value; every other optional is written as null.
+template <class C, class M>
+constexpr Field<C, std::optional<M>> omit_none(std::string_view key, std::optional<M> C::*ptr) {
+    return {key, ptr, Sort::OmitNone};
 }
 template <class C, class M> constexpr Flat<C, M> flat(std::string_view key, M C::*ptr) {
     return {key, ptr};
@@ -673,7 +679,9 @@ bool read_elements(const Record<T, F...>& r, const Value* items, std::size_t n, 
     constexpr std::size_t N = sizeof...(F);
     bool short_ok = n <= N;
     [&]<std::size_t... I>(std::index_sequence<I...>) {
-        ((short_ok = short_ok && (I < n || std::get<I>(r.fields).sort == Sort::Def)), ...);
+        ((short_ok = short_ok && (I < n || std::get<I>(r.fields).sort == Sort::Def ||
+                                  std::get<I>(r.fields).sort == Sort::OmitNone)),
+         ...);
     }
     (std::index_sequence_for<F...>{});
     if (!short_ok) {
@@ -725,6 +733,8 @@ void write_fields(const Record<T, F...>& r, std::string& o, const T& x, bool& fi
                         const auto& inner = x.*(f.ptr);
                         write_fields(form<std::remove_cvref_t<decltype(inner)>>, o, inner, first);
                     } else {
+                        if constexpr (is_optional<std::remove_cvref_t<decltype(x.*(f.ptr))>>::value)
+                            if (f.sort == Sort::OmitNone && !(x.*(f.ptr))) return;
                         if (!first) o += ',';
                         first = false;
                         write_text(o, f.key);
@@ -1180,5 +1190,12 @@ template <class T, class> struct Codec {
     static void write(std::string& o, const T& x) { detail::form_write(form<T>, o, x); }
     static void debug(std::string& o, const T& x) { detail::form_debug(form<T>, o, x); }
 };
+
+// The wire name of a tagged variant's active alternative.
+template <class T> std::string_view alt_wire(const T& x) {
+    std::string_view name;
+    detail::with_active(form<T>, x, [&](const auto& a, const auto&) { name = a.wire; });
+    return name;
+}
 
 } // namespace pool_core::json

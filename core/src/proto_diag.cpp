@@ -1,6 +1,7 @@
 #include "core/src/proto_diag.h"
 
 #include "core/src/proto_forms.h"
+#include "core/src/proto_out_forms.h"
 
 #include <algorithm>
 #include <array>
@@ -13,45 +14,6 @@
 namespace pool_core::proto {
 
 namespace {
-
-// ---- debug form building blocks ----
-
-void put_len(std::string& out, std::size_t n) {
-    out += '<';
-    out += std::to_string(n);
-    out += " bytes>";
-}
-
-template <class T> void put(std::string& out, const T& v) {
-    json::debug(out, v);
-}
-
-template <class S, class T> const T& member_of(const S& s, Field<S, T> f) {
-    return s.*f.ptr;
-}
-template <class S, class T> const std::optional<T>& member_of(const S& s, OmitNone<S, T> f) {
-    return s.*f.ptr;
-}
-
-template <class S, class T> Shown shown_of(Field<S, T> f) {
-    return f.shown;
-}
-template <class S, class T> Shown shown_of(OmitNone<S, T>) {
-    return Shown::plain;
-}
-
-template <class S, class F> void put_field(std::string& out, const S& s, F f, bool& first) {
-    out += first ? " " : ", ";
-    first = false;
-    out += f.key;
-    out += ": ";
-    const auto& v = member_of(s, f);
-    if (shown_of(f) != Shown::plain) {
-        json::detail::debug_hidden(out, v);
-        return;
-    }
-    put(out, v);
-}
 
 // ---- masking of raw JSON text ----
 
@@ -101,40 +63,35 @@ void add_key(Masks& m, std::string_view key, json::Shown shown) {
     m.keys.emplace_back(key, shown);
 }
 
+// Positions only for the kinds that arrive: the array form is read, never written.
 template <class C, class M>
-void add_field(Masks& m, std::string_view kind, int index, const json::Field<C, M>& f) {
+void add_field(Masks& m, std::string_view kind, int index, const json::Field<C, M>& f,
+               bool positions) {
     if (f.shown == json::Shown::plain) return;
     add_key(m, f.key, f.shown);
-    m.positions.push_back({kind, index, f.shown});
+    if (positions) m.positions.push_back({kind, index, f.shown});
 }
-template <class C, class M> void add_field(Masks&, std::string_view, int, const json::Flat<C, M>&) {
+template <class C, class M>
+void add_field(Masks&, std::string_view, int, const json::Flat<C, M>&, bool) {
     // Records with flattened fields have no array form; their own fields are
     // declared on their own form.
 }
 
-template <class P> void add_alt(Masks& m, const json::Alt<P>& a) {
+template <class P> void add_alt(Masks& m, const json::Alt<P>& a, bool positions) {
     if constexpr (json::detail::record_form<P>()) {
         int index = 1;
-        std::apply([&](const auto&... f) { (add_field(m, a.wire, index++, f), ...); },
+        std::apply([&](const auto&... f) { (add_field(m, a.wire, index++, f, positions), ...); },
                    json::form<P>.fields);
     }
-}
-
-template <class F> void add_outgoing_field(Masks& m, const F& f) {
-    const Shown shown = shown_of(f);
-    if (shown == Shown::plain) return;
-    add_key(m, f.key, shown == Shown::secret ? json::Shown::secret : json::Shown::size);
-}
-
-template <class... K> void add_outgoing(Masks& m, const std::variant<K...>*) {
-    (std::apply([&](const auto&... f) { (add_outgoing_field(m, f), ...); }, K::fields()), ...);
 }
 
 const Masks& masks() {
     static const Masks m = [] {
         Masks out;
-        std::apply([&](const auto&... a) { (add_alt(out, a), ...); }, json::form<ToClient>.alts);
-        add_outgoing(out, static_cast<const ToServer::Kind*>(nullptr));
+        std::apply([&](const auto&... a) { (add_alt(out, a, true), ...); },
+                   json::form<ToClient>.alts);
+        std::apply([&](const auto&... a) { (add_alt(out, a, false), ...); },
+                   json::form<ToServer>.alts);
         return out;
     }();
     return m;
@@ -270,7 +227,7 @@ std::string redact_impl(std::string_view text, std::vector<std::string>* secrets
             if (photo) {
                 std::size_t n = whole.size() - 1 - (whole.size() > 1 && whole.back() == '"');
                 std::string len;
-                put_len(len, n);
+                json::debug_size(len, n);
                 emit(len);
             } else {
                 if (secrets && secrets->size() < MAX_SECRETS) {
@@ -369,21 +326,7 @@ std::string unreadable_frame_line(std::string_view frame, std::string_view error
 }
 
 std::string debug(const ToServer& msg) {
-    std::string out;
-    std::visit(
-        [&](const auto& k) {
-            using K = std::decay_t<decltype(k)>;
-            out += K::type_name;
-            constexpr auto n = std::tuple_size_v<decltype(K::fields())>;
-            if constexpr (n > 0) {
-                out += " {";
-                bool first = true;
-                std::apply([&](auto... f) { (put_field(out, k, f, first), ...); }, K::fields());
-                out += " }";
-            }
-        },
-        msg.kind);
-    return cap(out);
+    return cap(json::debug(msg));
 }
 
 std::string debug(const Scope& s) {

@@ -23,7 +23,7 @@ inline constexpr std::string_view SECRET_MARK = "\"<hidden>\"";
 // Longest log line the diagnostics produce, in bytes.
 inline constexpr std::size_t LINE_CAP = 400;
 
-// Keys declared as credentials in any message (json::secret, secret_field): masked
+// Keys declared as credentials (json::secret) in the forms of either direction: masked
 // wherever a message is logged.
 bool is_secret_key(std::string_view key);
 

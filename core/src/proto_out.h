@@ -1,9 +1,10 @@
 #pragma once
 // Client-to-server messages and their compact JSON text.
 //
-// Each kind is a plain struct nested in ToServer with a `fields()` list of
-// (key, member) pairs; the writer and the diagnostic form both walk that list,
-// so adding a kind is one struct plus its place in the variant.
+// Each kind is a plain struct nested in ToServer; its JSON form (keys, order,
+// credentials) is declared once in proto_out_forms.h, which the writer and the
+// log form both walk. Adding a kind is one struct, its place in the variant and
+// its form.
 
 #include "core/src/geom.h"
 #include "core/src/rewards.h"
@@ -13,148 +14,84 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <variant>
 #include <vector>
 
 namespace pool_core::proto {
 
-// How a field may appear in diagnostics (a mirror of json::Shown).
-enum class Shown : std::uint8_t { plain, secret, size };
-
-// One (key, member) pair of a message or record.
-template <class S, class T> struct Field {
-    const char* key;
-    T S::*ptr;
-    Shown shown = Shown::plain;
-};
-template <class S, class T> constexpr Field<S, T> field(const char* key, T S::*ptr) {
-    return {key, ptr};
-}
-// A credential: printed as its length, masked in any logged text.
-template <class S, class T> constexpr Field<S, T> secret_field(const char* key, T S::*ptr) {
-    return {key, ptr, Shown::secret};
-}
-// A bulky payload: printed as its length.
-template <class S, class T> constexpr Field<S, T> size_field(const char* key, T S::*ptr) {
-    return {key, ptr, Shown::size};
-}
-
-// An optional pocket left out of the object when none ("aim"); every other
-// optional is written as null.
-template <class S, class T> struct OmitNone {
-    const char* key;
-    std::optional<T> S::*ptr;
-};
-template <class S, class T>
-constexpr OmitNone<S, T> omit_none(const char* key, std::optional<T> S::*ptr) {
-    return {key, ptr};
-}
-
-#define POOL_PROTO_KIND(Type, wire)                                                                \
-    static constexpr std::string_view wire_kind = wire;                                            \
-    static constexpr std::string_view type_name = #Type;                                           \
-    friend bool operator==(const Type&, const Type&) = default;
-
-#define POOL_PROTO_UNIT(Type, wire)                                                                \
-    struct Type {                                                                                  \
-        POOL_PROTO_KIND(Type, wire)                                                                \
-        static constexpr auto fields() { return std::tuple<>{}; }                                  \
-    };
-
 struct ToServer {
     struct Create {
         std::string name;
         std::uint8_t table = 0;
-        POOL_PROTO_KIND(Create, "create")
-        static constexpr auto fields() {
-            return std::tuple{field("name", &Create::name), field("table", &Create::table)};
-        }
+        bool operator==(const Create&) const = default;
     };
     struct Join {
         std::string code;
         std::string name;
         bool kids = false;
-        POOL_PROTO_KIND(Join, "join")
-        static constexpr auto fields() {
-            return std::tuple{field("code", &Join::code), field("name", &Join::name),
-                              field("kids", &Join::kids)};
-        }
+        bool operator==(const Join&) const = default;
     };
     struct Quick {
         std::string name;
         std::uint8_t table = 0;
-        POOL_PROTO_KIND(Quick, "quick")
-        static constexpr auto fields() {
-            return std::tuple{field("name", &Quick::name), field("table", &Quick::table)};
-        }
+        bool operator==(const Quick&) const = default;
     };
     struct Hello {
         std::string token; // the stored sign-in token; empty when none
         std::uint32_t ver = 3;
-        POOL_PROTO_KIND(Hello, "hello")
-        static constexpr auto fields() {
-            return std::tuple{secret_field("token", &Hello::token), field("ver", &Hello::ver)};
-        }
+        bool operator==(const Hello&) const = default;
     };
     struct Login {
         std::string ticket;
         std::string verifier;
-        POOL_PROTO_KIND(Login, "login")
-        static constexpr auto fields() {
-            return std::tuple{secret_field("ticket", &Login::ticket),
-                              secret_field("verifier", &Login::verifier)};
-        }
+        bool operator==(const Login&) const = default;
     };
     struct Play {
         std::string session;
         std::string name;
-        POOL_PROTO_KIND(Play, "play")
-        static constexpr auto fields() {
-            return std::tuple{secret_field("session", &Play::session), field("name", &Play::name)};
-        }
+        bool operator==(const Play&) const = default;
     };
-    POOL_PROTO_UNIT(Logout, "logout")
+    struct Logout {
+        bool operator==(const Logout&) const = default;
+    };
     struct Board {
         Scope scope;
-        POOL_PROTO_KIND(Board, "board")
-        static constexpr auto fields() { return std::tuple{field("scope", &Board::scope)}; }
+        bool operator==(const Board&) const = default;
     };
-    POOL_PROTO_UNIT(Appeal, "appeal")
+    struct Appeal {
+        bool operator==(const Appeal&) const = default;
+    };
     struct Profile {
         std::string nick;
         std::string flag;
-        POOL_PROTO_KIND(Profile, "profile")
-        static constexpr auto fields() {
-            return std::tuple{field("nick", &Profile::nick), field("flag", &Profile::flag)};
-        }
+        bool operator==(const Profile&) const = default;
     };
-    POOL_PROTO_UNIT(Leave, "leave")
-    POOL_PROTO_UNIT(Resign, "resign")
-    POOL_PROTO_UNIT(DeleteAccount, "delete_account")
-    POOL_PROTO_UNIT(Restore, "restore")
+    struct Leave {
+        bool operator==(const Leave&) const = default;
+    };
+    struct Resign {
+        bool operator==(const Resign&) const = default;
+    };
+    struct DeleteAccount {
+        bool operator==(const DeleteAccount&) const = default;
+    };
+    struct Restore {
+        bool operator==(const Restore&) const = default;
+    };
     struct Resume {
         std::string code;
         std::string token; // seat token
-        POOL_PROTO_KIND(Resume, "resume")
-        static constexpr auto fields() {
-            return std::tuple{field("code", &Resume::code), secret_field("token", &Resume::token)};
-        }
+        bool operator==(const Resume&) const = default;
     };
     struct Aim {
         double angle = 0.0;
         double power = 0.0;
         std::optional<std::uint8_t> call;
-        POOL_PROTO_KIND(Aim, "aim")
-        static constexpr auto fields() {
-            return std::tuple{field("angle", &Aim::angle), field("power", &Aim::power),
-                              omit_none("call", &Aim::call)};
-        }
+        bool operator==(const Aim&) const = default;
     };
     struct Place {
         geom::V2 at;
-        POOL_PROTO_KIND(Place, "place")
-        static constexpr auto fields() { return std::tuple{field("at", &Place::at)}; }
+        bool operator==(const Place&) const = default;
     };
     struct Shoot {
         double angle = 0.0;
@@ -163,166 +100,141 @@ struct ToServer {
         std::uint32_t aim_ms = 0;
         std::optional<std::uint8_t> call;
         double lift = 0.0;
-        POOL_PROTO_KIND(Shoot, "shoot")
-        static constexpr auto fields() {
-            return std::tuple{field("angle", &Shoot::angle), field("power", &Shoot::power),
-                              field("spin", &Shoot::spin),   field("aim_ms", &Shoot::aim_ms),
-                              field("call", &Shoot::call),   field("lift", &Shoot::lift)};
-        }
+        bool operator==(const Shoot&) const = default;
     };
     struct Sticker {
         std::uint8_t id = 0;
-        POOL_PROTO_KIND(Sticker, "sticker")
-        static constexpr auto fields() { return std::tuple{field("id", &Sticker::id)}; }
+        bool operator==(const Sticker&) const = default;
     };
     struct Say {
         std::string text;
-        POOL_PROTO_KIND(Say, "say")
-        static constexpr auto fields() { return std::tuple{field("text", &Say::text)}; }
+        bool operator==(const Say&) const = default;
     };
     struct Mute {
         bool on = false;
-        POOL_PROTO_KIND(Mute, "mute")
-        static constexpr auto fields() { return std::tuple{field("on", &Mute::on)}; }
+        bool operator==(const Mute&) const = default;
     };
-    POOL_PROTO_UNIT(Report, "report")
+    struct Report {
+        bool operator==(const Report&) const = default;
+    };
     struct AvatarSet {
         std::string data; // Base64 of a JPEG
         bool consent = false;
-        POOL_PROTO_KIND(AvatarSet, "avatar_set")
-        static constexpr auto fields() {
-            return std::tuple{size_field("data", &AvatarSet::data),
-                              field("consent", &AvatarSet::consent)};
-        }
+        bool operator==(const AvatarSet&) const = default;
     };
-    POOL_PROTO_UNIT(AvatarDel, "avatar_del")
+    struct AvatarDel {
+        bool operator==(const AvatarDel&) const = default;
+    };
     struct AvatarGet {
         std::string key;
-        POOL_PROTO_KIND(AvatarGet, "avatar_get")
-        static constexpr auto fields() { return std::tuple{field("key", &AvatarGet::key)}; }
+        bool operator==(const AvatarGet&) const = default;
     };
-    POOL_PROTO_UNIT(Rewards, "rewards")
+    struct Rewards {
+        bool operator==(const Rewards&) const = default;
+    };
     struct Claim {
         rewards::Claim what;
-        POOL_PROTO_KIND(Claim, "claim")
-        static constexpr auto fields() { return std::tuple{field("what", &Claim::what)}; }
+        bool operator==(const Claim&) const = default;
     };
-    POOL_PROTO_UNIT(Halls, "halls")
+    struct Halls {
+        bool operator==(const Halls&) const = default;
+    };
     struct Buy {
         std::uint8_t cat = 0;
         std::uint8_t idx = 0;
-        POOL_PROTO_KIND(Buy, "buy")
-        static constexpr auto fields() {
-            return std::tuple{field("cat", &Buy::cat), field("idx", &Buy::idx)};
-        }
+        bool operator==(const Buy&) const = default;
     };
     struct Equip {
         std::uint8_t cat = 0;
         std::uint8_t idx = 0;
-        POOL_PROTO_KIND(Equip, "equip")
-        static constexpr auto fields() {
-            return std::tuple{field("cat", &Equip::cat), field("idx", &Equip::idx)};
-        }
+        bool operator==(const Equip&) const = default;
     };
-    POOL_PROTO_UNIT(Cup, "cup")
+    struct Cup {
+        bool operator==(const Cup&) const = default;
+    };
     struct Watch {
         std::uint8_t m = 0;
-        POOL_PROTO_KIND(Watch, "watch")
-        static constexpr auto fields() { return std::tuple{field("m", &Watch::m)}; }
+        bool operator==(const Watch&) const = default;
     };
-    POOL_PROTO_UNIT(Unwatch, "unwatch")
+    struct Unwatch {
+        bool operator==(const Unwatch&) const = default;
+    };
     struct Rematch {
         std::uint8_t table = 0;
-        POOL_PROTO_KIND(Rematch, "rematch")
-        static constexpr auto fields() { return std::tuple{field("table", &Rematch::table)}; }
+        bool operator==(const Rematch&) const = default;
     };
     struct RematchAnswer {
         bool yes = false;
-        POOL_PROTO_KIND(RematchAnswer, "rematch_answer")
-        static constexpr auto fields() { return std::tuple{field("yes", &RematchAnswer::yes)}; }
+        bool operator==(const RematchAnswer&) const = default;
     };
-    POOL_PROTO_UNIT(RematchOff, "rematch_off")
-    POOL_PROTO_UNIT(FriendRival, "friend_rival")
-    POOL_PROTO_UNIT(Friends, "friends")
+    struct RematchOff {
+        bool operator==(const RematchOff&) const = default;
+    };
+    struct FriendRival {
+        bool operator==(const FriendRival&) const = default;
+    };
+    struct Friends {
+        bool operator==(const Friends&) const = default;
+    };
     struct FriendReply {
         std::int64_t id = 0;
         bool yes = false;
-        POOL_PROTO_KIND(FriendReply, "friend_reply")
-        static constexpr auto fields() {
-            return std::tuple{field("id", &FriendReply::id), field("yes", &FriendReply::yes)};
-        }
+        bool operator==(const FriendReply&) const = default;
     };
     struct Unfriend {
         std::int64_t id = 0;
-        POOL_PROTO_KIND(Unfriend, "unfriend")
-        static constexpr auto fields() { return std::tuple{field("id", &Unfriend::id)}; }
+        bool operator==(const Unfriend&) const = default;
     };
     struct FriendsOpen {
         bool on = false;
-        POOL_PROTO_KIND(FriendsOpen, "friends_open")
-        static constexpr auto fields() { return std::tuple{field("on", &FriendsOpen::on)}; }
+        bool operator==(const FriendsOpen&) const = default;
     };
     struct FriendCall {
         std::int64_t id = 0;
         std::uint8_t table = 0;
-        POOL_PROTO_KIND(FriendCall, "friend_call")
-        static constexpr auto fields() {
-            return std::tuple{field("id", &FriendCall::id), field("table", &FriendCall::table)};
-        }
+        bool operator==(const FriendCall&) const = default;
     };
     struct FriendCallReply {
         std::int64_t id = 0;
         bool yes = false;
-        POOL_PROTO_KIND(FriendCallReply, "friend_call_reply")
-        static constexpr auto fields() {
-            return std::tuple{field("id", &FriendCallReply::id),
-                              field("yes", &FriendCallReply::yes)};
-        }
+        bool operator==(const FriendCallReply&) const = default;
     };
     struct FriendGo {
         bool yes = false;
-        POOL_PROTO_KIND(FriendGo, "friend_go")
-        static constexpr auto fields() { return std::tuple{field("yes", &FriendGo::yes)}; }
+        bool operator==(const FriendGo&) const = default;
     };
     struct FriendFind {
         std::string code;
-        POOL_PROTO_KIND(FriendFind, "friend_find")
-        static constexpr auto fields() { return std::tuple{field("code", &FriendFind::code)}; }
+        bool operator==(const FriendFind&) const = default;
     };
     struct FriendAsk {
         std::string code;
-        POOL_PROTO_KIND(FriendAsk, "friend_ask")
-        static constexpr auto fields() { return std::tuple{field("code", &FriendAsk::code)}; }
+        bool operator==(const FriendAsk&) const = default;
     };
-    POOL_PROTO_UNIT(FriendRecent, "friend_recent")
-    POOL_PROTO_UNIT(Tapes, "tapes")
+    struct FriendRecent {
+        bool operator==(const FriendRecent&) const = default;
+    };
+    struct Tapes {
+        bool operator==(const Tapes&) const = default;
+    };
     struct Tape {
         std::int64_t id = 0;
-        POOL_PROTO_KIND(Tape, "tape")
-        static constexpr auto fields() { return std::tuple{field("id", &Tape::id)}; }
+        bool operator==(const Tape&) const = default;
     };
     struct StatsConsent {
         bool yes = false;
         std::string cid;
-        POOL_PROTO_KIND(StatsConsent, "stats_consent")
-        static constexpr auto fields() {
-            return std::tuple{field("yes", &StatsConsent::yes), field("cid", &StatsConsent::cid)};
-        }
+        bool operator==(const StatsConsent&) const = default;
     };
     struct Rps {
         std::uint8_t hand = 0; // 0 rock, 1 scissors, 2 paper
-        POOL_PROTO_KIND(Rps, "rps")
-        static constexpr auto fields() { return std::tuple{field("hand", &Rps::hand)}; }
+        bool operator==(const Rps&) const = default;
     };
     struct Steps {
         std::vector<std::uint8_t> list;
         std::uint8_t plat = 0;
         bool fresh = false;
-        POOL_PROTO_KIND(Steps, "steps")
-        static constexpr auto fields() {
-            return std::tuple{field("list", &Steps::list), field("plat", &Steps::plat),
-                              field("fresh", &Steps::fresh)};
-        }
+        bool operator==(const Steps&) const = default;
     };
 
     using Kind =
@@ -342,12 +254,12 @@ struct ToServer {
     friend bool operator==(const ToServer&, const ToServer&) = default;
 };
 
-#undef POOL_PROTO_UNIT
-#undef POOL_PROTO_KIND
-
 // The message as one compact JSON object, "t" first, fields in declared order.
 // Writing cannot fail for these records.
 std::string write(const ToServer& msg);
+
+// The kind's "t" value, e.g. "friend_call".
+std::string_view kind_name(const ToServer& msg);
 
 // The leaderboard scope alone ("k" first; "v" only for a country or a league).
 std::string write(const Scope& scope);

@@ -43,6 +43,11 @@ struct One {
     std::uint8_t v = 0;
 };
 
+struct Pick {
+    std::optional<std::uint8_t> first;
+    std::uint8_t a = 0;
+    std::optional<std::uint8_t> last;
+};
 struct Cred {
     std::string token;
     std::optional<std::string> spare;
@@ -94,6 +99,9 @@ inline constexpr auto form<Ints> = record<Ints>("Ints", def("u8", &Ints::u8),
                                                 def("u64", &Ints::u64), def("i32", &Ints::i32),
                                                 def("i64", &Ints::i64));
 template <> inline constexpr auto form<One> = record<One>("One", req("v", &One::v));
+template <>
+inline constexpr auto form<Pick> = record<Pick>("Pick", omit_none("first", &Pick::first),
+                                                req("a", &Pick::a), omit_none("last", &Pick::last));
 template <>
 inline constexpr auto form<Cred> = record<Cred>("Cred", secret(req("token", &Cred::token)),
                                                 secret(opt("spare", &Cred::spare)),
@@ -352,6 +360,20 @@ TEST(JsonRecord, IntegersWithinWidthAndSign) {
     auto big = json::from_text<Ints>(R"({"u64":18446744073709551615,"i64":-9223372036854775808})");
     EXPECT_EQ(big->u64, std::numeric_limits<std::uint64_t>::max());
     EXPECT_EQ(big->i64, std::numeric_limits<std::int64_t>::min());
+}
+
+// Left out when empty, wherever it stands; read as a defaulted optional.
+TEST(JsonRecord, OmitNoneFields) {
+    EXPECT_EQ(json::to_text(Pick{std::nullopt, 1, std::nullopt}), R"({"a":1})");
+    EXPECT_EQ(json::to_text(Pick{2, 1, 0}), R"({"first":2,"a":1,"last":0})");
+    EXPECT_EQ(json::debug(Pick{std::nullopt, 1, 3}), "Pick { first: None, a: 1, last: Some(3) }");
+    for (const char* text : {R"({"a":1})", R"({"first":null,"a":1,"last":null})", "[null,1]"}) {
+        auto p = json::from_text<Pick>(text);
+        ASSERT_TRUE(p) << text;
+        EXPECT_FALSE(p->first || p->last) << text;
+    }
+    EXPECT_EQ(json::from_text<Pick>("[4,1,5]")->last, 5);
+    EXPECT_EQ(error_of<Pick>("[4]"), "invalid length 1, expected struct Pick with 3 elements");
 }
 
 TEST(JsonRecord, ArrayForm) {

@@ -20,4 +20,43 @@ void set_name(const std::string& name) {
 #endif
 }
 
+namespace detail {
+
+#if defined(_WIN32)
+
+// std::thread sets no stack size: the default is kept.
+pool_core::Status start_detached(void* (*run)(void*), void* arg, std::size_t) {
+    try {
+        std::thread([run, arg] { run(arg); }).detach();
+        return {};
+    } catch (const std::system_error& e) {
+        return pool_core::err(std::string(e.what()));
+    }
+}
+
+#else
+
+pool_core::Status start_detached(void* (*run)(void*), void* arg, std::size_t stack) {
+    auto failed = [](const char* what, int code) {
+        return pool_core::err(std::string(what) + ": " +
+                              std::error_code(code, std::generic_category()).message());
+    };
+    pthread_attr_t attr;
+    if (int e = pthread_attr_init(&attr)) return failed("pthread_attr_init", e);
+    pool_core::Status out;
+    pthread_t id;
+    if (int e = pthread_attr_setstacksize(&attr, stack))
+        out = failed("pthread_attr_setstacksize", e);
+    else if (int e2 = pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED))
+        out = failed("pthread_attr_setdetachstate", e2);
+    else if (int e3 = pthread_create(&id, &attr, run, arg))
+        out = failed("pthread_create", e3);
+    pthread_attr_destroy(&attr);
+    return out;
+}
+
+#endif
+
+} // namespace detail
+
 } // namespace pool_platform::thread

@@ -1,5 +1,7 @@
 #pragma once
 // Threads with a name the system shows (debuggers, top, crash reports).
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -25,12 +27,40 @@ template <class F> pool_core::Result<std::thread> spawn(std::string name, F body
     }
 }
 
+namespace detail {
+
+template <class F> struct Job {
+    std::string name;
+    F body;
+};
+
+template <class F> void* run_job(void* p) {
+    std::unique_ptr<Job<F>> job(static_cast<Job<F>*>(p));
+    set_name(job->name);
+    job->body();
+    return nullptr;
+}
+
+// Starts run(arg) on a detached thread with `stack` bytes of stack. On failure
+// the thread never ran and `arg` still belongs to the caller.
+pool_core::Status start_detached(void* (*run)(void*), void* arg, std::size_t stack);
+
+} // namespace detail
+
 // The same for a thread nobody joins; it must own everything it touches.
-template <class F> pool_core::Status detach(std::string name, F body) {
-    auto t = spawn(std::move(name), std::move(body));
-    if (!t) return pool_core::err(t.error());
-    t->detach();
-    return {};
+// `stack` in bytes sets the thread's stack where the system allows it (POSIX);
+// 0 keeps the system's default.
+template <class F> pool_core::Status detach(std::string name, F body, std::size_t stack = 0) {
+    if (stack == 0) {
+        auto t = spawn(std::move(name), std::move(body));
+        if (!t) return pool_core::err(t.error());
+        t->detach();
+        return {};
+    }
+    auto job = std::make_unique<detail::Job<F>>(detail::Job<F>{std::move(name), std::move(body)});
+    pool_core::Status started = detail::start_detached(&detail::run_job<F>, job.get(), stack);
+    if (started) job.release(); // the thread owns it now
+    return started;
 }
 
 } // namespace pool_platform::thread

@@ -70,6 +70,44 @@ TEST(Thread, CarriesItsNameAndReportsNothingElse) {
     EXPECT_EQ(seen, "a-long-worker-n"); // cut, not refused
 }
 
+// A detached thread with its own stack size keeps its name and owns its body
+// (here a move-only sender). The system may hand out a larger cached stack,
+// never a smaller one; 16 MiB is above any usual default.
+TEST(Thread, DetachedWithAStackSize) {
+    struct Seen {
+        std::string name;
+        std::size_t stack = 0;
+    };
+    for (std::size_t stack : {std::size_t{16} << 20, std::size_t{2} << 20, std::size_t{0}}) {
+        auto [tx, rx] = chan::unbounded<Seen>();
+        auto started = pool_platform::thread::detach(
+            "ws",
+            [tx = std::move(tx)]() mutable {
+                Seen s;
+                char buf[32] = {};
+                pthread_getname_np(pthread_self(), buf, sizeof buf);
+                s.name = buf;
+                pthread_attr_t attr;
+                if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+                    pthread_attr_getstacksize(&attr, &s.stack);
+                    pthread_attr_destroy(&attr);
+                }
+                tx.send(std::move(s));
+            },
+            stack);
+        ASSERT_TRUE(started) << started.error();
+        auto seen = rx.recv();
+        ASSERT_TRUE(seen);
+        EXPECT_EQ(seen->name, "ws");
+        EXPECT_GE(seen->stack, stack);
+        // The sender went with the thread's body, so the channel closes.
+        EXPECT_FALSE(rx.recv());
+    }
+    // A size the system refuses is reported, not started.
+    EXPECT_FALSE(pool_platform::thread::detach(
+        "tiny", [] {}, 1));
+}
+
 TEST(Log, EveryCallIsOneLineEvenFromManyThreads) {
     namespace log = pool_platform::log;
     EXPECT_EQ(log::escape("a\nb\rc\td\x1b[31m\x7f"), "a\\nb\\rc\\td\\x1b[31m\\x7f");

@@ -4,6 +4,7 @@
 #include "platform/src/thread.h"
 
 #include <chrono>
+#include <cstddef>
 #include <cstdlib>
 
 namespace pool_client::net {
@@ -17,6 +18,9 @@ using pool_core::proto::ToServer;
 using pool_platform::log::line;
 
 constexpr std::chrono::milliseconds POLL{10};
+// The link thread's stack, fixed so that it does not follow the system's
+// default for new threads (512 KiB on some systems, 8 MiB on others).
+constexpr std::size_t WS_STACK = std::size_t{2} << 20;
 
 bool all_digits(std::string_view s) {
     return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
@@ -130,10 +134,12 @@ Link Link::connect(std::string address, ws::Options options) {
     auto [out_tx, out_rx] = pool_platform::chan::unbounded<ToServer>();
     auto [ev_tx, ev_rx] = pool_platform::chan::unbounded<NetEvent>();
     auto started = pool_platform::thread::detach(
-        "ws", [address = std::move(address), rx = std::move(out_rx), tx = std::move(ev_tx),
-               options = std::move(options)]() mutable {
+        "ws",
+        [address = std::move(address), rx = std::move(out_rx), tx = std::move(ev_tx),
+         options = std::move(options)]() mutable {
             run(std::move(address), std::move(rx), std::move(tx), std::move(options));
-        });
+        },
+        WS_STACK);
     if (!started) {
         line("поток связи не запустился: " + started.error());
         std::abort();

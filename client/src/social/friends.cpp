@@ -102,10 +102,6 @@ template <class T> bool is(const ToServer& m) {
     return std::holds_alternative<T>(m.kind);
 }
 
-std::string_view wire_kind(const ToServer& m) {
-    return std::visit([](const auto& k) { return decltype(k)(k).wire_kind; }, m.kind);
-}
-
 bool positive(std::string_view code) {
     return code == "friend_added" || code == "friend_asked" || code == "friend_already";
 }
@@ -412,7 +408,7 @@ void upkeep(Client& c, double now) {
         ToServer m = std::move(f.outbox.front());
         f.outbox.pop_front();
         f.last_send = now;
-        diag::line("друзья: " + std::string(wire_kind(m)));
+        diag::line("друзья: " + std::string(proto::kind_name(m)));
         c.link->send(std::move(m));
         return;
     }

@@ -21,8 +21,7 @@ proto::Friend who(std::int64_t id, std::string nick, std::string code) {
 
 std::vector<std::string> kinds(const friends::Friends& f) {
     std::vector<std::string> out;
-    for (const ToServer& m : f.outbox)
-        out.push_back(std::visit([](const auto& k) { return std::string(k.wire_kind); }, m.kind));
+    for (const ToServer& m : f.outbox) out.emplace_back(pool_core::proto::kind_name(m));
     return out;
 }
 

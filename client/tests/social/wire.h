@@ -39,8 +39,7 @@ struct Wire {
     std::vector<std::string> sent() {
         std::vector<std::string> kinds;
         while (auto m = out.try_recv()) {
-            kinds.push_back(
-                std::visit([](const auto& k) { return std::string(k.wire_kind); }, m->kind));
+            kinds.emplace_back(pool_core::proto::kind_name(*m));
             last.push_back(std::move(*m));
         }
         return kinds;
