@@ -1,4 +1,5 @@
 #include "client/src/offline/party_pages.h"
+#include "platform/src/log.h"
 
 #include "client/src/kit/parts.h"
 #include "client/src/kit/reading.h"
@@ -729,7 +730,7 @@ namespace {
 
 // A fixture that cannot hold marks a broken build, not a user error.
 [[noreturn]] void broken(const char* what) {
-    std::fprintf(stderr, "%s\n", what);
+    pool_platform::log::line(what);
     std::abort();
 }
 

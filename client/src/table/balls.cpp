@@ -1,4 +1,5 @@
 #include "client/src/table/balls.h"
+#include "platform/src/log.h"
 
 #include <algorithm>
 #include <cmath>
@@ -198,7 +199,7 @@ float sample(const std::vector<float>& b, int w, int h, float x, float y) {
 }
 
 BallArt flat(std::optional<pool_platform::text::Font> font, const std::string& why) {
-    std::fprintf(stderr, "шары рисуются плоско: %s\n", why.c_str());
+    pool_platform::log::line("шары рисуются плоско: " + why);
     BallArt a;
     a.font = std::move(font);
     a.flat_reason = why;
@@ -292,7 +293,7 @@ BallArt BallArt::create(std::optional<pool_platform::text::Font> font,
     if (shadow.ok())
         a.shadow = shadow;
     else
-        std::fprintf(stderr, "тени шаров рисуются эллипсами: %s\n", shadow.error().c_str());
+        pool_platform::log::line("тени шаров рисуются эллипсами: " + shadow.error());
     return a;
 }
 

@@ -1,4 +1,5 @@
 #include "client/src/table/play.h"
+#include "platform/src/log.h"
 
 #include "client/src/kit/text.h"
 #include "core/src/ladder.h"
@@ -72,7 +73,7 @@ double dist(V2 a, V2 b) {
 }
 
 void log_line(const std::string& s) {
-    if (LOG) std::fprintf(stderr, "%s\n", s.c_str());
+    if (LOG) pool_platform::log::line(s);
 }
 
 template <class... F> struct overload : F... { using F::operator()...; };

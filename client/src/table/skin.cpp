@@ -1,4 +1,5 @@
 #include "client/src/table/skin.h"
+#include "platform/src/log.h"
 
 #include <algorithm>
 #include <charconv>
@@ -75,8 +76,7 @@ std::vector<LampRow> lamps_of(std::string_view key) {
 std::optional<Back> load(std::string_view key, std::span<const std::uint8_t> jpeg, double now) {
     auto pic = photos::decode(jpeg);
     if (!pic) {
-        std::fprintf(stderr, "фон %.*s: %s\n", static_cast<int>(key.size()), key.data(),
-                     pic.error().c_str());
+        pool_platform::log::line("фон " + std::string(key) + ": " + pic.error());
         return std::nullopt;
     }
     Back back;
