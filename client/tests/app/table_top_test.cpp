@@ -39,10 +39,7 @@ struct TableTop : ::testing::Test {
     pool_client::view::Layout l = pool_client::view::Layout::build(1280, 720, {true, 4.2f, 15});
 
     void SetUp() override {
-        const auto& f = kit_test::fonts();
-        pool_client::typeset::init(pool_platform::assets::font_main(),
-                                   pool_platform::assets::font_heading(), f.heading, f.fallback,
-                                   f.cjk);
+        const auto& f = kit_test::faces();
         c->main_font = f.main;
         // A press an earlier test left held would swallow this test's first click.
         pool_client::tools::held(pool_client::ui::Input{});

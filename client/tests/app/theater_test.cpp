@@ -23,10 +23,7 @@ struct TheaterDraw : ::testing::Test {
     std::unique_ptr<Client> c = std::make_unique<Client>();
 
     void SetUp() override {
-        const auto& f = kit_test::fonts();
-        pool_client::typeset::init(pool_platform::assets::font_main(),
-                                   pool_platform::assets::font_heading(), f.heading, f.fallback,
-                                   f.cjk);
+        const auto& f = kit_test::faces();
         c->main_font = f.main;
         auto th = tapes::Theater::create(tapes::sample_tape(4), {"Ann", "Bob"}, {"", ""}, 0);
         ASSERT_TRUE(th);

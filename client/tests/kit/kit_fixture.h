@@ -39,6 +39,14 @@ inline const Fonts& fonts() {
     return f;
 }
 
+// The embedded fonts with the text faces set up on them, as start-up leaves them.
+inline const Fonts& faces() {
+    const Fonts& f = fonts();
+    typeset::init(pool_platform::assets::font_main(), pool_platform::assets::font_heading(),
+                  f.heading, f.fallback, f.cjk);
+    return f;
+}
+
 inline void set_lang(int lang) {
     pool_client::text::LANG.store(static_cast<std::uint8_t>(lang));
 }
@@ -46,9 +54,7 @@ inline void set_lang(int lang) {
 class Kit : public ::testing::Test {
 protected:
     void SetUp() override {
-        const Fonts& f = fonts();
-        typeset::init(pool_platform::assets::font_main(), pool_platform::assets::font_heading(),
-                      f.heading, f.fallback, f.cjk);
+        faces();
         draw::begin_recording(852, 393);
         set_lang(1);
         ui::BLOCKED = false;

@@ -36,10 +36,7 @@ struct ChatTest : ::testing::Test {
     Chat c = Chat::fresh(false);
 
     void SetUp() override {
-        const auto& f = kit_test::fonts();
-        pool_client::typeset::init(pool_platform::assets::font_main(),
-                                   pool_platform::assets::font_heading(), f.heading, f.fallback,
-                                   f.cjk);
+        kit_test::faces();
         ui::BLOCKED = false;
     }
     void TearDown() override { ui::BLOCKED = false; }

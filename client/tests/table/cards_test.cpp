@@ -26,10 +26,7 @@ struct CardsTest : ::testing::Test {
     pool_client::balls::BallArt art;
 
     void SetUp() override {
-        const auto& f = kit_test::fonts();
-        pool_client::typeset::init(pool_platform::assets::font_main(),
-                                   pool_platform::assets::font_heading(), f.heading, f.fallback,
-                                   f.cjk);
+        kit_test::faces();
     }
 
     // Seat 0 on the 8, on a table that asks for the last call; the turn began at 0.
