@@ -37,11 +37,18 @@ if [ "$case_name" = script ]; then
   exit 0
 fi
 
-env -i PATH="$PATH" HOME="$work" XDG_DATA_HOME="$work/data" SDL_AUDIODRIVER=dummy \
-  LIBGL_ALWAYS_SOFTWARE=1 POOL_SERVER="ws://127.0.0.1:$port/ws" POOL_AUTOPLAY=1 POOL_QUICK=1 \
-  POOL_TABLE="$table" POOL_LESSONS=1 "${extra[@]}" \
-  timeout 200 "$xvfb" -a -s "-screen 0 1280x720x24" "$vorlane" 2>"$work/client.log"
-code=$?
+# xvfb-run -a can lose the race for a display number to a server started at
+# the same moment; that run never reached the client, so it is tried again.
+for attempt in 1 2 3; do
+  env -i PATH="$PATH" HOME="$work" XDG_DATA_HOME="$work/data" SDL_AUDIODRIVER=dummy \
+    LIBGL_ALWAYS_SOFTWARE=1 POOL_SERVER="ws://127.0.0.1:$port/ws" POOL_AUTOPLAY=1 POOL_QUICK=1 \
+    POOL_TABLE="$table" POOL_LESSONS=1 "${extra[@]}" \
+    timeout 200 "$xvfb" -a -s "-screen 0 1280x720x24" "$vorlane" 2>"$work/client.log"
+  code=$?
+  grep -q 'Xvfb failed to start' "$work/client.log" || break
+  echo "Xvfb did not start (attempt $attempt)"
+  sleep 1
+done
 
 tail -n 5 "$work/server.log"
 grep -E 'итог|прогон|проверка возврата|возврат в партию|монеты не|расхожд' "$work/client.log" | tail -n 12
