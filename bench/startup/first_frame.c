@@ -1,7 +1,8 @@
-// Preloaded into `vorlane` by scripts/startup: notes when the GL context is
-// created and when the first frame is presented, lets STARTUP_FRAMES frames
-// (default 1) go by, then writes the moments and the resident memory to the
-// file named by STARTUP_OUT and ends the process at once.
+// Preloaded into `vorlane` by scripts/startup: notes how long the GL window
+// (SDL loads the GL driver there) and the GL context take to create and when
+// the first frame is presented, lets STARTUP_FRAMES frames (default 1) go by,
+// then writes the moments and the resident memory to the file named by
+// STARTUP_OUT and ends the process at once.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <stdio.h>
@@ -11,9 +12,11 @@
 #include <unistd.h>
 
 typedef void* (*create_fn)(void*);
+typedef void* (*window_fn)(const char*, int, int, int, int, unsigned);
 typedef void (*swap_fn)(void*);
 
 static double context_begin = -1, context_end = -1, first_shown = -1;
+static double window_taken = 0;
 static long frames = 0;
 
 static double now(void) {
@@ -39,6 +42,14 @@ static long status_kb(const char* key) {
     return kb;
 }
 
+void* SDL_CreateWindow(const char* title, int x, int y, int w, int h, unsigned flags) {
+    window_fn real = (window_fn)dlsym(RTLD_NEXT, "SDL_CreateWindow");
+    const double begin = now();
+    void* win = real(title, x, y, w, h, flags);
+    if (first_shown < 0) window_taken += now() - begin;
+    return win;
+}
+
 void* SDL_GL_CreateContext(void* window) {
     create_fn real = (create_fn)dlsym(RTLD_NEXT, "SDL_GL_CreateContext");
     const double begin = now();
@@ -60,8 +71,8 @@ void SDL_GL_SwapWindow(void* window) {
     const char* out = getenv("STARTUP_OUT");
     FILE* f = out ? fopen(out, "w") : NULL;
     if (f) {
-        fprintf(f, "%.9f %.9f %.9f %ld %ld %ld\n", first_shown, context_begin, context_end,
-                status_kb("VmRSS"), status_kb("VmHWM"), status_kb("RssAnon"));
+        fprintf(f, "%.9f %.9f %.9f %ld %ld %ld %.9f\n", first_shown, context_begin, context_end,
+                status_kb("VmRSS"), status_kb("VmHWM"), status_kb("RssAnon"), window_taken);
         fclose(f);
     }
     _exit(0);

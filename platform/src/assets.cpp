@@ -1,6 +1,7 @@
 #include "platform/src/assets.h"
 
 #include <array>
+#include <functional>
 
 #define POOL_BLOB(sym)                                                                             \
     extern "C" const std::uint8_t sym##_begin[];                                                   \
@@ -297,6 +298,18 @@ std::optional<Bytes> find(std::string_view name) {
         if (a.name == name) return a.bytes;
     }
     return std::nullopt;
+}
+
+bool embedded(Bytes bytes) {
+    if (bytes.empty()) return false;
+    const auto* first = bytes.data();
+    const auto* last = first + bytes.size();
+    for (const Asset& a : table()) {
+        const auto* begin = a.bytes.data();
+        if (std::less_equal<>{}(begin, first) && std::less_equal<>{}(last, begin + a.bytes.size()))
+            return true;
+    }
+    return false;
 }
 
 } // namespace pool_platform::assets

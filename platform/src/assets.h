@@ -23,5 +23,8 @@ Bytes font_cjk();      // Noto Sans SC Thin, subset
 // Every embedded file by name ("fonts/inter-regular.otf", "flags.png", ...).
 std::span<const Asset> all();
 std::optional<Bytes> find(std::string_view name);
+// Whether the bytes lie inside one embedded file, so they outlive any user
+// and need no copy.
+bool embedded(Bytes bytes);
 
 } // namespace pool_platform::assets

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -9,6 +10,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include "platform/src/assets.h"
 #include "platform/src/chan.h"
 #include "platform/src/thread.h"
 
@@ -53,9 +55,46 @@ Device g_device;
 // Set by close() so the loader fails what is still queued instead of decoding it.
 std::atomic<bool> g_closing{false};
 
+std::uint32_t le(const std::uint8_t* p, int n) {
+    std::uint32_t v = 0;
+    for (int i = n - 1; i >= 0; --i) v = (v << 8) | p[i];
+    return v;
+}
+
+// An embedded clip already in the device's own format is played from where
+// it lies: no decoded copy of every clip for the whole run.
+Mix_Chunk* in_place(Bytes wav) {
+    if (!assets::embedded(wav) || wav.size() < 12 || std::memcmp(wav.data(), "RIFF", 4) != 0 ||
+        std::memcmp(wav.data() + 8, "WAVE", 4) != 0)
+        return nullptr;
+    int freq = 0, channels = 0;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&freq, &format, &channels) == 0 || format != AUDIO_S16LSB) return nullptr;
+    bool fits = false;
+    for (std::size_t at = 12; at + 8 <= wav.size();) {
+        const std::uint8_t* h = wav.data() + at;
+        const std::size_t len = le(h + 4, 4);
+        if (len > wav.size() - at - 8) return nullptr;
+        if (std::memcmp(h, "fmt ", 4) == 0 && len >= 16) {
+            fits = le(h + 8, 2) == 1 && static_cast<int>(le(h + 10, 2)) == channels &&
+                   static_cast<int>(le(h + 12, 4)) == freq && le(h + 22, 2) == 16;
+        } else if (std::memcmp(h, "data", 4) == 0) {
+            if (!fits || len == 0 || (at + 8) % 2 != 0) return nullptr;
+            // Chunks handed over this way are only read by the mixer.
+            return Mix_QuickLoad_RAW(const_cast<std::uint8_t*>(h + 8),
+                                     static_cast<Uint32>(len - len % (2 * channels)));
+        }
+        at += 8 + len + len % 2;
+    }
+    return nullptr;
+}
+
 void decode(detail::Job& job) {
-    SDL_RWops* rw = SDL_RWFromConstMem(job.wav.data(), static_cast<int>(job.wav.size()));
-    Mix_Chunk* c = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    Mix_Chunk* c = in_place(job.wav);
+    if (!c) {
+        SDL_RWops* rw = SDL_RWFromConstMem(job.wav.data(), static_cast<int>(job.wav.size()));
+        c = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    }
     std::string why;
     if (!c) {
         why = Mix_GetError();
@@ -88,7 +127,8 @@ void loader(chan::Receiver<JobPtr> rx) {
 pool_core::Status open() {
     if (g_device.open) return {};
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return pool_core::err(SDL_GetError());
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    // Mono like the clips, so they need no conversion (see in_place).
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 1, 1024) != 0) {
         std::string e = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return pool_core::err(std::move(e));

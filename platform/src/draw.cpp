@@ -212,18 +212,23 @@ void upload(Tex& t) {
         const int y0 = fresh ? 0 : std::clamp(t.dirty_y0, 0, t.h);
         const int y1 = fresh ? t.h : std::clamp(t.dirty_y1, y0, t.h);
         const std::size_t w = static_cast<std::size_t>(t.w);
-        std::vector<std::uint8_t>& la = C.upload_scratch;
-        la.resize(w * static_cast<std::size_t>(y1 - y0) * 2);
-        const std::uint8_t* src = t.cpu.data() + w * static_cast<std::size_t>(y0);
-        for (std::size_t i = 0; i < la.size() / 2; ++i) {
-            la[2 * i] = 255;
-            la[2 * i + 1] = src[i];
-        }
         if (fresh) {
             glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, t.w, t.h, 0, GL_LUMINANCE_ALPHA,
-                         GL_UNSIGNED_BYTE, la.data());
-        } else if (y1 > y0) {
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, t.w, y1 - y0, GL_LUMINANCE_ALPHA,
+                         GL_UNSIGNED_BYTE, nullptr);
+        }
+        // A few rows at a time: a scratch buffer for a whole page would be
+        // kept for the rest of the run.
+        constexpr int kRows = 32;
+        std::vector<std::uint8_t>& la = C.upload_scratch;
+        for (int r0 = y0; r0 < y1; r0 += kRows) {
+            const int r1 = std::min(r0 + kRows, y1);
+            la.resize(w * static_cast<std::size_t>(r1 - r0) * 2);
+            const std::uint8_t* src = t.cpu.data() + w * static_cast<std::size_t>(r0);
+            for (std::size_t i = 0; i < la.size() / 2; ++i) {
+                la[2 * i] = 255;
+                la[2 * i + 1] = src[i];
+            }
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, r0, t.w, r1 - r0, GL_LUMINANCE_ALPHA,
                             GL_UNSIGNED_BYTE, la.data());
         }
         t.dirty_y0 = t.h;

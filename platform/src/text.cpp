@@ -11,6 +11,7 @@
 #include <hb-ft.h>
 #include <hb.h>
 
+#include "platform/src/assets.h"
 #include "platform/src/draw.h"
 #include "platform/src/utf8.h"
 
@@ -103,7 +104,7 @@ namespace detail {
 struct FontData {
     std::uint32_t id = next_font_id();
     std::string name;
-    std::vector<std::uint8_t> bytes;
+    std::vector<std::uint8_t> own; // a copy, unless the file is embedded
     FT_Face face = nullptr;
     hb_font_t* hb = nullptr;
     std::uint16_t current_px = 0;
@@ -117,7 +118,7 @@ struct FontData {
 };
 
 struct CoverData {
-    std::vector<std::uint8_t> bytes;
+    std::vector<std::uint8_t> own; // a copy, unless the file is embedded
     FT_Face face = nullptr;
     ~CoverData() {
         if (face) FT_Done_Face(face);
@@ -129,6 +130,15 @@ struct CoverData {
 namespace {
 
 using detail::FontData;
+
+// The bytes FreeType reads for the font's whole life: an embedded file in
+// place (the large Chinese face would otherwise sit in memory twice), any
+// other file copied into `own`.
+Bytes lasting(Bytes file, std::vector<std::uint8_t>& own) {
+    if (assets::embedded(file)) return file;
+    own.assign(file.begin(), file.end());
+    return own;
+}
 
 std::string ft_error(FT_Error e) {
     const char* s = FT_Error_String(e);
@@ -286,10 +296,10 @@ void empty_page(Atlas& a, std::size_t i) {
 std::variant<Font, Error> load(Bytes file, std::string_view name, int face_index) {
     auto f = std::make_shared<FontData>();
     f->name = std::string(name);
-    f->bytes.assign(file.begin(), file.end());
-    if (f->bytes.empty()) return Error{"empty font file"};
-    const FT_Error e = FT_New_Memory_Face(
-        library(), f->bytes.data(), static_cast<FT_Long>(f->bytes.size()), face_index, &f->face);
+    const Bytes bytes = lasting(file, f->own);
+    if (bytes.empty()) return Error{"empty font file"};
+    const FT_Error e = FT_New_Memory_Face(library(), bytes.data(),
+                                          static_cast<FT_Long>(bytes.size()), face_index, &f->face);
     if (e != 0) {
         f->face = nullptr;
         return Error{ft_error(e)};
@@ -332,10 +342,10 @@ std::string name_of(const Font& font) {
 
 std::optional<Coverage> coverage(Bytes file, int face_index) {
     auto c = std::make_shared<detail::CoverData>();
-    c->bytes.assign(file.begin(), file.end());
-    if (c->bytes.empty()) return std::nullopt;
-    if (FT_New_Memory_Face(library(), c->bytes.data(), static_cast<FT_Long>(c->bytes.size()),
-                           face_index, &c->face) != 0) {
+    const Bytes bytes = lasting(file, c->own);
+    if (bytes.empty()) return std::nullopt;
+    if (FT_New_Memory_Face(library(), bytes.data(), static_cast<FT_Long>(bytes.size()), face_index,
+                           &c->face) != 0) {
         c->face = nullptr;
         return std::nullopt;
     }

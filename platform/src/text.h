@@ -25,7 +25,8 @@ struct Font {
     explicit operator bool() const { return data != nullptr; }
 };
 
-// Copies the bytes; `name` only labels the font in recordings.
+// Copies the bytes unless they are an embedded file; `name` only labels the
+// font in recordings.
 std::variant<Font, Error> load(Bytes file, std::string_view name, int face_index = 0);
 std::string name_of(const Font& font);
 

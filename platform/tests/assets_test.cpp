@@ -4,10 +4,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "platform/src/assets.h"
@@ -171,4 +173,23 @@ TEST(Assets, NamesFindTheirBytes) {
     }
     EXPECT_FALSE(assets::find("fonts/missing.ttf"));
     EXPECT_EQ(assets::font_cjk().data(), assets::find("fonts/noto-sans-sc-thin.otf")->data());
+}
+
+TEST(Assets, EmbeddedBytesAreToldFromCopies) {
+    const assets::Bytes cjk = assets::font_cjk();
+    EXPECT_TRUE(assets::embedded(cjk));
+    EXPECT_TRUE(assets::embedded(cjk.subspan(100, 50)));
+    EXPECT_TRUE(assets::embedded(cjk.last(1)));
+    const std::vector<std::uint8_t> copy(cjk.begin(), cjk.begin() + 1000);
+    EXPECT_FALSE(assets::embedded(copy));
+    EXPECT_FALSE(assets::embedded({}));
+    // A font made from a copy keeps working after the copy is gone; one made
+    // from the embedded file reads it in place.
+    auto from_copy = std::make_unique<std::vector<std::uint8_t>>(assets::font_main().begin(),
+                                                                 assets::font_main().end());
+    auto font = text::load(*from_copy, "copy");
+    from_copy.reset();
+    ASSERT_TRUE(std::holds_alternative<text::Font>(font));
+    EXPECT_TRUE(text::has_glyph(std::get<text::Font>(font), U'A'));
+    EXPECT_TRUE(text::raster(std::get<text::Font>(font), U'A', 20));
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <thread>
 
+#include "platform/src/assets.h"
 #include "platform/src/audio.h"
 
 namespace audio = pool_platform::audio;
@@ -102,4 +103,24 @@ TEST(Audio, CloseEndsEveryLoadBeforeItReturns) {
         const auto late = wav(10);
         EXPECT_EQ(audio::poll(audio::load(late))->error(), "audio device not open");
     }
+}
+
+TEST(Audio, EmbeddedClipsPlayFromWhereTheyLie) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    ASSERT_TRUE(audio::open());
+    int clips = 0;
+    for (const auto& a : pool_platform::assets::all()) {
+        if (!a.name.starts_with("sfx/")) continue;
+        const auto got = wait(audio::load(a.bytes));
+        ASSERT_TRUE(got) << a.name << ": " << got.error();
+        // Fewer than the mixer's 32 channels, so each finds a free one.
+        if (++clips <= 16) {
+            EXPECT_TRUE(audio::play(*got, 0.1f)) << a.name;
+        }
+    }
+    EXPECT_EQ(clips, 52);
+    // A clip cut short inside its header is refused, not read past its end.
+    const auto click = *pool_platform::assets::find("sfx/click0.wav");
+    EXPECT_FALSE(wait(audio::load(click.first(40))));
+    audio::close();
 }

@@ -16,6 +16,7 @@
 #include "client/src/social/share.h"
 #include "client/src/table/seat.h"
 #include "platform/src/assets.h"
+#include "platform/src/audio.h"
 #include "platform/src/draw.h"
 #include "platform/src/image.h"
 #include "platform/src/text.h"
@@ -25,6 +26,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace pool_client {
 
@@ -258,7 +263,30 @@ std::unique_ptr<Client> start(Cli cli, Host host, double start_time) {
     return c;
 }
 
+namespace {
+
+// Start-up leaves the heap full of holes (the GL driver compiles shaders and
+// builds its buffers in large temporary blocks). Blocks of a megabyte and
+// more get mappings of their own, returned whole when freed; by default the
+// threshold rises with every such block freed, so later large blocks would
+// land in the heap and hold its pages for the rest of the run.
+void memory_policy() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
+}
+
+// Gives the pages of the freed start-up blocks back to the system.
+void drop_startup_garbage() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+} // namespace
+
 int run(int argc, char** argv) {
+    memory_policy();
     const text::Lang lang = locale::init();
     Cli cli = Cli::parse(argc, argv);
     diag::line("сервер " + cli.server + ", автоигра " + (cli.autoplay ? "true" : "false") +
@@ -270,6 +298,9 @@ int run(int argc, char** argv) {
         diag::line("окно не открылось: " + opened.error());
         return 1;
     }
+    // The sound player starts loading its clips on the first frame.
+    if (pool_core::Status a = pool_platform::audio::open(); !a)
+        diag::line("звук не включился: " + a.error());
     namespace assets = pool_platform::assets;
     const auto main_font = font(assets::font_main(), "основной", true);
     const auto fallback = font(assets::font_fallback(), "запасной", true);
@@ -310,6 +341,7 @@ int run(int argc, char** argv) {
     diag::line(std::string("шары: ") + (c->art->sphere ? "объёмные, шейдер" : "плоские"));
     c->table_meshes = tables::Table::create(0);
     bool faces_ready = false;
+    int frames = 0;
     double last = window::time();
     while (window::next_frame()) {
         const double now = window::time();
@@ -318,6 +350,8 @@ int run(int argc, char** argv) {
         last = now;
         c->frame(now, dt);
         if (!faces_ready) faces_ready = typeset::ready(text::current() == text::Lang::Zh);
+        // The first frames compile the driver's shaders; then start-up is over.
+        if (++frames == 3) drop_startup_garbage();
     }
     // Closing the window while a slider drags leaves the settings like Back: stored first.
     if (auto* s = c->screen.get<Screen::Settings>(); s && s->view.dragged())
@@ -326,6 +360,7 @@ int run(int argc, char** argv) {
         p && p->settings_panel && p->settings_panel->dragged())
         c->act(screens::Act::SaveControls{true, p->settings_panel->copy}, window::time());
     c.reset();
+    pool_platform::audio::close();
     window::close();
     return 0;
 }

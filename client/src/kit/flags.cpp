@@ -1,5 +1,6 @@
 #include "client/src/kit/flags.h"
 
+#include <cstdio>
 #include <variant>
 
 #include "core/src/countries.h"
@@ -13,23 +14,44 @@ namespace {
 
 namespace draw_ = pool_platform::draw;
 
-thread_local draw_::Texture ATLAS;
+// The atlas is decoded when a flag is first drawn: many sessions show none,
+// and start-up need not wait for it.
+struct Atlas {
+    std::optional<pool_platform::Bytes> png; // checked, not decoded yet
+    draw_::Texture tex;
+    bool ready = false;
+};
+thread_local Atlas ATLAS;
+
+const draw_::Texture* texture() {
+    Atlas& a = ATLAS;
+    if (a.png) {
+        const pool_platform::Bytes png = *a.png;
+        a.png.reset();
+        if (auto img = pool_platform::image::decode(png, 4)) {
+            a.tex = draw_::texture_of(*img, draw_::Filter::Linear);
+        } else {
+            std::fprintf(stderr, "флаги не загрузились: %s\n", img.error().c_str());
+        }
+    }
+    return a.tex ? &a.tex : nullptr;
+}
 
 } // namespace
 
 pool_core::Status init() {
     auto bytes = pool_platform::assets::find("flags.png");
     if (!bytes) return pool_core::err("flags.png is not embedded");
-    auto img = pool_platform::image::decode(*bytes, 4);
-    if (!img) return pool_core::err(img.error());
-    auto tex = draw_::texture_of(*img, draw_::Filter::Linear);
-    if (ATLAS) return pool_core::err("атлас флагов загружен дважды");
-    ATLAS = std::move(tex);
+    auto head = pool_platform::image::info(*bytes);
+    if (!head) return pool_core::err(head.error());
+    if (ATLAS.ready) return pool_core::err("атлас флагов загружен дважды");
+    ATLAS.png = *bytes;
+    ATLAS.ready = true;
     return {};
 }
 
 bool ready() {
-    return static_cast<bool>(ATLAS);
+    return ATLAS.ready;
 }
 
 std::optional<std::uint8_t> index(std::string_view code) {
@@ -55,9 +77,11 @@ pool_platform::Rect source(std::uint8_t number) {
 
 void draw(std::string_view code, pool_platform::Rect r, float alpha) {
     const auto i = index(code);
-    if (!i || !ATLAS) return;
+    if (!i || !ATLAS.ready) return;
+    const draw_::Texture* tex = texture();
+    if (!tex) return;
     draw_::rect({r.x - 1, r.y - 1, r.w + 2, r.h + 2}, {0, 0, 0, 0.55f * alpha});
-    draw_::texture_rect(ATLAS, r, {1, 1, 1, alpha}, source(*i));
+    draw_::texture_rect(*tex, r, {1, 1, 1, alpha}, source(*i));
 }
 
 } // namespace pool_client::flags

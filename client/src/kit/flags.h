@@ -12,7 +12,8 @@ namespace pool_client::flags {
 
 inline constexpr float CELL_W = 48, CELL_H = 38, FLAG_W = 44, FLAG_H = 33, INSET = 2;
 
-// Decodes the atlas into this thread's texture, once.
+// Checks the atlas and takes it for this thread, once; it is decoded when
+// a flag is first drawn.
 pool_core::Status init();
 bool ready();
 // The country number of an exact two-letter code.
