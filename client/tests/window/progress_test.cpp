@@ -116,7 +116,7 @@ TEST(Progress, RewardsLeadersAndTopCardsInEveryLanguage) {
                          c.friends.incoming.reset();
                      }});
     shots.push_back(
-        {"confirm", [&] {
+        {"confirm-search", [&] {
              c.screen = pool_client::Screen::Wait{pool_client::Screen::Wait::Returning, {}, 0};
              c.confirm = std::pair{std::uint8_t{0}, screens::Act{screens::Act::CancelSearch{}}};
              top(3.0);
