@@ -25,9 +25,7 @@ struct CardsTest : ::testing::Test {
     pool_client::view::Layout l = pool_client::view::Layout::build(1280, 720, {true, 4.2f, 15});
     pool_client::balls::BallArt art;
 
-    void SetUp() override {
-        kit_test::faces();
-    }
+    void SetUp() override { kit_test::faces(); }
 
     // Seat 0 on the 8, on a table that asks for the last call; the turn began at 0.
     static Play on_eight() {
