@@ -51,9 +51,9 @@ struct Device {
     chan::Sender<JobPtr> jobs;
     std::thread loader;
 };
-Device g_device;
+Device DEVICE;
 // Set by close() so the loader fails what is still queued instead of decoding it.
-std::atomic<bool> g_closing{false};
+std::atomic<bool> CLOSING{false};
 
 std::uint32_t le(const std::uint8_t* p, int n) {
     std::uint32_t v = 0;
@@ -112,7 +112,7 @@ void decode(detail::Job& job) {
 
 void loader(chan::Receiver<JobPtr> rx) {
     while (auto job = rx.recv()) {
-        if (g_closing) {
+        if (CLOSING) {
             (*job)->fail("audio device closed");
         } else {
             decode(**job);
@@ -125,7 +125,7 @@ void loader(chan::Receiver<JobPtr> rx) {
 } // namespace
 
 pool_core::Status open() {
-    if (g_device.open) return {};
+    if (DEVICE.open) return {};
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return pool_core::err(SDL_GetError());
     // Mono like the clips, so they need no conversion (see in_place).
     if (Mix_OpenAudio(44100, AUDIO_S16SYS, 1, 1024) != 0) {
@@ -134,7 +134,7 @@ pool_core::Status open() {
         return pool_core::err(std::move(e));
     }
     Mix_AllocateChannels(32);
-    g_closing = false;
+    CLOSING = false;
     auto [tx, rx] = chan::unbounded<JobPtr>();
     auto started =
         thread::spawn("sound", [rx = std::move(rx)]() mutable { loader(std::move(rx)); });
@@ -143,35 +143,35 @@ pool_core::Status open() {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return pool_core::err("sound loader: " + started.error());
     }
-    g_device.jobs = std::move(tx);
-    g_device.loader = std::move(*started);
-    g_device.open = true;
+    DEVICE.jobs = std::move(tx);
+    DEVICE.loader = std::move(*started);
+    DEVICE.open = true;
     return {};
 }
 
 bool is_open() {
-    return g_device.open;
+    return DEVICE.open;
 }
 
 void close() {
-    if (!g_device.open) return;
-    g_closing = true;
-    g_device.jobs.reset(); // the loader ends once the queue is empty
-    g_device.loader.join();
+    if (!DEVICE.open) return;
+    CLOSING = true;
+    DEVICE.jobs.reset(); // the loader ends once the queue is empty
+    DEVICE.loader.join();
     Mix_HaltChannel(-1);
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    g_device.open = false;
+    DEVICE.open = false;
 }
 
 Loading load(Bytes wav) {
     auto job = std::make_shared<detail::Job>();
     job->wav = wav;
-    if (!g_device.open) {
+    if (!DEVICE.open) {
         job->fail("audio device not open");
     } else if (wav.empty() || wav.size() > static_cast<std::size_t>(INT32_MAX)) {
         job->fail("empty or oversized clip");
-    } else if (!g_device.jobs.send(job)) {
+    } else if (!DEVICE.jobs.send(job)) {
         job->fail("sound loader stopped");
     }
     return Loading{job};
@@ -186,7 +186,7 @@ std::optional<pool_core::Result<Sound>> poll(const Loading& l) {
 }
 
 bool play(const Sound& s, float volume) {
-    if (!g_device.open || !s) return false;
+    if (!DEVICE.open || !s) return false;
     const int channel = Mix_PlayChannel(-1, s.chunk->chunk, 0);
     if (channel < 0) return false;
     const float v = std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME;

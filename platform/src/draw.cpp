@@ -100,7 +100,7 @@ struct Canvas {
 
 thread_local Canvas C;
 
-const char* const kPlainVs = R"(
+const char* const PLAIN_VS = R"(
 attribute vec2 a_pos;
 attribute vec2 a_uv;
 attribute vec4 a_color;
@@ -114,7 +114,7 @@ void main() {
 }
 )";
 
-constexpr const char* kPlainFs = R"(
+constexpr const char* PLAIN_FS = R"(
 precision mediump float;
 uniform sampler2D u_texture;
 varying vec2 v_uv;
@@ -218,10 +218,10 @@ void upload(Tex& t) {
         }
         // A few rows at a time: a scratch buffer for a whole page would be
         // kept for the rest of the run.
-        constexpr int kRows = 32;
+        constexpr int ROWS = 32;
         std::vector<std::uint8_t>& la = C.upload_scratch;
-        for (int r0 = y0; r0 < y1; r0 += kRows) {
-            const int r1 = std::min(r0 + kRows, y1);
+        for (int r0 = y0; r0 < y1; r0 += ROWS) {
+            const int r1 = std::min(r0 + ROWS, y1);
             la.resize(w * static_cast<std::size_t>(r1 - r0) * 2);
             const std::uint8_t* src = t.cpu.data() + w * static_cast<std::size_t>(r0);
             for (std::size_t i = 0; i < la.size() / 2; ++i) {
@@ -441,7 +441,7 @@ int segments_for(float radius) {
 
 } // namespace
 
-const char* const PLAIN_VERTEX = kPlainVs;
+const char* const PLAIN_VERTEX = PLAIN_VS;
 
 Mat operator*(const Mat& l, const Mat& r) {
     return Mat{l.a * r.a + l.c * r.b, l.b * r.a + l.d * r.b,       l.a * r.c + l.c * r.d,
@@ -882,8 +882,8 @@ void attach_gl(float logical_w, float logical_h, int pixel_w, int pixel_h) {
         C.white->h = 1;
         C.white->cpu = {255, 255, 255, 255};
         C.plain = std::make_shared<Program>();
-        C.plain->vs = kPlainVs;
-        C.plain->fs = kPlainFs;
+        C.plain->vs = PLAIN_VS;
+        C.plain->fs = PLAIN_FS;
         ensure_program(*C.plain);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

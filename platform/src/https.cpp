@@ -11,7 +11,7 @@ namespace {
 // Worker threads ("stats", "ws") may be inside a TLS call when the program
 // exits; OpenSSL's own exit-time clean-up would pull its tables out from under
 // them. The first initialisation decides, so it runs before main.
-const bool g_openssl_kept = [] {
+const bool OPENSSL_KEPT = [] {
     return OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr) == 1;
 }();
 

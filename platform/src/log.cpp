@@ -7,7 +7,7 @@ namespace pool_platform::log {
 
 namespace {
 
-std::mutex g_mu;
+std::mutex LINE_LOCK;
 
 void hex(std::string& out, unsigned v) {
     static constexpr char DIGITS[] = "0123456789abcdef";
@@ -46,7 +46,7 @@ std::string escape(std::string_view text) {
 void line(std::string_view text) {
     std::string out = escape(text);
     out += '\n';
-    std::lock_guard lock(g_mu);
+    std::lock_guard lock(LINE_LOCK);
     std::fwrite(out.data(), 1, out.size(), stderr);
     std::fflush(stderr);
 }

@@ -28,7 +28,7 @@ namespace pool_platform::os {
 
 namespace {
 
-constexpr const char* kFolder = "Vorlane";
+constexpr const char* FOLDER = "Vorlane";
 
 bool ascii_ieq(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -51,14 +51,14 @@ std::optional<std::string> env(const char* name) {
 
 fs::path data_dir() {
 #ifdef _WIN32
-    if (auto app = env("APPDATA"); app && !app->empty()) return fs::path(*app) / kFolder;
+    if (auto app = env("APPDATA"); app && !app->empty()) return fs::path(*app) / FOLDER;
     return {};
 #else
     if (auto xdg = env("XDG_DATA_HOME"); xdg && !xdg->empty() && fs::path(*xdg).is_absolute()) {
-        return fs::path(*xdg) / kFolder;
+        return fs::path(*xdg) / FOLDER;
     }
     if (auto home = env("HOME"); home && !home->empty()) {
-        return fs::path(*home) / ".local" / "share" / kFolder;
+        return fs::path(*home) / ".local" / "share" / FOLDER;
     }
     return {};
 #endif

@@ -19,9 +19,9 @@ namespace pool_platform::text {
 
 namespace {
 
-constexpr int kPage = 1024;
+constexpr int ATLAS_PAGE = 1024;
 // The top-left texels of every page are opaque (see draw::texture_cpu).
-constexpr int kReserved = 4;
+constexpr int ATLAS_RESERVED = 4;
 
 FT_Library library() {
     // One library per thread: FreeType objects are not shared across threads.
@@ -44,8 +44,8 @@ struct Glyph {
 struct Page {
     draw::Texture tex;
     int shelf_y = 0;
-    int shelf_h = kReserved;
-    int cursor_x = kReserved;
+    int shelf_h = ATLAS_RESERVED;
+    int cursor_x = ATLAS_RESERVED;
     std::uint64_t last_used = 0;
 };
 
@@ -156,20 +156,20 @@ bool set_size(FontData& f, std::uint16_t px) {
 
 // Finds room on a shelf of a page with space, opening a shelf or a page.
 bool place(int w, int h, int& page, int& x, int& y) {
-    if (w + 2 > kPage || h + 2 > kPage - kReserved) return false;
+    if (w + 2 > ATLAS_PAGE || h + 2 > ATLAS_PAGE - ATLAS_RESERVED) return false;
     Atlas& a = ATLAS;
     auto fits = [&](Page& p) {
-        if (p.cursor_x + w + 1 > kPage) {
-            if (p.shelf_y + p.shelf_h + 1 + h + 1 > kPage) return false;
+        if (p.cursor_x + w + 1 > ATLAS_PAGE) {
+            if (p.shelf_y + p.shelf_h + 1 + h + 1 > ATLAS_PAGE) return false;
             p.shelf_y += p.shelf_h + 1;
             p.shelf_h = 0;
             p.cursor_x = 0;
         }
-        return p.shelf_y + h + 1 <= kPage;
+        return p.shelf_y + h + 1 <= ATLAS_PAGE;
     };
     std::size_t i = 0;
     while (i < a.pages.size() && !fits(a.pages[i])) ++i;
-    if (i == a.pages.size()) a.pages.push_back(Page{draw::texture_cpu(kPage, kPage)});
+    if (i == a.pages.size()) a.pages.push_back(Page{draw::texture_cpu(ATLAS_PAGE, ATLAS_PAGE)});
     Page& p = a.pages[i];
     page = static_cast<int>(i);
     x = p.cursor_x + 1;
@@ -199,7 +199,7 @@ Glyph glyph(FontData& f, std::uint16_t px, std::uint32_t gid) {
             std::uint8_t* dst = draw::texture_cpu_pixels(p.tex);
             for (int row = 0; row < g.h; ++row) {
                 const std::uint8_t* src = bm.buffer + static_cast<std::ptrdiff_t>(row) * bm.pitch;
-                std::copy_n(src, g.w, dst + std::ptrdiff_t(g.y + row) * kPage + g.x);
+                std::copy_n(src, g.w, dst + std::ptrdiff_t(g.y + row) * ATLAS_PAGE + g.x);
             }
             draw::texture_cpu_dirty(p.tex, g.y, g.y + g.h);
         } else {
@@ -281,14 +281,14 @@ void empty_page(Atlas& a, std::size_t i) {
     Page& p = a.pages[i];
     std::uint8_t* px = draw::texture_cpu_pixels(p.tex);
     // Everything but the opaque corner.
-    for (int y = 0; y < kPage; ++y) {
-        const int x0 = y < kReserved ? kReserved : 0;
-        std::fill_n(px + std::ptrdiff_t(y) * kPage + x0, kPage - x0, std::uint8_t{0});
+    for (int y = 0; y < ATLAS_PAGE; ++y) {
+        const int x0 = y < ATLAS_RESERVED ? ATLAS_RESERVED : 0;
+        std::fill_n(px + std::ptrdiff_t(y) * ATLAS_PAGE + x0, ATLAS_PAGE - x0, std::uint8_t{0});
     }
-    draw::texture_cpu_dirty(p.tex, 0, kPage);
+    draw::texture_cpu_dirty(p.tex, 0, ATLAS_PAGE);
     p.shelf_y = 0;
-    p.shelf_h = kReserved;
-    p.cursor_x = kReserved;
+    p.shelf_h = ATLAS_RESERVED;
+    p.cursor_x = ATLAS_RESERVED;
 }
 
 } // namespace
@@ -420,7 +420,7 @@ float draw(const Font& font, std::string_view utf8, float x, float baseline_y, s
                 const float y0 = baseline_y - (static_cast<float>(gl.top) + g.y_offset) * scale;
                 const float x1 = x0 + static_cast<float>(gl.w) * scale;
                 const float y1 = y0 + static_cast<float>(gl.h) * scale;
-                constexpr float inv = 1.0f / kPage;
+                constexpr float inv = 1.0f / ATLAS_PAGE;
                 const float u0 = static_cast<float>(gl.x) * inv,
                             v0 = static_cast<float>(gl.y) * inv;
                 const float u1 = static_cast<float>(gl.x + gl.w) * inv;

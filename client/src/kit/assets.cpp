@@ -1,4 +1,5 @@
 #include "client/src/kit/assets.h"
+#include "platform/src/log.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -14,7 +15,7 @@ namespace {
 constexpr std::uint8_t PNG_SIGNATURE[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
 void report(std::string_view name, const std::string& why) {
-    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(name.size()), name.data(), why.c_str());
+    pool_platform::log::line(std::string(name) + ": " + why);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "client/src/kit/sound.h"
+#include "platform/src/log.h"
 
 #include <algorithm>
 #include <bit>
@@ -277,14 +278,14 @@ void Slot::step(double now, const Mixer& mixer) {
         if (auto* c = std::get_if<Clip>(&*r)) {
             state = Ready{*c};
         } else {
-            std::fprintf(stderr, "звук %.*s: %s\n", static_cast<int>(l->name.size()),
-                         l->name.data(), std::get<std::string>(*r).c_str());
+            pool_platform::log::line("звук " + std::string(l->name) + ": " +
+                                     std::get<std::string>(*r));
             state = Failed{};
         }
     } else if (now - l->started > LOAD_LIMIT) {
-        std::fprintf(stderr, "звук %.*s: браузер не распаковал его за %d с — без него\n",
-                     static_cast<int>(l->name.size()), l->name.data(),
-                     static_cast<int>(LOAD_LIMIT));
+        pool_platform::log::line("звук " + std::string(l->name) +
+                                 ": браузер не распаковал его за " +
+                                 std::to_string(static_cast<int>(LOAD_LIMIT)) + " с — без него");
         state = Failed{};
     }
 }
