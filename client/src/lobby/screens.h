@@ -9,6 +9,7 @@
 #include "client/src/kit/ui.h"
 #include "core/src/proto_lobby.h"
 #include "core/src/proto_out.h"
+#include "core/src/proto_text.h"
 #include "core/src/rings.h"
 
 #include <array>
@@ -74,9 +75,10 @@ struct ProfileEdit {
     static ProfileEdit create(std::string nick, std::string flag) {
         ProfileEdit e;
         e.nick_was = nick;
-        e.flag_was = flag;
+        // A code the country list does not know shows, and saves, as no flag.
+        e.flag = std::string(pool_core::proto::flag_of(flag).value_or(""));
+        e.flag_was = e.flag;
         e.nick = std::move(nick);
-        e.flag = std::move(flag);
         e.latin = text::column() != 0; // Russian players start on Cyrillic keys
         return e;
     }

@@ -247,6 +247,13 @@ TEST(Profile, SampleSearchAndKeyboardLayout) {
     EXPECT_TRUE(e.latin);
     pool_client::text::LANG.store(0);
     EXPECT_FALSE(screens::ProfileEdit::create("Лена", "ru").latin);
+    // An unknown flag code becomes no flag, for the list and the save rule alike.
+    for (const char* bad : {"xx", "d", "dee"}) {
+        const screens::ProfileEdit p = screens::ProfileEdit::create("Lena", bad);
+        EXPECT_EQ(p.flag, "") << bad;
+        EXPECT_EQ(p.flag_was, "") << bad;
+    }
+    EXPECT_EQ(screens::ProfileEdit::create("Lena", "de").flag, "de");
     pool_client::text::LANG.store(1);
 }
 
