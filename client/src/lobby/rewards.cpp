@@ -520,7 +520,9 @@ void rewards_screen(Act& out, const ui::Font& font, const screens::Layout& layou
     ui::scene(3, w, h, now, 0.35f);
     typeset::set_line(true, font, text::pick(TITLE), 0.5f * w, 1.05f * u, 0.95f * u, ui::LIGHT, 1,
                       std::max(w - 11 * u, 4 * u));
-    if (ui::icon_button(font, {0.5f * u, 0.5f * u, 3.6f * u, 1.1f * u}, ui::Icon::Back,
+    // Arabic puts Back at the top right and the balance at the top left.
+    const screens::Mirror m = screens::Mirror::of(w);
+    if (ui::icon_button(font, m.r({0.5f * u, 0.5f * u, 3.6f * u, 1.1f * u}), ui::Icon::Back,
                         text::pick(BACK), ui::Style::Glass, true, false, in) ||
         input::key_pressed(input::Key::Escape))
         out = Act::Back{};
@@ -531,10 +533,10 @@ void rewards_screen(Act& out, const ui::Font& font, const screens::Layout& layou
         const float H = std::max(std::min(w / 21, std::max(0.075f * h, 1.3f * b)), 0.95f * b);
         const float cw = std::min(0.3f * w, 4.3f * H);
         const Rect cr{w - std::max(0.5f * u, std::min(w / 22, 36.0f)) - cw, 0.38f * H, cw, H};
-        ui::capsule(cr, ri.coins_moving ? GOLD : ui::BLUE, ri.coins_moving ? 1.0f : 0.0f);
-        ui::coin(cr.x + 0.52f * H, cr.y + H / 2, 0.34f * H, 1, 1);
-        typeset::set_line(true, font, ui::coins_text(std::llround(ri.coins)), cr.x + 0.98f * H,
-                          cr.y + H / 2, 0.58f * H, GOLD, 0, cw - 1.2f * H);
+        ui::capsule(m.r(cr), ri.coins_moving ? GOLD : ui::BLUE, ri.coins_moving ? 1.0f : 0.0f);
+        ui::coin(m.x(cr.x + 0.52f * H), cr.y + H / 2, 0.34f * H, 1, 1);
+        typeset::set_line(true, font, ui::coins_text(std::llround(ri.coins)), m.x(cr.x + 0.98f * H),
+                          cr.y + H / 2, 0.58f * H, GOLD, m.left(), cw - 1.2f * H);
     }
 
     // Tabs with their ready counts.

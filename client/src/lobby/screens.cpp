@@ -96,23 +96,25 @@ void header(const ui::Font& font, const Layout& layout, const LobbyView& lobby, 
     const float gap = 0.24f * N;
     float x = R; // the left edge of what is drawn on the right so far
     const Who& who = lobby.acct;
+    // Laid out left to right; Arabic flips only where things are drawn and hit.
+    const Mirror m = Mirror::of(w);
 
     if (who.state == Who::State::Unknown) {
         const std::string_view t = text::pick(CONNECTING);
-        typeset::set_line(false, font, t, R, c, 0.36f * N, ui::DIM, 2, 6 * N);
+        typeset::set_line(false, font, t, m.x(R), c, 0.36f * N, ui::DIM, m.right(), 6 * N);
         x = R - std::min(width_of(false, font, t, 0.36f * N), 6 * N);
     } else if (who.anonymous()) {
         if (who.login) {
             const float pw = std::min(0.45f * w, 5.4f * N);
             const Rect pr{R - pw, top, pw, N};
-            const ui::Plate p = ui::plate(pr, ui::Style::Green, true, in);
+            const ui::Plate p = ui::plate(m.r(pr), ui::Style::Green, true, in);
             const std::string_view label = text::pick(lobby.signing_in ? FINISH_SIGN_IN : SIGN_IN);
             typeset::set_line(true, font, label, p.drawn.x + p.drawn.w / 2,
                               p.drawn.y + 0.45f * p.drawn.h, 0.4f * N, p.label, 1,
                               p.drawn.w - 0.5f * p.drawn.h);
             if (p.clicked) out = Act::SignIn{};
             const Rect sq{pr.x - gap - N, top, N, N};
-            if (ui::icon_square(sq, ui::Icon::Cup, in)) out = Act::OpenLeaders{};
+            if (ui::icon_square(m.r(sq), ui::Icon::Cup, in)) out = Act::OpenLeaders{};
             x = sq.x;
         }
     } else {
@@ -120,17 +122,17 @@ void header(const ui::Font& font, const Layout& layout, const LobbyView& lobby, 
         const float cw = std::min(0.3f * w, 4.3f * N);
         const Rect cr{R - cw, top, cw, N};
         if (lobby.counting)
-            ui::capsule(cr, GOLD, 1);
+            ui::capsule(m.r(cr), GOLD, 1);
         else
-            ui::capsule(cr, {0.3695f, 0.5815f, 0.734f, 1}, 0);
-        ui::coin(cr.x + 0.54f * N, c, 0.34f * N, 1, 1);
+            ui::capsule(m.r(cr), {0.3695f, 0.5815f, 0.734f, 1}, 0);
+        ui::coin(m.x(cr.x + 0.54f * N), c, 0.34f * N, 1, 1);
         const std::string balance = ui::coins_text(std::llround(lobby.coins));
-        typeset::set_line(true, font, balance, cr.x + 1.04f * N, c, 0.5f * N, GOLD, 0,
+        typeset::set_line(true, font, balance, m.x(cr.x + 1.04f * N), c, 0.5f * N, GOLD, m.left(),
                           cw - 2.1f * N);
         const float pr = 0.34f * N;
         const float px = cr.x + cw - 0.54f * N;
-        plus_button(px, c, pr);
-        if (tapped({px - 1.3f * pr, c - 1.3f * pr, 2.6f * pr, 2.6f * pr}, in))
+        plus_button(m.x(px), c, pr);
+        if (tapped(m.r({px - 1.3f * pr, c - 1.3f * pr, 2.6f * pr, 2.6f * pr}), in))
             out = Act::OpenShop{};
         x = cr.x;
 
@@ -146,22 +148,25 @@ void header(const ui::Font& font, const Layout& layout, const LobbyView& lobby, 
         const float pw =
             0.08f * N + 2 * a + 0.16f * N + tw + 0.18f * N + 0.34f * N + 0.8f * 0.34f * N;
         const Rect pc{x - gap - pw, top, pw, N};
-        ui::capsule(pc, {0.03f, 0.48f, 1, 0.9f}, hovered(pc, in) ? 1.0f : 0.0f);
+        ui::capsule(m.r(pc), {0.03f, 0.48f, 1, 0.9f}, hovered(m.r(pc), in) ? 1.0f : 0.0f);
         const float ax = pc.x + 0.08f * N + a;
-        photos::avatar(font, who.avatar, ax, c, a, who.nick, GOLD, 1);
+        photos::avatar(font, who.avatar, m.x(ax), c, a, who.nick, GOLD, 1);
         const float fw = 1.1f * a, fh = fw * 33 / 44;
-        flags::draw(who.flag, {ax + 0.72f * a - fw / 2, c + 0.72f * a - fh / 2, fw, fh}, 1);
+        flags::draw(who.flag, m.r({ax + 0.72f * a - fw / 2, c + 0.72f * a - fh / 2, fw, fh}), 1);
         const float tx = ax + a + 0.16f * N;
         if (aura.empty()) {
-            typeset::set_line(false, font, who.nick, tx, c, nick_size, ui::LIGHT, 0, tw);
-        } else {
-            typeset::set_line(false, font, who.nick, tx, c - 0.13f * N, nick_size, ui::LIGHT, 0,
+            typeset::set_line(false, font, who.nick, m.x(tx), c, nick_size, ui::LIGHT, m.left(),
                               tw);
+        } else {
+            typeset::set_line(false, font, who.nick, m.x(tx), c - 0.13f * N, nick_size, ui::LIGHT,
+                              m.left(), tw);
             const Color ac = who.aura > 0 ? Color{0.78f, 0.55f, 1, 1} : Color{1, 0.36f, 0.42f, 1};
-            typeset::set_line(false, font, aura, tx, c + 0.2f * N, 0.24f * N, ac, 0, tw);
+            typeset::set_line(false, font, aura, m.x(tx), c + 0.2f * N, 0.24f * N, ac, m.left(),
+                              tw);
         }
-        typeset::set_line(false, font, "✎", tx + tw + 0.18f * N, c, 0.34f * N, ui::DIM, 0, N);
-        if (tapped(pc, in)) out = Act::OpenProfile{};
+        typeset::set_line(false, font, "✎", m.x(tx + tw + 0.18f * N), c, 0.34f * N, ui::DIM,
+                          m.left(), N);
+        if (tapped(m.r(pc), in)) out = Act::OpenProfile{};
         x = pc.x;
 
         // Rating chip.
@@ -169,10 +174,11 @@ void header(const ui::Font& font, const Layout& layout, const LobbyView& lobby, 
         const float rt = std::min(width_of(true, font, rating, 0.5f * N), 3 * N);
         const float rw = 1.04f * N + rt + 0.34f * N;
         const Rect rc{x - gap - rw, top, rw, N};
-        ui::capsule(rc, {1, 0.77f, 0.24f, 0.8f}, hovered(rc, in) ? 1.0f : 0.0f);
-        skin::pic(1, rc.x + 0.54f * N, c, 1.02f * 0.68f * N, 1);
-        typeset::set_line(true, font, rating, rc.x + 1.04f * N, c, 0.5f * N, GOLD, 0, 3 * N);
-        if (tapped(rc, in)) out = Act::OpenLeaders{};
+        ui::capsule(m.r(rc), {1, 0.77f, 0.24f, 0.8f}, hovered(m.r(rc), in) ? 1.0f : 0.0f);
+        skin::pic(1, m.x(rc.x + 0.54f * N), c, 1.02f * 0.68f * N, 1);
+        typeset::set_line(true, font, rating, m.x(rc.x + 1.04f * N), c, 0.5f * N, GOLD, m.left(),
+                          3 * N);
+        if (tapped(m.r(rc), in)) out = Act::OpenLeaders{};
         x = rc.x;
 
         // Level chip, the first to go in a narrow window.
@@ -184,14 +190,17 @@ void header(const ui::Font& font, const Layout& layout, const LobbyView& lobby, 
         const float lw = top_ring ? 1.04f * N + lt + 0.34f * N : 0.68f * N + lt;
         const Rect lc{x - gap - lw, top, lw, N};
         if (lc.x > 0.3f * w) {
-            ui::capsule(lc, {band.r, band.g, band.b, 0.8f}, hovered(lc, in) ? 1.0f : 0.0f);
+            ui::capsule(m.r(lc), {band.r, band.g, band.b, 0.8f},
+                        hovered(m.r(lc), in) ? 1.0f : 0.0f);
             float text_x = lc.x + 0.34f * N;
             if (top_ring) {
-                honors::ring(*top_ring, lc.x + 0.54f * N, c, 1.3f * 0.34f * N, 1, 0, {1, 1, 1, 1});
+                honors::ring(*top_ring, m.x(lc.x + 0.54f * N), c, 1.3f * 0.34f * N, 1, 0,
+                             {1, 1, 1, 1});
                 text_x = lc.x + 1.04f * N;
             }
-            typeset::set_line(true, font, lv, text_x, c, 0.44f * N, lighter(band, 0.35f), 0, lt);
-            if (tapped(lc, in)) out = Act::OpenHonors{};
+            typeset::set_line(true, font, lv, m.x(text_x), c, 0.44f * N, lighter(band, 0.35f),
+                              m.left(), lt);
+            if (tapped(m.r(lc), in)) out = Act::OpenHonors{};
             x = lc.x;
         }
     }
@@ -201,9 +210,10 @@ void header(const ui::Font& font, const Layout& layout, const LobbyView& lobby, 
     const float lw = 480.0f / 277.0f * g;
     const float pulse =
         0.5f + 0.5f * static_cast<float>(std::sin(2 * std::numbers::pi * lobby.now / 4));
-    ui::glow(0.35f * u + 0.3f * lw, 0.12f * u + 0.58f * g, 0.75f * g,
-             {0.63f, 0.13f, 0.94f, 0.12f + 0.1f * pulse});
-    skin::pic(0, 0.35f * u + lw / 2, 0.12f * u + g / 2, g, 1);
+    // The glow sits on the picture's emblem, which the mirror does not turn.
+    const float gx = m.on ? m.x(0.35f * u + lw) + 0.3f * lw : 0.35f * u + 0.3f * lw;
+    ui::glow(gx, 0.12f * u + 0.58f * g, 0.75f * g, {0.63f, 0.13f, 0.94f, 0.12f + 0.1f * pulse});
+    skin::pic(0, m.x(0.35f * u + lw / 2), 0.12f * u + g / 2, g, 1);
 }
 
 } // namespace pool_client::screens

@@ -1,7 +1,8 @@
 // The hub with its header and consent banner in every interface language,
 // saved as hub-xx.png, and the header of a player who can sign in as
 // header-xx.png, for people to look at. The pixels checked prove the banner's
-// gold button sits at the panel's right end, and at its left end in Arabic.
+// gold button sits at the panel's right end, and at its left end in Arabic, and
+// that the header's coins capsule trades ends with the logo in Arabic.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -39,6 +40,16 @@ bool gold(const image::Image& img, int x, int y) {
 int gold_count(const image::Image& img, int x0, int x1, int y) {
     int n = 0;
     for (int x = x0; x < x1; ++x) n += gold(img, x, y);
+    return n;
+}
+
+// Pixels of the header's green plus button along a row between x0 and x1.
+int green_count(const image::Image& img, int x0, int x1, int y) {
+    int n = 0;
+    for (int x = x0; x < x1; ++x) {
+        const std::size_t i = (std::size_t(y) * img.width + std::size_t(x)) * 4;
+        n += img.pixels[i] < 130 && img.pixels[i + 1] > 180 && img.pixels[i + 2] < 190;
+    }
     return n;
 }
 
@@ -84,6 +95,14 @@ TEST(Lobby, HubAndHeaderInEveryLanguage) {
             EXPECT_GT(right, 20) << name;
             EXPECT_LT(left, right) << name;
         }
+        // The coins capsule's plus ends the header on the right, on the left in
+        // Arabic, where the logo takes the right end.
+        const float N = screens::header_height(1280, 720, 32);
+        const int py = int(0.88f * N + 0.2f * N);
+        const int plus_left = green_count(*shot, 0, 256, py);
+        const int plus_right = green_count(*shot, 1024, 1280, py);
+        EXPECT_GT(lang == 5 ? plus_left : plus_right, 8) << name;
+        EXPECT_EQ(lang == 5 ? plus_right : plus_left, 0) << name;
         window::next_frame();
     }
 
