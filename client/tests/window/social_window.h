@@ -13,6 +13,7 @@
 #include "client/src/kit/ui.h"
 #include "client/src/lobby/screens.h"
 #include "client/tests/fixture.h"
+#include "client/tests/sample_lobby.h"
 #include "client/tests/window/window_fixture.h"
 #include "platform/src/assets.h"
 #include "platform/src/draw.h"
@@ -27,16 +28,12 @@ inline pool_platform::text::Font open_social_window() {
     return window_fonts();
 }
 
+// The sample account without aura, wins or rings, as the social pages show it.
 inline screens::LobbyView signed_in_lobby(std::int64_t coins) {
-    screens::LobbyView lobby;
-    lobby.acct.state = screens::Who::State::SignedIn;
-    lobby.acct.nick = "Lena_Star";
-    lobby.acct.flag = "de";
-    lobby.acct.coins = coins;
-    lobby.acct.xp = 2400;
-    lobby.acct.rating = 1583;
-    lobby.coins = static_cast<double>(coins);
-    lobby.sound_icon = 1;
+    screens::LobbyView lobby = sample_lobby(coins);
+    lobby.acct.aura = 0;
+    lobby.acct.wins = 0;
+    lobby.acct.rings.bits = 0;
     return lobby;
 }
 
