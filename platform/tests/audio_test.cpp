@@ -13,8 +13,8 @@ namespace audio = pool_platform::audio;
 
 namespace {
 
-// A mono 16-bit 44.1 kHz clip, like the embedded ones.
-std::vector<std::uint8_t> wav(int samples) {
+// A 16-bit clip, by default mono at 44.1 kHz like the embedded ones.
+std::vector<std::uint8_t> wav(int samples, std::uint16_t channels = 1, std::uint32_t rate = 44100) {
     std::vector<std::uint8_t> out;
     auto u32 = [&](std::uint32_t v) {
         for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
@@ -26,22 +26,24 @@ std::vector<std::uint8_t> wav(int samples) {
     auto tag = [&](const char* t) {
         for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(t[i]));
     };
-    const std::uint32_t data = static_cast<std::uint32_t>(samples) * 2;
+    const std::uint32_t frame = 2u * channels;
+    const std::uint32_t data = static_cast<std::uint32_t>(samples) * frame;
     tag("RIFF");
     u32(36 + data);
     tag("WAVE");
     tag("fmt ");
     u32(16);
     u16(1);
-    u16(1);
-    u32(44100);
-    u32(88200);
-    u16(2);
+    u16(channels);
+    u32(rate);
+    u32(rate * frame);
+    u16(static_cast<std::uint16_t>(frame));
     u16(16);
     tag("data");
     u32(data);
     for (int i = 0; i < samples; ++i) {
-        u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(8000 * std::sin(i * 0.06))));
+        for (int c = 0; c < channels; ++c)
+            u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(8000 * std::sin(i * 0.06))));
     }
     return out;
 }
@@ -83,8 +85,10 @@ TEST(Audio, CloseEndsEveryLoadBeforeItReturns) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     for (int round = 0; round < 3; ++round) {
         ASSERT_TRUE(audio::open());
-        // The clip dies right after close(): no decoder may still read it.
-        auto clip = std::make_unique<std::vector<std::uint8_t>>(wav(44100));
+        // The clip dies right after close(): no decoder may still read it. Ten
+        // seconds of stereo at 48 kHz must be resampled for the device, so the
+        // loader cannot have caught up with fifty of them when close() comes.
+        auto clip = std::make_unique<std::vector<std::uint8_t>>(wav(480000, 2, 48000));
         std::vector<audio::Loading> loads;
         for (int i = 0; i < 50; ++i) loads.push_back(audio::load(*clip));
         audio::close();
