@@ -37,14 +37,22 @@ if [ "$case_name" = script ]; then
   exit 0
 fi
 
-# xvfb-run -a can lose the race for a display number to a server started at
-# the same moment; that run never reached the client, so it is tried again.
+# The client's own exit code is written down inside the virtual display:
+# xvfb-run replaces it with its own when cleaning up fails after a quick run.
+# xvfb-run -a can also lose the race for a display number to a server started
+# at the same moment; that run never reached the client, so it is tried again.
 for attempt in 1 2 3; do
+  rm -f "$work/code"
   env -i PATH="$PATH" HOME="$work" XDG_DATA_HOME="$work/data" SDL_AUDIODRIVER=dummy \
     LIBGL_ALWAYS_SOFTWARE=1 POOL_SERVER="ws://127.0.0.1:$port/ws" POOL_AUTOPLAY=1 POOL_QUICK=1 \
     POOL_TABLE="$table" POOL_LESSONS=1 "${extra[@]}" \
-    timeout 200 "$xvfb" -a -s "-screen 0 1280x720x24" "$vorlane" 2>"$work/client.log"
+    timeout 200 "$xvfb" -a -s "-screen 0 1280x720x24" \
+    sh -c '"$1"; echo $? >"$2"' sh "$vorlane" "$work/code" 2>"$work/client.log"
   code=$?
+  if [ -s "$work/code" ]; then
+    code=$(cat "$work/code")
+    break
+  fi
   grep -q 'Xvfb failed to start' "$work/client.log" || break
   echo "Xvfb did not start (attempt $attempt)"
   sleep 1
