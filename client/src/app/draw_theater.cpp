@@ -22,7 +22,7 @@ constexpr text::Row TITLE = {"Повтор партии",    "Game replay",
                              "对局回放",         "Repetición de la partida",
                              "Revoir la partie", "إعادة المباراة"};
 
-constexpr ui::Color GOLD = {1.0f, 0.77f, 0.24f, 1.0f};
+using ui::GOLD;
 
 // The button icons, drawn on a face centred on (x, y) of radius f.
 void close_icon(float x, float y, float f, const ui::Color& c) {

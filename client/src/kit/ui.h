@@ -105,7 +105,12 @@ inline constexpr Color BLUE = {0.33f, 0.6f, 1.0f, 1.0f};
 inline constexpr Color LIGHT = {0.96f, 0.965f, 1.0f, 1.0f};
 inline constexpr Color DIM = {0.62f, 0.68f, 0.84f, 1.0f};
 inline constexpr Color DARK = {0.17f, 0.09f, 0.0f, 1.0f};
-inline constexpr Color CARET = {1.0f, 0.77f, 0.24f, 1.0f};
+// The accents every screen writes in: gold for coins and highlights, green
+// for success, red for warnings.
+inline constexpr Color GOLD = {1.0f, 0.77f, 0.24f, 1.0f};
+inline constexpr Color GREEN = {0.125f, 0.91f, 0.475f, 1.0f};
+inline constexpr Color RED = {1.0f, 0.36f, 0.42f, 1.0f};
+inline constexpr Color CARET = GOLD;
 
 // --- Icons and the coin -----------------------------------------------------
 

@@ -21,10 +21,10 @@ using ui::Rect;
 namespace {
 
 constexpr float TAU = 2 * std::numbers::pi_v<float>;
-constexpr Color GOLD = {1.0f, 0.77f, 0.24f, 1.0f};
+using ui::GOLD;
 constexpr Color PALE = {0.96f, 0.965f, 1.0f, 1.0f};
 constexpr Color GREY = {0.62f, 0.68f, 0.84f, 1.0f};
-constexpr Color RED = {1.0f, 0.36f, 0.42f, 1.0f};
+using ui::RED;
 constexpr float TOP_BAR = 2.2f;
 
 constexpr text::Row REFUNDED = {"Ставка вернулась", "Stake refunded",  "押注已退还",

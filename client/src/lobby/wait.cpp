@@ -34,7 +34,7 @@ constexpr text::Row TABLE_POT = {"«{}» · Банк {}", "{} · Pot {}",      "
 constexpr const text::Row& CUP = text::rows::CUP;
 constexpr const text::Row& CANCEL = text::rows::CANCEL;
 
-constexpr ui::Color GOLD = {1.0f, 0.77f, 0.24f, 1.0f};
+using ui::GOLD;
 
 } // namespace
 

@@ -20,7 +20,7 @@ constexpr const text::Row& CANCEL = text::rows::CANCEL;
 constexpr const text::Row& SAVE = text::rows::SAVE;
 constexpr ui::Color WHITE = {0.96f, 0.965f, 1.0f, 1.0f};
 constexpr ui::Color GREY = {0.62f, 0.68f, 0.84f, 1.0f};
-constexpr ui::Color RED = {1.0f, 0.36f, 0.42f, 1.0f};
+using ui::RED;
 
 char32_t code_of(const screens::Key& k) {
     using K = screens::Key::Kind;

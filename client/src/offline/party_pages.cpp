@@ -115,7 +115,7 @@ constexpr Row GAMES_STAY = {"Его партии останутся в исто�
 
 constexpr ui::Color WHITE = {0.96f, 0.965f, 1.0f, 1.0f};
 constexpr ui::Color GREY = {0.62f, 0.68f, 0.84f, 1.0f};
-constexpr ui::Color GOLD = {1.0f, 0.77f, 0.24f, 1.0f};
+using ui::GOLD;
 constexpr ui::Color EDGE = {0.6f, 0.75f, 1.0f, 0.14f};
 
 bool valid(const PartyView& v) {

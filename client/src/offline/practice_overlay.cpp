@@ -81,7 +81,7 @@ constexpr Row NAME = {"Название", "Name", "名称", "Nombre", "Nom", "ا
 
 constexpr ui::Color WHITE = {0.96f, 0.965f, 1.0f, 1.0f};
 constexpr ui::Color MUTED = {0.62f, 0.68f, 0.84f, 1.0f};
-constexpr ui::Color GOLD = {1.0f, 0.77f, 0.24f, 1.0f};
+using ui::GOLD;
 
 constexpr double LN_400 = 5.991464547107982;
 

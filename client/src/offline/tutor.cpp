@@ -54,7 +54,7 @@ constexpr Row KEEP = {"Играть дальше",  "Keep playing", "继续练�
                       "Seguir jugando", "Continuer",    "واصل اللعب"};
 constexpr const text::Row& MENU_ROW = text::rows::MENU_WORD;
 
-constexpr ui::Color GOLD = {1.0f, 0.77f, 0.24f, 1.0f};
+using ui::GOLD;
 constexpr ui::Color WHITE = {0.96f, 0.965f, 1.0f, 1.0f};
 
 } // namespace

@@ -24,7 +24,7 @@ using ui::Rect;
 
 namespace {
 
-constexpr Color GOLD = {1.0f, 0.77f, 0.24f, 1.0f};
+using ui::GOLD;
 constexpr float PI = std::numbers::pi_v<float>;
 
 constexpr std::array<text::Row, 6> TITLES = {{

@@ -46,9 +46,9 @@ constexpr text::Row YOUR_MESSAGE = {"Ваше сообщение", "Your message
 constexpr const text::Row& CANCEL = text::rows::CANCEL;
 constexpr text::Row SEND = {"Отправить", "Send", "发送", "Enviar", "Envoyer", "إرسال"};
 
-constexpr Color GOLD = {1, 0.77f, 0.24f, 1};
+using ui::GOLD;
 constexpr Color GREY_BLUE = {0.62f, 0.68f, 0.84f, 1};
-constexpr Color RED = {1, 0.36f, 0.42f, 1};
+using ui::RED;
 constexpr Color NEAR_WHITE = {0.96f, 0.965f, 1, 1};
 
 Color fade(Color c, float a) {

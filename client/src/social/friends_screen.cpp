@@ -28,9 +28,9 @@ using ui::Rect;
 
 namespace {
 
-constexpr Color GOLD = {1.0f, 0.77f, 0.24f, 1.0f};
-constexpr Color GREEN = {0.125f, 0.91f, 0.475f, 1.0f};
-constexpr Color RED = {1.0f, 0.36f, 0.42f, 1.0f};
+using ui::GOLD;
+using ui::GREEN;
+using ui::RED;
 constexpr Color OFF = {1, 1, 1, 0.35f};
 constexpr std::string_view ALPHABET = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
 

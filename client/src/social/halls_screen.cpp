@@ -121,8 +121,8 @@ using ui::Rect;
 
 namespace {
 
-constexpr Color GOLD = {1.0f, 0.77f, 0.24f, 1.0f};
-constexpr Color RED = {1.0f, 0.36f, 0.42f, 1.0f};
+using ui::GOLD;
+using ui::RED;
 constexpr Color VIOLET = {0.63f, 0.13f, 0.94f, 1.0f};
 constexpr Color SELECTED = {0.0165f, 0.6465f, 1.0f, 1.0f};
 constexpr std::array<std::int64_t, 5> FEES = {100, 500, 1000, 5000, 10000};

@@ -25,8 +25,8 @@ using ui::Rect;
 
 namespace {
 
-constexpr Color GOLD = {1.0f, 0.77f, 0.24f, 1.0f};
-constexpr Color GREEN = {0.125f, 0.91f, 0.475f, 1.0f};
+using ui::GOLD;
+using ui::GREEN;
 constexpr Color VIOLET = {0.63f, 0.13f, 0.94f, 1.0f};
 constexpr Color POCKET = {0.024f, 0.024f, 0.031f, 1.0f};
 constexpr double PI = std::numbers::pi;

@@ -96,7 +96,7 @@ using ui::Rect;
 
 namespace {
 
-constexpr Color GOLD = {1.0f, 0.77f, 0.24f, 1.0f};
+using ui::GOLD;
 constexpr Color LOSS = {1.0f, 0.43f, 0.43f, 1.0f};
 
 constexpr text::Row TITLE = {"Повторы", "Replays", "回放", "Repeticiones", "Replays", "الإعادات"};
