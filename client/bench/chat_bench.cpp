@@ -27,7 +27,8 @@ void BM_MatchFrameChatOpen(benchmark::State& state) {
     for (auto _ : state) {
         pool_client::view::draw_play(main, art, table.meshes, l, p, 0.3);
         benchmark::DoNotOptimize(pool_client::tools::frame(main, l, false, 1, true));
-        benchmark::DoNotOptimize(p.chat.frame(main, l, p.seat, true, false, 0.3));
+        benchmark::DoNotOptimize(
+            pool_client::chat::frame(p.chat, main, l, p.seat, true, false, 0.3));
         benchmark::DoNotOptimize(pool_client::tools::table_menu(
             main, l, p.menu_open, p.confirm_open, true, true, false, "x"));
         benchmark::DoNotOptimize(draw::take_recording());

@@ -1,6 +1,6 @@
 #include "client/src/kit/photos.h"
+#include "client/src/kit/skin.h"
 #include "client/src/kit/sound.h"
-#include "client/src/table/skin.h"
 #include "core/src/shot.h"
 #include "core/src/table.h"
 #include "platform/src/assets.h"

@@ -1,7 +1,7 @@
 // Start-up reads of the data folder: the settings and the analytics decision
 // together must stay well under a millisecond.
-#include "client/src/app/settings.h"
 #include "client/src/app/stats.h"
+#include "client/src/kit/settings.h"
 
 #include <benchmark/benchmark.h>
 

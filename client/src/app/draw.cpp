@@ -1,14 +1,15 @@
 // The screen drawing dispatch and the top layer. Each screen family draws in
 // its own file; the hub is drawn for the screen no family claims.
-#include "client/src/app/diag.h"
 #include "client/src/app/lib.h"
 #include "client/src/app/table_top.h"
+#include "client/src/kit/diag.h"
 #include "client/src/kit/sound.h"
 #include "client/src/kit/text.h"
 #include "client/src/kit/ui.h"
 #include "client/src/lobby/hub.h"
 #include "client/src/lobby/settings_screen.h"
 #include "client/src/lobby/top.h"
+#include "client/src/social/chat.h"
 #include "client/src/table/play_input.h"
 #include "client/src/table/rps.h"
 #include "client/src/table/tables.h"
@@ -44,7 +45,8 @@ screens::Act table_top(Client& c, const ui::Font& font, const view::Layout& l, p
         ui::BLOCKED = blocked || p.menu_open || p.confirm_open;
         p.chat.stickers_only = p.game.rules.pockets == pool_core::table::Pockets::Kids;
         const bool live = !p.game.winner && p.end == play::END_NONE;
-        for (auto& msg : p.chat.frame(font, l, p.seat, live, p.pots_shown(now).has_value(), now))
+        for (auto& msg :
+             chat::frame(p.chat, font, l, p.seat, live, p.pots_shown(now).has_value(), now))
             if (c.link) c.link->send(std::move(msg));
     }
     ui::BLOCKED = blocked;

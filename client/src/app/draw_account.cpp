@@ -1,5 +1,6 @@
 // Drawing of the profile, photo, deletion, settings, PIN pad, language and About screens.
 #include "client/src/app/lib.h"
+#include "client/src/kit/share.h"
 #include "client/src/lobby/about.h"
 #include "client/src/lobby/deletion.h"
 #include "client/src/lobby/language.h"
@@ -22,7 +23,7 @@ std::optional<screens::Act> Client::draw_account(const DrawCtx& d) {
     const std::u32string& typed = pool_platform::input::typed();
     if (auto* s = screen.get<Screen::Profile>()) {
         screens::profile_screen(out, d.font, d.layout, s->edit, d.wheel, d.now, d.in, typed,
-                                about::SITE_ROOT);
+                                share::SITE_ROOT);
     } else if (auto* s = screen.get<Screen::Photo>()) {
         if (!s->edit) return out;
         const Profile* p = acct.signed_in() ? acct.profile() : nullptr;

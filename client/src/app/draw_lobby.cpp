@@ -1,5 +1,7 @@
 // Drawing of the hub, duel lobby, game code, wait, error, rewards and leaderboards screens.
+#include "client/src/app/bracket_ctl.h"
 #include "client/src/app/lib.h"
+#include "client/src/kit/skin.h"
 #include "client/src/kit/sound.h"
 #include "client/src/kit/text.h"
 #include "client/src/lobby/board.h"
@@ -10,7 +12,6 @@
 #include "client/src/lobby/rematch.h"
 #include "client/src/lobby/wait.h"
 #include "client/src/social/friend_row.h"
-#include "client/src/table/skin.h"
 #include "core/src/ladder.h"
 #include "platform/src/window.h"
 

@@ -7,6 +7,7 @@
 #include "client/src/offline/tutor.h"
 #include "client/src/table/play_input.h"
 #include "client/src/table/tools.h"
+#include "client/src/table/tray.h"
 #include "client/src/table/view.h"
 
 namespace pool_client {
@@ -64,7 +65,7 @@ screens::Act draw_practice(Client& c, practice::Practice& pr, const DrawCtx& d) 
     // Practice has no rewatch: the colour wheel alone, in the second slot. The
     // top bar lies over part of it, so a press on the bar is the bar's alone.
     const bool outer = ui::BLOCKED;
-    ui::BLOCKED = outer || d.in.pointer.y <= practice::bar_height(l);
+    ui::BLOCKED = outer || d.in.pointer.y <= tray::bar_height(l);
     if (const std::uint8_t t =
             tools::frame(d.font, l, p.contrast != 0, 2, !dragged && !pr.list_open && !pr.edit);
         t != tools::NOTHING)

@@ -1,4 +1,5 @@
 // Drawing of the halls, shop, cup bracket, friends and replays screens.
+#include "client/src/app/bracket_ctl.h"
 #include "client/src/app/lib.h"
 #include "client/src/social/bracket_screen.h"
 #include "client/src/social/friends_screen.h"

@@ -1,11 +1,15 @@
 // Server events: the end of a link, account messages, lobby answers and
 // refusals, and the draw, cup, hall and replay messages.
-#include "client/src/app/account.h"
-#include "client/src/app/diag.h"
+#include "client/src/app/bracket_ctl.h"
+#include "client/src/app/friends_ctl.h"
+#include "client/src/app/halls_ctl.h"
 #include "client/src/app/lib.h"
+#include "client/src/app/shop_ctl.h"
+#include "client/src/app/tapes_ctl.h"
+#include "client/src/kit/account.h"
+#include "client/src/kit/diag.h"
 #include "client/src/kit/photos.h"
 #include "client/src/kit/text.h"
-#include "client/src/social/halls.h"
 #include "client/src/social/shop_screen.h"
 #include "client/src/table/seat.h"
 #include "core/src/proto_diag.h"

@@ -1,13 +1,13 @@
 // One displayed frame: link upkeep, events, the table, drawing, snapshots,
 // requests, sound, analytics and the end of automatic runs, in that order.
-#include "client/src/app/account.h"
-#include "client/src/app/diag.h"
-#include "client/src/app/kidslock.h"
 #include "client/src/app/lib.h"
 #include "client/src/app/polls.h"
+#include "client/src/kit/account.h"
+#include "client/src/kit/diag.h"
+#include "client/src/kit/kidslock.h"
 #include "client/src/kit/text.h"
 #include "client/src/kit/ui.h"
-#include "client/src/offline/coach.h"
+#include "client/src/table/coach.h"
 #include "client/src/table/seat.h"
 #include "core/src/geom.h"
 
@@ -144,10 +144,10 @@ void Client::frame(double now, double dt) {
         p->toasts.pop_front();
     }
 
-    screens::Act top_act = draw_top(now); // 21
-    polls::share(*this, now);             // 22
-    snapshot_step(now);                   // 23
-    act(std::move(screen_act), now);      // 24
+    screens::Act top_act = draw_top(now);  // 21
+    polls::share(*this, now, ui::BLOCKED); // 22
+    snapshot_step(now);                    // 23
+    act(std::move(screen_act), now);       // 24
     act(std::move(top_act), now);
     if (std::exchange(theater_close, false)) theater.reset();
     wait_cue_step(now);      // 25

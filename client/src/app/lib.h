@@ -3,15 +3,16 @@
 // per-run state, and `Client::frame` does one displayed frame's work. Screens
 // return requests (`screens::Act`); only `Client::act` carries them out.
 
-#include "client/src/app/act.h"
 #include "client/src/app/funnel.h"
-#include "client/src/app/options.h"
-#include "client/src/app/settings.h"
 #include "client/src/app/signin.h"
 #include "client/src/app/stats.h"
+#include "client/src/kit/account.h"
+#include "client/src/kit/act.h"
+#include "client/src/kit/honors.h"
+#include "client/src/kit/options.h"
+#include "client/src/kit/settings.h"
 #include "client/src/kit/sound.h"
 #include "client/src/lobby/duel.h"
-#include "client/src/lobby/honors.h"
 #include "client/src/lobby/hub.h"
 #include "client/src/lobby/photo_screen.h"
 #include "client/src/lobby/pin.h"
@@ -22,6 +23,7 @@
 #include "client/src/offline/practice.h"
 #include "client/src/social/bracket.h"
 #include "client/src/social/friends.h"
+#include "client/src/social/halls_screen.h"
 #include "client/src/social/tapes.h"
 #include "client/src/table/balls.h"
 #include "client/src/table/cues.h"
@@ -65,22 +67,8 @@ net::Link connect(std::string_view server, Acct& acct);
 
 inline constexpr double NEG_INF = -std::numeric_limits<double>::infinity();
 
-// ---- the account ----
+// ---- the account (the profile record lives with the data folder) ----
 
-struct Profile {
-    std::optional<std::int64_t> banned_until;
-    std::optional<std::int64_t> deleting;
-    std::string nick, flag, avatar, code;
-    std::int64_t coins = 0;
-    std::int64_t owned = 0;
-    std::uint32_t rings = 0;
-    std::array<std::uint16_t, 21> ring_pts{};
-    std::uint64_t xp = 0;
-    std::int64_t aura = 0;
-    std::int32_t wins = 0, losses = 0, rating = 0, rated = 0;
-    pool_core::shop::Gear gear{};
-    bool appealed = false, photo_ok = false, owner = false, pgs = false;
-};
 struct Unknown {};
 struct Anonymous {
     bool login = false; // the server can sign players in

@@ -1,14 +1,18 @@
 #include "client/src/app/polls.h"
+#include "client/src/app/bracket_ctl.h"
+#include "client/src/app/friends_ctl.h"
+#include "client/src/app/shop_ctl.h"
+#include "client/src/app/tapes_ctl.h"
 
-#include "client/src/app/diag.h"
+#include "client/src/app/halls_ctl.h"
 #include "client/src/app/lib.h"
+#include "client/src/kit/diag.h"
 #include "client/src/kit/photos.h"
+#include "client/src/kit/share.h"
 #include "client/src/kit/ui.h"
 #include "client/src/lobby/board.h"
 #include "client/src/social/bracket.h"
 #include "client/src/social/friends.h"
-#include "client/src/social/halls.h"
-#include "client/src/social/share.h"
 #include "client/src/social/shop_screen.h"
 #include "client/src/social/tapes.h"
 
@@ -70,8 +74,12 @@ void photos(Client& c, double now) {
     for (std::string& key : photos::to_fetch(now))
         c.link->send(pool_core::proto::ToServer::AvatarGet{std::move(key)});
 }
-void share(Client& c, double now) {
-    share::sync(c, now, ui::BLOCKED);
+void share(Client& c, double now, bool blocked) {
+    for (const share::Done& d : share::settle(now, blocked)) {
+        if (d.failed.empty())
+            c.stats.push("share", {{"kind", share::kind_name(d.id)}, {"method", "copy"}});
+        c.say(share::toast(d), d.failed.empty(), now);
+    }
 }
 
 } // namespace pool_client::polls

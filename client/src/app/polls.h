@@ -22,6 +22,6 @@ void theater_and_cups(Client& c, double now, double dt);
 // Player photos asked from the server.
 void photos(Client& c, double now);
 // Share zones and copy events.
-void share(Client& c, double now);
+void share(Client& c, double now, bool blocked);
 
 } // namespace pool_client::polls

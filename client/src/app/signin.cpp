@@ -1,7 +1,7 @@
 #include "client/src/app/signin.h"
 
-#include "client/src/app/account.h"
 #include "client/src/app/page.h"
+#include "client/src/kit/account.h"
 #include "platform/src/crypto.h"
 #include "platform/src/log.h"
 #include "platform/src/os.h"

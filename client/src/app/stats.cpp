@@ -1,9 +1,9 @@
 #include "client/src/app/stats.h"
 
-#include "client/src/app/account.h"
-#include "client/src/app/act.h"
-#include "client/src/app/options.h"
 #include "client/src/app/signin.h"
+#include "client/src/kit/account.h"
+#include "client/src/kit/act.h"
+#include "client/src/kit/options.h"
 #include "core/src/ucd.h"
 #include "platform/src/crypto.h"
 #include "platform/src/https.h"

@@ -1,7 +1,7 @@
 #include "client/src/kit/locale.h"
 
-#include "client/src/app/account.h"
-#include "client/src/app/options.h"
+#include "client/src/kit/account.h"
+#include "client/src/kit/options.h"
 #include "core/src/ucd.h"
 #include "platform/src/os.h"
 

@@ -5,8 +5,8 @@
 #include <numbers>
 
 #include "client/src/kit/flags.h"
+#include "client/src/kit/skin.h"
 #include "client/src/kit/typeset.h"
-#include "client/src/table/skin.h"
 #include "core/src/ucd.h"
 #include "core/src/utf8.h"
 #include "platform/src/draw.h"
@@ -258,6 +258,21 @@ NoticeClicks notice(const ui::Font& font, const Layout& l,
         (i == 0 ? out.first : out.second) = p.clicked;
     }
     return out;
+}
+
+NoticeClicks notice_read(const ui::Font& font, const Layout& layout,
+                         const std::optional<NoticePerson>& person,
+                         const std::array<NoticeLine, 6>& lines, std::size_t n,
+                         const NoticeButton& first, const NoticeButton& second,
+                         const ui::Input& in) {
+    if (!ui::arabic()) return notice(font, layout, person, lines, n, first, second, in);
+    const NoticeClicks c = notice(font, layout, person, lines, n, second, first, in);
+    return {c.second, c.first};
+}
+
+float text_width(bool heading, const ui::Font& font, std::string_view text, float size) {
+    const typeset::Shown shown = typeset::visual(text);
+    return typeset::measure(heading, font, shown.view(), typeset::pixel_size(size)).width;
 }
 
 } // namespace pool_client::screens

@@ -101,4 +101,29 @@ NoticeClicks notice(const ui::Font& font, const Layout& layout,
                     const std::array<NoticeLine, 6>& lines, std::size_t n,
                     const NoticeButton& first, const NoticeButton& second, const ui::Input& in);
 
+// Arabic mirrors the lobby's x positions and swaps left and right alignment.
+struct Mirror {
+    float W = 0;
+    bool on = false;
+    static Mirror of(float width) { return {width, ui::arabic()}; }
+    float x(float v) const { return on ? W - v : v; }
+    ui::Rect r(ui::Rect a) const {
+        if (on) a.x = W - a.x - a.w;
+        return a;
+    }
+    std::uint8_t left() const { return on ? 2 : 0; }
+    std::uint8_t right() const { return on ? 0 : 2; }
+};
+
+// The notice card with its first button on the reading side: in Arabic the
+// buttons trade places, and the clicks are reported as the caller named them.
+NoticeClicks notice_read(const ui::Font& font, const Layout& layout,
+                         const std::optional<NoticePerson>& person,
+                         const std::array<NoticeLine, 6>& lines, std::size_t n,
+                         const NoticeButton& first, const NoticeButton& second,
+                         const ui::Input& in);
+
+// The width of a logical-order line at a size.
+float text_width(bool heading, const ui::Font& font, std::string_view text, float size);
+
 } // namespace pool_client::screens

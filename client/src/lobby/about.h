@@ -1,6 +1,6 @@
 #pragma once
 // The About screen: the game's card and the links.
-#include "client/src/app/act.h"
+#include "client/src/kit/act.h"
 #include "client/src/kit/parts.h"
 #include "client/src/kit/ui.h"
 
@@ -14,8 +14,6 @@ namespace pool_client::about {
 inline constexpr std::string_view VERSION = "0.1.4";
 // Configuration of the deployment.
 inline constexpr std::string_view DEVELOPER = "Vorlane Games";
-inline constexpr std::string_view SITE = "vorlane.example";
-inline constexpr std::string_view SITE_ROOT = "https://vorlane.example";
 
 // Item kinds in list order: 0 how to play, 2 share, 3 contact, 4 privacy, 5 more apps.
 std::span<const std::uint8_t> items();

@@ -2,7 +2,7 @@
 // The leaderboard: its own screen and the body the rewards screen's Leaders
 // tab shares. The body changes only its state (scope and scroll); the
 // controller sends the requests for whatever scope the state holds.
-#include "client/src/app/act.h"
+#include "client/src/kit/act.h"
 #include "client/src/kit/ui.h"
 #include "client/src/lobby/screens.h"
 

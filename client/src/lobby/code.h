@@ -1,7 +1,7 @@
 #pragma once
 // The game-code pad: four digits from the keyboard or the on-screen keypad to
 // join a friend's private game.
-#include "client/src/app/act.h"
+#include "client/src/kit/act.h"
 #include "client/src/kit/parts.h"
 #include "client/src/kit/ui.h"
 #include "client/src/lobby/screens.h"

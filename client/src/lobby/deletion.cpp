@@ -1,7 +1,7 @@
 #include "client/src/lobby/deletion.h"
 
+#include "client/src/kit/skin.h"
 #include "client/src/kit/text.h"
-#include "client/src/table/skin.h"
 #include "platform/src/window.h"
 
 #include <cmath>

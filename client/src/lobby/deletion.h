@@ -1,6 +1,6 @@
 #pragma once
 // The account deletion screens: the question before, the notice after.
-#include "client/src/app/act.h"
+#include "client/src/kit/act.h"
 #include "client/src/kit/parts.h"
 #include "client/src/kit/ui.h"
 #include "client/src/lobby/screens.h"

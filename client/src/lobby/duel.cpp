@@ -1,9 +1,9 @@
 #include "client/src/lobby/duel.h"
 
 #include "client/src/kit/reading.h"
+#include "client/src/kit/skin.h"
 #include "client/src/kit/text.h"
 #include "client/src/kit/typeset.h"
-#include "client/src/table/skin.h"
 #include "client/src/table/tables.h"
 #include "core/src/utf8.h"
 #include "platform/src/draw.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The duel lobby: the two coin-table families, a carousel of table cards
 // centred on the chosen table, and the ways to start a game.
-#include "client/src/app/act.h"
+#include "client/src/kit/act.h"
 #include "client/src/kit/parts.h"
 #include "client/src/kit/ui.h"
 #include "client/src/lobby/screens.h"

@@ -1,8 +1,8 @@
 #include "client/src/lobby/fail.h"
 
+#include "client/src/kit/skin.h"
 #include "client/src/kit/text.h"
 #include "client/src/kit/typeset.h"
-#include "client/src/table/skin.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The error screen: one message and the way back to the menu. Escape does
 // nothing here.
-#include "client/src/app/act.h"
+#include "client/src/kit/act.h"
 #include "client/src/kit/parts.h"
 #include "client/src/kit/ui.h"
 

@@ -6,12 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "client/src/app/diag.h"
-#include "client/src/app/lib.h"
+#include "client/src/kit/diag.h"
+#include "client/src/kit/skin.h"
 #include "client/src/kit/sound.h"
 #include "client/src/kit/text.h"
 #include "client/src/kit/typeset.h"
-#include "client/src/table/skin.h"
 #include "core/src/proto_diag.h"
 #include "platform/src/draw.h"
 
@@ -658,14 +657,6 @@ void hub(Act& out, const ui::Font& font, const screens::Layout& layout,
     if (lay) draw_banner(font, *lay, u, in, act);
 
     out = std::move(act);
-}
-
-void claim(Client& c, const screens::Act::Claim& what, double now) {
-    if (c.claim_asked || !c.board || !c.board->reward(what.what)) return;
-    diag::line("награда: забираю " + pool_core::proto::debug(what.what));
-    c.ensure().send(pool_core::proto::ToServer::Claim{what.what});
-    c.claim_asked = now;
-    c.claim_at = {what.x, what.y};
 }
 
 // --- Rewards screen preview ---------------------------------------------------

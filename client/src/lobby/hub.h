@@ -1,7 +1,7 @@
 #pragma once
 // The hub: the main menu's carousel of sections, the icon squares and the
 // analytics consent banner; and the rewards screen's preview data.
-#include "client/src/app/act.h"
+#include "client/src/kit/act.h"
 #include "client/src/kit/parts.h"
 #include "client/src/kit/ui.h"
 #include "client/src/lobby/board.h"
@@ -16,10 +16,6 @@
 #include <string>
 #include <string_view>
 #include <utility>
-
-namespace pool_client {
-struct Client;
-}
 
 namespace pool_client::hub {
 
@@ -141,9 +137,6 @@ std::uint32_t days_done(const pool_core::rewards::Board& b);
 
 void rewards_screen(screens::Act& out, const ui::Font& font, const screens::Layout& layout,
                     RewardsView& view, const RewardsInput& input, float wheel, const ui::Input& in);
-
-// Claim (a reward of the known board): sends "claim" and marks it pending.
-void claim(Client& c, const screens::Act::Claim& what, double now);
 
 // Fixed screen state and rewards record for the preview of a named scene.
 std::pair<RewardsView, pool_core::rewards::Board> sample(std::string_view scene);

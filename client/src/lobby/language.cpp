@@ -1,8 +1,8 @@
 #include "client/src/lobby/language.h"
 
+#include "client/src/kit/skin.h"
 #include "client/src/kit/text.h"
 #include "client/src/kit/typeset.h"
-#include "client/src/table/skin.h"
 #include "platform/src/window.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 // The language screen: six plates, the current language highlighted.
-#include "client/src/app/act.h"
+#include "client/src/kit/act.h"
 #include "client/src/kit/parts.h"
 #include "client/src/kit/ui.h"
 

@@ -1,9 +1,9 @@
 #include "client/src/lobby/photo_screen.h"
 
-#include "client/src/app/diag.h"
+#include "client/src/kit/diag.h"
+#include "client/src/kit/skin.h"
 #include "client/src/kit/text.h"
 #include "client/src/kit/typeset.h"
-#include "client/src/table/skin.h"
 #include "core/src/pic.h"
 #include "platform/src/base64.h"
 #include "platform/src/draw.h"

@@ -1,12 +1,11 @@
 #include "client/src/lobby/pin.h"
 
-#include "client/src/app/diag.h"
-#include "client/src/app/lib.h"
+#include "client/src/kit/diag.h"
+#include "client/src/kit/skin.h"
 #include "client/src/kit/sound.h"
 #include "client/src/kit/text.h"
 #include "client/src/kit/typeset.h"
 #include "client/src/lobby/screens.h"
-#include "client/src/table/skin.h"
 #include "platform/src/draw.h"
 #include "platform/src/window.h"
 
@@ -81,46 +80,8 @@ constexpr ui::Color GOLD{1, 0.77f, 0.24f, 1};
 
 } // namespace
 
-void open_pin(Client& c, std::uint8_t goal, std::optional<screens::Act> held, double now) {
-    PinView v;
-    v.goal = goal;
-    // A stored PIN is never replaced without it: "set" asks for it like "change".
-    if (v.goal_of() == Goal::Set && c.settings.kids.hash != 0) v.goal = std::uint8_t(Goal::Change);
-    v.stage = first_stage(v.goal_of());
-    v.held = std::move(held);
-    c.screen = Screen::Pin{std::move(v)};
-    c.snaps.at(now + 1.2, "pin");
-}
-
-void pin_entered(Client& c, std::string digits, double now) {
-    auto* s = c.screen.get<Screen::Pin>();
-    if (!s) return;
-    PinView& v = s->view;
-    const double t = c.host.wall ? c.host.wall() : 0;
-    v.typed.clear();
-    const Goal goal = v.goal_of();
-    Stage stage = std::exchange(v.stage, Stage{});
-    const Checked r = check(c.settings.kids, goal, std::move(stage), digits, t);
-    v.stage = r.stage;
-    if (r.outcome == Outcome::Next || r.outcome == Outcome::Done) {
-        v.outcome = NO_OUTCOME;
-        v.outcome_at = 0;
-    } else {
-        v.outcome = static_cast<std::uint8_t>(r.outcome);
-        v.outcome_at = now;
-    }
-    c.store_settings(now);
-    // Only the goal and the outcome: the digits never reach the log.
-    diag::line("PIN детского режима: " + std::string(name(goal)) + " → " +
-               std::string(name(r.outcome)));
-    if (r.outcome != Outcome::Done) return;
-    if (goal == Goal::Unlock) {
-        std::optional<screens::Act> held = std::move(v.held);
-        c.act(held ? std::move(*held) : screens::Act{screens::Act::Back{}}, now);
-        return;
-    }
-    c.say(std::string(text::pick(DONE[static_cast<std::size_t>(goal) - 1])), true, now);
-    c.screen = Screen::Settings{screens::SettingsView{c.settings, {false, false}}};
+std::string_view done_text(Goal goal) {
+    return text::pick(DONE[static_cast<std::size_t>(goal) - 1]);
 }
 
 std::string lockout_text(double lock_left) {

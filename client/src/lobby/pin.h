@@ -1,8 +1,7 @@
 #pragma once
-// The PIN pad of the kids lock: its screen state, the screen, and the
-// controller's steps that open it and check what was typed on it.
-#include "client/src/app/act.h"
-#include "client/src/app/kidslock.h"
+// The PIN pad of the kids lock: its screen state and the screen.
+#include "client/src/kit/act.h"
+#include "client/src/kit/kidslock.h"
 #include "client/src/kit/parts.h"
 #include "client/src/kit/ui.h"
 
@@ -10,10 +9,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-
-namespace pool_client {
-struct Client;
-}
 
 namespace pool_client::pin {
 
@@ -31,18 +26,14 @@ struct PinView {
     Goal goal_of() const { return static_cast<Goal>(goal); }
 };
 
-// Opens the pad for a goal, with a held request when the lock stopped one.
-// "Set" while a PIN is stored becomes "Change", which asks for the PIN first.
-void open_pin(Client& c, std::uint8_t goal, std::optional<screens::Act> held, double now);
-// A full PIN was typed on the pad.
-void pin_entered(Client& c, std::string digits, double now);
-
 // The pad. `lock_left` is the lockout's remaining seconds; `typed` the text
 // typed since the last frame. Changes only `typed` and `forgot` of the view.
 void pin_screen(screens::Act& out, const ui::Font& font, const screens::Layout& layout,
                 PinView& view, double lock_left, double now, const ui::Input& in,
                 std::u32string_view typed);
 
+// The toast after a PIN was set, changed or removed.
+std::string_view done_text(Goal goal);
 // "{}:{:02}" minutes and seconds of a lockout, rounded up to whole seconds.
 std::string lockout_text(double lock_left);
 

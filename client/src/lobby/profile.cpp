@@ -2,11 +2,10 @@
 
 #include "client/src/kit/flags.h"
 #include "client/src/kit/photos.h"
+#include "client/src/kit/share.h"
+#include "client/src/kit/skin.h"
 #include "client/src/kit/text.h"
 #include "client/src/kit/typeset.h"
-#include "client/src/social/friend_row.h"
-#include "client/src/social/share.h"
-#include "client/src/table/skin.h"
 #include "client/src/table/tools.h"
 #include "core/src/countries.h"
 #include "core/src/proto_text.h"
@@ -259,7 +258,7 @@ void profile_screen(Act& out, const ui::Font& font, const Layout& layout, Profil
     ui::scene(0, W, H, now, 0.5f);
 
     if (e.qr_open) {
-        if (friends::qr_overlay(font, layout, e.code, in)) e.qr_open = false;
+        if (share::qr_overlay(font, layout, e.code, in)) e.qr_open = false;
         return;
     }
     const auto title = [&] {
@@ -402,7 +401,7 @@ void profile_screen(Act& out, const ui::Font& font, const Layout& layout, Profil
             typeset::set_line(false, font, text::pick(MY_ID), lx, y0 + 0.3f * u, 0.4f * u, ui::DIM,
                               m.left(), A);
             const Rect chip = m.r({0.8f * u, y0 + 0.7f * u, A, 1.3f * u});
-            friends::id_chip(font, chip, e.code, u, in);
+            share::id_chip(font, chip, e.code, u, in);
             const bool copied = now - share::COPIED < 2.5;
             typeset::set_line(false, font, text::pick(copied ? COPIED : TAP_COPY), lx,
                               y0 + 2.45f * u, 0.36f * u, copied ? GREEN : ui::DIM, m.left(), A);

@@ -1,7 +1,7 @@
 #pragma once
 // The profile editor: nickname, country flag, photo, friend ID, sign-out and
 // deletion. Its state is `ProfileEdit` (screens.h).
-#include "client/src/app/act.h"
+#include "client/src/kit/act.h"
 #include "client/src/kit/parts.h"
 #include "client/src/kit/ui.h"
 #include "client/src/lobby/screens.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The rematch offer after a match: which tables may be offered, which one is,
 // how the stake arrows move it, and the controls on the result card.
-#include "client/src/app/act.h"
+#include "client/src/kit/act.h"
 #include "client/src/kit/ui.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // The result card over the decided match: verdict, winner's portrait, coins,
 // aura and rating, head-to-head, wallet, and the buttons that lead on. Every
 // animation is a function of the two times in the view. Escape does nothing.
-#include "client/src/app/act.h"
+#include "client/src/kit/act.h"
 #include "client/src/kit/parts.h"
 #include "client/src/kit/ui.h"
 #include "client/src/lobby/rematch.h"

@@ -1,13 +1,13 @@
 // The rewards screen: daily bonus, quests, achievements, rings and the
 // leaderboard tab.
+#include "client/src/kit/honors.h"
 #include "client/src/kit/parts.h"
 #include "client/src/kit/reading.h"
+#include "client/src/kit/skin.h"
 #include "client/src/kit/text.h"
 #include "client/src/kit/typeset.h"
-#include "client/src/lobby/honors.h"
 #include "client/src/lobby/hub.h"
 #include "client/src/table/deco.h"
-#include "client/src/table/skin.h"
 #include "core/src/league.h"
 #include "core/src/xp.h"
 #include "platform/src/draw.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The settings screen and the match's settings panel: shot controls, sound,
 // defaults, the kids-lock card, the friend and statistics rows, About.
-#include "client/src/app/act.h"
+#include "client/src/kit/act.h"
 #include "client/src/kit/parts.h"
 #include "client/src/kit/ui.h"
 #include "client/src/lobby/screens.h"

@@ -1,9 +1,9 @@
 #include "client/src/lobby/top.h"
 
+#include "client/src/kit/honors.h"
 #include "client/src/kit/sound.h"
 #include "client/src/kit/text.h"
 #include "client/src/kit/typeset.h"
-#include "client/src/lobby/honors.h"
 #include "platform/src/draw.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "client/src/lobby/wait.h"
 
+#include "client/src/kit/skin.h"
 #include "client/src/kit/text.h"
 #include "client/src/kit/typeset.h"
-#include "client/src/table/skin.h"
 #include "core/src/ladder.h"
 #include "core/src/utf8.h"
 #include "core/src/venue.h"

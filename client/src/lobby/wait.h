@@ -1,7 +1,7 @@
 #pragma once
 // The wait screen between a request to play and the match: connecting,
 // returning to a seat, a private game's code, or the queue of a table.
-#include "client/src/app/act.h"
+#include "client/src/kit/act.h"
 #include "client/src/kit/parts.h"
 #include "client/src/kit/ui.h"
 

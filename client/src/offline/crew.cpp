@@ -1,6 +1,6 @@
 #include "client/src/offline/crew.h"
 
-#include "client/src/app/account.h"
+#include "client/src/kit/account.h"
 #include "client/src/kit/text.h"
 #include "client/src/offline/keep.h"
 #include "client/src/offline/name_edit.h"

@@ -1,9 +1,9 @@
 #include "client/src/offline/name_sheet.h"
 
+#include "client/src/kit/header.h"
 #include "client/src/kit/parts.h"
 #include "client/src/kit/text.h"
 #include "client/src/kit/typeset.h"
-#include "client/src/lobby/screens.h"
 #include "platform/src/draw.h"
 #include "platform/src/window.h"
 

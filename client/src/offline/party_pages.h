@@ -3,7 +3,7 @@
 // the result card of a game, and the sheets over them (name entry, player
 // sheet, confirmation). Immediate mode: each call draws one frame and writes at
 // most one request.
-#include "client/src/app/act.h"
+#include "client/src/kit/act.h"
 #include "client/src/kit/ui.h"
 #include "client/src/offline/party_screen.h"
 

@@ -3,7 +3,7 @@
 // the device, which page is shown, the open entry, sheet and confirmation, and on
 // the game page the running match. Only "crews.json" outlives the view.
 
-#include "client/src/app/act.h"
+#include "client/src/kit/act.h"
 #include "client/src/kit/ui.h"
 #include "client/src/offline/crew.h"
 #include "client/src/offline/name_edit.h"

@@ -2,8 +2,8 @@
 // The practice table's screen state: a free table without opponent or rules,
 // its saved layouts and the overlays' small states.
 
-#include "client/src/app/act.h"
-#include "client/src/app/settings.h"
+#include "client/src/kit/act.h"
+#include "client/src/kit/settings.h"
 #include "client/src/kit/ui.h"
 #include "client/src/offline/layouts.h"
 #include "client/src/offline/name_edit.h"
@@ -68,15 +68,6 @@ struct Practice {
     // Takes the last shot back; a note when there is none.
     void undo();
 };
-
-// One ball of the tray of balls off the table.
-struct TrayBall {
-    std::size_t ball = 0;
-    float x = 0, y = 0, r = 0;
-};
-std::vector<TrayBall> tray(const view::Layout& l, const play::Play& p);
-// The top bar's height: the pointer above it belongs to the bar's controls.
-float bar_height(const view::Layout& l);
 
 // The top bar, tray, held ball, aim-settings panel, layouts modal and name entry.
 // `dragged`: a ball is carried by hand and has moved. `art` may be absent (no window).

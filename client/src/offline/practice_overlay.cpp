@@ -6,6 +6,7 @@
 #include "client/src/offline/name_sheet.h"
 #include "client/src/offline/practice.h"
 #include "client/src/table/balls.h"
+#include "client/src/table/tray.h"
 #include "client/src/table/view.h"
 #include "core/src/table.h"
 #include "platform/src/draw.h"
@@ -96,22 +97,6 @@ std::uint64_t wall_seed() {
     return std::bit_cast<std::uint64_t>(s);
 }
 
-// The top bar's pieces, in logical pixels.
-struct Bar {
-    float u, B, H, W, wl;
-    float layouts_x() const { return W - 0.4f * u - wl; }
-    float gear_x() const { return layouts_x() - 0.4f * u - H; }
-    float lines_x() const { return gear_x() - 0.25f * u - H; }
-    float undo_x() const { return lines_x() - 0.25f * u - H; }
-    float y() const { return (B - H) / 2; }
-};
-
-Bar bar_of(const view::Layout& l) {
-    const float u = l.font;
-    const float B = 2.2f * u;
-    return {u, B, std::min(1.3f * u, B - 0.3f * u), l.size.x, std::min(5.6f * u, 0.24f * l.size.x)};
-}
-
 ui::Rect aim_panel(const view::Layout& l) {
     const float u = l.font, W = l.size.x;
     const float pw = std::min(W - 2 * l.area_left, 36 * u);
@@ -123,34 +108,6 @@ double radius_of(const play::Play& p) {
 }
 
 } // namespace
-
-float bar_height(const view::Layout& l) {
-    return bar_of(l).B;
-}
-
-std::vector<TrayBall> tray(const view::Layout& l, const play::Play& p) {
-    const Bar b = bar_of(l);
-    const auto& slots = p.game.balls;
-    std::vector<TrayBall> out;
-    if (slots.size() <= 1) return out;
-    const float x0 = 0.4f * b.u + 3.8f * b.u + 0.5f * b.u;
-    const float e =
-        b.W - 0.4f * b.u - b.wl - 0.4f * b.u - 3 * b.H - 2 * 0.25f * b.u - 0.5f * b.u - x0;
-    if (e <= 0) return out;
-    std::vector<std::size_t> balls;
-    for (std::size_t n = 1; n < slots.size() && n < 16; ++n) {
-        if (slots[n]) continue;
-        if (p.tray_drag && p.tray_drag->first == n) continue;
-        balls.push_back(n);
-    }
-    if (balls.empty()) return out;
-    const float n = float(balls.size());
-    const float r = std::min(0.62f * b.u, e / (2.3f * n));
-    for (std::size_t k = 0; k < balls.size(); ++k)
-        out.push_back(
-            {balls[k], x0 + e / 2 - 1.15f * r * (n - 1) + 2.3f * r * float(k), b.B / 2, r});
-    return out;
-}
 
 bool Practice::on_aim_panel(const view::Layout& l, const ui::Input& in) {
     if (!panel_open) {
@@ -417,19 +374,19 @@ void name_entry(const ui::Font& font, const view::Layout& l, Practice& p, const 
 Act overlay(const ui::Font& font, balls::BallArt* art, const view::Layout& l, Practice& p,
             bool dragged, float wheel, double, const ui::Input& in) {
     Act out;
-    const Bar b = bar_of(l);
+    const tray::Bar b = tray::bar_of(l);
     const float u = b.u;
-    const auto trays = tray(l, p.play);
+    const auto trays = tray::balls(l, p.play);
     if (trays.empty()) {
         const float x0 = 0.4f * u + 3.8f * u + 0.5f * u;
         const float e = b.undo_x() - 0.5f * u - x0;
         typeset::set_line(false, font, text::pick(HINT), x0 + std::max(e, 0.0f) / 2, b.B / 2,
                           0.42f * u, MUTED, 1, std::max(e, 0.0f));
     } else if (art) {
-        for (const TrayBall& t : trays)
+        for (const tray::Ball& t : trays)
             art->lit(std::uint8_t(t.ball), t.x, t.y, t.r, 1, balls::Light{}, fx::IDENTITY);
     } else {
-        for (const TrayBall& t : trays) ui::dot(t.x, t.y, t.r, view::ball_colour(t.ball));
+        for (const tray::Ball& t : trays) ui::dot(t.x, t.y, t.r, view::ball_colour(t.ball));
     }
     if (p.play.tray_drag) {
         const auto& [ball, at] = *p.play.tray_drag;

@@ -1,6 +1,5 @@
 #include "client/src/offline/tutor.h"
 
-#include "client/src/app/lib.h"
 #include "client/src/kit/text.h"
 #include "client/src/kit/typeset.h"
 #include "client/src/table/view.h"
@@ -153,12 +152,6 @@ std::uint8_t overlay(const ui::Font& font, const view::Layout& l, std::uint8_t s
         typeset::set_line(false, font, lines[i], tx, c.y + 1.2f * u + 0.6f * u * float(i),
                           0.44f * u, WHITE, 0, room);
     return out;
-}
-
-void begin(Client& c, double) {
-    auto* s = c.screen.get<Screen::Practice>();
-    if (!s || !s->view) return;
-    s->view->tutor = Tutor{s->view->play.angle, 0, false};
 }
 
 } // namespace pool_client::tutor

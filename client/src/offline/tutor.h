@@ -35,7 +35,4 @@ ui::Rect card(const view::Layout& l);
 std::uint8_t overlay(const ui::Font& font, const view::Layout& l, std::uint8_t step, bool power_tap,
                      double now, const ui::Input& in);
 
-// Starts the tutorial on the practice screen just opened.
-void begin(Client& c, double now);
-
 } // namespace pool_client::tutor

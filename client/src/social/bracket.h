@@ -1,6 +1,5 @@
 #pragma once
 // The cup bracket: watching a live cup match and the cup's messages.
-#include "client/src/app/act.h"
 #include "client/src/table/play.h"
 #include "core/src/proto.h"
 
@@ -8,10 +7,6 @@
 #include <memory>
 #include <optional>
 #include <variant>
-
-namespace pool_client {
-struct Client;
-}
 
 namespace pool_client::bracket {
 
@@ -72,26 +67,5 @@ inline constexpr double AUTOWATCH_EVERY = 20.0;
 
 // The cup's countdown as the screen shows it.
 std::uint64_t left_ms(const pool_core::proto::CupView& cup, double cup_at, double now);
-// The bracket screen's content for this frame.
-Shown shown(Client& c, double now);
-// The bracket shown in place of the wait screen while a cup search waits.
-std::optional<View> on_wait(const Client& c, double now);
-// "cup".
-void on_cup(Client& c, pool_core::proto::CupView view, double now);
-// Every frame on the bracket: closing it when it has nothing to show, the
-// automatic bout start and automatic watching.
-void auto_step(Client& c, double now);
-
-// A "look": taken only for the match asked for, on the bracket, while the
-// cup view marks it live; otherwise "unwatch" answers it.
-bool take_look(Client& c, const pool_core::proto::Look& look, double now);
-// Every frame: the watch time-out and the watched match's playback and end.
-void watch_step(Client& c, double now, double dt);
-// Every frame: the cup poll of the bracket screen.
-void poll(Client& c, double now);
-// "cup", "run" (after the account step), "look".
-void on_msg(Client& c, const pool_core::proto::ToClient& msg, double now);
-// OpenBracket, Watch, Unwatch.
-void act(Client& c, screens::Act& a, double now);
 
 } // namespace pool_client::bracket

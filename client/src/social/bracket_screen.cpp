@@ -1,9 +1,9 @@
 #include "client/src/social/bracket_screen.h"
 
 #include "client/src/kit/flags.h"
+#include "client/src/kit/skin.h"
 #include "client/src/kit/text.h"
 #include "client/src/kit/typeset.h"
-#include "client/src/table/skin.h"
 #include "core/src/utf8.h"
 #include "platform/src/draw.h"
 #include "platform/src/window.h"

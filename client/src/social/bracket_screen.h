@@ -1,9 +1,9 @@
 #pragma once
 // The cup bracket drawn: seat plates and captions, connectors and match nodes,
 // the bottom row, the overlay over a watched cup match, and the preview cup.
-#include "client/src/app/act.h"
+#include "client/src/kit/act.h"
+#include "client/src/kit/header.h"
 #include "client/src/kit/ui.h"
-#include "client/src/lobby/screens.h"
 #include "client/src/social/bracket.h"
 #include "core/src/proto_lobby.h"
 

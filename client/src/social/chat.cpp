@@ -31,9 +31,6 @@ constexpr text::Row TITLE = {"Чат", "Chat", "聊天", "Chat", "Chat", "الد
 constexpr text::Row MUTED = {"Соперник без звука", "Opponent muted",  "已屏蔽对手",
                              "Rival silenciado",   "Adversaire muet", "الخصم مكتوم"};
 constexpr text::Row WRITE = {"Написать", "Write", "输入", "Escribir", "Écrire", "اكتب"};
-constexpr text::Row NEXT = {"Следующее через {}",      "Next message in {}",
-                            "下一条消息：{}",          "Siguiente mensaje en {}",
-                            "Message suivant dans {}", "الرسالة التالية بعد {}"};
 constexpr text::Row MUTE = {"Заглушить соперника", "Mute opponent", "屏蔽对手",
                             "Silenciar al rival",  "Rendre muet",   "كتم الخصم"};
 constexpr text::Row UNMUTE = {"Включить соперника", "Unmute opponent", "取消屏蔽",
@@ -355,21 +352,6 @@ void typing(Chat& c, const pool_platform::text::Font& font, const view::Layout& 
 
 } // namespace
 
-std::size_t chars(std::string_view s) {
-    std::size_t n = 0;
-    for (unsigned char c : s)
-        if ((c & 0xC0) != 0x80) ++n;
-    return n;
-}
-
-std::string countdown(double until, double now) {
-    const auto s = static_cast<std::int64_t>(std::ceil(until - now));
-    const std::int64_t m = std::max<std::int64_t>(s, 0) / 60, r = std::max<std::int64_t>(s, 0) % 60;
-    std::string time = std::to_string(m);
-    time.append(r < 10 ? ":0" : ":").append(std::to_string(r));
-    return text::fill(text::pick(NEXT), {std::string_view(time)});
-}
-
 screens::KeyGrid key_grid(const view::Layout& l) {
     const float u = l.font, W = l.size.x, H = l.size.y, g = 0.14f * u;
     const float kw = std::min((W - u - 11 * g) / 12, 2.3f * u);
@@ -425,93 +407,32 @@ PanelGeo panel_geo(const view::Layout& l, bool stickers_only) {
     return g;
 }
 
-bool Chat::type_char(char32_t c) {
-    if (!pool_core::proto::chat_char(c) || chars(typed) >= MAX_TYPED) return false;
-    if (c == U' ' && (typed.empty() || typed.back() == ' ')) return false;
-    typed += pool_core::utf8::encode(std::u32string_view(&c, 1));
-    return true;
-}
-
-std::vector<ToServer> Chat::frame(const pool_platform::text::Font& font, const view::Layout& l,
-                                  std::uint8_t seat, bool live, bool pots, double now) {
+std::vector<ToServer> frame(Chat& c, const pool_platform::text::Font& font, const view::Layout& l,
+                            std::uint8_t seat, bool live, bool pots, double now) {
     Msgs out;
-    for (auto& b : bubbles)
+    for (auto& b : c.bubbles)
         if (b && b->until <= now) b.reset();
-    if (notice && notice->second <= now) notice.reset();
+    if (c.notice && c.notice->second <= now) c.notice.reset();
     if (!(l.font > 0)) return out;
     if (!live) {
-        open = false;
-        typing = false;
+        c.open = false;
+        c.typing = false;
         return out;
     }
-    if (stickers_only) typing = false;
+    if (c.stickers_only) c.typing = false;
     const ui::Input in = ui::input();
     for (std::uint8_t s = 0; s < 2; ++s)
-        if (bubbles[s]) bubble(*bubbles[s], font, l, s, seat % 2, pots, now);
-    const bool opened = button(*this, button_rect(l), in);
+        if (c.bubbles[s]) bubble(*c.bubbles[s], font, l, s, seat % 2, pots, now);
+    const bool opened = button(c, button_rect(l), in);
     // The release that opened the panel is not also a release outside it.
     const bool outer = std::exchange(ui::BLOCKED, ui::BLOCKED || opened);
-    if (open && typing) {
-        chat::typing(*this, font, l, in, now, out);
-    } else if (open) {
-        panel(*this, font, l, in, now, out);
+    if (c.open && c.typing) {
+        chat::typing(c, font, l, in, now, out);
+    } else if (c.open) {
+        panel(c, font, l, in, now, out);
     }
     ui::BLOCKED = outer;
     return out;
-}
-
-Bubble Bubble::still(std::string_view text) {
-    Bubble b;
-    b.text = std::string(text);
-    b.until = FOREVER;
-    return b;
-}
-
-Chat Chat::fresh(bool russian) {
-    Chat c;
-    c.latin = !russian;
-    return c;
-}
-
-double bubble_life(bool sticker, std::string_view text) {
-    if (sticker) return 5.0;
-    return std::clamp(0.07 * static_cast<double>(chars(text)) + 3.0, 4.0, 9.0);
-}
-
-void Chat::heard(std::uint8_t seat, std::uint8_t own, std::optional<std::uint8_t> sticker,
-                 std::string text, double now) {
-    const std::uint8_t s = seat % 2;
-    const double life = bubble_life(sticker.has_value(), text);
-    Bubble b;
-    b.text = std::move(text);
-    b.until = now + life;
-    b.sticker = sticker;
-    bubbles[s] = std::move(b);
-    if (s == own) {
-        last_sent.clear();
-    } else if (!open) {
-        unread = true;
-    }
-}
-
-void Chat::wait(bool text, std::uint64_t ms, double now) {
-    const double until = now + static_cast<double>(ms) / 1000.0;
-    if (!text) {
-        sticker_until = until;
-        return;
-    }
-    say_until = until;
-    if (typed.empty()) typed = std::exchange(last_sent, std::string());
-    open = true;
-    typing = false;
-}
-
-void Chat::refused_line(std::string text, double now, bool kids) {
-    say_until = 0.0;
-    if (typed.empty()) typed = std::exchange(last_sent, std::string());
-    notice = std::pair{std::move(text), now + 6.0};
-    open = true;
-    typing = !kids;
 }
 
 } // namespace pool_client::chat

@@ -1,12 +1,11 @@
 #include "client/src/social/friend_row.h"
 
 #include "client/src/kit/flags.h"
+#include "client/src/kit/honors.h"
 #include "client/src/kit/photos.h"
+#include "client/src/kit/share.h"
 #include "client/src/kit/text.h"
 #include "client/src/kit/typeset.h"
-#include "client/src/lobby/about.h"
-#include "client/src/lobby/honors.h"
-#include "client/src/social/share.h"
 #include "client/src/table/hud.h"
 #include "core/src/proto_text.h"
 #include "core/src/xp.h"
@@ -26,12 +25,6 @@ using ui::Rect;
 namespace {
 
 constexpr Color GOLD{1, 0.77f, 0.24f, 1};
-constexpr text::Row SCAN = {"Друг сканирует — и заявка у вас",
-                            "A friend scans it to send you a request",
-                            "好友扫码即可向你发送请求",
-                            "Un amigo lo escanea para enviarte una solicitud",
-                            "Un ami le scanne pour vous envoyer une demande",
-                            "يمسحه صديقك ليرسل إليك طلبًا"};
 
 float text_width(bool heading, const ui::Font& font, std::string_view t, float size) {
     return typeset::measure(heading, font, typeset::visual(t).view(), typeset::pixel_size(size))
@@ -83,48 +76,6 @@ void face(const ui::Font& font, const Rect& row, const pool_core::proto::Friend&
     }
     typeset::set_line(false, font, line, mx(x0), cy + 0.38f * u, 0.34f * u,
                       bright ? Color{0.96f, 0.965f, 1, 0.85f} : ui::DIM, align, col);
-}
-
-void id_chip(const ui::Font& font, const Rect& r, std::string_view code, float u,
-             const ui::Input& in) {
-    const ui::Touch t = ui::touch(r, true, in);
-    const float raise = t.held ? 0.08f : t.hover ? 0.04f : 0.0f;
-    const float h = r.h;
-    ui::rrect(r, 0.3f * h, {GOLD.r, GOLD.g, GOLD.b, 0.18f + raise},
-              {GOLD.r, GOLD.g, GOLD.b, 0.07f + raise});
-    ui::rrect_line(r, 0.3f * h, 1.5f, {GOLD.r, GOLD.g, GOLD.b, t.hover ? 0.9f : 0.6f});
-    const std::string shown = pool_core::proto::friend_code_show(code);
-    const float l = 0.32f * h;
-    const float tw = r.w - 2.6f * l - 0.3f * u;
-    // Arabic puts the copy sign at the chip's left end; the sign keeps its look.
-    const bool rtl = ui::arabic();
-    const auto mx = [&](float x) { return rtl ? 2 * r.x + r.w - x : x; };
-    typeset::set_line(true, font, shown, mx(r.x + 0.15f * u + tw / 2), r.y + h / 2, 0.48f * h, GOLD,
-                      1, tw);
-    const float bx = rtl ? mx(r.x + r.w - 1.3f * l + l) : r.x + r.w - 1.3f * l - l;
-    const float by = r.y + h / 2 - l;
-    const float lw = std::max(0.16f * l, 1.4f);
-    const Rect back{bx, by, 1.25f * l, 1.25f * l};
-    const Rect front{bx + 0.75f * l, by + 0.75f * l, 1.25f * l, 1.25f * l};
-    ui::rrect_line(back, 0.2f * l, lw, {GOLD.r, GOLD.g, GOLD.b, 0.57f});
-    ui::rrect(front, 0.2f * l, {0.05f, 0.06f, 0.16f, 1}, {0.05f, 0.06f, 0.16f, 1});
-    ui::rrect_line(front, 0.2f * l, lw, {GOLD.r, GOLD.g, GOLD.b, 0.95f});
-    share::button(share::ID, r, shown, t.clicked);
-}
-
-bool qr_overlay(const ui::Font& font, const screens::Layout& l, std::string_view code,
-                const ui::Input& in) {
-    const float u = l.u, W = l.w, H = l.h;
-    draw::rect({0, 0, W, H}, {0, 0, 0, 0.82f});
-    const float s = std::min({16 * u, W - 2 * u, H - 5 * u});
-    const Rect square{(W - s) / 2, (H - 2.6f * u - s) / 2, s, s};
-    share::qr(share::invite_link(about::SITE_ROOT, code), square);
-    typeset::set_line(true, font, pool_core::proto::friend_code_show(code), W / 2,
-                      square.y + s + 0.9f * u, 0.8f * u, GOLD, 1, W - 2 * u);
-    typeset::set_line(false, font, text::pick(SCAN), W / 2, square.y + s + 2 * u, 0.44f * u,
-                      ui::LIGHT, 1, W - 2 * u);
-    namespace key = pool_platform::input;
-    return key::key_pressed(key::Key::Escape) || (in.released && !ui::BLOCKED);
 }
 
 bool plus(float x, float y, float radius, float hit, const ui::Input& in) {

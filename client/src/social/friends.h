@@ -1,7 +1,7 @@
 #pragma once
 // Friends: the list, requests, searches by code, calls to a table and the
 // outbox, as the controller keeps them between screens.
-#include "client/src/app/act.h"
+#include "client/src/kit/act.h"
 #include "client/src/table/play.h"
 #include "core/src/proto.h"
 #include "core/src/proto_out.h"
@@ -14,10 +14,6 @@
 #include <string_view>
 #include <variant>
 #include <vector>
-
-namespace pool_client {
-struct Client;
-}
 
 namespace pool_client::friends {
 
@@ -144,12 +140,5 @@ struct FriendsView {
 
 // The notice of a "friend_said" code, with its look.
 std::pair<std::string, bool> said_note(std::string_view code, std::string_view nick);
-
-// The frame's upkeep: time-outs, the invitation, the outbox and list polls.
-void upkeep(Client& c, double now);
-// The friends messages ("friends", "friend_*").
-void on_msg(Client& c, const pool_core::proto::ToClient& msg, double now);
-// Friends requests: OpenFriends and AddRival to FriendsTab.
-void act(Client& c, screens::Act& a, double now);
 
 } // namespace pool_client::friends

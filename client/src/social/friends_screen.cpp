@@ -2,12 +2,11 @@
 
 #include "client/src/kit/parts.h"
 #include "client/src/kit/reading.h"
+#include "client/src/kit/share.h"
+#include "client/src/kit/skin.h"
 #include "client/src/kit/text.h"
 #include "client/src/kit/typeset.h"
-#include "client/src/lobby/about.h"
 #include "client/src/social/friend_row.h"
-#include "client/src/social/share.h"
-#include "client/src/table/skin.h"
 #include "core/src/proto_text.h"
 #include "platform/src/draw.h"
 #include "platform/src/window.h"
@@ -351,8 +350,8 @@ std::optional<Act> add_tab(const ui::Font& font, const screens::Layout& l, Frien
         typeset::set_line(false, font, text::pick(MY_ID), left.x + lw / 2, left.y + 0.65f * u,
                           0.42f * u, ui::DIM, 1, lw - 0.4f * u);
         if (!ctx.own_code.empty()) {
-            id_chip(font, {left.x + 0.5f * u, left.y + 1.1f * u, lw - u, 1.4f * u}, ctx.own_code, u,
-                    in);
+            share::id_chip(font, {left.x + 0.5f * u, left.y + 1.1f * u, lw - u, 1.4f * u},
+                           ctx.own_code, u, in);
             const bool copied = ctx.now - share::COPIED < 2.5;
             typeset::set_line(false, font, text::pick(copied ? COPIED : TAP_COPY), left.x + lw / 2,
                               left.y + 2.85f * u, 0.36f * u, copied ? GREEN : ui::DIM, 1,
@@ -372,7 +371,7 @@ std::optional<Act> add_tab(const ui::Font& font, const screens::Layout& l, Frien
             const float side = std::min(lw - 0.8f * u, cap_top - 0.15f * u - qtop);
             if (side >= 3 * u) {
                 const Rect q{left.x + (lw - side) / 2, qtop, side, side};
-                share::qr(share::invite_link(about::SITE_ROOT, ctx.own_code), q);
+                share::qr(share::invite_link(share::SITE_ROOT, ctx.own_code), q);
                 if (in.released && ui::inside(q, in.pointer) && !ui::BLOCKED) v.qr = true;
             }
             const ui::Plate p = ui::plate(share_r, ui::Style::Green, true, in);
@@ -382,7 +381,7 @@ std::optional<Act> add_tab(const ui::Font& font, const screens::Layout& l, Frien
             const std::string msg =
                 text::fill(text::pick(SHARE_LINE), {proto::friend_code_show(ctx.own_code)});
             share::button(share::INVITE, share_r,
-                          msg + "\n" + share::invite_link(about::SITE_ROOT, ctx.own_code),
+                          msg + "\n" + share::invite_link(share::SITE_ROOT, ctx.own_code),
                           p.clicked);
         } else {
             screens::spinner(left.x + lw / 2, left.y + 1.9f * u, 0.4f * u, ctx.now);
@@ -571,7 +570,7 @@ std::optional<Act> screen(const ui::Font& font, const screens::Layout& l, Friend
     const float W = l.w, H = l.h, u = l.u;
     ui::scene(0, W, H, ctx.now, 0.3f);
     if (v.qr) {
-        if (qr_overlay(font, l, ctx.own_code, in)) v.qr = false;
+        if (share::qr_overlay(font, l, ctx.own_code, in)) v.qr = false;
         return std::nullopt;
     }
     typeset::set_line(true, font, text::pick(TITLE), W / 2, 1.05f * u, 0.95f * u, ui::LIGHT, 1,

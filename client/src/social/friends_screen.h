@@ -1,9 +1,9 @@
 #pragma once
 // The friends page: the All, Online, Requests and Add tabs, the sign-in panel,
 // list scrolling, the remove confirmation, code typing and the preview state.
-#include "client/src/app/act.h"
+#include "client/src/kit/act.h"
+#include "client/src/kit/header.h"
 #include "client/src/kit/ui.h"
-#include "client/src/lobby/screens.h"
 #include "client/src/social/friends.h"
 
 #include <optional>

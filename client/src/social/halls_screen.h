@@ -33,9 +33,9 @@ HallGeom hall_geom(const HallIn& in);
 
 } // namespace pool_client::halls_screen
 
-#include "client/src/app/act.h"
+#include "client/src/kit/act.h"
+#include "client/src/kit/header.h"
 #include "client/src/kit/ui.h"
-#include "client/src/lobby/screens.h"
 #include "core/src/proto_lobby.h"
 
 #include <cstdint>
@@ -45,6 +45,17 @@ HallGeom hall_geom(const HallIn& in);
 namespace pool_client::tables {
 struct Table;
 }
+
+namespace pool_client::screens {
+
+// The halls page the controller keeps open: the chosen card, fee and hall.
+struct HallView {
+    std::size_t row = 0;
+    std::size_t fee = 0;
+    std::uint8_t kind = 0; // 0 cups, 1 kids, 2 street
+};
+
+} // namespace pool_client::screens
 
 namespace pool_client::halls_screen {
 

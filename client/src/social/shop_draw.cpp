@@ -1,12 +1,12 @@
 // The shop page drawn: tabs, the card grid with its pager, each card's
 // animated preview and action row, and the bottom bar.
+#include "client/src/kit/skin.h"
 #include "client/src/kit/sound.h"
 #include "client/src/kit/text.h"
 #include "client/src/kit/typeset.h"
 #include "client/src/social/shop_page.h"
 #include "client/src/table/balls.h"
 #include "client/src/table/gear.h"
-#include "client/src/table/skin.h"
 #include "platform/src/draw.h"
 #include "platform/src/window.h"
 

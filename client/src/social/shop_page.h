@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "client/src/app/act.h"
+#include "client/src/kit/act.h"
 #include "core/src/shop.h"
 #include "platform/src/types.h"
 
@@ -90,8 +90,8 @@ Box preview_panel(const Box& card);
 
 } // namespace pool_client::shop_screen
 
+#include "client/src/kit/header.h"
 #include "client/src/kit/ui.h"
-#include "client/src/lobby/screens.h"
 
 #include <string_view>
 

@@ -1,7 +1,6 @@
 #include "client/src/social/shop_screen.h"
 
-#include "client/src/app/diag.h"
-#include "client/src/app/lib.h"
+#include "client/src/kit/diag.h"
 #include "client/src/kit/sound.h"
 #include "client/src/kit/text.h"
 #include "core/src/rewards.h"
@@ -9,7 +8,6 @@
 
 namespace pool_client::shop_screen {
 
-namespace proto = pool_core::proto;
 namespace cat = pool_core::shop;
 
 namespace {
@@ -30,6 +28,12 @@ bool inside(std::uint8_t category, std::uint8_t item) {
     return category < cat::CATEGORIES && item < cat::count(category);
 }
 
+std::string item_name(std::uint8_t category, std::uint8_t item) {
+    return std::string(text::ITEM_NAMES[category][item]());
+}
+
+} // namespace
+
 std::int64_t price(std::uint8_t category, std::uint8_t item) {
     return cat::PRICES[category][item];
 }
@@ -46,15 +50,13 @@ std::uint8_t worn(const cat::Gear& g, std::uint8_t category) {
     }
 }
 
-std::string item_name(std::uint8_t category, std::uint8_t item) {
-    return std::string(text::ITEM_NAMES[category][item]());
-}
-
 std::string pair(std::uint8_t category, std::uint8_t item) {
     return diag::num(category) + "/" + diag::num(item);
 }
 
-} // namespace
+std::string bought_text(std::uint8_t category, std::uint8_t item) {
+    return std::string(text::pick(PURCHASED)) + " — " + item_name(category, item);
+}
 
 bool owned(const Profile& p, std::uint8_t category, std::uint8_t item) {
     if (!inside(category, item)) return false;
@@ -87,66 +89,6 @@ Step equip_step(const Profile* p, bool pending, double ready_at, std::uint8_t ca
     if (!owned(*p, category, item)) return Ignore{};
     if (pending || now < ready_at) return Ignore{};
     return Send{};
-}
-
-void buy(Client& c, std::uint8_t category, std::uint8_t item, double now) {
-    const Step s = buy_step(c.acct.signed_in() ? c.acct.profile() : nullptr, c.purchase.has_value(),
-                            c.shop_ready_at, category, item, now);
-    if (const auto* say = std::get_if<Say>(&s)) {
-        c.say(say->text, false, now);
-        return;
-    }
-    if (!std::holds_alternative<Send>(s)) return;
-    diag::line("магазин: покупаю " + pair(category, item) + " за " +
-               diag::num(price(category, item)));
-    c.shop_ready_at = now + LOCK;
-    c.purchase = Client::Purchase{category, item, now};
-    c.ensure().send(proto::ToServer::Buy{category, item});
-}
-
-void equip(Client& c, std::uint8_t category, std::uint8_t item, double now) {
-    const Step s = equip_step(c.acct.signed_in() ? c.acct.profile() : nullptr,
-                              c.purchase.has_value(), c.shop_ready_at, category, item, now);
-    if (!std::holds_alternative<Send>(s)) return;
-    diag::line("магазин: надеваю " + pair(category, item));
-    c.shop_ready_at = now + LOCK;
-    c.ensure().send(proto::ToServer::Equip{category, item});
-}
-
-void link_lost(Client& c) {
-    c.purchase.reset();
-    c.equip_due.reset();
-}
-
-void watch(Client& c, double now) {
-    const Profile* p = c.acct.signed_in() ? c.acct.profile() : nullptr;
-    if (!p) {
-        c.purchase.reset();
-        c.equip_due.reset();
-        return;
-    }
-    if (c.purchase) {
-        const auto [category, item, asked] = *c.purchase;
-        if (owned(*p, category, item)) {
-            diag::line("магазин: куплено " + pair(category, item));
-            c.purchase.reset();
-            c.equip_due = Client::EquipDue{now + EQUIP_DELAY, category, item};
-            sound::emit_in(sound::Sfx::Coins, 0);
-            c.say(std::string(text::pick(PURCHASED)) + " — " + item_name(category, item), true,
-                  now);
-        } else if (now - asked > WATCH) {
-            diag::line("магазин: ответа на покупку " + pair(category, item) + " нет за 5 с");
-            c.purchase.reset();
-        }
-    }
-    if (c.equip_due && now >= c.equip_due->at) {
-        const auto [at, category, item] = *c.equip_due;
-        c.equip_due.reset();
-        if (worn(p->gear, category) != item && c.link) {
-            diag::line("магазин: надеваю купленное " + pair(category, item));
-            c.link->send(proto::ToServer::Equip{category, item});
-        }
-    }
 }
 
 } // namespace pool_client::shop_screen

@@ -1,15 +1,13 @@
 #pragma once
 // Buying and equipping shop items: the rules that decide what a tap does, and
 // the watch that notices a purchase in the profile and wears the new item.
+#include "client/src/kit/account.h"
+#include "core/src/shop.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <variant>
-
-namespace pool_client {
-struct Client;
-struct Profile;
-} // namespace pool_client
 
 namespace pool_client::shop_screen {
 
@@ -33,16 +31,15 @@ Step buy_step(const Profile* profile, bool pending, double ready_at, std::uint8_
               std::uint8_t item, double now);
 Step equip_step(const Profile* profile, bool pending, double ready_at, std::uint8_t category,
                 std::uint8_t item, double now);
+// An item's price in coins; the item must lie inside the catalogue.
+std::int64_t price(std::uint8_t category, std::uint8_t item);
+// The item of a category the gear wears.
+std::uint8_t worn(const pool_core::shop::Gear& g, std::uint8_t category);
+// "category/item", as the log names an item.
+std::string pair(std::uint8_t category, std::uint8_t item);
+// The toast of a purchase seen in the profile: "Purchased — {item}".
+std::string bought_text(std::uint8_t category, std::uint8_t item);
 // The item is the profile's (price 0, bought, or everybody's).
 bool owned(const Profile& p, std::uint8_t category, std::uint8_t item);
-
-// The "buy" request with its checks; the purchase watch waits for the item.
-void buy(Client& c, std::uint8_t category, std::uint8_t item, double now);
-// The "equip" request with its checks.
-void equip(Client& c, std::uint8_t category, std::uint8_t item, double now);
-// Every frame: the purchase watch and the automatic equip.
-void watch(Client& c, double now);
-// The link is gone: a purchase on its way and its automatic equip are forgotten.
-void link_lost(Client& c);
 
 } // namespace pool_client::shop_screen

@@ -1,6 +1,6 @@
 #pragma once
 // The replay archive and the replay player shown over any screen.
-#include "client/src/app/act.h"
+#include "client/src/kit/act.h"
 #include "client/src/table/play.h"
 #include "core/src/proto.h"
 
@@ -10,10 +10,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-namespace pool_client {
-struct Client;
-}
 
 namespace pool_client::tapes {
 
@@ -77,14 +73,5 @@ struct ReplaysView {
 
 // A deterministic eight-ball game of at most `n` recorded shots and placements.
 pool_core::tape::Tape sample_tape(std::size_t n);
-
-// "tapes" and "tape".
-void on_msg(Client& c, const pool_core::proto::ToClient& msg, double now);
-// OpenReplays, OpenTape, ReplayGame.
-void act(Client& c, screens::Act& a, double now);
-// Every frame: the archive's list poll.
-void poll(Client& c, double now);
-// Every frame: the open player's playback.
-void playback(Client& c, double now, double dt);
 
 } // namespace pool_client::tapes

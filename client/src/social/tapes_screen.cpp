@@ -2,11 +2,11 @@
 
 #include "client/src/kit/flags.h"
 #include "client/src/kit/parts.h"
+#include "client/src/kit/skin.h"
 #include "client/src/kit/sound.h"
 #include "client/src/kit/text.h"
 #include "client/src/kit/typeset.h"
 #include "client/src/social/friends.h"
-#include "client/src/table/skin.h"
 #include "platform/src/draw.h"
 #include "platform/src/window.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 // The replay list: its scroll maths and row dates apart from drawing, and the
 // archive page itself.
-#include "client/src/app/act.h"
+#include "client/src/kit/act.h"
+#include "client/src/kit/header.h"
 #include "client/src/kit/ui.h"
-#include "client/src/lobby/screens.h"
 #include "client/src/social/tapes.h"
 #include "core/src/tape.h"
 

@@ -10,7 +10,6 @@
 #include "client/src/kit/text.h"
 #include "client/src/kit/typeset.h"
 #include "client/src/kit/ui.h"
-#include "client/src/social/chat.h"
 #include "client/src/table/balls.h"
 #include "client/src/table/gear.h"
 #include "client/src/table/play.h"

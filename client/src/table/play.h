@@ -4,10 +4,10 @@
 // shot starts at once from our own simulation; at rest it is compared with
 // the server's result bit for bit, and the server's state always wins.
 
+#include "client/src/kit/settings.h"
 #include "client/src/kit/sound.h"
-#include "client/src/lobby/screens.h"
-#include "client/src/offline/coach.h"
-#include "client/src/social/chat.h"
+#include "client/src/table/chat_state.h"
+#include "client/src/table/coach.h"
 #include "client/src/table/fx.h"
 #include "client/src/table/lines.h"
 #include "client/src/table/trend.h"

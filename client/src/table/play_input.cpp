@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "client/src/kit/text.h"
-#include "client/src/offline/practice.h"
+#include "client/src/table/tray.h"
 #include "platform/src/window.h"
 
 namespace pool_client {
@@ -68,7 +68,7 @@ bool near_cue(const Play& p, V2 t, double r) {
 // table chooses it, and it moves only once the pointer has travelled.
 bool practice_press(Play& p, const view::Layout& l, Vec2 m, V2 tp, bool on_table, double R) {
     if (m.y <= l.tray_line) {
-        for (const practice::TrayBall& t : practice::tray(l, p)) {
+        for (const tray::Ball& t : tray::balls(l, p)) {
             if (std::abs(m.x - t.x) > 1.15f * t.r) continue;
             p.tray_drag = std::pair{std::uint8_t(t.ball), tp};
             p.gesture = Play::Move;

@@ -1,6 +1,6 @@
 #include "client/src/table/seat.h"
 
-#include "client/src/app/account.h"
+#include "client/src/kit/account.h"
 
 #include <algorithm>
 #include <cstdio>

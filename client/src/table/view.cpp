@@ -5,6 +5,7 @@
 #include <numbers>
 #include <string>
 
+#include "client/src/kit/skin.h"
 #include "client/src/kit/text.h"
 #include "client/src/kit/typeset.h"
 #include "client/src/kit/ui.h"
@@ -12,7 +13,6 @@
 #include "client/src/table/gear.h"
 #include "client/src/table/hud.h"
 #include "client/src/table/play.h"
-#include "client/src/table/skin.h"
 #include "client/src/table/tables.h"
 #include "platform/src/draw.h"
 #include "platform/src/window.h"

@@ -1,9 +1,9 @@
-#include "client/src/app/account.h"
-#include "client/src/app/settings.h"
 #include "client/src/app/signin.h"
-#include "client/src/offline/coach.h"
+#include "client/src/kit/account.h"
+#include "client/src/kit/settings.h"
 #include "client/src/offline/crew.h"
 #include "client/src/offline/layouts.h"
+#include "client/src/table/coach.h"
 #include "client/src/table/seat.h"
 
 #include <gtest/gtest.h>

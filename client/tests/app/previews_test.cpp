@@ -1,8 +1,8 @@
 // Start-up previews without a window: which screen each option opens, the
 // snapshot it schedules, and that nothing reaches the data folder.
-#include "client/src/app/account.h"
 #include "client/src/app/lib.h"
 #include "client/src/app/previews.h"
+#include "client/src/kit/account.h"
 #include "client/src/social/shop_page.h"
 #include "client/tests/app/home.h"
 #include "core/src/ladder.h"

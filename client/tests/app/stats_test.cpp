@@ -1,6 +1,6 @@
-#include "client/src/app/act.h"
-#include "client/src/app/options.h"
 #include "client/src/app/stats.h"
+#include "client/src/kit/act.h"
+#include "client/src/kit/options.h"
 
 #include "home.h"
 

@@ -7,6 +7,7 @@
 #include "client/src/social/chat.h"
 #include "client/src/table/hud.h"
 #include "client/src/table/tools.h"
+#include "client/src/table/tray.h"
 #include "client/src/table/view.h"
 #include "client/tests/app/home.h"
 #include "client/tests/fixture.h"
@@ -363,7 +364,7 @@ struct PracticeTop : TableTop {
 
 TEST_F(PracticeTop, WheelTakesOnlyPressesBelowTheTopBar) {
     const auto& r = l.top_buttons[1];
-    const float bar = pool_client::practice::bar_height(l);
+    const float bar = pool_client::tray::bar_height(l);
     ASSERT_LT(r.y + 2, bar);
     ASSERT_GT(r.y + r.h - 2, bar);
     // Where the Layouts button lies over the wheel, the button alone answers.

@@ -1,6 +1,6 @@
 #include "client/src/kit/locale.h"
 
-#include "client/src/app/account.h"
+#include "client/src/kit/account.h"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,14 @@
 // wall clock, the profile editor's text rules and country search, the photo
 // upload's encoding, and the settings screen's reports.
 #include "client/src/app/lib.h"
+#include "client/src/app/polls.h"
+#include "client/src/kit/share.h"
 #include "client/src/lobby/about.h"
 #include "client/src/lobby/deletion.h"
 #include "client/src/lobby/photo_screen.h"
 #include "client/src/lobby/pin.h"
 #include "client/src/lobby/profile.h"
 #include "client/src/lobby/settings_screen.h"
-#include "client/src/social/share.h"
 #include "client/tests/app/home.h"
 #include "client/tests/kit/kit_fixture.h"
 #include "client/tests/social/clipboard.h"
@@ -368,7 +369,7 @@ TEST_F(ProfileScreen, IdChipQrOverlayAndSignOutCard) {
         EXPECT_TRUE(has_text("Tap to copy"));
         Client c;
         c.stats.active = true;
-        pool_client::share::sync(c, 5, false);
+        pool_client::polls::share(c, 5, false);
         ASSERT_TRUE(c.toast);
         EXPECT_EQ(c.toast->text, "ID copied");
         EXPECT_TRUE(c.toast->good);
@@ -420,7 +421,7 @@ TEST_F(ProfileScreen, AboutSharesTheAppThroughTheShareStep) {
               "I'm playing Vorlane billiards. Fancy a game? https://vorlane.example/app/Vorlane/");
     Client c;
     c.stats.active = true;
-    share::sync(c, 1, false);
+    pool_client::polls::share(c, 1, false);
     ASSERT_TRUE(c.toast);
     EXPECT_EQ(c.toast->text, "Link copied");
     ASSERT_EQ(c.stats.queue.size(), 1u);

@@ -1,9 +1,9 @@
 #include "client/src/kit/text.h"
-#include "client/src/offline/coach.h"
 #include "client/src/offline/crew.h"
 #include "client/src/offline/keep.h"
 #include "client/src/offline/layouts.h"
 #include "client/src/offline/practice.h"
+#include "client/src/table/coach.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include "client/src/offline/practice.h"
 #include "client/src/offline/tutor.h"
 #include "client/src/table/play_input.h"
+#include "client/src/table/tray.h"
 #include "client/src/table/view.h"
 #include "client/tests/app/home.h"
 #include "client/tests/kit/kit_fixture.h"
@@ -119,7 +120,7 @@ TEST_F(PracticeTable, BallsMoveByHandThroughTheTableInput) {
     drag({-63.5, 0}, {-63.5, 95});
     EXPECT_EQ(p.play.game.balls[0], (V2{-63.5, 0}));
     // The tray shows 1..15 less those on the table, left to right.
-    const auto t = practice::tray(l, p.play);
+    const auto t = pool_client::tray::balls(l, p.play);
     ASSERT_EQ(t.size(), 14u);
     EXPECT_EQ(t[0].ball, 1u);
     EXPECT_EQ(t[4].ball, 5u);

@@ -1,3 +1,4 @@
+#include "client/src/app/bracket_ctl.h"
 #include "client/src/social/bracket.h"
 
 #include "client/src/app/lib.h"

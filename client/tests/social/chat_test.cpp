@@ -42,7 +42,7 @@ struct ChatTest : ::testing::Test {
     void TearDown() override { ui::BLOCKED = false; }
 
     std::vector<ToServer> run(bool live = true) {
-        return c.frame(kit_test::fonts().main, l, 0, live, false, s.clock.now);
+        return pool_client::chat::frame(c, kit_test::fonts().main, l, 0, live, false, s.clock.now);
     }
     // A press and a release at p, two frames.
     std::vector<ToServer> click(Vec2 p) {

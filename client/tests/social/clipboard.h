@@ -1,7 +1,7 @@
 #pragma once
 // A clipboard for screen tests without a window: it keeps the last text copied,
 // or refuses every copy with a reason. Put back the system's when it goes.
-#include "client/src/social/share.h"
+#include "client/src/kit/share.h"
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
 // The friend row's face, the ID chip, the QR overlay's closing rules and the
 // plus button, on the recording backend.
+#include "client/src/kit/share.h"
 #include "client/src/social/friend_row.h"
-#include "client/src/social/share.h"
 #include "client/tests/kit/kit_fixture.h"
 #include "platform/src/window.h"
 
@@ -62,7 +62,7 @@ TEST_F(FriendRow, FaceLevelsFromXpAndTheFlagMovesTheNick) {
 
 TEST_F(FriendRow, ChipCopiesTheHyphenatedCode) {
     const ui::Rect r{100, 100, 240, 50};
-    id_chip(font(), r, "K7Q2MX", 20, at(150, 120, false, true));
+    share::id_chip(font(), r, "K7Q2MX", 20, at(150, 120, false, true));
     ASSERT_EQ(share::DONE.size(), 1u);
     EXPECT_EQ(share::DONE[0].id, share::ID);
     ASSERT_EQ(share::FRAME.size(), 1u);
@@ -71,14 +71,14 @@ TEST_F(FriendRow, ChipCopiesTheHyphenatedCode) {
 
 TEST_F(FriendRow, QrOverlayClosesOnEscapeAlwaysAndOnAClickOnlyWhenNotBlocked) {
     const screens::Layout l{852, 393, 19.65f};
-    EXPECT_FALSE(qr_overlay(font(), l, "K7Q2MX", nowhere()));
-    EXPECT_TRUE(qr_overlay(font(), l, "K7Q2MX", at(10, 10, false, true)));
+    EXPECT_FALSE(share::qr_overlay(font(), l, "K7Q2MX", nowhere()));
+    EXPECT_TRUE(share::qr_overlay(font(), l, "K7Q2MX", at(10, 10, false, true)));
     ui::BLOCKED = true;
-    EXPECT_FALSE(qr_overlay(font(), l, "K7Q2MX", at(10, 10, false, true)));
+    EXPECT_FALSE(share::qr_overlay(font(), l, "K7Q2MX", at(10, 10, false, true)));
     input::State s;
     s.keys_pressed.set(static_cast<std::size_t>(input::Key::Escape));
     input::set_state(s);
-    EXPECT_TRUE(qr_overlay(font(), l, "K7Q2MX", nowhere()));
+    EXPECT_TRUE(share::qr_overlay(font(), l, "K7Q2MX", nowhere()));
 }
 
 TEST_F(FriendRow, PlusAnswersAReleaseInsideItsHitSquare) {

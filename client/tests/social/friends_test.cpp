@@ -1,3 +1,4 @@
+#include "client/src/app/friends_ctl.h"
 #include "client/src/social/friends.h"
 
 #include "client/src/app/lib.h"

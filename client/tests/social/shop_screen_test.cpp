@@ -1,6 +1,7 @@
 #include "client/src/social/shop_screen.h"
 
 #include "client/src/app/lib.h"
+#include "client/src/app/shop_ctl.h"
 #include "client/src/kit/sound.h"
 #include "client/src/kit/text.h"
 #include "core/src/shop.h"

@@ -1,3 +1,4 @@
+#include "client/src/app/tapes_ctl.h"
 #include "client/src/social/tapes.h"
 
 #include "client/src/app/lib.h"

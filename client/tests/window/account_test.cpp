@@ -7,6 +7,7 @@
 #include <cmath>
 #include <optional>
 
+#include "client/src/kit/share.h"
 #include "client/src/lobby/about.h"
 #include "client/src/lobby/deletion.h"
 #include "client/src/lobby/language.h"
@@ -102,14 +103,14 @@ TEST(AccountScreens, EveryScreenInEveryLanguage) {
              screens::Act out;
              screens::ProfileEdit e = profile(false);
              screens::profile_screen(out, main, layout, e, 0, now, in, U"",
-                                     pool_client::about::SITE_ROOT);
+                                     pool_client::share::SITE_ROOT);
          }},
         {"profile-typing",
          [&] {
              screens::Act out;
              screens::ProfileEdit e = profile(true);
              screens::profile_screen(out, main, layout, e, 0, now, in, U"",
-                                     pool_client::about::SITE_ROOT);
+                                     pool_client::share::SITE_ROOT);
          }},
         {"profile-signout",
          [&] {
@@ -117,7 +118,7 @@ TEST(AccountScreens, EveryScreenInEveryLanguage) {
              screens::ProfileEdit e = profile(false);
              e.confirm_out = true;
              screens::profile_screen(out, main, layout, e, 0, now, in, U"",
-                                     pool_client::about::SITE_ROOT);
+                                     pool_client::share::SITE_ROOT);
          }},
         {"profile-qr",
          [&] {
@@ -125,7 +126,7 @@ TEST(AccountScreens, EveryScreenInEveryLanguage) {
              screens::ProfileEdit e = profile(false);
              e.qr_open = true;
              screens::profile_screen(out, main, layout, e, 0, now, in, U"",
-                                     pool_client::about::SITE_ROOT);
+                                     pool_client::share::SITE_ROOT);
          }},
         {"photo-pick",
          [&] {

@@ -27,8 +27,9 @@ TEST(ChatPanel, PanelBubblesAndKeyboardInEveryLanguage) {
         p.chat.open = true;
         p.chat.muted = true;
         p.chat.sticker_until = 4.0; // the stickers are cooling down
-        const auto img = rig.shoot(
-            p, "chat", lang, [&] { p.chat.frame(rig.main, rig.l, p.seat, true, false, 3.0); });
+        const auto img = rig.shoot(p, "chat", lang, [&] {
+            pool_client::chat::frame(p.chat, rig.main, rig.l, p.seat, true, false, 3.0);
+        });
         const int l = count_where(img, left, goldish), r = count_where(img, right, goldish);
         if (lang == 5) {
             EXPECT_GT(r, 20) << "Arabic: the title on the right";
@@ -40,8 +41,9 @@ TEST(ChatPanel, PanelBubblesAndKeyboardInEveryLanguage) {
 
         auto t = sample("chat_type");
         t.chat.notice = std::pair{std::string(pool_client::text::err_bad_say()), 9.0};
-        rig.shoot(t, "chat_type", lang,
-                  [&] { t.chat.frame(rig.main, rig.l, t.seat, true, false, 3.0); });
+        rig.shoot(t, "chat_type", lang, [&] {
+            pool_client::chat::frame(t.chat, rig.main, rig.l, t.seat, true, false, 3.0);
+        });
     }
 }
 

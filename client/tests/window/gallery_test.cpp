@@ -7,7 +7,7 @@
 #include <variant>
 
 #include "client/src/kit/flags.h"
-#include "client/src/table/skin.h"
+#include "client/src/kit/skin.h"
 #include "client/tests/kit/gallery.h"
 #include "client/tests/window/window_fixture.h"
 #include "platform/src/assets.h"

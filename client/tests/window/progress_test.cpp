@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "client/src/app/lib.h"
+#include "client/src/kit/skin.h"
 #include "client/src/kit/text.h"
 #include "client/src/lobby/board.h"
 #include "client/src/lobby/hub.h"
-#include "client/src/table/skin.h"
 #include "client/tests/window/window_fixture.h"
 #include "platform/src/image.h"
 #include "platform/src/window.h"

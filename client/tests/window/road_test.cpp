@@ -5,13 +5,13 @@
 
 #include <string>
 
+#include "client/src/kit/skin.h"
 #include "client/src/kit/text.h"
 #include "client/src/lobby/code.h"
 #include "client/src/lobby/duel.h"
 #include "client/src/lobby/fail.h"
 #include "client/src/lobby/result.h"
 #include "client/src/lobby/wait.h"
-#include "client/src/table/skin.h"
 #include "client/src/table/tables.h"
 #include "client/tests/sample_lobby.h"
 #include "client/tests/window/window_fixture.h"

@@ -1,5 +1,5 @@
-#include "client/src/app/act.h"
-#include "client/src/app/kidslock.h"
+#include "client/src/kit/act.h"
+#include "client/src/kit/kidslock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "client/src/table/skin.h"
+#include "client/src/kit/skin.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,9 @@
 #pragma once
 // The player's settings and the kids lock, kept as "settings.json".
-#include "client/src/app/kidslock.h"
+#include "client/src/kit/kidslock.h"
 #include "core/src/json.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -52,6 +53,18 @@ bool store(const Settings& s);
 bool store(const Settings& s, const Cli& cli);
 
 } // namespace pool_client::settings
+
+namespace pool_client::screens {
+
+// The settings page's copy being edited, also drawn over a running table.
+struct SettingsView {
+    settings::Settings copy;
+    std::array<bool, 2> dragging{}; // fine aim, smoothness
+
+    bool dragged() const { return dragging[0] || dragging[1]; }
+};
+
+} // namespace pool_client::screens
 
 template <>
 inline constexpr auto pool_core::json::form<pool_client::settings::Settings> =

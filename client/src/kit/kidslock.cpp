@@ -1,6 +1,6 @@
-#include "client/src/app/kidslock.h"
+#include "client/src/kit/kidslock.h"
 
-#include "client/src/app/act.h"
+#include "client/src/kit/act.h"
 #include "platform/src/crypto.h"
 
 #include <algorithm>

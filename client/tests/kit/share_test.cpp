@@ -1,6 +1,7 @@
-#include "client/src/social/share.h"
+#include "client/src/kit/share.h"
 
 #include "client/src/app/lib.h"
+#include "client/src/app/polls.h"
 #include "client/src/kit/text.h"
 #include "client/tests/app/home.h"
 #include "client/tests/social/clipboard.h"
@@ -70,7 +71,7 @@ TEST(Share, SyncToastsAndZones) {
     share::SENT.clear();
     share::DONE = {{share::ID, ""}, {share::INVITE, ""}};
     share::FRAME.push_back({"x", {1, 2, 3, 4}, share::ID});
-    share::sync(c, 7.0, false);
+    polls::share(c, 7.0, false);
     EXPECT_DOUBLE_EQ(share::COPIED, 7.0);
     ASSERT_TRUE(c.toast);
     EXPECT_EQ(c.toast->text, "Invite copied");
@@ -79,7 +80,7 @@ TEST(Share, SyncToastsAndZones) {
     EXPECT_TRUE(share::DONE.empty());
     // An overlay hides the zones.
     share::FRAME.push_back({"x", {1, 2, 3, 4}, share::ID});
-    share::sync(c, 8.0, true);
+    polls::share(c, 8.0, true);
     EXPECT_TRUE(share::SENT.empty());
     EXPECT_DOUBLE_EQ(share::COPIED, 7.0);
 }
@@ -96,7 +97,7 @@ TEST(Share, AFailedCopySaysWhyAndCountsNothing) {
         EXPECT_TRUE(share::button(share::INVITE, {0, 0, 10, 10}, "a\nb", true));
         EXPECT_TRUE(clip.text.empty());
     }
-    share::sync(c, 7.0, false);
+    polls::share(c, 7.0, false);
     ASSERT_TRUE(c.toast);
     EXPECT_EQ(c.toast->text, "Couldn't copy: the clipboard is busy");
     EXPECT_FALSE(c.toast->good);
@@ -104,7 +105,7 @@ TEST(Share, AFailedCopySaysWhyAndCountsNothing) {
     EXPECT_TRUE(c.stats.queue.empty());   // nothing was shared
     // Without a window there is no clipboard at all.
     share::button(share::ID, {0, 0, 10, 10}, "K7Q-2MX", true);
-    share::sync(c, 8.0, false);
+    polls::share(c, 8.0, false);
     EXPECT_EQ(c.toast->text, "Couldn't copy: no window");
     c.stats.active = false;
 }

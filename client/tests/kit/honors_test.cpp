@@ -1,6 +1,6 @@
 // The award queue's timing with a fake clock, the level bar's fill and the
 // ring emblems' sizes on the recording backend.
-#include "client/src/lobby/honors.h"
+#include "client/src/kit/honors.h"
 #include "client/tests/kit/kit_fixture.h"
 
 #include <array>

@@ -1,4 +1,4 @@
-#include "client/src/table/skin.h"
+#include "client/src/kit/skin.h"
 #include "platform/src/log.h"
 
 #include <algorithm>

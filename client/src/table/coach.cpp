@@ -1,6 +1,6 @@
-#include "client/src/offline/coach.h"
+#include "client/src/table/coach.h"
 
-#include "client/src/app/account.h"
+#include "client/src/kit/account.h"
 #include "client/src/kit/text.h"
 #include "client/src/table/play.h"
 

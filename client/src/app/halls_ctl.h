@@ -1,7 +1,7 @@
 #pragma once
 // The halls' requests: the cup run as the server reports it, the street
 // table's prize allowance, and the guard against a second cup.
-#include "client/src/app/act.h"
+#include "client/src/kit/act.h"
 #include "core/src/proto.h"
 #include "core/src/proto_lobby.h"
 

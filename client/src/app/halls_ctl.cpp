@@ -1,7 +1,7 @@
-#include "client/src/social/halls.h"
+#include "client/src/app/halls_ctl.h"
 
-#include "client/src/app/diag.h"
 #include "client/src/app/lib.h"
+#include "client/src/kit/diag.h"
 #include "client/src/kit/text.h"
 #include "core/src/proto_diag.h"
 

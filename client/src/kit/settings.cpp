@@ -1,7 +1,7 @@
-#include "client/src/app/settings.h"
+#include "client/src/kit/settings.h"
 
-#include "client/src/app/account.h"
-#include "client/src/app/options.h"
+#include "client/src/kit/account.h"
+#include "client/src/kit/options.h"
 #include "platform/src/log.h"
 
 #include <algorithm>

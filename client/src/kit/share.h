@@ -2,6 +2,8 @@
 // Invitations and sharing: the pending invitation kept in the data folder,
 // the invite link and share texts, copy buttons and the QR code of a text.
 // UI thread only.
+#include "client/src/kit/parts.h"
+#include "client/src/kit/ui.h"
 #include "core/src/result.h"
 #include "platform/src/types.h"
 
@@ -12,11 +14,11 @@
 #include <string_view>
 #include <vector>
 
-namespace pool_client {
-struct Client;
-}
-
 namespace pool_client::share {
+
+// The game's site: shown on the About card and the root of every shared link.
+inline constexpr std::string_view SITE = "vorlane.example";
+inline constexpr std::string_view SITE_ROOT = "https://vorlane.example";
 
 // Share ids.
 inline constexpr std::uint8_t ID = 1;
@@ -80,8 +82,11 @@ std::string_view kind_name(std::uint8_t id);
 bool button(std::uint8_t id, const pool_platform::Rect& rect, std::string_view text, bool pressed);
 // The text as it goes to the clipboard.
 std::string clip_text(std::string_view text);
-// The controller's share step after the top layer: zones, toasts, analytics.
-void sync(Client& c, double now, bool blocked);
+// The frame's share step after the top layer: this frame's zones become the
+// sent set (none while `blocked`), and the copies made are handed over.
+std::vector<Done> settle(double now, bool blocked);
+// A copy's toast: what was copied, or why nothing was.
+std::string toast(const Done& d);
 
 // The symbol of a text at error level Low; none when it cannot be encoded.
 std::optional<Symbol> encode(std::string_view text);
@@ -93,5 +98,12 @@ struct Fit {
 Fit fit(const pool_platform::Rect& rect, int modules, float dpi);
 // Draws the QR code of `text` centred in `rect` (one-entry cache).
 void qr(std::string_view text, const pool_platform::Rect& rect);
+
+// The own friend code as a chip that copies it (share id ID).
+void id_chip(const ui::Font& font, const ui::Rect& r, std::string_view code, float u,
+             const ui::Input& in);
+// The invite link's QR code over the whole window; true asks the caller to close it.
+bool qr_overlay(const ui::Font& font, const screens::Layout& layout, std::string_view code,
+                const ui::Input& in);
 
 } // namespace pool_client::share

@@ -1,4 +1,4 @@
-#include "client/src/app/options.h"
+#include "client/src/kit/options.h"
 
 #include "client/src/kit/text.h"
 

@@ -1,4 +1,4 @@
-#include "client/src/offline/coach.h"
+#include "client/src/table/coach.h"
 
 #include "client/src/kit/text.h"
 #include "client/src/table/play.h"

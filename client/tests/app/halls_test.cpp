@@ -1,7 +1,7 @@
 // Hall runs and requests on a fake clock: the second-cup guard, the hall a
 // run opens on, and the street allowance's requests.
+#include "client/src/app/halls_ctl.h"
 #include "client/src/kit/text.h"
-#include "client/src/social/halls.h"
 #include "client/tests/social/wire.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 // A screen's request: what the player asked for this frame. The variant's index
 // is the request's number, which the kids-lock filter and analytics key on.
-#include "client/src/app/settings.h"
+#include "client/src/kit/settings.h"
 #include "core/src/rewards.h"
 
 #include <array>

@@ -1,4 +1,4 @@
-#include "client/src/lobby/honors.h"
+#include "client/src/kit/honors.h"
 #include "client/src/kit/text.h"
 
 #include <algorithm>

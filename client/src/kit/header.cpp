@@ -1,4 +1,4 @@
-#include "client/src/lobby/screens.h"
+#include "client/src/kit/header.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,12 +6,12 @@
 #include <string>
 
 #include "client/src/kit/flags.h"
+#include "client/src/kit/honors.h"
 #include "client/src/kit/photos.h"
+#include "client/src/kit/skin.h"
 #include "client/src/kit/sound.h"
 #include "client/src/kit/text.h"
 #include "client/src/kit/typeset.h"
-#include "client/src/lobby/honors.h"
-#include "client/src/table/skin.h"
 #include "core/src/trends.h"
 #include "core/src/xp.h"
 #include "platform/src/draw.h"
@@ -35,11 +35,6 @@ constexpr text::Row FINISH_SIGN_IN = {"Завершите вход в брауз
                                       "أكمل تسجيل الدخول في المتصفح"};
 
 constexpr Color GOLD{1.0f, 0.77f, 0.24f, 1.0f};
-
-float width_of(bool heading, const ui::Font& font, std::string_view text, float size) {
-    const typeset::Shown shown = typeset::visual(text);
-    return typeset::measure(heading, font, shown.view(), typeset::pixel_size(size)).width;
-}
 
 // The header's own hit test on the raw pointer: a release inside the area.
 // The input-blocked flag still holds, so a release that dismisses an overlay
@@ -68,20 +63,6 @@ void plus_button(float cx, float cy, float r) {
 
 } // namespace
 
-NoticeClicks notice_read(const ui::Font& font, const Layout& layout,
-                         const std::optional<NoticePerson>& person,
-                         const std::array<NoticeLine, 6>& lines, std::size_t n,
-                         const NoticeButton& first, const NoticeButton& second,
-                         const ui::Input& in) {
-    if (!ui::arabic()) return notice(font, layout, person, lines, n, first, second, in);
-    const NoticeClicks c = notice(font, layout, person, lines, n, second, first, in);
-    return {c.second, c.first};
-}
-
-float text_width(bool heading, const ui::Font& font, std::string_view text, float size) {
-    return width_of(heading, font, text, size);
-}
-
 float header_height(float w, float h, float u) {
     const float s = std::max(u, std::min(w / 28, 30.0f));
     return std::max(0.95f * s, std::min(w / 21, std::max(0.075f * h, 1.3f * s)));
@@ -102,7 +83,7 @@ void header(const ui::Font& font, const Layout& layout, const LobbyView& lobby, 
     if (who.state == Who::State::Unknown) {
         const std::string_view t = text::pick(CONNECTING);
         typeset::set_line(false, font, t, m.x(R), c, 0.36f * N, ui::DIM, m.right(), 6 * N);
-        x = R - std::min(width_of(false, font, t, 0.36f * N), 6 * N);
+        x = R - std::min(text_width(false, font, t, 0.36f * N), 6 * N);
     } else if (who.anonymous()) {
         if (who.login) {
             const float pw = std::min(0.45f * w, 5.4f * N);
@@ -142,8 +123,8 @@ void header(const ui::Font& font, const Layout& layout, const LobbyView& lobby, 
         if (who.aura != 0) aura = pool_core::trends::short_(who.aura) + " AURA";
         const float nick_size = aura.empty() ? 0.42f * N : 0.38f * N;
         const float tw =
-            std::min(std::max(width_of(false, font, who.nick, nick_size),
-                              aura.empty() ? 0.0f : width_of(false, font, aura, 0.24f * N)),
+            std::min(std::max(text_width(false, font, who.nick, nick_size),
+                              aura.empty() ? 0.0f : text_width(false, font, aura, 0.24f * N)),
                      std::min(0.2f * w, 4.2f * N));
         const float pw =
             0.08f * N + 2 * a + 0.16f * N + tw + 0.18f * N + 0.34f * N + 0.8f * 0.34f * N;
@@ -171,7 +152,7 @@ void header(const ui::Font& font, const Layout& layout, const LobbyView& lobby, 
 
         // Rating chip.
         const std::string rating = std::to_string(who.rating);
-        const float rt = std::min(width_of(true, font, rating, 0.5f * N), 3 * N);
+        const float rt = std::min(text_width(true, font, rating, 0.5f * N), 3 * N);
         const float rw = 1.04f * N + rt + 0.34f * N;
         const Rect rc{x - gap - rw, top, rw, N};
         ui::capsule(m.r(rc), {1, 0.77f, 0.24f, 0.8f}, hovered(m.r(rc), in) ? 1.0f : 0.0f);
@@ -185,7 +166,7 @@ void header(const ui::Font& font, const Layout& layout, const LobbyView& lobby, 
         const std::uint32_t level = pool_core::xp::level(who.xp);
         const Color band = honors::band_colour(level);
         const std::string lv = "Lv " + std::to_string(level);
-        const float lt = width_of(true, font, lv, 0.44f * N);
+        const float lt = text_width(true, font, lv, 0.44f * N);
         const std::optional<std::uint8_t> top_ring = who.rings.level();
         const float lw = top_ring ? 1.04f * N + lt + 0.34f * N : 0.68f * N + lt;
         const Rect lc{x - gap - lw, top, lw, N};

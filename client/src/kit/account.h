@@ -1,11 +1,36 @@
 #pragma once
-// The data folder: small whole files by name, one per local record. Failures
-// are one line on standard error; callers only see "nothing" or "no".
+// The player's account as the server describes it, and the data folder: small
+// whole files by name, one per local record. Failures are one line on
+// standard error; callers only see "nothing" or "no".
 
+#include "core/src/shop.h"
+
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+
+namespace pool_client {
+
+// The signed-in player's account as the server last described it.
+struct Profile {
+    std::optional<std::int64_t> banned_until;
+    std::optional<std::int64_t> deleting;
+    std::string nick, flag, avatar, code;
+    std::int64_t coins = 0;
+    std::int64_t owned = 0;
+    std::uint32_t rings = 0;
+    std::array<std::uint16_t, 21> ring_pts{};
+    std::uint64_t xp = 0;
+    std::int64_t aura = 0;
+    std::int32_t wins = 0, losses = 0, rating = 0, rated = 0;
+    pool_core::shop::Gear gear{};
+    bool appealed = false, photo_ok = false, owner = false, pgs = false;
+};
+
+} // namespace pool_client
 
 namespace pool_client::account::store {
 

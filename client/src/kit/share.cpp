@@ -1,9 +1,9 @@
-#include "client/src/social/share.h"
+#include "client/src/kit/share.h"
 
-#include "client/src/app/account.h"
-#include "client/src/app/diag.h"
-#include "client/src/app/lib.h"
+#include "client/src/kit/account.h"
+#include "client/src/kit/diag.h"
 #include "client/src/kit/text.h"
+#include "client/src/kit/typeset.h"
 #include "client/src/kit/ui.h"
 #include "core/src/proto_text.h"
 #include "platform/src/draw.h"
@@ -11,15 +11,27 @@
 
 #include <qrcodegen/qrcodegen.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <exception>
 
 namespace pool_client::share {
 
+namespace draw = pool_platform::draw;
+using ui::GOLD;
+using ui::Rect;
+
 namespace {
 
 constexpr std::string_view ENTRY = "friend";
+
+constexpr text::Row SCAN = {"Друг сканирует — и заявка у вас",
+                            "A friend scans it to send you a request",
+                            "好友扫码即可向你发送请求",
+                            "Un amigo lo escanea para enviarte una solicitud",
+                            "Un ami le scanne pour vous envoyer une demande",
+                            "يمسحه صديقك ليرسل إليك طلبًا"};
 
 constexpr text::Row ADD_ME = {
     "Добавь меня в друзья в Vorlane, мой ID {}",    "Add me as a friend in Vorlane, my ID is {}",
@@ -128,24 +140,20 @@ bool button(std::uint8_t id, const pool_platform::Rect& rect, std::string_view t
     return pressed;
 }
 
-void sync(Client& c, double now, bool blocked) {
+std::vector<Done> settle(double now, bool blocked) {
     std::vector<Zone> zones = std::exchange(FRAME, {});
     if (blocked) zones.clear();
     if (zones != SENT) SENT = std::move(zones);
-    const std::vector<Done> done = std::exchange(DONE, {});
+    std::vector<Done> done = std::exchange(DONE, {});
     for (const Done& d : done)
         if (d.failed.empty()) COPIED = now;
-    for (const Done& d : done) {
-        if (!d.failed.empty()) {
-            c.say(text::fill(text::pick(NOT_COPIED), {d.failed}), false, now);
-            continue;
-        }
-        c.stats.push("share", {{"kind", kind_name(d.id)}, {"method", "copy"}});
-        const text::Row& row = d.id == ID       ? ID_COPIED
-                               : d.id == INVITE ? INVITE_COPIED
-                                                : LINK_COPIED;
-        c.say(std::string(text::pick(row)), true, now);
-    }
+    return done;
+}
+
+std::string toast(const Done& d) {
+    if (!d.failed.empty()) return text::fill(text::pick(NOT_COPIED), {d.failed});
+    const text::Row& row = d.id == ID ? ID_COPIED : d.id == INVITE ? INVITE_COPIED : LINK_COPIED;
+    return std::string(text::pick(row));
 }
 
 std::optional<Symbol> encode(std::string_view t) {
@@ -207,6 +215,48 @@ void qr(std::string_view t, const pool_platform::Rect& rect) {
                                       ink);
         }
     }
+}
+
+void id_chip(const ui::Font& font, const Rect& r, std::string_view code, float u,
+             const ui::Input& in) {
+    const ui::Touch t = ui::touch(r, true, in);
+    const float raise = t.held ? 0.08f : t.hover ? 0.04f : 0.0f;
+    const float h = r.h;
+    ui::rrect(r, 0.3f * h, {GOLD.r, GOLD.g, GOLD.b, 0.18f + raise},
+              {GOLD.r, GOLD.g, GOLD.b, 0.07f + raise});
+    ui::rrect_line(r, 0.3f * h, 1.5f, {GOLD.r, GOLD.g, GOLD.b, t.hover ? 0.9f : 0.6f});
+    const std::string shown = pool_core::proto::friend_code_show(code);
+    const float l = 0.32f * h;
+    const float tw = r.w - 2.6f * l - 0.3f * u;
+    // Arabic puts the copy sign at the chip's left end; the sign keeps its look.
+    const bool rtl = ui::arabic();
+    const auto mx = [&](float x) { return rtl ? 2 * r.x + r.w - x : x; };
+    typeset::set_line(true, font, shown, mx(r.x + 0.15f * u + tw / 2), r.y + h / 2, 0.48f * h, GOLD,
+                      1, tw);
+    const float bx = rtl ? mx(r.x + r.w - 1.3f * l + l) : r.x + r.w - 1.3f * l - l;
+    const float by = r.y + h / 2 - l;
+    const float lw = std::max(0.16f * l, 1.4f);
+    const Rect back{bx, by, 1.25f * l, 1.25f * l};
+    const Rect front{bx + 0.75f * l, by + 0.75f * l, 1.25f * l, 1.25f * l};
+    ui::rrect_line(back, 0.2f * l, lw, {GOLD.r, GOLD.g, GOLD.b, 0.57f});
+    ui::rrect(front, 0.2f * l, {0.05f, 0.06f, 0.16f, 1}, {0.05f, 0.06f, 0.16f, 1});
+    ui::rrect_line(front, 0.2f * l, lw, {GOLD.r, GOLD.g, GOLD.b, 0.95f});
+    share::button(share::ID, r, shown, t.clicked);
+}
+
+bool qr_overlay(const ui::Font& font, const screens::Layout& l, std::string_view code,
+                const ui::Input& in) {
+    const float u = l.u, W = l.w, H = l.h;
+    draw::rect({0, 0, W, H}, {0, 0, 0, 0.82f});
+    const float s = std::min({16 * u, W - 2 * u, H - 5 * u});
+    const Rect square{(W - s) / 2, (H - 2.6f * u - s) / 2, s, s};
+    share::qr(share::invite_link(SITE_ROOT, code), square);
+    typeset::set_line(true, font, pool_core::proto::friend_code_show(code), W / 2,
+                      square.y + s + 0.9f * u, 0.8f * u, GOLD, 1, W - 2 * u);
+    typeset::set_line(false, font, text::pick(SCAN), W / 2, square.y + s + 2 * u, 0.44f * u,
+                      ui::LIGHT, 1, W - 2 * u);
+    namespace key = pool_platform::input;
+    return key::key_pressed(key::Key::Escape) || (in.released && !ui::BLOCKED);
 }
 
 } // namespace pool_client::share

@@ -1,7 +1,7 @@
-#include "client/src/app/options.h"
-#include "client/src/app/settings.h"
+#include "client/src/kit/options.h"
+#include "client/src/kit/settings.h"
 
-#include "home.h"
+#include "client/tests/app/home.h"
 
 #include <gtest/gtest.h>
 

@@ -1,19 +1,24 @@
 // Requests of the screens and the screen changes they share.
-#include "client/src/app/account.h"
-#include "client/src/app/diag.h"
-#include "client/src/app/kidslock.h"
+#include "client/src/app/bracket_ctl.h"
+#include "client/src/app/friends_ctl.h"
+#include "client/src/app/halls_ctl.h"
 #include "client/src/app/lib.h"
+#include "client/src/app/shop_ctl.h"
+#include "client/src/app/tapes_ctl.h"
+#include "client/src/kit/account.h"
+#include "client/src/kit/diag.h"
+#include "client/src/kit/kidslock.h"
 #include "client/src/kit/locale.h"
 #include "client/src/kit/text.h"
 #include "client/src/lobby/deletion.h"
 #include "client/src/lobby/rematch.h"
-#include "client/src/offline/coach.h"
 #include "client/src/offline/crew.h"
 #include "client/src/offline/layouts.h"
 #include "client/src/offline/tutor.h"
-#include "client/src/social/halls.h"
 #include "client/src/social/shop_screen.h"
+#include "client/src/table/coach.h"
 #include "client/src/table/seat.h"
+#include "core/src/proto_diag.h"
 
 #include <algorithm>
 #include <numbers>
@@ -61,6 +66,73 @@ std::string quote(std::string_view s) {
 }
 
 } // namespace
+
+// ---- requests that open or answer one screen ----
+
+namespace hub {
+namespace {
+
+// Claim (a reward of the known board): sends "claim" and marks it pending.
+void claim(Client& c, const screens::Act::Claim& what, double now) {
+    if (c.claim_asked || !c.board || !c.board->reward(what.what)) return;
+    diag::line("награда: забираю " + pool_core::proto::debug(what.what));
+    c.ensure().send(pool_core::proto::ToServer::Claim{what.what});
+    c.claim_asked = now;
+    c.claim_at = {what.x, what.y};
+}
+
+} // namespace
+} // namespace hub
+
+namespace pin {
+namespace {
+
+// Opens the pad for a goal, with a held request when the lock stopped one.
+void open_pin(Client& c, std::uint8_t goal, std::optional<screens::Act> held, double now) {
+    PinView v;
+    v.goal = goal;
+    // A stored PIN is never replaced without it: "set" asks for it like "change".
+    if (v.goal_of() == Goal::Set && c.settings.kids.hash != 0) v.goal = std::uint8_t(Goal::Change);
+    v.stage = first_stage(v.goal_of());
+    v.held = std::move(held);
+    c.screen = Screen::Pin{std::move(v)};
+    c.snaps.at(now + 1.2, "pin");
+}
+
+// A full PIN was typed on the pad.
+void pin_entered(Client& c, std::string digits, double now) {
+    auto* s = c.screen.get<Screen::Pin>();
+    if (!s) return;
+    PinView& v = s->view;
+    const double t = c.host.wall ? c.host.wall() : 0;
+    v.typed.clear();
+    const Goal goal = v.goal_of();
+    Stage stage = std::exchange(v.stage, Stage{});
+    const Checked r = check(c.settings.kids, goal, std::move(stage), digits, t);
+    v.stage = r.stage;
+    if (r.outcome == Outcome::Next || r.outcome == Outcome::Done) {
+        v.outcome = NO_OUTCOME;
+        v.outcome_at = 0;
+    } else {
+        v.outcome = static_cast<std::uint8_t>(r.outcome);
+        v.outcome_at = now;
+    }
+    c.store_settings(now);
+    // Only the goal and the outcome: the digits never reach the log.
+    diag::line("PIN детского режима: " + std::string(name(goal)) + " → " +
+               std::string(name(r.outcome)));
+    if (r.outcome != Outcome::Done) return;
+    if (goal == Goal::Unlock) {
+        std::optional<screens::Act> held = std::move(v.held);
+        c.act(held ? std::move(*held) : screens::Act{screens::Act::Back{}}, now);
+        return;
+    }
+    c.say(std::string(done_text(goal)), true, now);
+    c.screen = Screen::Settings{screens::SettingsView{c.settings, {false, false}}};
+}
+
+} // namespace
+} // namespace pin
 
 // ---- the dispatcher ----
 
@@ -445,7 +517,8 @@ void Client::leave_photo() {
 
 void Client::start_tutorial(double now) {
     act(A::Practice{}, now);
-    if (screen.is<Screen::Practice>()) tutor::begin(*this, now);
+    if (auto* s = screen.get<Screen::Practice>(); s && s->view)
+        s->view->tutor = tutor::Tutor{s->view->play.angle, 0, false};
     lessons |= coach::TUTORIAL;
     // A preview leaves the device's lesson memory as it was.
     if (!cli.tutorial_screen && !coach::store(lessons))
