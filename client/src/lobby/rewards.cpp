@@ -360,16 +360,16 @@ void rings_tab(const ui::Font& font, const Rect& p, float U, const screens::Who&
     typeset::set_line(false, font, under, col_x(2), val_y + 0.6f * U, 0.3f * U, ui::DIM, 1,
                       col - 0.2f * U);
 
-    // The separator closes the band and the hint follows it closely: the grid
-    // takes all the height left, keeping the band's 0.15U inset at the bottom,
-    // so the last row's points stay inside the panel.
-    const float sep = band_y + band_h;
+    // The separator clears the level's XP line and the hint follows it
+    // closely: the grid takes all the height left, keeping the band's 0.15U
+    // inset at the bottom, so the last row's points stay inside the panel.
+    const float sep = band_y + band_h + 0.25f * U;
     draw::line(p.x + 0.6f * U, sep, p.x + p.w - 0.6f * U, sep, 1, {1, 1, 1, 0.12f});
-    typeset::set_line(false, font, text::pick(RING_HINT), p.x + p.w / 2, sep + 0.4f * U, 0.34f * U,
+    typeset::set_line(false, font, text::pick(RING_HINT), p.x + p.w / 2, sep + 0.35f * U, 0.34f * U,
                       ui::DIM, 1, p.w - 0.8f * U);
 
     // The grid of 21 rings.
-    const float gy = sep + 0.6f * U;
+    const float gy = sep + 0.55f * U;
     const float R = std::max((p.y + p.h - 0.15f * U - gy) / 3, U);
     const float C = (p.w - 0.6f * U) / 7;
     for (std::size_t k = 0; k < honors::RINGS; ++k) {
@@ -467,10 +467,11 @@ bool reward_row(const ui::Font& font, const Rect& r, const Row& row, bool busy,
         skin::pic(row.icon, X(icx), cy, ih, row.state == 0 ? 0.4f : 1.0f);
         tx = r.x + 0.3f * a + ih + 0.3f * a;
     }
-    // The text column reaches the row's inner right edge: the bar runs under
-    // the reward and the button, the title and note stop short of the reward.
-    const float col_w = std::max(r.x + r.w - 0.3f * a - tx, a);
+    // The text column stops short of the reward; with nothing in the button
+    // area (a row in progress) the bar and its count run on under the reward
+    // to the row's inner right edge instead of leaving that end empty.
     const float text_w = std::max(coins_right - coins_w - 0.8f * a - tx, a);
+    const float col_w = row.state == 0 ? std::max(r.x + r.w - 0.3f * a - tx, a) : text_w;
     const Color title_c = row.state == 2 ? ui::DIM : ui::LIGHT;
     typeset::set_line(false, font, row.title, X(tx), r.y + (row.note ? 0.62f : 0.78f) * a,
                       0.46f * a, title_c, rtl ? 2 : 0, text_w);

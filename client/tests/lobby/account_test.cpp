@@ -558,9 +558,9 @@ TEST_F(PhotoLoad, AFailedSaveSaysTheCropCouldNotBeOpened) {
         x = x * 1103515245u + 12345u;
         b = (x >> 28) & 1 ? 255 : 0;
     }
-    ASSERT_FALSE(pool_client::photo_screen::encode(p, {192, 192, 1, 96, 96}));
     pool_client::photo_screen::PhotoEdit e;
-    ASSERT_TRUE(e.load(*pool_platform::image::encode_png({192, 192, 3, p.pixels})));
+    ASSERT_TRUE(e.load(*pool_platform::image::encode_jpeg({192, 192, 3, p.pixels}, 100)));
+    ASSERT_FALSE(pool_client::photo_screen::encode(e.picture->image, e.crop));
     e.consent_row = false;
     const screens::Layout layout{852, 393, 19.65f};
     const float u = layout.u, w = layout.w, h = layout.h;

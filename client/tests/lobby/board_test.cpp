@@ -115,8 +115,9 @@ TEST_F(BoardScreen, WheelScrollsTheListsWhereverThePointerIs) {
     EXPECT_GT(view.scroll, 0);
 }
 
-// A reward row's progress bar and its count run to the row's inner right
-// edge, under the reward and the button, in every state.
+// A reward row in progress has nothing in its button area: its progress bar
+// and count run on under the reward to the row's inner right edge. A row with
+// a Claim button or the claimed mark keeps them clear of the reward.
 TEST_F(BoardScreen, RewardRowBarsReachTheRowsRightEdge) {
     const float a = 50;
     const ui::Rect r{100, 100, 1070, 2.6f * a};
@@ -136,7 +137,13 @@ TEST_F(BoardScreen, RewardRowBarsReachTheRowsRightEdge) {
         for (const auto& t : texts())
             if (t.text == "3 / 7") {
                 seen = true;
-                EXPECT_NEAR(t.args[0] + t.args[3], r.x + r.w - 0.3f * a, 1) << int(state);
+                const float right = t.args[0] + t.args[3];
+                if (state == 0)
+                    EXPECT_NEAR(right, r.x + r.w - 0.3f * a, 1);
+                else
+                    EXPECT_LT(right,
+                              r.x + r.w - 0.3f * a - std::min(4.8f * a, 0.3f * r.w) - 1.5f * a)
+                        << int(state);
             }
         EXPECT_TRUE(seen) << int(state);
     }

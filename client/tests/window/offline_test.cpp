@@ -191,9 +191,10 @@ TEST(Offline, PartyPracticeAndTutorialInEveryLanguage) {
             const pool_platform::Rect card = pool_client::tutor::card(l);
             const float bw = std::min(5.2f * U, 0.3f * card.w);
             const float bx = card.x + card.w - 0.5f * U - bw;
-            if (shot.width > 0)
+            if (shot.width > 0) {
                 EXPECT_EQ(gold_tint(shot, bx + bw / 2, card.y - 4), 0)
                     << "tutorial-" << int(step) << " " << lang;
+            }
         }
     }
     pool_client::test::set_lang(1);
