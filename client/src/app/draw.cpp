@@ -225,9 +225,6 @@ screens::Act Client::draw_hub(const DrawCtx& d) {
     auto* s = screen.get<Screen::Hub>();
     if (s)
         if (auto a = deletion_notice(d)) return std::move(*a);
-    // A screen not drawn yet borrows a carousel of its own.
-    static thread_local hub::HubState spare;
-    hub::HubState& state = s ? s->state : spare;
     std::optional<hub::Run> run;
     if (this->run.phase != 255) {
         run = hub::Run{this->run.fee, this->run.won,
@@ -239,7 +236,7 @@ screens::Act Client::draw_hub(const DrawCtx& d) {
     const hub::Keys keys{key::key_pressed(key::Key::Left), key::key_pressed(key::Key::Right),
                          pool_platform::window::frame_time()};
     screens::Act out;
-    hub::hub(out, d.font, d.layout, d.lobby, board, run, friends.asks.size(), banner, state,
+    hub::hub(out, d.font, d.layout, d.lobby, board, run, friends.asks.size(), banner, carousel,
              d.wheel, d.in, keys);
     return out;
 }

@@ -341,8 +341,10 @@ screens::Act Client::draw_result(play::Play& p, double now) {
         if (settled->rated == 1 && settled->rating_change > 0)
             sound::emit_in(sound::Sfx::Rating, 1.75);
         const bool tall = view.again != 2 && (view.rematch.state != 0 || view.cup == 2);
+        // The rating line adds its row only beside a head-to-head line.
+        const bool rated_line = view.rated && view.rival_note != 2;
         const screens::ResultGeom g =
-            screens::result_geom(layout, tall, view.portrait.has_value(), view.rated);
+            screens::result_geom(layout, tall, view.portrait.has_value(), rated_line);
         const double balance = static_cast<double>(settled->coins);
         if (settled->coin_change > 0) {
             flights.push_back(fx::Flight{{g.coins_at.x, g.coins_at.y},

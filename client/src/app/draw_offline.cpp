@@ -62,15 +62,15 @@ screens::Act draw_practice(Client& c, practice::Practice& pr, const DrawCtx& d) 
         play_input(p, l, nullptr, send_nowhere, d.now, d.wheel);
     }
     scene(c, p, l, chosen_look(c, std::nullopt), d.now);
-    // Practice has no rewatch: the colour wheel alone, in the second slot. The
-    // top bar lies over part of it, so a press on the bar is the bar's alone.
-    const bool outer = ui::BLOCKED;
-    ui::BLOCKED = outer || d.in.pointer.y <= tray::bar_height(l);
+    // Practice has no rewatch: the colour wheel alone. Its tool slot lies
+    // under the bar's Layouts button, so it stands in the bar's own row.
+    view::Layout wl = l;
+    const tray::Bar bar = tray::bar_of(l);
+    wl.top_buttons[1] = {bar.wheel_x(), bar.y(), bar.H, bar.H};
     if (const std::uint8_t t =
-            tools::frame(d.font, l, p.contrast != 0, 2, !dragged && !pr.list_open && !pr.edit);
+            tools::frame(d.font, wl, p.contrast != 0, 2, !dragged && !pr.list_open && !pr.edit);
         t != tools::NOTHING)
         c.tool = t;
-    ui::BLOCKED = outer;
     screens::Act out =
         practice::overlay(d.font, c.art ? &*c.art : nullptr, l, pr, dragged, d.wheel, d.now, d.in);
     if (!pr.tutor) return out;

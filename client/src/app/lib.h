@@ -119,9 +119,7 @@ struct Snaps {
 // ---- screens ----
 
 struct Screen {
-    struct Hub {
-        hub::HubState state;
-    };
+    struct Hub {};
     struct Duel {
         screens::DuelState state;
     };
@@ -311,6 +309,7 @@ struct Client {
     bool private_game = false;
     std::uint8_t last_quick = 0;
     std::size_t duel_index = 0;
+    hub::HubState carousel;         // kept across visits to other screens
     std::uint8_t rematch_state = 0; // 0 none, 1 offered or accepted, 2 asked, 3 gone
     std::optional<std::uint8_t> rematch_table;
     std::optional<std::uint8_t> rematch_asked;

@@ -21,11 +21,6 @@ using pool_platform::Color;
 
 namespace {
 
-struct NotTried {};
-struct Failed {};
-using Slot = std::variant<NotTried, Failed, draw::Texture>;
-thread_local std::array<Slot, RINGS> TEX;
-
 std::span<const std::uint8_t> asset_bytes(std::string_view name) {
     for (const auto& a : pool_platform::assets::all())
         if (a.name == name) return a.bytes;
@@ -33,7 +28,7 @@ std::span<const std::uint8_t> asset_bytes(std::string_view name) {
 }
 
 const draw::Texture* ring_texture(std::size_t id) {
-    Slot& slot = TEX[id];
+    Slot& slot = tex()[id];
     if (std::holds_alternative<NotTried>(slot)) {
         const std::string name = "rings/ring_" + std::to_string(id) + ".png";
         const std::string label = "кольцо " + std::to_string(id);
@@ -46,6 +41,11 @@ const draw::Texture* ring_texture(std::size_t id) {
 }
 
 } // namespace
+
+std::array<Slot, RINGS>& tex() {
+    thread_local std::array<Slot, RINGS> slots;
+    return slots;
+}
 
 void Award::push(std::span<const std::uint8_t> ids) {
     for (std::uint8_t id : ids)
@@ -76,7 +76,7 @@ void ring(std::size_t id, float cx, float cy, float size, float scale, float rot
     id = std::min<std::size_t>(id, RINGS - 1);
     const draw::Texture* t = ring_texture(id);
     if (!t) {
-        ui::ring_arc(cx, cy, 30, 0.27f * size, 0.06f * size, 0.0f, 360.0f, colour);
+        ui::ring_arc(cx, cy, 30, 0.3f * size, 0.06f * size, 0.0f, 360.0f, colour);
         return;
     }
     const float w = std::max(std::fabs(scale), 0.02f) * size;

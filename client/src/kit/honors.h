@@ -1,13 +1,16 @@
 #pragma once
 // Rings and awards: the ring emblems, the level bar and the queue of newly
 // earned rings that the award card works through. UI thread only.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <optional>
 #include <span>
 #include <string_view>
+#include <variant>
 
+#include "platform/src/draw.h"
 #include "platform/src/types.h"
 
 namespace pool_client::honors {
@@ -33,6 +36,13 @@ struct Award {
     bool empty() const { return queue.empty(); }
     void clear() { *this = Award{}; }
 };
+
+// This thread's ring pictures, one slot per ring, each decoded once on first
+// use; a failed one stays failed for the run and is drawn as an outline.
+struct NotTried {};
+struct Failed {};
+using Slot = std::variant<NotTried, Failed, pool_platform::draw::Texture>;
+std::array<Slot, RINGS>& tex();
 
 // The ring's picture (ids above 20 draw ring 20). `scale` stretches it across
 // (at least 0.02 of its size; negative mirrors it), `rotation` in radians.

@@ -235,7 +235,7 @@ void board_body(const ui::Font& font, const Layout& layout, Leaders& s,
             s.drag = std::make_pair(in.pointer.y, s.scroll);
         if (s.drag && in.down) s.scroll = s.drag->second - (in.pointer.y - s.drag->first);
         if (s.drag && !in.down) s.drag.reset();
-        if (ui::inside(view, in.pointer)) s.scroll -= 2 * pitch * wheel;
+        s.scroll -= 2 * pitch * wheel;
         s.scroll = clamp_scroll(s.scroll, rows.size(), pitch, view.h);
 
         const std::optional<std::size_t> own = who ? own_row(*s.board, who->nick) : std::nullopt;

@@ -68,15 +68,6 @@ constexpr const text::Row& SAVE = text::rows::SAVE;
 constexpr Row CANT_OPEN = {
     "Не удалось открыть это фото", "Couldn't open this photo",        "无法打开这张照片",
     "No se pudo abrir esta foto",  "Impossible d'ouvrir cette photo", "تعذر فتح هذه الصورة"};
-constexpr Row TOO_DETAILED = {"Фото не сжимается до нужного размера — увеличьте масштаб или "
-                              "выберите другое",
-                              "This photo won't compress small enough — zoom in or pick another",
-                              "这张照片无法压缩到所需大小，请放大或换一张",
-                              "Esta foto no se comprime lo suficiente: amplía o elige otra",
-                              "Cette photo ne se compresse pas assez : zoomez ou choisissez-en "
-                              "une autre",
-                              "لا يمكن ضغط هذه الصورة بما يكفي — كبّرها أو اختر غيرها"};
-
 constexpr Color GOLD{1, 0.77f, 0.24f, 1};
 constexpr Color RED{1, 0.36f, 0.42f, 1};
 
@@ -207,11 +198,10 @@ void crop_stage(screens::Act& out, const ui::Font& font, const screens::Layout& 
     const ui::Plate p = ui::plate(br, ui::Style::Gold, can, in);
     centred_label(font, p, br, text::pick(sending ? LOADING : SAVE));
     if (!p.clicked || !can || !e.picture) return;
-    SaveError why = SaveError::Crop;
-    auto got = encode(e.picture->image, c, &why);
+    auto got = encode(e.picture->image, c);
     if (!got) {
         diag::line("фото: кадр не влез в предел размера");
-        e.error = text::pick(why == SaveError::TooLarge ? TOO_DETAILED : CANT_OPEN);
+        e.error = text::pick(CANT_OPEN);
         return;
     }
     e.stage = static_cast<std::uint8_t>(PhotoStage::Sending);

@@ -4,6 +4,7 @@
 #include "client/src/kit/photos.h"
 #include "client/src/kit/text.h"
 #include "client/src/kit/typeset.h"
+#include "client/src/table/gear.h"
 #include "core/src/trends.h"
 #include "platform/src/draw.h"
 
@@ -112,8 +113,9 @@ void portrait_block(const ui::Font& font, const Portrait& p, float x, float W, f
     rays(cx, cy, 14, 0.13f, 2.9f * u, 0.35f * t, with(GOLD, 0.12f * a));
     ui::glow(cx, cy, 2.4f * u, with(GOLD, 0.35f * a));
     draw::poly(cx, cy, 20, r + 0.24f * u, 0, {0.1f, 0.07f, 0.02f, a});
-    draw::arc(cx, cy, r + 0.16f * u, 0, TAU, 0.12f * u, with(GOLD, a));
+    ui::ring_arc(cx, cy, 48, r + 0.16f * u, 0.12f * u, 0, 360, with(GOLD, a));
     photos::avatar(font, p.avatar, cx, cy, r, p.name, with(GOLD, a), a);
+    gear::frame(cx, cy, r, p.frame, a);
     const float fw = 1.1f * r;
     flags::draw(p.flag, {cx + 0.72f * r - fw / 2, cy + 0.72f * r - 0.375f * fw, fw, 0.75f * fw}, a);
     // Name ribbon.

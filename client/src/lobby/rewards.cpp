@@ -275,7 +275,7 @@ void achs_tab(Act& out, const ui::Font& font, const Rect& p, float U, const rw::
         dragging = std::fabs(in.pointer.y - view.drag->first) > 0.3f * U;
         if (!in.down) view.drag.reset();
     }
-    if (ui::inside(vp, in.pointer)) view.scroll -= 2 * pitch * wheel;
+    view.scroll -= 2 * pitch * wheel;
     const float most = std::max(content - vp.h, 0.0f);
     view.scroll = std::clamp(view.scroll, 0.0f, most);
 
@@ -360,14 +360,17 @@ void rings_tab(const ui::Font& font, const Rect& p, float U, const screens::Who&
     typeset::set_line(false, font, under, col_x(2), val_y + 0.6f * U, 0.3f * U, ui::DIM, 1,
                       col - 0.2f * U);
 
+    // The separator clears the level's XP line and the hint follows it
+    // closely: the grid takes all the height left, keeping the band's 0.15U
+    // inset at the bottom, so the last row's points stay inside the panel.
     const float sep = band_y + band_h + 0.25f * U;
     draw::line(p.x + 0.6f * U, sep, p.x + p.w - 0.6f * U, sep, 1, {1, 1, 1, 0.12f});
-    typeset::set_line(false, font, text::pick(RING_HINT), p.x + p.w / 2, sep + 0.45f * U, 0.34f * U,
+    typeset::set_line(false, font, text::pick(RING_HINT), p.x + p.w / 2, sep + 0.35f * U, 0.34f * U,
                       ui::DIM, 1, p.w - 0.8f * U);
 
     // The grid of 21 rings.
-    const float gy = sep + 0.85f * U;
-    const float R = std::max((p.y + p.h - gy) / 3, U);
+    const float gy = sep + 0.55f * U;
+    const float R = std::max((p.y + p.h - 0.15f * U - gy) / 3, U);
     const float C = (p.w - 0.6f * U) / 7;
     for (std::size_t k = 0; k < honors::RINGS; ++k) {
         const std::size_t row = k / 7, colk = rtl ? 6 - k % 7 : k % 7;
@@ -464,14 +467,17 @@ bool reward_row(const ui::Font& font, const Rect& r, const Row& row, bool busy,
         skin::pic(row.icon, X(icx), cy, ih, row.state == 0 ? 0.4f : 1.0f);
         tx = r.x + 0.3f * a + ih + 0.3f * a;
     }
-    const float col_end = coins_right - coins_w - 0.8f * a;
-    const float col_w = std::max(col_end - tx, a);
+    // The text column stops short of the reward; with nothing in the button
+    // area (a row in progress) the bar and its count run on under the reward
+    // to the row's inner right edge instead of leaving that end empty.
+    const float text_w = std::max(coins_right - coins_w - 0.8f * a - tx, a);
+    const float col_w = row.state == 0 ? std::max(r.x + r.w - 0.3f * a - tx, a) : text_w;
     const Color title_c = row.state == 2 ? ui::DIM : ui::LIGHT;
     typeset::set_line(false, font, row.title, X(tx), r.y + (row.note ? 0.62f : 0.78f) * a,
-                      0.46f * a, title_c, rtl ? 2 : 0, col_w);
+                      0.46f * a, title_c, rtl ? 2 : 0, text_w);
     if (row.note)
         typeset::set_line(false, font, *row.note, X(tx), r.y + 1.2f * a, 0.34f * a, ui::DIM,
-                          rtl ? 2 : 0, col_w);
+                          rtl ? 2 : 0, text_w);
 
     // Progress bar and count.
     std::string count = std::to_string(std::min(row.have, row.need));

@@ -142,35 +142,28 @@ std::uint8_t call_card(const ui::Font& font, const Layout& l, const CallCard& c,
                        const ui::Input& in) {
     const float F = l.u, w = l.w, h = l.h;
     draw::rect({0, 0, w, h}, {0, 0, 0, 0.45f});
-    const float pw = std::min(0.9f * w, 15 * F);
-    const bool buttons = !c.first.empty();
-    const float ph =
-        3.4f * F + (c.remaining ? 0.9f * F : 0) + (buttons || c.spinner ? 1.6f * F : 0);
+    const float pw = std::min(w - F, 14 * F), ph = 5.2f * F;
     const Rect p{(w - pw) / 2, (h - ph) / 2, pw, ph};
     ui::panel(p, 0.5f * F, now);
-    float y = p.y + 1.0f * F;
-    typeset::set_line(true, font, c.title, w / 2, y, 0.6f * F, ui::LIGHT, 1, pw - F);
-    y += 0.9f * F;
+    ui::rrect_line(p, 0.5f * F, 2, GOLD);
+    typeset::set_line(true, font, c.title, w / 2, p.y + F, 0.62f * F, ui::LIGHT, 1, pw - F);
     if (!c.line.empty())
-        typeset::set_line(false, font, c.line, w / 2, y, 0.44f * F, GOLD, 1, pw - F);
-    y += 0.8f * F;
+        typeset::set_line(false, font, c.line, w / 2, p.y + 1.85f * F, 0.42f * F, GOLD, 1, pw - F);
     if (c.remaining && *c.remaining > 0 && c.limit > 0) {
-        const float bw = pw - 4 * F;
-        const Rect track{p.x + F, y - 0.12f * F, bw, 0.24f * F};
-        honors::xp_bar(track.x, track.y, track.w, track.h,
+        honors::xp_bar(p.x + F, p.y + 2.5f * F, pw - 2 * F, 0.2f * F,
                        static_cast<float>(std::min(*c.remaining / c.limit, 1.0)), GOLD);
-        typeset::set_line(false, font, text::seconds(std::ceil(*c.remaining)),
-                          track.x + track.w + 0.3f * F, y, 0.4f * F, ui::DIM, 0, 2.4f * F);
-        y += 0.9f * F;
+        typeset::set_line(false, font, text::seconds(std::ceil(*c.remaining)), w / 2, p.y + 3 * F,
+                          0.36f * F, ui::DIM, 1, pw - F);
     }
+    const float by = p.y + 3.55f * F, bh = 1.25f * F;
     if (c.spinner) {
-        spinner(w / 2, y + 0.3f * F, 0.4f * F, now);
+        spinner(w / 2, by + bh / 2, 0.225f * F, now); // 0.45 F across
         return 2;
     }
-    if (!buttons) return 2;
-    const float bw = std::min(5.2f * F, (pw - 1.5f * F) / 2);
-    Rect a{w / 2 - 0.25f * F - bw, y, bw, 1.2f * F};
-    Rect b{w / 2 + 0.25f * F, y, bw, 1.2f * F};
+    if (c.first.empty()) return 2;
+    const float bw = std::min((pw - 1.5f * F) / 2, 5.6f * F);
+    Rect a{w / 2 - 0.25f * F - bw, by, bw, bh};
+    Rect b{w / 2 + 0.25f * F, by, bw, bh};
     if (ui::arabic()) std::swap(a, b);
     if (ui::button(font, c.first, a, ui::Style::Gold, true, in)) return 0;
     if (ui::button(font, c.second, b, ui::Style::Glass, true, in)) return 1;

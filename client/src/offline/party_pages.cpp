@@ -275,13 +275,21 @@ void history_page(const ui::Font& font, const Frame& f, PartyView& v, bool live)
             std::pair{std::string_view(r.a), r.won == 0 ? GOLD : WHITE},
             std::pair{std::string_view(" — "), GREY},
             std::pair{std::string_view(r.b), r.won == 1 ? GOLD : WHITE}};
+        // One line on the middle line: the three pieces share the baseline of
+        // the whole line, so the dash stands where the font puts it between
+        // the names and not centred on its own ink.
+        const std::string whole = r.a + " — " + r.b;
+        const typeset::TextSize line =
+            typeset::measure(false, font, typeset::visual(whole).view(), px);
+        const float baseline = cy - line.height / 2 + line.baseline;
         for (const auto& [t, colour] : pieces) {
             const typeset::Shown shown = typeset::visual(t);
-            const float mw = typeset::measure(false, font, shown.view(), px).width;
+            const typeset::TextSize ms = typeset::measure(false, font, shown.view(), px);
             const float room = std::max(end - x, 0.0f);
-            const float w = std::max(std::min(mw, room), 1.0f);
+            const float w = std::max(std::min(ms.width, room), 1.0f);
             // Mirrored, each piece ends where the one before it began.
-            typeset::set_line(false, font, t, m.x(x), cy, 0.46f * u, colour, m.left(), w);
+            typeset::set_line(false, font, t, m.x(x), baseline - ms.baseline + ms.height / 2,
+                              0.46f * u, colour, m.left(), w);
             x += w;
         }
     }

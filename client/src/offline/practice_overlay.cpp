@@ -379,7 +379,7 @@ Act overlay(const ui::Font& font, balls::BallArt* art, const view::Layout& l, Pr
     const auto trays = tray::balls(l, p.play);
     if (trays.empty()) {
         const float x0 = 0.4f * u + 3.8f * u + 0.5f * u;
-        const float e = b.undo_x() - 0.5f * u - x0;
+        const float e = b.wheel_x() - 0.5f * u - x0;
         typeset::set_line(false, font, text::pick(HINT), x0 + std::max(e, 0.0f) / 2, b.B / 2,
                           0.42f * u, MUTED, 1, std::max(e, 0.0f));
     } else if (art) {

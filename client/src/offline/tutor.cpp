@@ -118,7 +118,6 @@ std::uint8_t overlay(const ui::Font& font, const view::Layout& l, std::uint8_t s
     }
     const ui::Rect c = card(l);
     ui::rrect(c, 0.45f * u, {0.071f, 0.110f, 0.282f, 0.94f}, {0.039f, 0.063f, 0.180f, 0.94f});
-    ui::rrect_line(c, 0.45f * u, 1.5f, {GOLD.r, GOLD.g, GOLD.b, 0.6f});
 
     const bool last = step >= 3;
     const float bw = std::min(5.2f * u, 0.3f * c.w);
@@ -127,6 +126,9 @@ std::uint8_t overlay(const ui::Font& font, const view::Layout& l, std::uint8_t s
     const float stack = float(n) * u + float(n - 1) * 0.2f * u;
     const float by = c.y + c.h / 2 - stack / 2;
     std::uint8_t out = NOTHING;
+    // The stack fills the card to 0.05u of its edges: the buttons' glow is
+    // kept inside the card and its outline drawn over them.
+    ui::clip_to(c);
     if (last) {
         if (ui::button(font, text::pick(KEEP), {bx, by, bw, u}, ui::Style::Gold, true, in))
             out = FIRST;
@@ -136,6 +138,8 @@ std::uint8_t overlay(const ui::Font& font, const view::Layout& l, std::uint8_t s
     } else if (ui::button(font, text::pick(SKIP), {bx, by, bw, u}, ui::Style::Glass, true, in)) {
         out = FIRST;
     }
+    draw::clip(std::nullopt);
+    ui::rrect_line(c, 0.45f * u, 1.5f, {GOLD.r, GOLD.g, GOLD.b, 0.6f});
 
     const float tx = c.x + 0.5f * u;
     const float room = std::max(bx - 0.5f * u - tx, 1.0f);

@@ -238,7 +238,9 @@ bool released_in(const Rect& r, const ui::Input& in) {
     return in.released && ui::inside(r, in.pointer);
 }
 
-// Card titles: shrink until every word fits and no title needs three lines.
+// Card titles: shrink until every word fits on a line of its own and no title
+// needs three lines. Words are measured whole: the wrap would already have cut
+// an over-wide word into pieces that each fit.
 float title_size(const ui::Font& font, const std::vector<std::string_view>& titles, float width,
                  float h, float u) {
     float t = std::min(1.4f * u, std::max(0.5f * u, 0.2f * h));
@@ -246,14 +248,15 @@ float title_size(const ui::Font& font, const std::vector<std::string_view>& titl
         bool fits = true;
         const std::uint16_t px = typeset::pixel_size(t);
         for (std::string_view title : titles) {
-            const auto lines = typeset::wrap(title, width, true, font, px);
-            if (lines.size() > 2) fits = false;
-            for (const auto& line : lines) {
-                const typeset::Shown v = typeset::visual(line);
-                if (line.find(' ') == std::string::npos &&
-                    typeset::measure(true, font, v.view(), px).width > width)
-                    fits = false;
+            if (typeset::wrap(title, width, true, font, px).size() > 2) fits = false;
+            for (std::size_t start = 0; fits && start <= title.size();) {
+                std::size_t sp = title.find(' ', start);
+                if (sp == std::string_view::npos) sp = title.size();
+                const typeset::Shown v = typeset::visual(title.substr(start, sp - start));
+                if (typeset::measure(true, font, v.view(), px).width > width) fits = false;
+                start = sp + 1;
             }
+            if (!fits) break;
         }
         if (fits || t <= 0.5f * u) return t;
         t *= 0.92f;

@@ -22,8 +22,7 @@ std::vector<Ball> balls(const view::Layout& l, const play::Play& p) {
     std::vector<Ball> out;
     if (slots.size() <= 1) return out;
     const float x0 = 0.4f * b.u + 3.8f * b.u + 0.5f * b.u;
-    const float e =
-        b.W - 0.4f * b.u - b.wl - 0.4f * b.u - 3 * b.H - 2 * 0.25f * b.u - 0.5f * b.u - x0;
+    const float e = b.wheel_x() - 0.5f * b.u - x0;
     if (e <= 0) return out;
     std::vector<std::size_t> balls;
     for (std::size_t n = 1; n < slots.size() && n < 16; ++n) {

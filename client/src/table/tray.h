@@ -19,6 +19,9 @@ struct Bar {
     float gear_x() const { return layouts_x() - 0.4f * u - H; }
     float lines_x() const { return gear_x() - 0.25f * u - H; }
     float undo_x() const { return lines_x() - 0.25f * u - H; }
+    // The table's colour wheel: its tool slot lies under the Layouts button
+    // here, so the practice table shows it in its own row, left of Undo.
+    float wheel_x() const { return undo_x() - 0.25f * u - H; }
     float y() const { return (B - H) / 2; }
 };
 
@@ -32,7 +35,7 @@ struct Ball {
     float x = 0, y = 0, r = 0;
 };
 // The balls off the table, less the one being dragged, centred in the bar's
-// free stretch.
+// free stretch between Back and the colour wheel.
 std::vector<Ball> balls(const view::Layout& l, const play::Play& p);
 
 } // namespace pool_client::tray

@@ -111,6 +111,31 @@ TEST_F(Dispatch, EveryLobbyScreenOfThisFamilyDrawsItself) {
     EXPECT_FALSE(c->draw_lobby(d).has_value());
 }
 
+// The carousel is the client's: a visit to other screens, by any way out and
+// back, finds the tile where the player left it.
+TEST_F(Dispatch, HubCarouselKeepsItsTileAcrossOtherScreens) {
+    sign_in(500);
+    double now = 1;
+    for (int i = 0; i < 3; ++i) {
+        pointer(-1, -1, false, false, input::Key::Right);
+        c->draw(now += 0.1, 0);
+    }
+    pointer(-1, -1, false, false);
+    c->carousel.pos = 3; // come to rest
+    c->draw(now += 0.1, 0);
+    ASSERT_EQ(c->carousel.index, 3u);
+    c->act(Act::OpenSettings{}, now);
+    ASSERT_FALSE(c->screen.is<Screen::Hub>());
+    c->draw(now += 0.1, 0);
+    c->act(Act::Back{}, now);
+    c->act(Act::OpenShop{}, now);
+    c->act(Act::Back{}, now);
+    ASSERT_TRUE(c->screen.is<Screen::Hub>());
+    c->draw(now += 0.1, 0);
+    EXPECT_EQ(c->carousel.index, 3u);
+    EXPECT_EQ(c->carousel.pos, 3.0f);
+}
+
 TEST_F(Dispatch, ConsentBannerOnlyFromTheSecondHubVisitUntilAnAnswerWithinAYear) {
     const double now = 1.7e9, year = 365.0 * 24 * 3600;
     const auto at = [](double secs) { return static_cast<std::int64_t>(secs * 1000); };
@@ -286,6 +311,29 @@ TEST_F(Dispatch, SettlementEffectsHappenOnce) {
     EXPECT_EQ(payouts, 1);
 }
 
+// The coins fly to the wallet the card draws: the rating line moves it down
+// only when a head-to-head line stands under it.
+TEST_F(Dispatch, SettlementCoinsFlyToTheDrawnWallet) {
+    for (const bool h2h : {false, true}) {
+        sign_in(1500);
+        play::Play& p = decided(5, 500, true);
+        if (h2h) p.rival = play::RivalRecord{3, 2, false};
+        c->settled = Settlement{1, 12, 500, 2000, 1612, false};
+        c->flights.clear();
+        pointer(-1, -1, false, false);
+        c->draw_table(10, 0);
+        ASSERT_EQ(c->flights.size(), 1u) << h2h;
+        std::string sub;
+        bool bracket = false;
+        const auto v = screens::result_view(result_record(*c, p, 10, sub, bracket));
+        EXPECT_EQ(v.rated && v.rival_note != 2, h2h);
+        const bool tall = v.again != 2 && (v.rematch.state != 0 || v.cup == 2);
+        const auto g = screens::result_geom(c->lobby_layout(), tall, v.portrait.has_value(), h2h);
+        EXPECT_FLOAT_EQ(c->flights[0].to[1], g.wallet.y + g.wallet.h / 2) << h2h;
+        EXPECT_FLOAT_EQ(c->flights[0].from[1], g.coins_at.y) << h2h;
+    }
+}
+
 TEST_F(Dispatch, ToastLeavesAfterItsLife) {
     c->say("Saved", true, 5);
     pointer(-1, -1, false, false);
@@ -356,6 +404,37 @@ TEST_F(Dispatch, CallCardAnswersAndCountsDown) {
     take();
     c->draw_top(129.4);
     EXPECT_FALSE(where("Marco"));
+}
+
+// The call card's geometry on an 852 x 393 window (u = 19.65): a card 14u wide
+// and 5.2u high, the seconds left centred 3u below its top, the buttons 3.55u
+// below it, 1.25u high, min((card - 1.5u) / 2, 5.6u) wide, 0.25u off the centre.
+TEST_F(Dispatch, CallCardStandsWhereItsLayoutSays) {
+    const float u = 19.65f, w = 852, h = 393;
+    const float cw = std::min(w - u, 14 * u), top = (h - 5.2f * u) / 2;
+    const float bw = std::min((cw - 1.5f * u) / 2, 5.6f * u);
+    c->friends.incoming = friends::Call{0, "Marco", 7, 100.0, 0, false, 3};
+    pointer(-1, -1, false, false);
+    take();
+    c->draw_top(106.5);
+    const auto recs = take();
+    const auto centre = [&](std::string_view t) -> std::optional<std::pair<float, float>> {
+        for (const auto& r : recs)
+            if (r.shape == pool_platform::draw::Shape::Text && r.text.find(t) != std::string::npos)
+                return std::pair{r.args[0] + r.args[3] / 2, r.args[1] - 0.3f * r.args[2]};
+        return std::nullopt;
+    };
+    const auto secs = centre(text::seconds(24));
+    ASSERT_TRUE(secs);
+    EXPECT_NEAR(secs->first, w / 2, 1);
+    EXPECT_NEAR(secs->second, top + 3 * u, 2);
+    const auto accept = centre("Accept");
+    ASSERT_TRUE(accept);
+    EXPECT_NEAR(accept->first, w / 2 - 0.25f * u - bw / 2, 1);
+    EXPECT_NEAR(accept->second, top + 3.55f * u + 0.625f * u, 2);
+    const auto decline = centre("Decline");
+    ASSERT_TRUE(decline);
+    EXPECT_NEAR(decline->first, w / 2 + 0.25f * u + bw / 2, 1);
 }
 
 } // namespace

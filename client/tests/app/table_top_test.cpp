@@ -346,7 +346,8 @@ TEST_F(PartyTop, ShotLinesFromTheMenuWaitForTheFrameLoop) {
     EXPECT_EQ(c->settings.lines, before);
 }
 
-// The practice table has the colour wheel alone, partly under its top bar.
+// The practice table has the colour wheel alone: its tool slot lies under the
+// Layouts button, so it stands in the top bar's row, left of Undo.
 struct PracticeTop : TableTop {
     pool_client::practice::Practice* pr = nullptr;
 
@@ -362,22 +363,29 @@ struct PracticeTop : TableTop {
     }
 };
 
-TEST_F(PracticeTop, WheelTakesOnlyPressesBelowTheTopBar) {
-    const auto& r = l.top_buttons[1];
-    const float bar = pool_client::tray::bar_height(l);
-    ASSERT_LT(r.y + 2, bar);
-    ASSERT_GT(r.y + r.h - 2, bar);
-    // Where the Layouts button lies over the wheel, the button alone answers.
-    const Vec2 shared{r.x + r.w / 2, r.y + 2};
-    press(shared);
-    release(shared);
+TEST_F(PracticeTop, WheelStandsInTheBarsRowAndLayoutsAnswersAlone) {
+    const auto b = pool_client::tray::bar_of(l);
+    // Nothing of the bar lies over the wheel, and it keeps clear of Undo.
+    EXPECT_LE(b.wheel_x() + b.H + 0.25f * b.u, b.undo_x() + 1e-3f);
+    // The tool slot the wheel leaves: a press there is the Layouts button's.
+    const auto& slot = l.top_buttons[1];
+    const Vec2 under{slot.x + slot.w / 2, b.y() + b.H / 2};
+    ASSERT_GE(under.x, b.layouts_x());
+    press(under);
+    release(under);
     EXPECT_EQ(c->tool, 255);
     EXPECT_TRUE(pr->list_open);
     pr->list_open = false;
-    const Vec2 below{r.x + r.w / 2, (bar + r.y + r.h) / 2};
-    press(below);
-    release(below);
+    const Vec2 wheel{b.wheel_x() + b.H / 2, b.y() + b.H / 2};
+    press(wheel);
+    release(wheel);
     EXPECT_EQ(c->tool, 0);
+    EXPECT_FALSE(pr->list_open);
+    // The tray's balls keep 0.5 u clear of the wheel.
+    p->game.balls[3].reset();
+    p->game.balls[11].reset();
+    for (const auto& ball : pool_client::tray::balls(l, *p))
+        EXPECT_LE(ball.x + ball.r, b.wheel_x() - 0.5f * b.u + 1e-3f);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "client/tests/kit/kit_fixture.h"
 
 #include <array>
+#include <cmath>
 
 namespace pool_client::honors {
 namespace {
@@ -80,6 +81,31 @@ TEST_F(Honors, RingScaleAndMirror) {
         EXPECT_NEAR(hi - lo, c.width, 0.01f) << c.scale;
         EXPECT_NE(recs[0].texture, 0u);
     }
+}
+
+// A ring picture that failed to decode leaves an outline: a ring from 0.3 of
+// the size outward by 0.06 of it, in the caller's colour.
+TEST_F(Honors, FailedPictureIsAnOutlineFromThreeTenths) {
+    const Slot kept = tex()[5];
+    tex()[5] = Failed{};
+    take();
+    ring(5, 200, 100, 100, 1, 0, {1, 0, 0, 1});
+    const auto recs = take();
+    tex()[5] = kept;
+    float lo = 1e9f, hi = 0;
+    std::size_t n = 0;
+    for (const auto& r : recs) {
+        EXPECT_EQ(r.texture, 0u);
+        for (const auto& v : r.vertices) {
+            const float d = std::hypot(v.x - 200, v.y - 100);
+            lo = std::min(lo, d);
+            hi = std::max(hi, d);
+            ++n;
+        }
+    }
+    ASSERT_GT(n, 0u);
+    EXPECT_NEAR(lo, 30, 0.01f);
+    EXPECT_NEAR(hi, 36, 0.01f);
 }
 
 } // namespace

@@ -548,6 +548,40 @@ TEST_F(PhotoLoad, EscapeStepsBackExceptWhileSending) {
     input::set_state({});
 }
 
+// A save that fails says what the editor says of every failure: "Couldn't
+// open this photo"; the crop stays open for another try.
+TEST_F(PhotoLoad, AFailedSaveSaysTheCropCouldNotBeOpened) {
+    // Black and white noise: no JPEG quality of the ladder brings it under the limit.
+    pool_client::photos::Picture p{std::vector<std::uint8_t>(192 * 192 * 3), 192, 192};
+    std::uint32_t x = 7;
+    for (auto& b : p.pixels) {
+        x = x * 1103515245u + 12345u;
+        b = (x >> 28) & 1 ? 255 : 0;
+    }
+    pool_client::photo_screen::PhotoEdit e;
+    ASSERT_TRUE(e.load(*pool_platform::image::encode_jpeg({192, 192, 3, p.pixels}, 100)));
+    ASSERT_FALSE(pool_client::photo_screen::encode(e.picture->image, e.crop));
+    e.consent_row = false;
+    const screens::Layout layout{852, 393, 19.65f};
+    const float u = layout.u, w = layout.w, h = layout.h;
+    const float S = std::max(std::min(h - 3.6f * u, 0.46f * w), 6 * u);
+    const float X = 0.8f * u + S + u, Cw = w - X - 0.8f * u;
+    const float bw = std::min(0.5f * Cw - 0.3f * u, 9 * u);
+    const ui::Rect save{X + Cw - bw, h - 3.1f * u, bw, 1.4f * u};
+    testing::internal::CaptureStderr();
+    for (const bool up : {false, true}) {
+        ui::Input in = at(save.x + save.w / 2, save.y + save.h / 2, !up, up);
+        in.pressed = !up;
+        Act out;
+        pool_client::photo_screen::photo_screen(out, font(), layout, e, "", "Lena", 0, 1, in);
+        EXPECT_TRUE(out.is<Act::None>());
+    }
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("фото: кадр не влез в предел размера"), std::string::npos) << log;
+    EXPECT_EQ(e.error, "Couldn't open this photo");
+    EXPECT_EQ(e.stage_of(), pool_client::photo_screen::PhotoStage::Crop);
+}
+
 TEST(Photo, PreviewFileMustBeARegularBoundedFile) {
     pool_test::Home home;
     EXPECT_FALSE(pool_client::photo_screen::read_picture(home.dir.string()));

@@ -4,6 +4,7 @@
 #include "client/src/lobby/hub.h"
 #include "client/src/lobby/top.h"
 #include "client/tests/kit/kit_fixture.h"
+#include "client/tests/sample_lobby.h"
 
 namespace pool_client::screens {
 namespace {
@@ -89,6 +90,89 @@ TEST_F(BoardScreen, LeagueTabStartsAtTheAccountsLeagueAndArrowsStopAtTheEnds) {
     for (const auto& r : texts())
         hint = hint || r.text.find("Sign in to get on") != std::string::npos;
     EXPECT_TRUE(hint);
+}
+
+// The wheel scrolls the lists wherever the pointer is, two rows a notch.
+TEST_F(BoardScreen, WheelScrollsTheListsWhereverThePointerIs) {
+    const Layout layout{852, 393, 19.65f};
+    const float u = layout.u;
+    Leaders s;
+    std::vector<std::string> nicks;
+    for (int i = 0; i < 30; ++i) nicks.push_back("Player" + std::to_string(i));
+    s.board = pool_core::proto::Board{};
+    for (const auto& n : nicks) s.board->top.push_back(Leader{n, 1500, 1, 1, "de"});
+    board_body(font(), layout, s, std::nullopt, -1, 1, 2.1f * u, nowhere());
+    EXPECT_FLOAT_EQ(s.scroll, 2 * 1.15f * u);
+
+    const std::optional<pool_core::rewards::Board> board = test::sample_board();
+    const LobbyView lobby = test::sample_lobby();
+    const std::array<std::uint16_t, 21> pts{};
+    const hub::RewardsInput ri{board, 12840, 1.0, lobby.acct, pts, std::nullopt};
+    hub::RewardsView view;
+    view.tab = 2;
+    Act out;
+    hub::rewards_screen(out, font(), layout, view, ri, -1, nowhere());
+    EXPECT_GT(view.scroll, 0);
+}
+
+// A reward row in progress has nothing in its button area: its progress bar
+// and count run on under the reward to the row's inner right edge. A row with
+// a Claim button or the claimed mark keeps them clear of the reward.
+TEST_F(BoardScreen, RewardRowBarsReachTheRowsRightEdge) {
+    const float a = 50;
+    const ui::Rect r{100, 100, 1070, 2.6f * a};
+    for (const std::uint8_t state : {0, 1, 2}) {
+        hub::Row row;
+        row.title = "A week in a row";
+        row.note = "7 days in a row with the bonus";
+        row.coins = 200;
+        row.have = 3;
+        row.need = 7;
+        row.frac = 3.0f / 7;
+        row.icon = 8;
+        row.state = state;
+        take();
+        hub::reward_row(font(), r, row, false, std::nullopt, a, 1, nowhere());
+        bool seen = false;
+        for (const auto& t : texts())
+            if (t.text == "3 / 7") {
+                seen = true;
+                const float right = t.args[0] + t.args[3];
+                if (state == 0)
+                    EXPECT_NEAR(right, r.x + r.w - 0.3f * a, 1);
+                else
+                    EXPECT_LT(right,
+                              r.x + r.w - 0.3f * a - std::min(4.8f * a, 0.3f * r.w) - 1.5f * a)
+                        << int(state);
+            }
+        EXPECT_TRUE(seen) << int(state);
+    }
+}
+
+// The rings tab's grid fits the panel: the last row's points stay inside it.
+TEST_F(BoardScreen, RingsGridStaysInsideThePanel) {
+    const std::optional<pool_core::rewards::Board> board = test::sample_board();
+    const LobbyView lobby = test::sample_lobby();
+    const std::array<std::uint16_t, 21> pts{};
+    for (const Layout layout : {Layout{1280, 720, 36}, Layout{852, 393, 19.65f},
+                                Layout{1600, 700, 35}, Layout{1024, 768, 38.4f}}) {
+        const float u = layout.u;
+        const float U = u * std::clamp(0.86f * layout.w / (22 * u), 1.0f, 1.4f);
+        const float bottom = layout.h - 0.5f * u;
+        const hub::RewardsInput ri{board, 12840, 1.0, lobby.acct, pts, std::nullopt};
+        hub::RewardsView view;
+        view.tab = 3;
+        Act out;
+        take();
+        hub::rewards_screen(out, font(), layout, view, ri, 0, nowhere());
+        int points = 0;
+        for (const auto& t : texts())
+            if (t.text.ends_with("/ 10")) {
+                ++points;
+                EXPECT_LT(t.args[1], bottom - 0.1f * U) << layout.w << "x" << layout.h;
+            }
+        EXPECT_EQ(points, 18) << layout.w << "x" << layout.h;
+    }
 }
 
 TEST(RewardsOrder, ReadyFirstTakenLast) {

@@ -2,6 +2,8 @@
 
 #include "client/tests/kit/kit_fixture.h"
 
+#include <cmath>
+
 namespace {
 
 namespace screens = pool_client::screens;
@@ -97,6 +99,42 @@ TEST_F(Result, LinesAndButtons) {
     screens::result(out, font(), LAYOUT, v, at(cx - 60, y, false, true));
     EXPECT_TRUE(out.is<Act::OpenBracket>());
     take();
+}
+
+// The winner's portrait: a gold ring from r + 0.16u outward by 0.12u round
+// the photo, and the winner's avatar frame around it.
+TEST_F(Result, PortraitRingAndFrame) {
+    const float u = 24, r = 1.25f * u;
+    ResultView v;
+    v.title = "Victory!";
+    v.coins = 100; // something settles: the full-height card
+    v.won = true;
+    v.now = v.since + 5;
+    const auto g = screens::result_geom(LAYOUT, false, true, false);
+    const float cx = g.card.x + g.card.w / 2, cy = g.card.y + 1.85f * u;
+    const auto textured = [&](std::uint8_t frame) {
+        v.portrait = screens::Portrait{"", "Lena", "de", frame};
+        take();
+        Act out;
+        screens::result(out, font(), LAYOUT, v, nowhere());
+        int n = 0;
+        bool ring = false;
+        for (const auto& rec : take()) {
+            n += rec.texture != 0;
+            if (rec.vertices.size() < 40) continue;
+            float lo = 1e9f, hi = 0;
+            for (const auto& p : rec.vertices) {
+                const float d = std::hypot(p.x - cx, p.y - cy);
+                lo = std::min(lo, d);
+                hi = std::max(hi, d);
+            }
+            ring = ring || (std::fabs(lo - (r + 0.16f * u)) < 0.05f &&
+                            std::fabs(hi - (r + 0.28f * u)) < 0.05f);
+        }
+        EXPECT_TRUE(ring) << int(frame);
+        return n;
+    };
+    EXPECT_GT(textured(3), textured(0));
 }
 
 } // namespace

@@ -296,6 +296,32 @@ TEST_F(PartyPages, InArabicControlsAnswerWhereTheMirrorDrawsThem) {
     EXPECT_EQ(v.page, PartyPage::Group);
 }
 
+// A history row is one line: both names and the dash between them stand on
+// one baseline, in every language.
+TEST_F(PartyPages, HistoryRowsKeepTheDashOnTheNamesBaseline) {
+    party::Crew g;
+    g.name = "Office";
+    g.players = {"Ava", "Leo"};
+    g.history.push_back({1700000000, "Ava", "Leo", 1, party::Kind::Eight});
+    v.crews = {g};
+    v.selected = 0;
+    v.page = PartyPage::History;
+    for (int lang = 0; lang < 6; ++lang) {
+        kit_test::set_lang(lang);
+        take();
+        party::Frame f{W, H, U, now, 0, nowhere()};
+        Act out;
+        party::screen(out, font(), f, v);
+        std::map<std::string, float> base;
+        for (const auto& r : take())
+            if (r.shape == pool_platform::draw::Shape::Text &&
+                (r.text == "Ava" || r.text == "Leo" || r.text.find("—") != std::string::npos))
+                base[r.text] = r.args[1];
+        ASSERT_EQ(base.size(), 3u) << lang;
+        for (const auto& [t, y] : base) EXPECT_NEAR(y, base["Ava"], 0.5f) << t << " " << lang;
+    }
+}
+
 TEST_F(PartyPages, PreviewScenesNeverWriteTheGroupsFile) {
     for (const char* scene :
          {"lists", "round", "pick", "sheet", "name", "history", "game", "result", "nothing"}) {

@@ -294,6 +294,28 @@ TEST_F(SocialPages, HallsClampTheRowAndTakeACardClick) {
     EXPECT_EQ(v.row, 1u);
 }
 
+// A card title shrinks until its longest word fits whole: "Francotirador" is
+// never cut into two lines at the card size of a 720p window.
+TEST_F(SocialPages, HallCardTitlesShrinkRatherThanCutAWord) {
+    kit_test::set_lang(3);
+    screens::LobbyView lobby;
+    lobby.acct.state = screens::Who::State::Anonymous;
+    halls_screen::HallData d;
+    d.lobby = &lobby;
+    screens::HallView v{0, 0, 0};
+    Act out;
+    take();
+    halls_screen::hall_screen(out, font(), LAYOUT, v, d, nowhere());
+    bool whole = false;
+    for (const auto& r : take()) {
+        if (r.shape != pool_platform::draw::Shape::Text) continue;
+        whole = whole || r.text == "Francotirador";
+        EXPECT_NE(r.text, "Francotira") << "the word was cut";
+        EXPECT_FALSE(r.text.starts_with("Francotira") && r.text != "Francotirador") << r.text;
+    }
+    EXPECT_TRUE(whole);
+}
+
 TEST_F(SocialPages, ReplayRowsOpenUnlessDraggedOrLoading) {
     tapes::ReplaysView v;
     v.rows = tapes::sample_rows();

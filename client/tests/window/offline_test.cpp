@@ -3,8 +3,9 @@
 // overlay, aim panel, layouts modal and name entry (practice-*.png), and each
 // tutorial step (tutorial-*.png). The pixels checked prove the result card's
 // gold title, that the group page mirrors in Arabic (its standings on the
-// right, each row's wins at the row's reading end) and that the practice top
-// bar mirrors nothing it should not.
+// right, each row's wins at the row's reading end), that the practice top
+// bar mirrors nothing it should not and that the tutorial card's buttons keep
+// their glow inside the card.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -70,6 +71,12 @@ int gold_in(const image::Image& img, float x0, float y0, float x1, float y1) {
             n += img.pixels[i] > 200 && img.pixels[i + 1] > 140 && img.pixels[i + 2] < 120;
         }
     return n;
+}
+
+// How far a pixel leans to gold: red above blue, 0 when it does not.
+int gold_tint(const image::Image& img, float x, float y) {
+    const std::size_t i = (std::size_t(y) * img.width + std::size_t(x)) * 4;
+    return std::max(int(img.pixels[i]) - int(img.pixels[i + 2]), 0);
 }
 
 pool_client::ui::Input idle(double now) {
@@ -174,11 +181,20 @@ TEST(Offline, PartyPracticeAndTutorialInEveryLanguage) {
         for (std::uint8_t step = 0; step < 4; ++step) {
             practice::Practice p = practice::Practice::create(now, {});
             const view::Layout l = view::Layout::build(W, H, {false, float(p.play.radius()), 15});
-            shoot("tutorial-" + std::to_string(step), [&] {
+            const image::Image shot = shoot("tutorial-" + std::to_string(step), [&] {
                 table_of(k, p.play, l, now);
                 practice::overlay(k.main, &k.art, l, p, false, 0, now, idle(now));
                 pool_client::tutor::overlay(k.main, l, step, false, now, idle(now));
             });
+            // The buttons' glow stays inside the card: just above its top edge,
+            // over the buttons, the scene is as dark as beside the card.
+            const pool_platform::Rect card = pool_client::tutor::card(l);
+            const float bw = std::min(5.2f * U, 0.3f * card.w);
+            const float bx = card.x + card.w - 0.5f * U - bw;
+            if (shot.width > 0) {
+                EXPECT_EQ(gold_tint(shot, bx + bw / 2, card.y - 4), 0)
+                    << "tutorial-" << int(step) << " " << lang;
+            }
         }
     }
     pool_client::test::set_lang(1);
