@@ -270,9 +270,14 @@ namespace {
 // more get mappings of their own, returned whole when freed; by default the
 // threshold rises with every such block freed, so later large blocks would
 // land in the heap and hold its pages for the rest of the run.
+// The heap top is never shrunk on a free: a software GL driver frees a large
+// block every frame, and each shrink stops every core its threads ran on to
+// flush their address caches. The one trim after start-up gives back what
+// start-up left.
 void memory_policy() {
 #if defined(__GLIBC__)
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
 #endif
 }
 
