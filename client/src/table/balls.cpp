@@ -92,30 +92,22 @@ uniform vec4 Cfg;
 uniform vec4 Size;
 varying vec2 v_uv;
 varying vec4 v_color;
-float umbra(vec2 p, vec2 c) {
-    float r = Cfg.x;
-    float px = r / 9.45;
-    vec2 o = vec2(c.x / Cfg.y * 3.5, c.y / Cfg.z * 3.5 - 1.0) * px;
-    return 1.0 - smoothstep(r - 3.0 * px, r + 3.0 * px, length(p - c - o));
-}
-// Each ball brings its own small quad (index in the colour's red): a pixel is
-// shaded by the first quad that covers it, so overlaps are not darkened twice.
-bool covers(vec2 p, vec2 c) {
-    vec2 d = abs(p - c);
-    return max(d.x, d.y) <= 2.0 * Cfg.x;
-}
+// Balls holds each shadow's centre, already shifted away from the light.
+// The darkest umbra is the one of the nearest centre, so the distances are
+// compared first and only one edge is shaded. The quads given never overlap,
+// so no pixel is darkened twice.
 void main() {
     vec2 p = vec2((v_uv.x - 0.5) * Size.x, (0.5 - v_uv.y) * Size.y);
-    float me = floor(v_color.r * 255.0 + 0.5);
+    float near = 1e9;
     for (int i = 0; i < 8; i++) {
-        if (float(2 * i) < me && covers(p, Balls[i].xy)) discard;
-        if (float(2 * i + 1) < me && covers(p, Balls[i].zw)) discard;
+        vec2 d = p - Balls[i].xy;
+        near = min(near, dot(d, d));
+        d = p - Balls[i].zw;
+        near = min(near, dot(d, d));
     }
-    float u = 0.0;
-    for (int i = 0; i < 8; i++) {
-        u = max(u, umbra(p, Balls[i].xy));
-        u = max(u, umbra(p, Balls[i].zw));
-    }
+    float r = Cfg.x;
+    float px = r / 9.45;
+    float u = 1.0 - smoothstep(r - 3.0 * px, r + 3.0 * px, sqrt(near));
     gl_FragColor = vec4(0.0, 0.0, 0.0, u * Size.z);
 }
 )";

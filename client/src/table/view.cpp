@@ -445,6 +445,36 @@ void pocket_marks(const Frame& f) {
     }
 }
 
+// An axis-aligned box in table centimetres.
+struct Box {
+    double x0, x1, y0, y1;
+};
+
+// The same area as the boxes given, in boxes that do not overlap: one column
+// between each two neighbouring vertical edges, its covered runs merged.
+std::vector<Box> disjoint(const std::vector<Box>& boxes) {
+    std::vector<double> xs;
+    for (const Box& b : boxes) xs.insert(xs.end(), {b.x0, b.x1});
+    std::sort(xs.begin(), xs.end());
+    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+    std::vector<Box> out;
+    std::vector<std::pair<double, double>> runs;
+    for (std::size_t k = 0; k + 1 < xs.size(); ++k) {
+        const double a = xs[k], b = xs[k + 1];
+        runs.clear();
+        for (const Box& q : boxes)
+            if (q.x0 <= a && q.x1 >= b && q.y0 < q.y1) runs.push_back({q.y0, q.y1});
+        std::sort(runs.begin(), runs.end());
+        for (std::size_t i = 0; i < runs.size();) {
+            double y0 = runs[i].first, y1 = runs[i].second;
+            for (++i; i < runs.size() && runs[i].first <= y1; ++i)
+                y1 = std::max(y1, runs[i].second);
+            out.push_back({a, b, y0, y1});
+        }
+    }
+    return out;
+}
+
 void shadows(const Frame& f, balls::BallArt& art, const pool_core::geom::Slots& slots,
              const std::array<double, 16>& z) {
     std::array<float, 32> packed{};
@@ -458,42 +488,41 @@ void shadows(const Frame& f, balls::BallArt& art, const pool_core::geom::Slots& 
     const float s = f.s, R = f.R;
     const Vec2 c = f.l.table_at;
     if (art.shadow && art.sphere && art.atlas) {
+        // Each shadow's centre moves away from the light as the material's
+        // umbra wants it (in table centimetres).
+        const float px = R / 9.45f;
         for (std::size_t i = 0; i < list.size() && i < 16; ++i) {
-            packed[2 * i] = float(list[i].x);
-            packed[2 * i + 1] = float(list[i].y);
+            const float x = float(list[i].x), y = float(list[i].y);
+            packed[2 * i] = x + x / 127 * 3.5f * px;
+            packed[2 * i + 1] = y + (y / 63.5f * 3.5f - 1) * px;
         }
-        // The material works in table centimetres.
         const std::array<float, 4> cfg{R, 127, 63.5f, 0}, size{278, 151, 0.65f, 0};
         draw::set_uniform_vec4s(*art.shadow, "Balls", packed);
         draw::set_uniform(*art.shadow, "Cfg", cfg);
         draw::set_uniform(*art.shadow, "Size", size);
         // Not one quad over the whole table: a square of 4 R around each ball
         // holds all of its shadow, and the software renderer pays per pixel.
-        std::array<draw::Vertex, 64> v;
-        std::array<std::uint16_t, 96> idx;
-        std::size_t n = 0;
-        for (std::size_t i = 0; i < list.size() && i < 16; ++i, ++n) {
-            const double x0 = std::max(list[i].x - 2 * R, -139.0),
-                         x1 = std::min(list[i].x + 2 * R, 139.0);
-            const double y0 = std::max(list[i].y - 2 * R, -75.5),
-                         y1 = std::min(list[i].y + 2 * R, 75.5);
+        std::vector<Box> squares;
+        for (std::size_t i = 0; i < list.size() && i < 16; ++i) {
+            squares.push_back(
+                {std::max(list[i].x - 2 * R, -139.0), std::min(list[i].x + 2 * R, 139.0),
+                 std::max(list[i].y - 2 * R, -75.5), std::min(list[i].y + 2 * R, 75.5)});
+        }
+        std::vector<draw::Vertex> v;
+        std::vector<std::uint16_t> idx;
+        for (const Box& q : disjoint(squares)) {
             const auto corner = [&](double x, double y) {
-                const Vec2 q = f.l.screen({x, y});
-                return draw::Vertex{
-                    q.x, q.y, float((x + 139) / 278), float((75.5 - y) / 151), std::uint8_t(i), 0,
-                    0,   255};
+                const Vec2 at = f.l.screen({x, y});
+                return draw::Vertex{at.x, at.y, float((x + 139) / 278), float((75.5 - y) / 151)};
             };
-            v[4 * i] = corner(x0, y1);
-            v[4 * i + 1] = corner(x1, y1);
-            v[4 * i + 2] = corner(x1, y0);
-            v[4 * i + 3] = corner(x0, y0);
-            const std::uint16_t b = std::uint16_t(4 * i);
-            const std::array<std::uint16_t, 6> q = {b, std::uint16_t(b + 1), std::uint16_t(b + 2),
-                                                    b, std::uint16_t(b + 2), std::uint16_t(b + 3)};
-            std::copy(q.begin(), q.end(), idx.begin() + std::ptrdiff_t(6 * i));
+            const std::uint16_t b = std::uint16_t(v.size());
+            v.insert(v.end(), {corner(q.x0, q.y1), corner(q.x1, q.y1), corner(q.x1, q.y0),
+                               corner(q.x0, q.y0)});
+            idx.insert(idx.end(), {b, std::uint16_t(b + 1), std::uint16_t(b + 2), b,
+                                   std::uint16_t(b + 2), std::uint16_t(b + 3)});
         }
         draw::use_material(*art.shadow);
-        draw::mesh(std::span(v.data(), 4 * n), std::span(idx.data(), 6 * n), &*art.atlas);
+        draw::mesh(v, idx, &*art.atlas);
         draw::use_default();
         return;
     }
