@@ -28,7 +28,7 @@ struct Tex {
     int h = 0;
     Filter filter = Filter::Linear;
     bool alpha_only = false;       // glyph atlases: coverage bytes only
-    bool white_corner = false;     // texel (0, 0) is opaque white
+    bool opaque = false;           // every texel has full alpha
     std::vector<std::uint8_t> cpu; // pixels not yet uploaded (or kept, for atlases)
     bool dirty = true;
     int dirty_y0 = 0; // rows changed since the last upload, for atlases
@@ -96,6 +96,8 @@ struct Canvas {
     std::vector<std::uint8_t> upload_scratch;
     std::shared_ptr<Tex> white;
     std::shared_ptr<Program> plain;
+    std::shared_ptr<Program> flat; // untextured shapes of the default material
+    bool blending = true;          // GL_BLEND as last set
 };
 
 thread_local Canvas C;
@@ -121,6 +123,16 @@ varying vec2 v_uv;
 varying vec4 v_color;
 void main() {
     gl_FragColor = texture2D(u_texture, v_uv) * v_color;
+}
+)";
+
+// Untextured shapes: the same colours as PLAIN_FS over a white texel, without
+// the texture read, which a software renderer pays for in every blended pixel.
+constexpr const char* FLAT_FS = R"(
+precision mediump float;
+varying vec4 v_color;
+void main() {
+    gl_FragColor = v_color;
 }
 )";
 
@@ -251,18 +263,18 @@ std::array<float, 16> projection() {
 
 void gl_flush() {
     if (C.verts.empty()) return;
-    Program* p = C.batch_prog ? C.batch_prog.get() : C.plain.get();
+    Program* p = C.batch_prog ? C.batch_prog.get() : C.batch_tex ? C.plain.get() : C.flat.get();
     ensure_program(*p);
     bool flat = false;
     if (!p->ok) {
-        p = C.plain.get(); // the flat fallback: vertex colours only
+        p = C.flat.get(); // the flat fallback: vertex colours only
         flat = true;
     }
     glUseProgram(p->gl);
     const auto proj = projection();
     if (p->u_proj >= 0) glUniformMatrix4fv(p->u_proj, 1, GL_FALSE, proj.data());
     if (p->u_texture >= 0) glUniform1i(p->u_texture, 0);
-    if (!flat && p != C.plain.get()) {
+    if (!flat && p != C.plain.get() && p != C.flat.get()) {
         for (auto& [name, u] : p->uniforms) {
             if (u.loc == -2) u.loc = glGetUniformLocation(p->gl, name.c_str());
             const GLint loc = u.loc;
@@ -310,6 +322,18 @@ void gl_flush() {
                           reinterpret_cast<const void*>(offsetof(Vertex, u)));
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
                           reinterpret_cast<const void*>(offsetof(Vertex, r)));
+    // An opaque batch of the plain shader replaces what lies beneath, and
+    // blending it would give the same pixels: a software renderer draws such
+    // a batch much faster, and drops the work hidden under it.
+    bool opaque = (p == C.flat.get() || (p == C.plain.get() && t->opaque));
+    for (std::size_t i = 0; opaque && i < C.verts.size(); ++i) opaque = C.verts[i].a == 255;
+    if (opaque == C.blending) {
+        C.blending = !opaque;
+        if (opaque)
+            glDisable(GL_BLEND);
+        else
+            glEnable(GL_BLEND);
+    }
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(C.idx.size()), GL_UNSIGNED_SHORT, nullptr);
     C.verts.clear();
     C.idx.clear();
@@ -342,21 +366,10 @@ void submit(Shape shape, std::span<const Vertex> vs, std::span<const std::uint16
         return;
     }
     if (vs.size() > 65535) return; // cannot be indexed with 16 bits
-    // Untextured shapes sample texel (0, 0), which is white in the plain
-    // texture and in every glyph atlas page: they join a batch of text, and
-    // a batch of shapes takes on the first atlas page that text brings. A
-    // shader of the caller's may read the coordinates, so only the default
-    // material does this.
-    const bool plain = tex == nullptr && !C.material;
-    const bool same_tex = C.batch_tex == tex ||
-                          (plain && C.batch_tex && C.batch_tex->white_corner) ||
-                          (!C.batch_tex && !C.material && tex && tex->white_corner);
-    if (!same_tex || C.batch_prog != C.material || C.verts.size() + vs.size() > 65535) {
+    if (C.batch_tex != tex || C.batch_prog != C.material || C.verts.size() + vs.size() > 65535) {
         gl_flush();
         C.batch_tex = tex;
         C.batch_prog = C.material;
-    } else if (!C.batch_tex) {
-        C.batch_tex = tex;
     }
     const std::size_t first = C.verts.size();
     const auto base = static_cast<std::uint16_t>(first);
@@ -366,7 +379,6 @@ void submit(Shape shape, std::span<const Vertex> vs, std::span<const std::uint16
         *out = v;
         out->x = m.a * v.x + m.c * v.y + m.e;
         out->y = m.b * v.x + m.d * v.y + m.f;
-        if (plain) out->u = out->v = 0;
         ++out;
     }
     const std::size_t n = vs.size();
@@ -480,6 +492,8 @@ Texture texture_rgba(std::span<const std::uint8_t> rgba, int width, int height, 
     t->h = height;
     t->filter = filter;
     t->cpu.assign(rgba.begin(), rgba.begin() + std::ptrdiff_t(width) * height * 4);
+    t->opaque = true;
+    for (std::size_t i = 3; t->opaque && i < t->cpu.size(); i += 4) t->opaque = t->cpu[i] == 255;
     // Uploaded on first use, so textures made before the window opens work too.
     return Texture{t};
 }
@@ -510,12 +524,6 @@ Texture texture_cpu(int width, int height) {
     t->dirty_y0 = 0;
     t->dirty_y1 = height;
     t->cpu.assign(std::size_t(width) * std::size_t(height), 0);
-    // An opaque corner, so untextured shapes can share the atlas's batches.
-    const int corner = std::min({4, width, height});
-    for (int y = 0; y < corner; ++y) {
-        std::fill_n(t->cpu.data() + std::size_t(y) * std::size_t(width), corner, std::uint8_t{255});
-    }
-    t->white_corner = corner > 0;
     return Texture{t};
 }
 std::uint8_t* texture_cpu_pixels(const Texture& t) {
@@ -881,11 +889,17 @@ void attach_gl(float logical_w, float logical_h, int pixel_w, int pixel_h) {
         C.white->w = 1;
         C.white->h = 1;
         C.white->cpu = {255, 255, 255, 255};
+        C.white->opaque = true;
         C.plain = std::make_shared<Program>();
         C.plain->vs = PLAIN_VS;
         C.plain->fs = PLAIN_FS;
         ensure_program(*C.plain);
+        C.flat = std::make_shared<Program>();
+        C.flat->vs = PLAIN_VS;
+        C.flat->fs = FLAT_FS;
+        ensure_program(*C.flat);
         glEnable(GL_BLEND);
+        C.blending = true;
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
@@ -906,6 +920,7 @@ void detach_gl() {
     C.vbo_cap = C.ibo_cap = 0;
     C.white.reset();
     C.plain.reset();
+    C.flat.reset();
     detail::gl_live = false;
     ++detail::gl_generation;
     if (C.out == Out::Gl) C.out = Out::None;

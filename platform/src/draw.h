@@ -186,8 +186,7 @@ void detach_gl();
 void text_record(std::string_view font, std::string_view text, float x, float y, float px,
                  const Color& c, float width);
 // Glyph atlases: coverage bytes kept on the CPU; rows y0..y1 (exclusive)
-// marked as changed are uploaded before the texture's next use. The 4 x 4
-// texels at the top left are opaque, for untextured shapes in the same batch.
+// marked as changed are uploaded before the texture's next use.
 Texture texture_cpu(int width, int height);
 std::uint8_t* texture_cpu_pixels(const Texture& t);
 void texture_cpu_dirty(const Texture& t, int y0, int y1);

@@ -20,8 +20,6 @@ namespace pool_platform::text {
 namespace {
 
 constexpr int ATLAS_PAGE = 1024;
-// The top-left texels of every page are opaque (see draw::texture_cpu).
-constexpr int ATLAS_RESERVED = 4;
 
 FT_Library library() {
     // One library per thread: FreeType objects are not shared across threads.
@@ -44,8 +42,8 @@ struct Glyph {
 struct Page {
     draw::Texture tex;
     int shelf_y = 0;
-    int shelf_h = ATLAS_RESERVED;
-    int cursor_x = ATLAS_RESERVED;
+    int shelf_h = 0;
+    int cursor_x = 0;
     std::uint64_t last_used = 0;
 };
 
@@ -156,7 +154,7 @@ bool set_size(FontData& f, std::uint16_t px) {
 
 // Finds room on a shelf of a page with space, opening a shelf or a page.
 bool place(int w, int h, int& page, int& x, int& y) {
-    if (w + 2 > ATLAS_PAGE || h + 2 > ATLAS_PAGE - ATLAS_RESERVED) return false;
+    if (w + 2 > ATLAS_PAGE || h + 2 > ATLAS_PAGE) return false;
     Atlas& a = ATLAS;
     auto fits = [&](Page& p) {
         if (p.cursor_x + w + 1 > ATLAS_PAGE) {
@@ -280,15 +278,11 @@ const CachedRun& run_of(FontData& f, std::string_view utf8, std::uint16_t px) {
 void empty_page(Atlas& a, std::size_t i) {
     Page& p = a.pages[i];
     std::uint8_t* px = draw::texture_cpu_pixels(p.tex);
-    // Everything but the opaque corner.
-    for (int y = 0; y < ATLAS_PAGE; ++y) {
-        const int x0 = y < ATLAS_RESERVED ? ATLAS_RESERVED : 0;
-        std::fill_n(px + std::ptrdiff_t(y) * ATLAS_PAGE + x0, ATLAS_PAGE - x0, std::uint8_t{0});
-    }
+    std::fill_n(px, std::ptrdiff_t(ATLAS_PAGE) * ATLAS_PAGE, std::uint8_t{0});
     draw::texture_cpu_dirty(p.tex, 0, ATLAS_PAGE);
     p.shelf_y = 0;
-    p.shelf_h = ATLAS_RESERVED;
-    p.cursor_x = ATLAS_RESERVED;
+    p.shelf_h = 0;
+    p.cursor_x = 0;
 }
 
 } // namespace
