@@ -16,7 +16,9 @@ bool open_window() {
     static const bool ok = [] {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        return pool_platform::window::open({}).ok();
+        pool_platform::window::Config c;
+        c.paced = false; // frames as fast as they are drawn
+        return pool_platform::window::open(c).ok();
     }();
     return ok;
 }

@@ -98,6 +98,7 @@ struct Canvas {
     std::shared_ptr<Program> plain;
     std::shared_ptr<Program> flat; // untextured shapes of the default material
     bool blending = true;          // GL_BLEND as last set
+    bool paused = false;
 };
 
 thread_local Canvas C;
@@ -877,7 +878,7 @@ void attach_gl(float logical_w, float logical_h, int pixel_w, int pixel_h) {
     C.verts.reserve(65535);
     C.idx.reserve(65535 * 3);
     detail::gl_live = true;
-    C.out = Out::Gl;
+    C.out = C.paused ? Out::None : Out::Gl;
     C.lw = logical_w;
     C.lh = logical_h;
     C.pw = pixel_w;
@@ -908,6 +909,18 @@ void attach_gl(float logical_w, float logical_h, int pixel_w, int pixel_h) {
     C.stack.assign(1, Mat{});
 }
 
+void pause(bool paused) {
+    if (paused == C.paused) return;
+    C.paused = paused;
+    if (paused && C.out == Out::Gl) {
+        C.verts.clear();
+        C.idx.clear();
+        C.out = Out::None;
+    } else if (!paused && C.out == Out::None && detail::gl_live) {
+        C.out = Out::Gl;
+    }
+}
+
 void detach_gl() {
     if (!detail::gl_live) return;
     C.verts.clear();
@@ -922,6 +935,7 @@ void detach_gl() {
     C.plain.reset();
     C.flat.reset();
     detail::gl_live = false;
+    C.paused = false;
     ++detail::gl_generation;
     if (C.out == Out::Gl) C.out = Out::None;
 }

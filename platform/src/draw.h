@@ -182,6 +182,8 @@ std::vector<float> uniform_value(const Material& m, std::string_view name);
 // The window sets up GL output with a logical size and the DPI scale.
 void attach_gl(float logical_w, float logical_h, int pixel_w, int pixel_h);
 void detach_gl();
+// While paused (the window is hidden) nothing drawn reaches GL.
+void pause(bool paused);
 // Text layer: a textured glyph quad batch recorded as one Text record.
 void text_record(std::string_view font, std::string_view text, float x, float y, float px,
                  const Color& c, float width);

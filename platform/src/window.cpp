@@ -1,9 +1,12 @@
 #include "platform/src/window.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <thread>
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 
 #include "platform/src/draw.h"
 #include "platform/src/text.h"
@@ -13,10 +16,25 @@ namespace pool_platform {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+// While hidden, frames keep the link, the timers and the sounds going.
+constexpr auto HIDDEN_FRAME = std::chrono::milliseconds(50);
+
 struct Win {
     SDL_Window* window = nullptr;
     SDL_GLContext gl = nullptr;
+    bool library = false; // a hold on the GL library of our own
     bool quit = false;
+    bool hidden = false;
+    bool software = false;
+    int samples = 0;
+    bool paced = true;
+    bool pace = false; // presenting does not wait for the display
+    Clock::duration period = std::chrono::microseconds(16667);
+    Clock::time_point due;       // when the next frame may start
+    Clock::time_point last_swap; // for telling whether presenting waits
+    int quick = 0;               // frames in a row presented well before the refresh
     std::uint64_t frames = 0;
     std::uint64_t start = 0;
     std::uint64_t last = 0;
@@ -97,11 +115,58 @@ SDL_Window* make_window(const window::Config& c, int samples) {
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     if (c.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (c.high_dpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
     return SDL_CreateWindow(c.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                             c.width, c.height, flags);
+}
+
+// Renderers that draw on the CPU name themselves in GL_RENDERER.
+bool software_renderer() {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (!name) return false;
+    std::string n = name;
+    for (char& c : n) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* word : {"llvmpipe", "softpipe", "swrast", "software"})
+        if (n.find(word) != std::string::npos) return true;
+    return false;
+}
+
+// The refresh rate of the window's display mode, 60 Hz when unknown.
+void measure_refresh() {
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(W.window);
+    int hz = 60;
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+        hz = mode.refresh_rate;
+    W.period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / hz));
+}
+
+// Waits for the next frame's time. Deadlines follow one another a refresh
+// apart, so the wait does not drift; a loop that falls behind by more than a
+// frame starts again from now instead of hurrying to catch up.
+void pace() {
+    const Clock::time_point now = Clock::now();
+    if (W.hidden) {
+        std::this_thread::sleep_until(now + HIDDEN_FRAME);
+        W.due = Clock::now();
+        return;
+    }
+    if (!W.pace) {
+        // Presenting that returns well before a refresh has gone by does not
+        // wait for the display, whatever the swap interval said.
+        W.quick = now - W.last_swap < W.period / 2 ? W.quick + 1 : 0;
+        W.last_swap = now;
+        if (W.quick < 30) return;
+        W.pace = true;
+        W.due = now;
+    }
+    W.due += W.period;
+    if (W.due + W.period < now)
+        W.due = now;
+    else
+        std::this_thread::sleep_until(W.due);
 }
 
 void set_icon(const std::vector<image::Image>& icons) {
@@ -131,23 +196,50 @@ pool_core::Status open(const Config& config) {
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_SCALING, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return pool_core::err(SDL_GetError());
-    W.window = make_window(config, config.samples);
-    if (!W.window && config.samples > 0) W.window = make_window(config, 0);
-    if (!W.window) {
+    // Held until close, so a second window does not load the driver again.
+    W.library = SDL_GL_LoadLibrary(nullptr) == 0;
+    const auto fail = [] {
         std::string e = SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        return pool_core::err(std::move(e));
-    }
-    W.gl = SDL_GL_CreateContext(W.window);
-    if (!W.gl) {
-        std::string e = SDL_GetError();
-        SDL_DestroyWindow(W.window);
+        if (W.gl) SDL_GL_DeleteContext(W.gl);
+        if (W.window) SDL_DestroyWindow(W.window);
+        W.gl = nullptr;
         W.window = nullptr;
+        if (W.library) SDL_GL_UnloadLibrary();
+        W.library = false;
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return pool_core::err(std::move(e));
-    }
+    };
+    // Hidden until the renderer is known: a software one gets a window of
+    // its own with less multisampling.
+    const auto create = [&](int samples) {
+        W.window = make_window(config, samples);
+        W.samples = samples;
+        if (!W.window && samples > 0) {
+            W.window = make_window(config, 0);
+            W.samples = 0;
+        }
+        if (!W.window) return false;
+        W.gl = SDL_GL_CreateContext(W.window);
+        return W.gl != nullptr;
+    };
+    if (!create(config.samples)) return fail();
     SDL_GL_MakeCurrent(W.window, W.gl);
-    SDL_GL_SetSwapInterval(1);
+    W.software = software_renderer();
+    if (W.software && W.samples > config.software_samples) {
+        SDL_GL_DeleteContext(W.gl);
+        SDL_DestroyWindow(W.window);
+        W.gl = nullptr;
+        W.window = nullptr;
+        if (!create(config.software_samples)) return fail();
+        SDL_GL_MakeCurrent(W.window, W.gl);
+    }
+    SDL_ShowWindow(W.window);
+    W.paced = config.paced;
+    W.pace = SDL_GL_SetSwapInterval(1) != 0 && W.paced;
+    W.quick = 0;
+    W.hidden = false;
+    measure_refresh();
+    W.due = W.last_swap = Clock::now();
     set_icon(config.icons);
     SDL_StartTextInput();
     W.quit = false;
@@ -163,13 +255,24 @@ bool is_open() {
     return W.window != nullptr;
 }
 
+bool hidden() {
+    return W.window && W.hidden;
+}
+int samples() {
+    return W.window ? W.samples : 0;
+}
+bool software() {
+    return W.window && W.software;
+}
+
 bool next_frame() {
     if (!W.window) return false;
     draw::flush();
-    if (W.frames > 0) SDL_GL_SwapWindow(W.window);
+    if (W.frames > 0 && !W.hidden) SDL_GL_SwapWindow(W.window);
     ++W.frames;
     // Nothing queued points at the glyph atlas now.
     text::frame_start();
+    if (W.frames > 1 && (W.paced || W.hidden)) pace();
     const std::uint64_t now = SDL_GetPerformanceCounter();
     W.frame_time =
         static_cast<double>(now - W.last) / static_cast<double>(SDL_GetPerformanceFrequency());
@@ -213,9 +316,18 @@ bool next_frame() {
             S.wheel.x += e.wheel.preciseX;
             S.wheel.y += e.wheel.preciseY;
             break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_MOVED ||
+                e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)
+                measure_refresh();
+            break;
         default: break;
         }
     }
+    const bool was_hidden = W.hidden;
+    W.hidden = (SDL_GetWindowFlags(W.window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
+    draw::pause(W.hidden);
+    if (was_hidden && !W.hidden) W.due = W.last_swap = Clock::now();
     S.keys_down.reset(static_cast<std::size_t>(Key::Unknown));
     S.keys_pressed.reset(static_cast<std::size_t>(Key::Unknown));
     S.quit = W.quit;
@@ -231,6 +343,8 @@ void close() {
     SDL_DestroyWindow(W.window);
     W.gl = nullptr;
     W.window = nullptr;
+    if (W.library) SDL_GL_UnloadLibrary();
+    W.library = false;
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 

@@ -19,6 +19,11 @@ struct Config {
     int width = 1280; // logical pixels
     int height = 720;
     int samples = 4; // multisampling asked for; dropped when unavailable
+    // Multisampling under a software renderer, which pays for every sample
+    // of every pixel on the CPU.
+    int software_samples = 0;
+    // Frames wait for the display's refresh when presenting does not.
+    bool paced = true;
     bool resizable = true;
     bool high_dpi = true;
     std::vector<image::Image> icons; // RGBA, e.g. 16, 32 and 64 pixels
@@ -26,12 +31,21 @@ struct Config {
 
 // Opens the window and attaches the drawing layer.
 pool_core::Status open(const Config& config);
-// Presents the frame drawn so far, then gathers the next frame's input.
+// Presents the frame drawn so far, waits for the next frame's time (the
+// display's refresh, when presenting does not wait for it), then gathers the
+// next frame's input. While the window is hidden or minimised nothing is
+// drawn or presented and frames come a few times per second.
 // False once the user closed the window or quit() was called.
 bool next_frame();
 void close();
 void quit();
 bool is_open();
+// The window is hidden or minimised: what is drawn goes nowhere.
+bool hidden();
+// Samples per pixel of the window's multisampling, 0 for none.
+int samples();
+// The GL renderer draws on the CPU (its name says so).
+bool software();
 
 float dpi_scale();
 Vec2 pixel_size();   // drawable size in physical pixels

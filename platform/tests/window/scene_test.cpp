@@ -291,3 +291,53 @@ TEST(Window, InputArrivesPerFrame) {
     SDL_PushEvent(&q);
     EXPECT_FALSE(window::next_frame());
 }
+
+TEST(Window, SoftwareRendererGetsNoMultisampling) {
+    Window w;
+    ASSERT_TRUE(w.opened) << w.opened.error();
+    // The window tests run on Mesa's software renderer; it pays for every
+    // sample, so the window asks for none.
+    EXPECT_TRUE(window::software());
+    EXPECT_EQ(window::samples(), 0);
+}
+
+TEST(Window, FramesComeNoFasterThanTheDisplayAndDtIsTheirDistance) {
+    Window w;
+    ASSERT_TRUE(w.opened) << w.opened.error();
+    ASSERT_TRUE(window::next_frame());
+    const double start = window::time();
+    double sum = 0;
+    constexpr int FRAMES = 30;
+    for (int i = 0; i < FRAMES; ++i) {
+        draw::clear({0.1f, 0.2f, 0.3f, 1});
+        ASSERT_TRUE(window::next_frame());
+        sum += window::frame_time();
+    }
+    const double took = window::time() - start;
+    // Xvfb's display runs at 60 Hz; an empty frame takes far less.
+    EXPECT_GE(took, FRAMES / 60.0 - 0.002);
+    EXPECT_NEAR(sum, took, 0.002);
+}
+
+TEST(Window, HiddenWindowDrawsNothingAndSleepsBetweenFrames) {
+    Window w;
+    ASSERT_TRUE(w.opened) << w.opened.error();
+    ASSERT_TRUE(window::next_frame());
+    SDL_Window* sdl = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(sdl, nullptr);
+    SDL_HideWindow(sdl);
+    ASSERT_TRUE(window::next_frame());
+    EXPECT_TRUE(window::hidden());
+    draw::clear({1, 0, 0, 1});
+    EXPECT_FALSE(draw::capture().has_value());
+    ASSERT_TRUE(window::next_frame());
+    EXPECT_GE(window::frame_time(), 0.045);
+
+    SDL_ShowWindow(sdl);
+    ASSERT_TRUE(window::next_frame());
+    EXPECT_FALSE(window::hidden());
+    draw::clear({1, 0, 0, 1});
+    const auto shot = draw::capture();
+    ASSERT_TRUE(shot.has_value());
+    EXPECT_TRUE(near(at(*shot, 10, 10), {255, 0, 0}, 2)) << show(at(*shot, 10, 10));
+}
