@@ -304,7 +304,12 @@ TEST(Window, SoftwareRendererGetsNoMultisampling) {
 TEST(Window, FramesComeNoFasterThanTheDisplayAndDtIsTheirDistance) {
     Window w;
     ASSERT_TRUE(w.opened) << w.opened.error();
-    ASSERT_TRUE(window::next_frame());
+    // A swap interval the driver accepts but does not honour is found out
+    // within a few dozen frames; measure after that.
+    for (int i = 0; i < 40; ++i) {
+        draw::clear({0.1f, 0.2f, 0.3f, 1});
+        ASSERT_TRUE(window::next_frame());
+    }
     const double start = window::time();
     double sum = 0;
     constexpr int FRAMES = 30;
