@@ -15,6 +15,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "../proc_status.h"
+
 typedef void (*swap_fn)(void*);
 typedef void (*hide_fn)(void*);
 
@@ -34,23 +36,6 @@ static double seconds(clockid_t clock) {
 static double number(const char* name, double fallback) {
     const char* v = getenv(name);
     return v && *v ? atof(v) : fallback;
-}
-
-// A "Vm...:  N kB" line of /proc/self/status, in kB; -1 when missing.
-static long status_kb(const char* key) {
-    FILE* f = fopen("/proc/self/status", "r");
-    if (!f) return -1;
-    char line[256];
-    long kb = -1;
-    const size_t n = strlen(key);
-    while (fgets(line, sizeof line, f)) {
-        if (strncmp(line, key, n) == 0 && line[n] == ':') {
-            kb = strtol(line + n + 1, NULL, 10);
-            break;
-        }
-    }
-    fclose(f);
-    return kb;
 }
 
 static void* measure(void* arg) {
@@ -91,7 +76,8 @@ void SDL_GL_SwapWindow(void* window) {
     started = 1;
     span_begin = now;
     cpu_begin = seconds(CLOCK_PROCESS_CPUTIME_ID);
-    if (pthread_getcpuclockid(pthread_self(), &main_clock) != 0) main_clock = CLOCK_THREAD_CPUTIME_ID;
+    if (pthread_getcpuclockid(pthread_self(), &main_clock) != 0)
+        main_clock = CLOCK_THREAD_CPUTIME_ID;
     main_begin = seconds(main_clock);
     frames_begin = atomic_load(&frames);
     if (number("FRAMERATE_HIDE", 0) != 0) {

@@ -11,6 +11,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "../proc_status.h"
+
 typedef void* (*create_fn)(void*);
 typedef void* (*window_fn)(const char*, int, int, int, int, unsigned);
 typedef void (*swap_fn)(void*);
@@ -24,23 +26,6 @@ static double now(void) {
     struct timespec t;
     clock_gettime(CLOCK_MONOTONIC, &t);
     return (double)t.tv_sec + (double)t.tv_nsec / 1e9;
-}
-
-// A "Vm...:  N kB" line of /proc/self/status, in kB; -1 when missing.
-static long status_kb(const char* key) {
-    FILE* f = fopen("/proc/self/status", "r");
-    if (!f) return -1;
-    char line[256];
-    long kb = -1;
-    const size_t n = strlen(key);
-    while (fgets(line, sizeof line, f)) {
-        if (strncmp(line, key, n) == 0 && line[n] == ':') {
-            kb = strtol(line + n + 1, NULL, 10);
-            break;
-        }
-    }
-    fclose(f);
-    return kb;
 }
 
 int SDL_GL_LoadLibrary(const char* path) {
