@@ -85,10 +85,8 @@ void poll(Client& c, double now) {
 Shown shown(Client& c, double now) {
     auto* s = c.screen.get<Screen::Bracket>();
     Bracket* b = s ? s->view.get() : nullptr;
-    // A watched match outlives the cup view (a lost link forgets it) until
-    // the player leaves it.
-    if (b && !b->idle() && b->watched) return WatchedTable{b->watched.get()};
     if (!c.cup) return Closes{};
+    if (b && !b->idle() && b->watched) return WatchedTable{b->watched.get()};
     View v;
     v.left_ms = left_ms(*c.cup, c.cup_at, now);
     v.now = now;

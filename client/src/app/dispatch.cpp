@@ -146,6 +146,8 @@ void Client::act(A a, double now) {
         case pin::Filtered::Hold: pin::open_pin(*this, 0, std::move(a), now); return;
         case pin::Filtered::KidsBack:
             leave_play(now);
+            retry_delay = 5;
+            next_connect = std::min(next_connect, now);
             open_hall(1);
             return;
         }
@@ -206,6 +208,7 @@ void Client::effect(A& a, double now) {
                 view->settings = settings;
                 pool_core::shop::Gear gear{};
                 if (const Profile* p = acct.profile()) gear = p->gear;
+                if (table_meshes) table_meshes->set_look(std::uint8_t(duel_index), gear.cloth);
                 view->play.gear = {gear, gear};
                 screen = Screen::Practice{std::move(view)};
                 snaps.at(now + 0.8, "practice");
@@ -367,7 +370,7 @@ void Client::effect(A& a, double now) {
                 screen = Screen::Duel{};
             } else if constexpr (std::is_same_v<T, A::OpenRewards> ||
                                  std::is_same_v<T, A::OpenHonors>) {
-                rewards_wanted = true;
+                // A stale board is asked for again by the frame's rewards poll.
                 rewards_stale = true;
                 auto view = std::make_unique<hub::RewardsView>();
                 view->tab = std::is_same_v<T, A::OpenRewards> ? 0 : 3;
@@ -443,6 +446,11 @@ void Client::effect(A& a, double now) {
                 pool_core::shop::Gear gear{};
                 if (const Profile* pr = acct.profile()) gear = pr->gear;
                 p.gear = {gear, gear};
+                const std::uint8_t look =
+                    s->view->match->kind == party::Kind::Kids
+                        ? tables::theme_for(p.table, 0).value_or(std::uint8_t(duel_index))
+                        : std::uint8_t(duel_index);
+                if (table_meshes) table_meshes->set_look(look, gear.cloth);
                 snaps.at(now + 1.0, "party-game");
             } else if constexpr (std::is_same_v<T, A::Consent>) {
                 const double wall = host.wall ? host.wall() : 0;
@@ -646,17 +654,6 @@ void Client::route_tick(double now) {
             }
         }
     }
-    if (theater) return;
-    static constexpr std::array<std::string_view, 23> PATHS{
-        "",      "duel",     "rewards", "tours",   "shop",    "-",       "-",    "-",
-        "-",     "language", "leaders", "profile", "-",       "-",       "-",    "practice",
-        "party", "settings", "tours",   "-",       "friends", "replays", "about"};
-    std::string_view p = PATHS[screen.index()];
-    if (const auto* h = screen.get<Screen::Hall>()) {
-        const std::uint8_t k = h->view ? h->view->kind : 0;
-        p = k == 1 ? "kids" : k == 2 ? "asphalt" : "tours";
-    }
-    if (p != "-") page_path = p;
 }
 
 } // namespace pool_client

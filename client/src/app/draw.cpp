@@ -15,7 +15,6 @@
 #include "client/src/table/tables.h"
 #include "client/src/table/tools.h"
 #include "client/src/table/view.h"
-#include "core/src/ladder.h"
 #include "platform/src/window.h"
 
 #include <algorithm>
@@ -37,10 +36,12 @@ void send_online(void* ctx, play::Play&, pool_core::proto::ToServer msg) {
 // pointer from those drawn before it while it is open.
 screens::Act table_top(Client& c, const ui::Font& font, const view::Layout& l, play::Play& p,
                        bool blocked, double now) {
+    // A decided match keeps only its chat until its last shot rests.
+    const bool over = p.game.winner || p.end != play::END_NONE;
     // The rival's "+" sits on the table, under every open layer.
     ui::BLOCKED = blocked || p.menu_open || p.confirm_open || p.chat.open;
     const bool plus = rival_plus(c, l, p, now);
-    tabletop::tool_buttons(c, font, l, p, blocked);
+    if (!over) tabletop::tool_buttons(c, font, l, p, blocked);
     if (!p.spectator) {
         ui::BLOCKED = blocked || p.menu_open || p.confirm_open;
         p.chat.stickers_only = p.game.rules.pockets == pool_core::table::Pockets::Kids;
@@ -50,6 +51,7 @@ screens::Act table_top(Client& c, const ui::Font& font, const view::Layout& l, p
             if (c.link) c.link->send(std::move(msg));
     }
     ui::BLOCKED = blocked;
+    if (over) return screens::Act{};
     const auto pick = tabletop::menu(c, font, l, p, !p.chat.open, text::leave_loss());
     ui::BLOCKED = blocked;
     if (plus) return screens::Act::AddRival{};
@@ -94,8 +96,9 @@ void tool_buttons(Client& c, const ui::Font& font, const view::Layout& l, const 
 
 std::optional<tools::MenuPick> menu(const Client& c, const ui::Font& font, const view::Layout& l,
                                     play::Play& p, bool enabled, std::string_view leave_note) {
+    // Not offered (none) where the aim aid is not allowed.
     std::optional<bool> lines;
-    if (p.game.rules.aim != pool_core::ladder::Line::Off) lines = c.settings.lines;
+    if (aim_aid(c)) lines = c.settings.lines;
     return tools::table_menu(font, l, p.menu_open, p.confirm_open, c.settings.sound, lines, enabled,
                              leave_note);
 }
@@ -131,7 +134,7 @@ screens::LobbyView Client::lobby_view(double now) const {
     screens::LobbyView v;
     v.now = now;
     v.clock = host.wall ? host.wall() : now;
-    v.table = last_quick;
+    v.table = static_cast<std::uint8_t>(duel_index);
     v.sound_icon = sound ? (settings.sound ? 1 : 0) : 2;
     v.signing_in = acct.pending.has_value();
     v.minis = main_font ? tables::mini : nullptr;
@@ -186,17 +189,23 @@ screens::Act Client::draw_table(double now, float wheel_steps) {
         p.gesture = play::Play::None;
     }
     p.contrast = cli.contrast.value_or(settings.contrast);
+    p.aim_aid = aim_aid(*this);
     p.lines.enabled = settings.lines;
     p.refresh_lines();
     p.refresh_flight();
     if (art && table_meshes && main_font) {
-        if (auto look = tables::theme_for(p.table, p.stake)) {
-            table_meshes->set_look(*look, p.gear[p.seat % 2].cloth);
-        }
         table_meshes->set_pockets(p.game.rules.pockets);
         view::draw_play(*main_font, *art, table_meshes->meshes, l, p, now);
     }
-    if (main_font && !intro) {
+    // Nothing but the intro card over the scene while it shows.
+    if (intro) {
+        if (main_font) {
+            const screens::Layout ll = lobby_layout();
+            intro->draw(*main_font, ll.u, ll.w, ll.h, now);
+        }
+        return {};
+    }
+    if (main_font) {
         ui::Input in = ui::input();
         in.time = now;
         if (auto a = tabletop::settings_panel(*this, *main_font, p, in, now)) return std::move(*a);
@@ -208,10 +217,15 @@ screens::Act Client::draw_table(double now, float wheel_steps) {
         if (!p.replay) return draw_result(p, now);
     }
     if (!main_font) return {};
-    const screens::Act a = table_top(*this, *main_font, l, p, outer || held || intro, now);
+    const screens::Act a = table_top(*this, *main_font, l, p, outer || held, now);
     // The layers after the screen see the frame's own blocking again.
     ui::BLOCKED = outer;
     return a;
+}
+
+bool aim_aid(const Client& c) {
+    if (const Profile* p = c.acct.profile(); p && c.acct.signed_in() && p->owner) return true;
+    return c.cli.play_screen && c.cli.owner && !c.seat;
 }
 
 bool consent_offer(const Client& c, double clock) {
@@ -306,13 +320,12 @@ bool confirm_applies(const Client& c, const screens::Act& held) {
 
 screens::Act Client::draw_top(double now) {
     screens::Act out;
-    // 1: the intro card over the match, then the coin flights.
+    // 1: the coin flights.
     std::erase_if(flights, [now](const fx::Flight& f) { return now >= f.end(); });
     if (!main_font) return out;
     const ui::Font& font = *main_font;
     const screens::Layout layout = lobby_layout();
     const float F = layout.u;
-    if (intro && screen.is<Screen::Play>()) intro->draw(font, F, layout.w, layout.h, now);
     for (const fx::Flight& f : flights) f.draw(0.34f * F, now);
     // The top layer's own cards take the pointer the screen below may not.
     const bool was_blocked = std::exchange(ui::BLOCKED, false);

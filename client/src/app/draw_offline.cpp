@@ -32,21 +32,16 @@ view::Layout table_layout(const Client& c, const play::Play& p) {
     return view::Layout::build(w, h, {!p.practice, float(p.radius()), nine ? 9 : 15});
 }
 
-// The common scene step of the table screens.
-void scene(Client& c, play::Play& p, const view::Layout& l, std::uint8_t look, double now) {
+// The common scene step of the table screens; the look was chosen when the
+// table opened.
+void scene(Client& c, play::Play& p, const view::Layout& l, double now) {
     p.contrast = c.cli.contrast.value_or(c.settings.contrast);
     p.refresh_lines();
     p.refresh_flight();
     if (c.art && c.table_meshes && c.main_font) {
-        c.table_meshes->set_look(look, p.gear[p.seat % 2].cloth);
         c.table_meshes->set_pockets(p.game.rules.pockets);
         view::draw_play(*c.main_font, *c.art, c.table_meshes->meshes, l, p, now);
     }
-}
-
-std::uint8_t chosen_look(const Client& c, std::optional<party::Kind> kind) {
-    const std::uint8_t table = kind == party::Kind::Kids ? 66 : std::uint8_t(c.duel_index);
-    return tables::theme_for(table, 0).value_or(0);
 }
 
 screens::Act draw_practice(Client& c, practice::Practice& pr, const DrawCtx& d) {
@@ -61,7 +56,7 @@ screens::Act draw_practice(Client& c, practice::Practice& pr, const DrawCtx& d) 
     } else {
         play_input(p, l, nullptr, send_nowhere, d.now, d.wheel);
     }
-    scene(c, p, l, chosen_look(c, std::nullopt), d.now);
+    scene(c, p, l, d.now);
     // Practice has no rewatch: the colour wheel alone. Its tool slot lies
     // under the bar's Layouts button, so it stands in the bar's own row.
     view::Layout wl = l;
@@ -107,8 +102,9 @@ screens::Act draw_party_game(Client& c, party::PartyView& v, const DrawCtx& d) {
     } else {
         p.gesture = play::Play::None;
     }
+    p.aim_aid = aim_aid(c);
     p.lines.enabled = c.settings.lines;
-    scene(c, p, l, chosen_look(c, m.kind), d.now);
+    scene(c, p, l, d.now);
     if (auto a = tabletop::settings_panel(c, d.font, p, d.in, d.now)) return std::move(*a);
     const party::Frame frame{d.layout.w, d.layout.h, d.layout.u, d.now, d.wheel, d.in};
     if (p.decided()) {

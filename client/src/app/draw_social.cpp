@@ -17,6 +17,8 @@ namespace pool_client {
 
 std::optional<screens::Act> Client::draw_social(const DrawCtx& d) {
     screens::Act out;
+    if (screen.is<Screen::Hall>() || screen.is<Screen::Shop>())
+        if (auto a = deletion_notice(d)) return a;
     if (auto* s = screen.get<Screen::Hall>(); s && s->view) {
         halls_screen::HallData data;
         data.run = {run.fee, run.table, run.won, std::nullopt};

@@ -4,14 +4,13 @@
 #include "client/src/app/friends_ctl.h"
 #include "client/src/app/halls_ctl.h"
 #include "client/src/app/lib.h"
-#include "client/src/app/shop_ctl.h"
 #include "client/src/app/tapes_ctl.h"
 #include "client/src/kit/account.h"
 #include "client/src/kit/diag.h"
 #include "client/src/kit/photos.h"
 #include "client/src/kit/text.h"
-#include "client/src/social/shop_screen.h"
 #include "client/src/table/seat.h"
+#include "client/src/table/view.h"
 #include "core/src/proto_diag.h"
 
 #include <algorithm>
@@ -189,14 +188,10 @@ void Client::on_event(net::NetEvent ev, double now) {
 
 void Client::on_down(const std::string& reason, double now) {
     link.reset();
-    if (!cli.rps_screen) {
-        // A remembered seat may bring the draw back after a rejoin.
-        if (!(seat && rps)) rps.reset();
-    }
+    if (!cli.rps_screen) rps.reset();
     friends::link_lost(friends);
-    shop_screen::link_lost(*this);
-    // The cup view is forgotten; a watched match stays until the player leaves it.
-    cup.reset();
+    // A purchase on its way stays pending: the account after a reconnection
+    // shows whether it went through.
 
     switch (screen.index()) {
     case 0:
@@ -235,7 +230,8 @@ void Client::on_down(const std::string& reason, double now) {
         back_off(now);
         return;
     case 18:
-        if (auto& b = screen.get<Screen::Bracket>()->view; b && !b->watched) b->stop();
+        // The watched match ends with its link; the cup view stays on the bracket.
+        if (auto& b = screen.get<Screen::Bracket>()->view) b->stop();
         back_off(now);
         return;
     case 6:
@@ -271,6 +267,7 @@ void Client::on_account(const ToClient& m, double now) {
     bool expiry_due = false;
     std::optional<std::int64_t> change; // coin change of a run or a settlement
     bool counter_runs = false;
+    std::optional<Settlement> settling; // kept only while signed in
     bool restored = false;
     std::int64_t gift = 0;
     std::optional<std::string> new_token;
@@ -316,9 +313,9 @@ void Client::on_account(const ToClient& m, double now) {
         if (r->phase == proto::RunPhase::Burnt) change = -r->fee;
         counter_runs = change.has_value();
         if (change)
-            settled = Settlement{0,       0,
-                                 *change, acct.profile() ? acct.profile()->coins : 0,
-                                 0,       !screen.is<Screen::Play>()};
+            settling = Settlement{0,       0,
+                                  *change, acct.profile() ? acct.profile()->coins : 0,
+                                  0,       !screen.is<Screen::Play>()};
     } else if (const auto* s = as<proto::Settled>(m)) {
         if (Profile* p = acct.profile()) {
             p->coins = s->coins;
@@ -330,12 +327,12 @@ void Client::on_account(const ToClient& m, double now) {
             }
         }
         counter_runs = true;
-        settled = Settlement{static_cast<std::uint8_t>(s->rating > 0 ? 1 : 0),
-                             s->rating > 0 ? s->rating_delta : 0,
-                             s->delta,
-                             s->coins,
-                             s->rating,
-                             !screen.is<Screen::Play>()};
+        settling = Settlement{static_cast<std::uint8_t>(s->rating > 0 ? 1 : 0),
+                              s->rating > 0 ? s->rating_delta : 0,
+                              s->delta,
+                              s->coins,
+                              s->rating,
+                              !screen.is<Screen::Play>()};
     } else if (as<proto::Deleted>(m)) {
         acct.state = Anonymous{true};
         drop_token = true;
@@ -391,10 +388,11 @@ void Client::on_account(const ToClient& m, double now) {
                           1.0};
             float w = 1280, h = 720;
             if (host.size) std::tie(w, h) = host.size();
-            flights.push_back(fx::Flight{{0.5f * w, 0.55f * h}, {w - 60.0f, 30.0f}, now, 10});
+            flights.push_back(fx::Flight{{0.5f * w, 0.55f * h}, coin_badge(), now, 10});
             sound::emit_in(sound::Sfx::Payout, 0);
         } else if (counter_runs) {
             if (!screen.is<Screen::Play>()) t = fx::Tween{s, c, now, 0.6};
+            settled = settling;
         } else if (coin_counter.active) {
             t = fx::Tween{s, c, now, 0.6};
         } else {
@@ -488,6 +486,7 @@ void Client::on_lobby(ToClient msg, double now) {
             diag::line("место не записано — после перезагрузки в партию не вернуться");
         seat_stored = true;
         seat = std::pair{s->code, s->token};
+        dress_table(s->table, s->stake, s->gear[s->seat].cloth);
         if (s->table >= 30 || s->stake >= 1) last_quick = s->table;
         if (s->table == 65) street_left.reset();
         if (stats.active) {
@@ -524,6 +523,7 @@ void Client::on_lobby(ToClient msg, double now) {
         in.flags = s->flags;
         in.avatars = s->avatars;
         in.ratings = s->ratings;
+        in.frames = {s->gear[0].frame, s->gear[1].frame};
         in.stake = s->stake;
         in.table = s->table;
         in.seat = s->seat;
@@ -532,9 +532,14 @@ void Client::on_lobby(ToClient msg, double now) {
         if (s->table >= 30 && s->table <= 64) {
             in.prize = 3 * s->stake;
             in.prize_kind = 1;
+            const bool run_here = run.active() && run.table == s->table;
+            in.head = text::hall_head(s->table);
+            in = fx::Intro::with_bout(std::move(in),
+                                      static_cast<std::uint8_t>(run_here ? run.won + 1 : 1));
         } else if (s->table == 65) {
             in.prize = s->stake;
             in.prize_kind = 2;
+            in.head = text::hall_head(s->table);
         } else {
             in.prize = 2 * s->stake;
             in.prize_kind = 0;
@@ -568,6 +573,7 @@ void Client::on_lobby(ToClient msg, double now) {
         if (!p) return;
         diag::line("возврат в партию: место " + std::to_string(own) + ", стол " +
                    std::to_string(table) + ", ставка " + diag::num(stake));
+        dress_table(table, stake, p->gear[own].cloth);
         if (!(stake < 1 && table < 30)) last_quick = table;
         rejoin.reset();
         intro.reset();
@@ -643,7 +649,7 @@ void Client::on_lobby(ToClient msg, double now) {
             const std::array<float, 2> from =
                 claimed ? std::array<float, 2>{claim_at.first, claim_at.second}
                         : std::array<float, 2>{0.5f * w, 0.55f * h};
-            flights.push_back(fx::Flight{from, {w - 60.0f, 30.0f}, now, 10});
+            flights.push_back(fx::Flight{from, coin_badge(), now, 10});
             sound::emit_in(sound::Sfx::Payout, 0);
             say(filled(words::REWARD, diag::num(r->granted)), true, now);
         }
@@ -803,9 +809,27 @@ void Client::on_refusal(const std::string& c, double now) {
 }
 
 void Client::set_look(std::uint8_t t, std::int64_t paid) {
-    const std::uint8_t n = tables::theme_for(t, paid).value_or(
-        static_cast<std::uint8_t>(std::min<std::uint64_t>(look, 39)));
-    if (table_meshes) table_meshes->set_look(n, 0);
+    dress_table(t, paid, 0);
+}
+
+void Client::dress_table(std::uint8_t t, std::int64_t stake, std::uint8_t cloth) {
+    // A table without a look of its own takes the duel menu's.
+    const std::uint8_t n = tables::theme_for(t, stake).value_or(
+        static_cast<std::uint8_t>(std::min<std::size_t>(duel_index, 39)));
+    if (table_meshes) table_meshes->set_look(n, cloth);
+}
+
+std::array<float, 2> Client::coin_badge() const {
+    float w = 1280, h = 720;
+    if (host.size) std::tie(w, h) = host.size();
+    const view::Layout l = view::Layout::build(w, h);
+    const float W = l.size.x, H = l.size.y, u = l.unit;
+    const float a = std::max(u, std::min(W / 28, 30.0f));
+    const float b = std::max(1.3f * a, 0.075f * H);
+    const float c = std::max(0.95f * a, std::min(b, W / 21));
+    const float d = std::min(0.3f * W, 4.3f * c);
+    const float e = std::max(0.5f * u, std::min(W / 22, 36.0f));
+    return {W - e - 0.5f * d, 0.88f * c};
 }
 
 void Client::on_look(proto::Look look, double now) {

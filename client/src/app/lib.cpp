@@ -129,12 +129,15 @@ bool Client::offline_preview() const {
     return previewing(cli);
 }
 
-bool previewing(const Cli& o) {
+bool screen_preview(const Cli& o) {
     return o.bracket_screen || o.play_screen || o.practice_screen || o.party_screen ||
            o.delete_screen || o.rewards_screen || o.hall_screen || o.shop_screen || o.pin_screen ||
-           o.photo_screen || o.intro_screen || o.wait_screen || o.rps_screen || o.sample_rematch ||
-           o.sample_award || o.sample_friends || o.sample_tapes || o.sample_coins || o.sample_sky ||
-           o.profile_query;
+           o.photo_screen || o.intro_screen || o.wait_screen;
+}
+
+bool previewing(const Cli& o) {
+    return screen_preview(o) || o.rps_screen || o.sample_rematch || o.sample_award ||
+           o.sample_friends || o.sample_tapes || o.sample_coins || o.sample_sky || o.profile_query;
 }
 
 std::uint32_t level_of(std::uint64_t xp) {
@@ -223,15 +226,26 @@ std::unique_ptr<Client> start(Cli cli, Host host, double start_time) {
 
     c->acct.token = account::store::read(account::token_file(cli.server));
     const bool quiet = cli.server != DEFAULT_SERVER || cli.autoplay || cli.snap_dir.has_value();
-    c->look = cli.table;
+    c->table_meshes = tables::Table::create(static_cast<std::uint8_t>(cli.table));
     c->duel_index = std::min<std::uint64_t>(cli.table, 29);
-    c->stats = stats::Stats::load(quiet, stats::config_of(cli));
+    stats::Config config = stats::config_of(cli);
+    if (!config.target.enabled()) diag::line("аналитика выключена: stats_id и stats_secret пусты");
+    c->stats = stats::Stats::load(quiet, std::move(config));
     c->path.off = quiet;
     c->path.mark("open");
     c->cli = std::move(cli);
     const Cli& o = c->cli;
 
-    const bool plain = first.is<screens::Act::None>() && !o.autoplay && !previewing(o);
+    {
+        const auto unix_now = std::chrono::duration_cast<std::chrono::seconds>(
+                                  std::chrono::system_clock::now().time_since_epoch())
+                                  .count();
+        const std::optional<std::string> given = setting("friend");
+        c->friends.invite = share::invite_take(
+            given ? std::optional<std::string_view>(*given) : std::nullopt, unix_now);
+    }
+    const bool invited = c->friends.invite.has_value();
+    const bool plain = first.is<screens::Act::None>() && !o.autoplay && !screen_preview(o);
     c->act(std::move(first), start_time);
     // First-time only when the options' own first request left the lessons untouched.
     c->path.fresh = c->lessons == 0;
@@ -245,18 +259,9 @@ std::unique_ptr<Client> start(Cli cli, Host host, double start_time) {
         c->rejoin = std::pair{start_time, start_time};
         c->screen = Screen::Wait{Screen::Wait::Returning, {}, 0};
     }
-    {
-        const auto unix_now = std::chrono::duration_cast<std::chrono::seconds>(
-                                  std::chrono::system_clock::now().time_since_epoch())
-                                  .count();
-        const std::optional<std::string> given = setting("friend");
-        c->friends.invite = share::invite_take(
-            given ? std::optional<std::string_view>(*given) : std::nullopt, unix_now);
-    }
-    const bool invited = c->friends.invite.has_value();
-    if (plain && !c->seat && !invited) c->route = setting("screen");
-    if (plain && !c->seat && !setting("screen") && !invited && c->lessons == 0 &&
-        !c->settings.kids.engaged())
+    const std::optional<std::string> page = setting("screen");
+    if (plain && !c->seat && !invited) c->route = page;
+    if (plain && !c->seat && !page && !invited && c->lessons == 0 && !c->settings.kids.engaged())
         c->act(screens::Act::Tutorial{}, start_time);
     c->route_tick(start_time);
     previews::apply(*c, start_time);
@@ -344,7 +349,6 @@ int run(int argc, char** argv) {
     c->main_font = main_font;
     c->art = balls::BallArt::create(main_font, assets::font_fallback(), flat);
     diag::line(std::string("шары: ") + (c->art->sphere ? "объёмные, шейдер" : "плоские"));
-    c->table_meshes = tables::Table::create(0);
     bool faces_ready = false;
     int frames = 0;
     double last = window::time();

@@ -36,6 +36,7 @@
 #include "core/src/rewards.h"
 #include "core/src/shop.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -274,7 +275,6 @@ struct Client {
     std::optional<std::pair<std::uint8_t, screens::Act>> confirm;
     bool confirmed = false;
     std::optional<std::string> route;
-    std::string_view page_path;
 
     // Timers and plain state.
     double next_connect = 0;
@@ -291,7 +291,6 @@ struct Client {
     bool rewards_stale = true;
     std::optional<std::uint8_t> board_known;
     std::optional<pool_core::rewards::Board> board;
-    bool rewards_wanted = false;
     struct Purchase {
         std::uint8_t category = 0, item = 0;
         double asked = 0;
@@ -308,7 +307,7 @@ struct Client {
     std::optional<std::uint8_t> search_table;
     bool private_game = false;
     std::uint8_t last_quick = 0;
-    std::size_t duel_index = 0;
+    std::size_t duel_index = 0;     // the duel menu's table; the look of tables that have none
     hub::HubState carousel;         // kept across visits to other screens
     std::uint8_t rematch_state = 0; // 0 none, 1 offered or accepted, 2 asked, 3 gone
     std::optional<std::uint8_t> rematch_table;
@@ -330,7 +329,6 @@ struct Client {
     float wheel = 0;
     std::uint8_t tool = 255;
     cues::Cues cues;
-    std::uint64_t look = 0;
     settings::Settings settings;
     CoinCounter coin_counter;
     bool fee_taken = false;
@@ -405,6 +403,10 @@ struct Client {
     // Switches the table meshes to the look of a watched table; `paid` is the
     // stake or fee that lets a coin table take its own look.
     void set_look(std::uint8_t table, std::int64_t paid);
+    // The table's look for a match and the cloth the own seat wears.
+    void dress_table(std::uint8_t table, std::int64_t stake, std::uint8_t cloth);
+    // Where flying coins land: the coins capsule of the lobby header.
+    std::array<float, 2> coin_badge() const;
 
     // ---- requests and screen changes (act.cpp) ----
     void act(screens::Act a, double now);
@@ -436,6 +438,10 @@ bool consent_offer(const Client& c, double clock);
 // Any option of the screen previews is set: the run stays offline and writes
 // nothing to the data folder.
 bool previewing(const Cli& cli);
+// A preview that replaces the screen is set; sample data alone does not count.
+bool screen_preview(const Cli& cli);
+// The owner's aim aid: the traced lines and the Shot lines row of the table menu.
+bool aim_aid(const Client& c);
 // Whether the result may offer to ask the match's opponent to be a friend.
 bool can_ask_rival(const Client& c, const play::Play& p);
 // The match's plus at the opponent's photo while the offer holds and nothing

@@ -13,10 +13,12 @@
 #include "client/src/social/tapes.h"
 #include "client/src/social/tapes_screen.h"
 #include "client/src/table/play.h"
+#include "client/src/table/tables.h"
 #include "core/src/ladder.h"
 #include "core/src/shop.h"
 #include "platform/src/os.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -82,8 +84,9 @@ void play_row(Client& c, std::string_view scene, double now) {
         }
         c.settled = s;
     }
-    if (o.owner && !c.seat)
-        if (Profile* pr = c.acct.profile()) pr->owner = true;
+    // The owner's aim aid follows from the options themselves (`aim_aid`).
+    if (c.table_meshes)
+        c.table_meshes->set_look(static_cast<std::uint8_t>(o.table), o.sample_gear.cloth);
     c.screen = Screen::Play{std::move(p)};
     c.snaps.at(now + 1.2, label("play", scene));
 }
@@ -106,6 +109,9 @@ void intro_row(Client& c, std::uint8_t id, double now) {
     in.seat = p->seat;
     in.breaker = p->game.turn;
     c.intro = std::move(in);
+    if (c.table_meshes)
+        c.table_meshes->set_look(
+            tables::theme_for(id, p->stake).value_or(static_cast<std::uint8_t>(c.cli.table)), 0);
     c.screen = Screen::Play{std::move(p)};
     c.snaps.at(now + 1.2, "intro-" + std::to_string(id));
 }
@@ -128,8 +134,14 @@ void sample_account(Client& c, std::int64_t coins, bool gear) {
     p.ring_pts[0] = 1;
     if (gear) {
         p.gear = c.cli.sample_gear;
-        // It owns exactly what everybody owns; the worn sample items show as worn.
-        p.owned = static_cast<std::int64_t>(shop::free_mask());
+        // The sample's own free set (cue 1 and ball set 1 among it, whatever they
+        // cost in the shop) and the six items it wears. Items without an
+        // ownership bit (cues 6 to 15) cost nothing and count as owned anyway.
+        std::uint64_t owned = shop::free_mask() | shop::bit(0, 1) | shop::bit(2, 1);
+        const pool_core::shop::Gear& g = p.gear;
+        const std::array<std::uint8_t, 6> worn{g.cue, g.cloth, g.balls, g.trail, g.pot, g.frame};
+        for (std::size_t cat = 0; cat < worn.size(); ++cat) owned |= shop::bit(cat, worn[cat]);
+        p.owned = static_cast<std::int64_t>(owned);
     }
     c.acct.state = std::move(p);
     c.coin_counter.tween = fx::Tween{static_cast<double>(coins), static_cast<double>(coins), 0, 0};
@@ -201,7 +213,8 @@ void apply(Client& c, double now) {
     if (o.bracket_screen) {
         const std::string_view v = *o.bracket_screen;
         sample_account(c, coins, false);
-        c.look = 30;
+        // The first hall's look with its own cloth.
+        if (c.table_meshes) c.table_meshes->set_look(30, 0);
         c.next_connect = std::numeric_limits<double>::infinity();
         c.cup = bracket::sample(std::string(v), 31, 500);
         c.cup_at = now - 10;
@@ -212,7 +225,7 @@ void apply(Client& c, double now) {
         } else if (v.starts_with("result_")) {
             if (std::optional<play::Play> m = play::sample("shade", 31)) {
                 auto p = std::make_unique<play::Play>(std::move(*m));
-                p->flags = {"ru", "zh"};
+                p->flags = {"ru", "cn"};
                 p->table = 31;
                 c.run = CupRun{500, 31, static_cast<std::uint8_t>(v == "result_first" ? 3 : 1),
                                static_cast<std::uint8_t>(v == "result_first" ? 2 : 4)};
@@ -222,10 +235,11 @@ void apply(Client& c, double now) {
             auto b = std::make_unique<bracket::Bracket>();
             b->opened = now;
             if (v == "watch") {
+                // The fixture's players, seen as a spectator sees a live cup match.
                 if (std::optional<play::Play> m = play::sample("shade", 31)) {
-                    auto p = std::make_unique<play::Play>(std::move(*m));
-                    p->flags = {"ru", "zh"};
-                    b->watched = std::move(p);
+                    b->watched = std::make_unique<play::Play>(
+                        play::Play::watching(m->names, m->game, 30000, 31, {"ru", "cn"}, now));
+                    b->asked = 1;
                     b->state = 1;
                 }
             }

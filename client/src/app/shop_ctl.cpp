@@ -32,11 +32,6 @@ void equip(Client& c, std::uint8_t category, std::uint8_t item, double now) {
     c.ensure().send(proto::ToServer::Equip{category, item});
 }
 
-void link_lost(Client& c) {
-    c.purchase.reset();
-    c.equip_due.reset();
-}
-
 void watch(Client& c, double now) {
     const Profile* p = c.acct.signed_in() ? c.acct.profile() : nullptr;
     if (!p) {

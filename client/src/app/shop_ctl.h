@@ -17,7 +17,5 @@ void buy(Client& c, std::uint8_t category, std::uint8_t item, double now);
 void equip(Client& c, std::uint8_t category, std::uint8_t item, double now);
 // Every frame: the purchase watch and the automatic equip.
 void watch(Client& c, double now);
-// The link is gone: a purchase on its way and its automatic equip are forgotten.
-void link_lost(Client& c);
 
 } // namespace pool_client::shop_screen

@@ -174,9 +174,9 @@ Cli Cli::parse(std::span<const std::string_view> words) {
     c.drop_after = number<std::uint32_t>("drop_after");
     c.mute = flag("mute");
     if (auto v = setting("volume")) {
-        // Not a number, or beyond the float range: as if not set.
+        // A number beyond the float range still reads, and is limited like any other.
         const auto f = decimal_float(*v);
-        if (f && std::isfinite(*f)) c.volume = *f < 0.0f ? 0.0f : (*f > 1.0f ? 1.0f : *f);
+        if (f && !std::isnan(*f)) c.volume = *f < 0.0f ? 0.0f : (*f > 1.0f ? 1.0f : *f);
         if (c.volume == 0.0f) c.volume = 0.0f; // no negative zero
     }
     c.flat = flag("flat");

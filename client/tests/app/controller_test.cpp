@@ -2,6 +2,9 @@
 // snapshot names and refusals. No window; links go to a closed local port.
 #include "client/src/app/lib.h"
 #include "client/src/kit/text.h"
+#include "client/src/offline/party.h"
+#include "client/src/offline/party_pages.h"
+#include "client/src/table/tables.h"
 #include "client/tests/app/home.h"
 
 #include <gtest/gtest.h>
@@ -285,6 +288,146 @@ TEST(Controller, SettingsThatCannotBeStoredShowTheirToast) {
     EXPECT_FALSE(f.c->toast->good);
     EXPECT_EQ(f.c->toast->text, "Настройки не сохранились на устройстве");
     EXPECT_FALSE(f.c->settings.sound);
+}
+
+// "start" and "resumed" dress the table: the table's own look (a table without
+// one takes the duel menu's) with the own seat's cloth. A cup bout's intro card
+// is headed by its hall and bout; the cards wear both seats' frames.
+TEST(Controller, MatchStartDressesTheTableAndTheIntroCard) {
+    namespace fx = pool_client::fx;
+    Fixture f;
+    f.c->table_meshes = pool_client::tables::Table::create(0);
+    f.c->duel_index = 12;
+    const auto start = [&](std::uint8_t table, std::int64_t stake, std::uint8_t cloth) {
+        proto::Start s;
+        s.seat = 1;
+        s.table = table;
+        s.stake = stake;
+        s.code = "G1";
+        s.token = "t";
+        s.gear[0].frame = 2;
+        s.gear[1].frame = 4;
+        s.gear[1].cloth = cloth;
+        f.c->screen = Screen::Wait{};
+        f.c->on_lobby(proto::ToClient{s}, 1.0);
+        EXPECT_TRUE(f.c->screen.is<Screen::Play>());
+    };
+    f.c->run = pool_client::CupRun{500, 31, 1, 1}; // ready for its second bout
+    start(31, 500, 3);
+    EXPECT_EQ(f.c->table_meshes->look, 30);
+    EXPECT_EQ(f.c->table_meshes->cloth, 3);
+    ASSERT_TRUE(f.c->intro && f.c->intro->head);
+    fx::Intro hall;
+    hall.head = pool_client::text::hall_head(31);
+    EXPECT_EQ(*f.c->intro->head, *fx::Intro::with_bout(hall, 2).head);
+    EXPECT_EQ(f.c->intro->frames, (std::array<std::uint8_t, 2>{2, 4}));
+    start(33, 500, 3); // another hall: the first bout
+    hall.head = pool_client::text::hall_head(33);
+    EXPECT_EQ(*f.c->intro->head, *fx::Intro::with_bout(hall, 1).head);
+    start(65, 0, 3);
+    EXPECT_EQ(f.c->table_meshes->look, 36);
+    EXPECT_EQ(f.c->intro->head, pool_client::text::hall_head(65));
+    start(3, 0, 2); // a private game at a coin table
+    EXPECT_EQ(f.c->table_meshes->look, 12);
+    EXPECT_EQ(f.c->table_meshes->cloth, 2);
+    EXPECT_FALSE(f.c->intro->head);
+
+    f.c->table_meshes->set_look(0, 0);
+    f.c->screen = Screen::Wait{Screen::Wait::Returning, {}, 0};
+    proto::Resumed r;
+    r.table = 5;
+    r.stake = 300;
+    r.gear[0].cloth = 4;
+    f.c->on_lobby(proto::ToClient{r}, 2.0);
+    ASSERT_TRUE(f.c->screen.is<Screen::Play>());
+    EXPECT_EQ(f.c->table_meshes->look, 5);
+    EXPECT_EQ(f.c->table_meshes->cloth, 4);
+}
+
+// Coins fly to the coins capsule of the lobby header, wherever the window puts it.
+TEST(Controller, CoinsFlyToTheHeaderBadge) {
+    Fixture f;
+    f.c->host.size = [] { return std::pair<float, float>{1280, 720}; };
+    proto::Me me;
+    me.nick = "A";
+    me.coins = 500;
+    me.gift = 100;
+    f.c->on_event(pool_client::net::Msg{std::make_unique<proto::ToClient>(me)}, 1.0);
+    ASSERT_EQ(f.c->flights.size(), 1u);
+    // W - e - d/2 and 0.88 c with e = 36, d = 4.3 c, c = 0.075 H = 54.
+    EXPECT_NEAR(f.c->flights[0].to[0], 1280 - 36 - 116.1f, 1e-3);
+    EXPECT_NEAR(f.c->flights[0].to[1], 47.52f, 1e-3);
+    f.c->screen = Screen::Rewards{};
+    proto::Rewards r;
+    r.granted = 50;
+    f.c->on_lobby(proto::ToClient{r}, 2.0);
+    ASSERT_EQ(f.c->flights.size(), 2u);
+    EXPECT_EQ(f.c->flights[1].to, f.c->flights[0].to);
+}
+
+// Back in kids mode goes to the kids hall and connects again soon.
+TEST(Controller, KidsBackConnectsAgainAtOnce) {
+    Fixture f;
+    f.c->settings.kids.hash = 7;
+    f.c->settings.kids.on = true;
+    f.c->screen = Screen::Wait{Screen::Wait::Queued, {}, 66};
+    f.c->retry_delay = 20;
+    f.c->next_connect = 100;
+    f.c->act(pool_client::screens::Act::Back{}, 50);
+    ASSERT_TRUE(f.c->screen.is<Screen::Hall>());
+    EXPECT_EQ(f.c->screen.get<Screen::Hall>()->view->kind, 1);
+    EXPECT_EQ(f.c->retry_delay, 5);
+    EXPECT_EQ(f.c->next_connect, 50);
+}
+
+// Practice and party tables take the look their requests give them.
+TEST(Controller, OfflineTablesTakeTheirLooks) {
+    Fixture f;
+    f.c->table_meshes = pool_client::tables::Table::create(0);
+    pool_client::Profile me;
+    me.gear.cloth = 2;
+    f.c->acct.state = me;
+    f.c->act(pool_client::screens::Act::PickTable{12}, 1);
+    EXPECT_EQ(f.c->lobby_view(1).table, 12); // the duel menu shows the pick
+    f.c->act(pool_client::screens::Act::Practice{}, 1);
+    ASSERT_TRUE(f.c->screen.is<Screen::Practice>());
+    EXPECT_EQ(f.c->table_meshes->look, 12);
+    EXPECT_EQ(f.c->table_meshes->cloth, 2);
+    for (const bool kids : {false, true}) {
+        f.c->act(pool_client::screens::Act::OpenParty{}, 2);
+        auto* s = f.c->screen.get<Screen::Party>();
+        ASSERT_TRUE(s);
+        s->view =
+            std::make_unique<pool_client::party::PartyView>(pool_client::party::sample("game", 2));
+        ASSERT_TRUE(s->view->match);
+        if (kids) {
+            s->view->match->kind = pool_client::party::Kind::Kids;
+            s->view->match->play.table = 66;
+        }
+        f.c->table_meshes->set_look(0, 0);
+        f.c->act(pool_client::screens::Act::PartyStart{}, 2);
+        EXPECT_EQ(f.c->table_meshes->look, kids ? 37 : 12) << kids;
+    }
+}
+
+// The end of a link drops the break draw whatever seat is remembered, and a
+// settlement is kept only for a signed-in account.
+TEST(Controller, LinkEndAndSettlementFollowTheAccount) {
+    Fixture f;
+    f.c->seat = std::pair{std::string("G1"), std::string("tok")};
+    f.c->rps = pool_client::rps::RpsView{};
+    f.c->screen = Screen::Wait{Screen::Wait::Returning, {}, 0};
+    f.c->on_down("gone", 1);
+    EXPECT_FALSE(f.c->rps);
+    proto::Settled s;
+    s.coins = 900;
+    s.delta = 100;
+    f.c->on_event(pool_client::net::Msg{std::make_unique<proto::ToClient>(s)}, 2);
+    EXPECT_FALSE(f.c->settled);
+    f.c->acct.state = pool_client::Profile{};
+    f.c->on_event(pool_client::net::Msg{std::make_unique<proto::ToClient>(s)}, 3);
+    ASSERT_TRUE(f.c->settled);
+    EXPECT_EQ(f.c->settled->coins, 900);
 }
 
 } // namespace

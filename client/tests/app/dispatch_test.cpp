@@ -173,6 +173,8 @@ TEST_F(Dispatch, AnAccountBeingDeletedSeesTheNoticeOnTheLobbyPagesOnly) {
     };
     EXPECT_TRUE(shows_notice(Screen::Duel{}));
     EXPECT_TRUE(shows_notice(Screen::Rewards{std::make_unique<hub::RewardsView>()}));
+    EXPECT_TRUE(shows_notice(Screen::Hall{std::make_unique<screens::HallView>()}));
+    EXPECT_TRUE(shows_notice(Screen::Shop{}));
     EXPECT_FALSE(shows_notice(Screen::Leaders{}));
     c->screen = Screen::Hub{};
     take();

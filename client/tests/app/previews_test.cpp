@@ -6,10 +6,12 @@
 #include "client/src/social/shop_page.h"
 #include "client/tests/app/home.h"
 #include "core/src/ladder.h"
+#include "core/src/shop.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -85,9 +87,11 @@ TEST(Previews, ShopCategoryIsClamped) {
 
 TEST(Previews, SkyWinsAndCoins) {
     {
+        // A player past the tutorial stays on the hub.
         Preview r([](Cli& o) {
             o.sample_coins = 777;
             o.sample_sky = 7;
+            o.lessons = 1;
         });
         ASSERT_TRUE(r.c->board);
         EXPECT_TRUE(r.c->board->sky_ready());
@@ -218,6 +222,91 @@ TEST(Previews, WriteNothingAndStayOffline) {
     EXPECT_TRUE(r.has_label("pin-../../etc/passwd x"));
     EXPECT_EQ(pool_client::Snaps::file_name(1, "pin-../../etc/passwd x"),
               "01-pin-______etc_passwd_x.png");
+}
+
+// Sample data alone does not make a preview: a remembered seat is still
+// resumed and a first-time player still gets the tutorial under the draw.
+TEST(Previews, SampleDataKeepsThePlainStart) {
+    {
+        pool_test::Home home;
+        home.put("seat", "G7 tok");
+        Cli cli;
+        cli.server = "ws://127.0.0.1:1/ws";
+        cli.mute = true;
+        cli.sample_coins = 900;
+        cli.profile_query = "ka";
+        auto c = pool_client::start(std::move(cli), pool_client::Host{}, 10.0);
+        pool_client::account::store::keep_in_memory(false);
+        ASSERT_TRUE(c->screen.is<Screen::Wait>());
+        EXPECT_EQ(c->screen.get<Screen::Wait>()->kind, Screen::Wait::Returning);
+        ASSERT_TRUE(c->seat);
+        EXPECT_EQ(c->seat->first, "G7");
+    }
+    Preview r([](Cli& o) { o.rps_screen = "pick"; });
+    ASSERT_TRUE(r.c->screen.is<Screen::Practice>());
+    EXPECT_TRUE(r.c->screen.get<Screen::Practice>()->view->tutor);
+    EXPECT_TRUE(r.c->rps);
+}
+
+// The live cup match of the bracket preview is watched as a spectator sees it,
+// on the first hall's own look.
+TEST(Previews, BracketWatchIsASpectatorOnTheHallLook) {
+    Preview r([](Cli& o) { o.bracket_screen = "watch"; });
+    ASSERT_TRUE(r.c->screen.is<Screen::Bracket>());
+    const auto& b = *r.c->screen.get<Screen::Bracket>()->view;
+    ASSERT_TRUE(b.watched);
+    EXPECT_TRUE(b.watched->spectator);
+    EXPECT_FALSE(b.watched->may_act());
+    EXPECT_EQ(b.watched->flags, (std::array<std::string, 2>{"ru", "cn"}));
+    ASSERT_TRUE(r.c->table_meshes);
+    EXPECT_EQ(r.c->table_meshes->look, 30);
+    EXPECT_EQ(r.c->table_meshes->cloth, 0);
+    Preview s([](Cli& o) { o.bracket_screen = "result_first"; });
+    ASSERT_TRUE(s.c->match());
+    EXPECT_EQ(s.c->match()->flags, (std::array<std::string, 2>{"ru", "cn"}));
+}
+
+// The sample account owns what it wears, beside its free set.
+TEST(Previews, SampleAccountOwnsItsGear) {
+    Preview r([](Cli& o) {
+        o.shop_screen = "0";
+        o.sample_gear = {16, 5, 4, 5, 5, 8};
+    });
+    ASSERT_TRUE(r.c->acct.profile());
+    const auto owned = static_cast<std::uint64_t>(r.c->acct.profile()->owned);
+    const std::array<std::uint8_t, 6> worn{16, 5, 4, 5, 5, 8};
+    for (std::size_t cat = 0; cat < 6; ++cat)
+        EXPECT_TRUE(pool_core::shop::owns(owned, cat, worn[cat])) << cat;
+    EXPECT_TRUE(pool_core::shop::owns(owned, 0, 1));
+    EXPECT_TRUE(pool_core::shop::owns(owned, 2, 1));
+    EXPECT_FALSE(pool_core::shop::owns(owned, 0, 2));
+    EXPECT_FALSE(pool_core::shop::owns(owned, 5, 7));
+}
+
+// Start-up builds the table of the `table` option; the match and intro
+// previews dress it as their rows say.
+TEST(Previews, TableLooks) {
+    Preview plain([](Cli& o) { o.table = 7; });
+    ASSERT_TRUE(plain.c->table_meshes);
+    EXPECT_EQ(plain.c->table_meshes->look, 7);
+    Preview play([](Cli& o) {
+        o.table = 7;
+        o.play_screen = "rack";
+        o.sample_gear = {0, 3, 0, 0, 0, 0};
+    });
+    EXPECT_EQ(play.c->table_meshes->look, 7);
+    EXPECT_EQ(play.c->table_meshes->cloth, 3);
+    Preview intro([](Cli& o) { o.intro_screen = 65; });
+    EXPECT_EQ(intro.c->table_meshes->look, 36);
+}
+
+TEST(Previews, EmptyAnalyticsIdentifiersAreSaidAtStart) {
+    testing::internal::CaptureStderr();
+    {
+        Preview r([](Cli&) {});
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("аналитика выключена"), std::string::npos) << err;
 }
 
 } // namespace

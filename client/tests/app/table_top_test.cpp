@@ -33,6 +33,12 @@ Vec2 mid(const pool_platform::Rect& r) {
 }
 
 struct TableTop : ::testing::Test {
+    // A signed-in account with the owner mark: the aim aid is allowed.
+    void owner() {
+        pool_client::Profile me;
+        me.owner = true;
+        c->acct.state = me;
+    }
     pool_test::Home home;
     pool_client::test::Screen s{1};
     std::unique_ptr<Client> c = std::make_unique<Client>();
@@ -93,6 +99,7 @@ TEST_F(TableTop, MenuClosedByAPressClicksNothingOnItsRelease) {
 }
 
 TEST_F(TableTop, LeavingThroughTheMenuAsksFirstThenResigns) {
+    owner();
     const auto& b = l.top_buttons[2];
     const float d = l.unit;
     press(mid(b));
@@ -100,7 +107,7 @@ TEST_F(TableTop, LeavingThroughTheMenuAsksFirstThenResigns) {
     EXPECT_TRUE(release(mid(b)).template is<Act::None>());
 
     ASSERT_TRUE(p->menu_open);
-    // Leave is the last of four rows (shot lines are allowed here).
+    // Leave is the last of four rows (the owner is offered shot lines).
     const Vec2 leave{b.x + 100 * d, b.y + 51 * d + 6 * d + 37 * d * 3 + 17 * d};
     press(leave);
     EXPECT_TRUE(release(leave).template is<Act::None>());
@@ -111,7 +118,7 @@ TEST_F(TableTop, LeavingThroughTheMenuAsksFirstThenResigns) {
     EXPECT_FALSE(p->confirm_open);
 }
 
-// The menu's Settings row, with shot lines offered (four rows).
+// The menu's Settings row, the first whatever follows it.
 Vec2 settings_row(const pool_client::view::Layout& l) {
     const auto& b = l.top_buttons[2];
     const float d = l.unit;
@@ -264,6 +271,26 @@ TEST_F(TableTop, KidsTableChatsWithStickersOnly) {
     EXPECT_TRUE(p->chat.stickers_only);
 }
 
+// The traced lines and the Shot lines row are the owner's: a signed-in owner,
+// or a match preview run with the owner option and no remembered seat.
+TEST_F(TableTop, OwnersAloneGetTheAimAid) {
+    const auto offered = [&] {
+        p->menu_open = true;
+        s.frame(s.input);
+        frame();
+        return std::pair{p->aim_aid, s.shows("Shot lines")};
+    };
+    EXPECT_EQ(offered(), std::pair(false, false));
+    owner();
+    EXPECT_EQ(offered(), std::pair(true, true));
+    c->acct.state = pool_client::Unknown{};
+    c->cli.play_screen = "rack";
+    c->cli.owner = true;
+    EXPECT_EQ(offered(), std::pair(true, true));
+    c->seat = std::pair{std::string("G1"), std::string("t")};
+    EXPECT_EQ(offered(), std::pair(false, false));
+}
+
 // The party game page draws the same tools and menu; Leave drops the game.
 struct PartyTop : TableTop {
     pool_client::party::PartyView* v = nullptr;
@@ -291,7 +318,7 @@ struct PartyTop : TableTop {
 TEST_F(PartyTop, LeaveDropsTheGameWithoutRecordingIt) {
     ASSERT_TRUE(p);
     const std::size_t games = v->crews[v->selected].history.size();
-    const std::size_t rows = p->game.rules.aim != pool_core::ladder::Line::Off ? 4 : 3;
+    const std::size_t rows = 3; // no Shot lines row without the aim aid
     const Vec2 leave = open_menu_row(rows - 1);
     press(leave);
     release(leave);
@@ -337,7 +364,7 @@ TEST_F(PartyTop, ToolsWorkAndSettingsCoverTheTable) {
 
 TEST_F(PartyTop, ShotLinesFromTheMenuWaitForTheFrameLoop) {
     ASSERT_TRUE(p);
-    if (p->game.rules.aim == pool_core::ladder::Line::Off) GTEST_SKIP() << "no lines row";
+    owner();
     const bool before = c->settings.lines;
     const Vec2 lines = open_menu_row(2);
     press(lines);

@@ -113,7 +113,11 @@ struct Cups : ::testing::Test {
     }
 };
 
-TEST_F(Cups, LinkLossClosesTheBracketButNotAWatchedMatch) {
+// A lost link ends the watched match; the bracket stays with its cup, so a
+// running cup asks nothing of the player.
+TEST_F(Cups, LinkLossEndsTheWatchAndKeepsTheCup) {
+    w.sign_in();
+    w.c.run = CupRun{500, 31, 1, 0};
     open(0);
     w.hear(view(proto::CupPhase::Wait), 0.1);
     w.c.act(screens::Act::Watch{2}, 1);
@@ -126,14 +130,14 @@ TEST_F(Cups, LinkLossClosesTheBracketButNotAWatchedMatch) {
     w.hear(l, 1.5);
     ASSERT_TRUE(b->watched);
     w.c.on_down("gone", 2);
-    EXPECT_FALSE(w.c.cup);
-    EXPECT_TRUE(std::holds_alternative<bracket::WatchedTable>(bracket::shown(w.c, 2)));
+    EXPECT_FALSE(b->watched);
+    EXPECT_TRUE(b->idle());
+    EXPECT_TRUE(w.c.cup);
+    EXPECT_DOUBLE_EQ(w.c.next_connect, 7);
+    EXPECT_TRUE(std::holds_alternative<bracket::View>(bracket::shown(w.c, 2)));
     bracket::auto_step(w.c, 2);
     EXPECT_TRUE(w.c.screen.is<Screen::Bracket>());
-    w.c.act(screens::Act::Unwatch{}, 3);
-    EXPECT_TRUE(std::holds_alternative<bracket::Closes>(bracket::shown(w.c, 3)));
-    bracket::auto_step(w.c, 3);
-    EXPECT_TRUE(w.c.screen.is<Screen::Hub>());
+    EXPECT_FALSE(w.c.confirm);
 }
 
 TEST_F(Cups, BoutStartsOnlyForAViewNewerThanTheScreen) {

@@ -4,6 +4,7 @@
 #include "client/src/app/shop_ctl.h"
 #include "client/src/kit/sound.h"
 #include "client/src/kit/text.h"
+#include "client/tests/social/wire.h"
 #include "core/src/shop.h"
 
 #include <gtest/gtest.h>
@@ -132,14 +133,28 @@ TEST_F(Watch, SignOutDropsEverything) {
     EXPECT_FALSE(c.toast);
 }
 
-TEST_F(Watch, LinkLossForgetsThePurchase) {
-    c.equip_due = Client::EquipDue{11, 0, 1};
-    c.on_down("gone", 10.5);
-    EXPECT_FALSE(c.purchase);
-    EXPECT_FALSE(c.equip_due);
-    own(); // an answer after the loss shows nothing
-    ss::watch(c, 10.6);
-    EXPECT_FALSE(c.toast);
+// A lost link leaves the purchase waiting: the account after the reconnection
+// shows the item, which is then announced and worn.
+TEST(ShopLink, LinkLossKeepsThePurchase) {
+    text::LANG = text::Lang::En;
+    pool_test::Wire w;
+    w.sign_in(5000);
+    w.c.act(screens::Act::Buy{0, 1}, 10.0);
+    EXPECT_EQ(w.sent(), (std::vector<std::string>{"buy"}));
+    w.c.on_down("gone", 10.2);
+    ASSERT_TRUE(w.c.purchase);
+    w.plug();
+    pool_core::proto::Me me;
+    me.nick = "Me";
+    me.coins = 4200;
+    me.owned = static_cast<std::int64_t>(pool_core::shop::bit(0, 1));
+    w.hear(me, 11.0);
+    ss::watch(w.c, 11.0);
+    EXPECT_FALSE(w.c.purchase);
+    ASSERT_TRUE(w.c.toast);
+    EXPECT_EQ(w.c.toast->text.rfind("Purchased \xE2\x80\x94 ", 0), 0u);
+    ss::watch(w.c, 11.5);
+    EXPECT_EQ(w.sent(), (std::vector<std::string>{"equip"}));
 }
 
 } // namespace
