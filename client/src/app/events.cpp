@@ -267,7 +267,6 @@ void Client::on_account(const ToClient& m, double now) {
     bool expiry_due = false;
     std::optional<std::int64_t> change; // coin change of a run or a settlement
     bool counter_runs = false;
-    std::optional<Settlement> settling; // kept only while signed in
     bool restored = false;
     std::int64_t gift = 0;
     std::optional<std::string> new_token;
@@ -313,9 +312,9 @@ void Client::on_account(const ToClient& m, double now) {
         if (r->phase == proto::RunPhase::Burnt) change = -r->fee;
         counter_runs = change.has_value();
         if (change)
-            settling = Settlement{0,       0,
-                                  *change, acct.profile() ? acct.profile()->coins : 0,
-                                  0,       !screen.is<Screen::Play>()};
+            settled = Settlement{0,       0,
+                                 *change, acct.profile() ? acct.profile()->coins : 0,
+                                 0,       !screen.is<Screen::Play>()};
     } else if (const auto* s = as<proto::Settled>(m)) {
         if (Profile* p = acct.profile()) {
             p->coins = s->coins;
@@ -327,12 +326,12 @@ void Client::on_account(const ToClient& m, double now) {
             }
         }
         counter_runs = true;
-        settling = Settlement{static_cast<std::uint8_t>(s->rating > 0 ? 1 : 0),
-                              s->rating > 0 ? s->rating_delta : 0,
-                              s->delta,
-                              s->coins,
-                              s->rating,
-                              !screen.is<Screen::Play>()};
+        settled = Settlement{static_cast<std::uint8_t>(s->rating > 0 ? 1 : 0),
+                             s->rating > 0 ? s->rating_delta : 0,
+                             s->delta,
+                             s->coins,
+                             s->rating,
+                             !screen.is<Screen::Play>()};
     } else if (as<proto::Deleted>(m)) {
         acct.state = Anonymous{true};
         drop_token = true;
@@ -392,7 +391,6 @@ void Client::on_account(const ToClient& m, double now) {
             sound::emit_in(sound::Sfx::Payout, 0);
         } else if (counter_runs) {
             if (!screen.is<Screen::Play>()) t = fx::Tween{s, c, now, 0.6};
-            settled = settling;
         } else if (coin_counter.active) {
             t = fx::Tween{s, c, now, 0.6};
         } else {

@@ -410,24 +410,14 @@ TEST(Controller, OfflineTablesTakeTheirLooks) {
     }
 }
 
-// The end of a link drops the break draw whatever seat is remembered, and a
-// settlement is kept only for a signed-in account.
-TEST(Controller, LinkEndAndSettlementFollowTheAccount) {
+// The end of a link drops the break draw, whatever seat is remembered.
+TEST(Controller, LinkEndDropsTheBreakDraw) {
     Fixture f;
     f.c->seat = std::pair{std::string("G1"), std::string("tok")};
     f.c->rps = pool_client::rps::RpsView{};
     f.c->screen = Screen::Wait{Screen::Wait::Returning, {}, 0};
     f.c->on_down("gone", 1);
     EXPECT_FALSE(f.c->rps);
-    proto::Settled s;
-    s.coins = 900;
-    s.delta = 100;
-    f.c->on_event(pool_client::net::Msg{std::make_unique<proto::ToClient>(s)}, 2);
-    EXPECT_FALSE(f.c->settled);
-    f.c->acct.state = pool_client::Profile{};
-    f.c->on_event(pool_client::net::Msg{std::make_unique<proto::ToClient>(s)}, 3);
-    ASSERT_TRUE(f.c->settled);
-    EXPECT_EQ(f.c->settled->coins, 900);
 }
 
 } // namespace
