@@ -167,7 +167,12 @@ screens::Act Client::draw_table(double now, float wheel_steps) {
     const auto l = view::Layout::build(w, h, {!p.practice, float(p.radius()), nine ? 9 : 15});
     // The intro card: dropped at its end, skipped by a press, Space or Escape.
     if (intro) {
-        if (cli.intro_screen && now < intro->end()) intro->start = now - 2.0;
+        // The preview holds the card as it looks 2 s in, however late the first
+        // frame comes; a friendly card, shorter, is held just before it fades.
+        if (cli.intro_screen && !intro->closing) {
+            const double length = intro->end() - intro->start;
+            intro->start = now - std::min(2.0, length - 0.4);
+        }
         if (now >= intro->end()) {
             intro.reset();
             autoplay_at = now;

@@ -163,6 +163,18 @@ TEST(Previews, IntroPotIsTheTablesStake) {
     }
 }
 
+// The previewed card stays however late the first frame comes, friendly or not.
+TEST(Previews, IntroCardOutlivesASlowFirstFrame) {
+    Preview coin([](Cli& o) { o.intro_screen = 5; });
+    Preview street([](Cli& o) { o.intro_screen = 65; });
+    for (Preview* r : {&coin, &street}) {
+        r->c->frame(20.0, 1.0 / 60);
+        r->c->frame(20.5, 1.0 / 60);
+        ASSERT_TRUE(r->c->intro);
+        EXPECT_GT(r->c->intro->end(), 20.5 + 0.35); // still fully shown
+    }
+}
+
 TEST(Previews, AwardPiecesThatDoNotReadAreSkipped) {
     Preview r([](Cli& o) { o.sample_award = "3, x ,25"; });
     EXPECT_EQ(std::vector<std::uint8_t>(r.c->award.queue.begin(), r.c->award.queue.end()),
