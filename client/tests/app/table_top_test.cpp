@@ -190,6 +190,18 @@ TEST_F(TableTop, ResultCardReplacesTheMenuOnceDecided) {
     EXPECT_FALSE(p->settings_panel);
 }
 
+// While the deciding shot still rolls, the tools and the menu are gone already.
+TEST_F(TableTop, DecidingShotRollsWithoutToolsOrMenu) {
+    p->game.winner = 0;
+    p->replay = play::Replay{};
+    for (const Vec2 at : {mid(l.top_buttons[0]), mid(l.top_buttons[2])}) {
+        EXPECT_TRUE(press(at).template is<Act::None>());
+        EXPECT_TRUE(release(at).template is<Act::None>());
+    }
+    EXPECT_EQ(c->tool, 255);
+    EXPECT_FALSE(p->menu_open);
+}
+
 TEST_F(TableTop, StickerWithoutALinkStillStartsTheCooldown) {
     p->chat.open = true;
     const Vec2 cell = mid(pool_client::chat::panel_geo(l, false).stickers[6]);
