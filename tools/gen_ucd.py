@@ -3,7 +3,7 @@
 
 Inputs are the Unicode Character Database files of Debian's unicode-data
 package: the Alphabetic property, the numeric general categories and the
-unconditional full lower-case mappings.
+unconditional full lower- and upper-case mappings.
 
     python3 tools/gen_ucd.py [UCD folder] > core/src/ucd_data.inc
 """
@@ -48,6 +48,7 @@ def main():
             alnum.update(code_range(fields[0]))
 
     lower = {}
+    upper = {}
     first = None
     for fields in read_lines("UnicodeData.txt"):
         cp = int(fields[0], 16)
@@ -62,6 +63,8 @@ def main():
             alnum.update(span)
         if fields[13]:
             lower[cp] = [int(fields[13], 16)]
+        if fields[12]:
+            upper[cp] = [int(fields[12], 16)]
 
     for fields in read_lines("SpecialCasing.txt"):
         # Only unconditional mappings: a fifth field names a condition.
@@ -71,8 +74,11 @@ def main():
         mapped = [int(x, 16) for x in fields[1].split()]
         if mapped != [cp]:
             lower[cp] = mapped
+        mapped = [int(x, 16) for x in fields[3].split()]
+        if mapped != [cp]:
+            upper[cp] = mapped
 
-    width = max(len(v) for v in lower.values())
+    width = max(len(v) for v in list(lower.values()) + list(upper.values()))
     assert width <= 3, width
 
     out = sys.stdout
@@ -83,9 +89,15 @@ def main():
         out.write("    {0x%04X, 0x%04X},\n" % (lo, hi))
     out.write("};\n\n")
     out.write("// Full lower-case mappings that differ from the code point itself.\n")
-    out.write("inline constexpr LowerMap LOWER[] = {\n")
+    out.write("inline constexpr CaseMap LOWER[] = {\n")
     for cp in sorted(lower):
         to = lower[cp] + [0] * (3 - len(lower[cp]))
+        out.write("    {0x%04X, {%s}},\n" % (cp, ", ".join("0x%04X" % x for x in to)))
+    out.write("};\n\n")
+    out.write("// Full upper-case mappings that differ from the code point itself.\n")
+    out.write("inline constexpr CaseMap UPPER[] = {\n")
+    for cp in sorted(upper):
+        to = upper[cp] + [0] * (3 - len(upper[cp]))
         out.write("    {0x%04X, {%s}},\n" % (cp, ", ".join("0x%04X" % x for x in to)))
     out.write("};\n")
 

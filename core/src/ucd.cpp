@@ -1,6 +1,7 @@
 #include "core/src/ucd.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
 
@@ -13,7 +14,7 @@ struct CodeRange {
     char32_t hi;
 };
 
-struct LowerMap {
+struct CaseMap {
     char32_t from;
     char32_t to[3];
 };
@@ -48,19 +49,36 @@ bool is_alphanumeric(char32_t c) {
     return it != std::begin(ALNUM) && c <= std::prev(it)->hi;
 }
 
-void append_lower(std::u32string& out, char32_t c) {
-    if (c < 0x80) {
-        out.push_back(c >= U'A' && c <= U'Z' ? c + 32 : c);
-        return;
-    }
-    const auto it = std::lower_bound(std::begin(LOWER), std::end(LOWER), c,
-                                     [](const LowerMap& m, char32_t v) { return m.from < v; });
-    if (it == std::end(LOWER) || it->from != c) {
+namespace {
+
+template <std::size_t N>
+void append_mapped(std::u32string& out, const CaseMap (&table)[N], char32_t c) {
+    const auto it = std::lower_bound(std::begin(table), std::end(table), c,
+                                     [](const CaseMap& m, char32_t v) { return m.from < v; });
+    if (it == std::end(table) || it->from != c) {
         out.push_back(c);
         return;
     }
     for (char32_t to : it->to)
         if (to != 0) out.push_back(to);
+}
+
+} // namespace
+
+void append_lower(std::u32string& out, char32_t c) {
+    if (c < 0x80) {
+        out.push_back(c >= U'A' && c <= U'Z' ? c + 32 : c);
+        return;
+    }
+    append_mapped(out, LOWER, c);
+}
+
+void append_upper(std::u32string& out, char32_t c) {
+    if (c < 0x80) {
+        out.push_back(c >= U'a' && c <= U'z' ? c - 32 : c);
+        return;
+    }
+    append_mapped(out, UPPER, c);
 }
 
 namespace {

@@ -22,5 +22,7 @@ bool is_white_space(char32_t c);
 bool is_alphanumeric(char32_t c);
 // Appends the full, context-free lower-case mapping of c (U+0130 gives two characters).
 void append_lower(std::u32string& out, char32_t c);
+// Appends the full, context-free upper-case mapping of c (U+00DF gives "SS").
+void append_upper(std::u32string& out, char32_t c);
 
 } // namespace pool_core::ucd

@@ -65,6 +65,11 @@ TEST(Ucd, Properties) {
     std::u32string lower;
     for (char32_t c : U"AЖΣ\u0130\u212Az") append_lower(lower, c);
     EXPECT_EQ(lower, std::u32string(U"aжσi\u0307kz") + U'\0');
+    // Upper case by the full rules: one character may become several.
+    std::u32string upper;
+    for (char32_t c : U"aё\u00DF\u0149\u0390\uFB03\u00B5\u01C6\u1E9E7") append_upper(upper, c);
+    EXPECT_EQ(upper,
+              std::u32string(U"AЁSS\u02BCN\u0399\u0308\u0301FFI\u039C\u01C4\u1E9E7") + U'\0');
 }
 
 } // namespace

@@ -1,9 +1,7 @@
 #include "client/src/kit/ui.h"
 
 #include <algorithm>
-#include <clocale>
 #include <cmath>
-#include <cwctype>
 #include <numbers>
 
 #include "client/src/kit/sound.h"
@@ -709,22 +707,9 @@ int avatar_colour(std::string_view name) {
 }
 
 std::u32string upper(char32_t c) {
-    if (c < 0xB5) return {c >= U'a' && c <= U'z' ? static_cast<char32_t>(c - 32) : c};
-    switch (c) {
-    case 0xDF: return U"SS";
-    case 0x149: return U"\u02BCN";
-    case 0xFB00: return U"FF";
-    case 0xFB01: return U"FI";
-    case 0xFB02: return U"FL";
-    case 0xFB03: return U"FFI";
-    case 0xFB04: return U"FFL";
-    case 0xFB05:
-    case 0xFB06: return U"ST";
-    default: break;
-    }
-    static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
-    if (!utf8) return {c};
-    return {static_cast<char32_t>(towupper_l(static_cast<wint_t>(c), utf8))};
+    std::u32string out;
+    pool_core::ucd::append_upper(out, c);
+    return out;
 }
 
 std::string initial(std::string_view name) {

@@ -1,8 +1,10 @@
 #include "client/src/offline/name_edit.h"
 
+#include "core/src/ucd.h"
 #include "core/src/utf8.h"
 
 #include <cstdint>
+#include <string>
 
 namespace pool_client::practice {
 
@@ -20,13 +22,11 @@ std::size_t chars(std::string_view text) {
 
 namespace {
 
+// The first character of the full upper-case form: a key gives one character.
 char32_t upper(char32_t c) {
-    if (c >= U'a' && c <= U'z') return c - 32;
-    if (c >= 0x430 && c <= 0x44F) return c - 32;
-    if (c >= 0x450 && c <= 0x45F) return c - 80;
-    if (c == 0x131) return U'I'; // dotless i
-    if (c == 0x17F) return U'S'; // long s
-    return c;
+    std::u32string up;
+    pool_core::ucd::append_upper(up, c);
+    return up.empty() ? c : up.front();
 }
 
 bool letter(char32_t c) {

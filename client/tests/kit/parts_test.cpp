@@ -66,11 +66,18 @@ TEST_F(Parts, KeyLabels) {
         bool latin, shift;
         const char* label;
     } cases[] = {
-        {{Kind::Char, U'ё'}, false, true, "Ё"},   {{Kind::Char, U'q'}, true, true, "Q"},
-        {{Kind::Char, U'q'}, true, false, "q"},   {{Kind::Char, U'-'}, true, true, "-"},
-        {{Kind::Switch, 0}, false, false, "ABC"}, {{Kind::Switch, 0}, true, false, "АБВ"},
-        {{Kind::Back, 0}, true, false, "⌫"},      {{Kind::Shift, 0}, true, false, "⇧"},
+        {{Kind::Char, U'ё'}, false, true, "Ё"},
+        {{Kind::Char, U'q'}, true, true, "Q"},
+        {{Kind::Char, U'q'}, true, false, "q"},
+        {{Kind::Char, U'-'}, true, true, "-"},
+        {{Kind::Switch, 0}, false, false, "ABC"},
+        {{Kind::Switch, 0}, true, false, "АБВ"},
+        {{Kind::Back, 0}, true, false, "⌫"},
+        {{Kind::Shift, 0}, true, false, "⇧"},
         {{Kind::Space, 0}, true, false, ""},
+        // the full upper-case mapping may give more than one character
+        {{Kind::Char, U'ß'}, true, true, "SS"},
+        {{Kind::Char, U'ǰ'}, true, true, "J\u030C"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(screens::key_label(c.key, c.latin, c.shift), c.label) << c.label;

@@ -224,6 +224,14 @@ TEST_F(Ui, BadgeAndAvatarText) {
     EXPECT_EQ(ui::initial("ёжик"), "Ё");
     EXPECT_EQ(ui::initial("straße"), "S");
     EXPECT_EQ(ui::initial("ßig"), "SS");
+    // The full mapping, from the project's Unicode tables: one letter may give several.
+    EXPECT_EQ(ui::initial("ǰan"), "J\u030C");
+    EXPECT_EQ(ui::initial("\u0390ris"), "\u0399\u0308\u0301");
+    EXPECT_EQ(ui::initial("\u0587"), "\u0535\u0552");
+    EXPECT_EQ(ui::initial("ǆ"), "Ǆ");
+    EXPECT_EQ(ui::upper(U'\u1F80'), U"\u1F08\u0399");
+    EXPECT_EQ(ui::upper(U'µ'), U"\u039C");
+    EXPECT_EQ(ui::upper(U'7'), U"7");
     EXPECT_EQ(ui::initial(""), "");
     ui::avatar(font(), "", 50, 50, 20, 1, {1, 1, 1, 1});
     const auto rs = take();
