@@ -34,8 +34,7 @@ void BM_HubFrame(benchmark::State& state) {
         lobby.now += 1.0 / 60;
         in.time = lobby.now;
         screens::Act out;
-        hub::hub(out, main, layout, lobby, board, std::nullopt, 2, true, hs, 0, in,
-                 {false, false, 1.0 / 60});
+        hub::hub(out, main, layout, lobby, board, std::nullopt, 2, true, hs, 0, in, {{}, 1.0 / 60});
         benchmark::DoNotOptimize(draw::take_recording());
     };
     for (int i = 0; i < 3; ++i) frame();

@@ -89,9 +89,11 @@ struct Input {
         s.released.set(bit(b));
         return *this;
     }
+    // Presses and typed characters count in the order they are added, several
+    // in one frame included.
     Input& key(pool_platform::input::Key k) {
         s.keys_down.set(static_cast<std::size_t>(k));
-        s.keys_pressed.set(static_cast<std::size_t>(k));
+        s.strokes.push_back({k, 0});
         return *this;
     }
     Input& key_up(pool_platform::input::Key k) {
@@ -99,7 +101,7 @@ struct Input {
         return *this;
     }
     Input& type(std::u32string_view text) {
-        s.typed += text;
+        for (const char32_t c : text) s.strokes.push_back({pool_platform::input::Key::Unknown, c});
         return *this;
     }
     Input& scroll(float dx, float dy) {
@@ -112,8 +114,7 @@ struct Input {
         pool_platform::input::State out = s;
         s.pressed.reset();
         s.released.reset();
-        s.keys_pressed.reset();
-        s.typed.clear();
+        s.strokes.clear();
         s.wheel = {};
         return out;
     }

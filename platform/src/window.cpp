@@ -280,23 +280,25 @@ bool next_frame() {
 
     S.pressed.reset();
     S.released.reset();
-    S.keys_pressed.reset();
+    S.strokes.clear();
     S.wheel = {};
-    S.typed.clear();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
         case SDL_QUIT: W.quit = true; break;
         case SDL_KEYDOWN: {
-            const auto k = static_cast<std::size_t>(key_of(e.key.keysym.sym));
-            if (!e.key.repeat) S.keys_pressed.set(k);
-            S.keys_down.set(k);
+            const Key k = key_of(e.key.keysym.sym);
+            if (!e.key.repeat && k != Key::Unknown) S.strokes.push_back({k, 0});
+            S.keys_down.set(static_cast<std::size_t>(k));
             break;
         }
         case SDL_KEYUP:
             S.keys_down.reset(static_cast<std::size_t>(key_of(e.key.keysym.sym)));
             break;
-        case SDL_TEXTINPUT: S.typed += utf8::decode(e.text.text); break;
+        case SDL_TEXTINPUT:
+            for (const char32_t c : utf8::decode(e.text.text))
+                S.strokes.push_back({Key::Unknown, c});
+            break;
         case SDL_MOUSEMOTION:
             S.mouse = {static_cast<float>(e.motion.x) * W.dpi,
                        static_cast<float>(e.motion.y) * W.dpi};
@@ -329,7 +331,6 @@ bool next_frame() {
     draw::pause(W.hidden);
     if (was_hidden && !W.hidden) W.due = W.last_swap = Clock::now();
     S.keys_down.reset(static_cast<std::size_t>(Key::Unknown));
-    S.keys_pressed.reset(static_cast<std::size_t>(Key::Unknown));
     S.quit = W.quit;
     measure_window();
     return !W.quit;
@@ -390,7 +391,11 @@ bool key_down(Key k) {
     return S.keys_down.test(static_cast<std::size_t>(k));
 }
 bool key_pressed(Key k) {
-    return S.keys_pressed.test(static_cast<std::size_t>(k));
+    return std::any_of(S.strokes.begin(), S.strokes.end(),
+                       [k](const Stroke& s) { return s.ch == 0 && s.key == k; });
+}
+std::span<const Stroke> strokes() {
+    return S.strokes;
 }
 bool mouse_down(Button b) {
     return S.down.test(static_cast<std::size_t>(b));
@@ -407,8 +412,11 @@ Vec2 mouse_position() {
 Vec2 wheel() {
     return S.wheel;
 }
-const std::u32string& typed() {
-    return S.typed;
+std::u32string typed() {
+    std::u32string out;
+    for (const Stroke& s : S.strokes)
+        if (s.ch != 0) out.push_back(s.ch);
+    return out;
 }
 
 std::string clipboard() {

@@ -4,6 +4,7 @@
 #include <bitset>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -136,6 +137,14 @@ enum class Key : std::uint8_t {
 
 enum class Button : std::uint8_t { Left, Right, Middle };
 
+// One key press or one typed character. A frame keeps every one of them in the
+// order they came, so fast typing loses nothing between two frames.
+struct Stroke {
+    Key key = Key::Unknown; // the key pressed; Unknown for a typed character
+    char32_t ch = 0;        // the character typed; 0 for a key press
+    bool operator==(const Stroke&) const = default;
+};
+
 // Everything read in one frame; physical pixels for the pointer.
 struct State {
     Vec2 mouse;
@@ -143,9 +152,8 @@ struct State {
     std::bitset<3> pressed;  // went down this frame
     std::bitset<3> released; // went up this frame
     Vec2 wheel;
-    std::u32string typed;
+    std::vector<Stroke> strokes; // this frame's key presses and typed characters, in order
     std::bitset<static_cast<std::size_t>(Key::Count)> keys_down;
-    std::bitset<static_cast<std::size_t>(Key::Count)> keys_pressed;
     bool quit = false;
 };
 
@@ -154,13 +162,16 @@ const State& state();
 void set_state(const State& s);
 
 bool key_down(Key k);
+// Pressed at least once this frame.
 bool key_pressed(Key k);
+std::span<const Stroke> strokes();
 bool mouse_down(Button b);
 bool mouse_pressed(Button b);
 bool mouse_released(Button b);
 Vec2 mouse_position();
 Vec2 wheel();
-const std::u32string& typed();
+// This frame's typed characters, in order.
+std::u32string typed();
 
 std::string clipboard();
 // Fails, with the reason, when there is no window or the system refuses.

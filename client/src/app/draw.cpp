@@ -251,9 +251,7 @@ screens::Act Client::draw_hub(const DrawCtx& d) {
     }
     const bool banner = consent_offer(*this, d.lobby.clock);
     if (banner && s) path.mark("offer");
-    namespace key = pool_platform::input;
-    const hub::Keys keys{key::key_pressed(key::Key::Left), key::key_pressed(key::Key::Right),
-                         pool_platform::window::frame_time()};
+    const hub::Keys keys{screens::arrow_presses(), pool_platform::window::frame_time()};
     screens::Act out;
     hub::hub(out, d.font, d.layout, d.lobby, board, run, friends.asks.size(), banner, carousel,
              d.wheel, d.in, keys);

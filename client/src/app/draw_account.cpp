@@ -20,9 +20,9 @@ constexpr double YEAR_S = 365.0 * 24 * 3600;
 
 std::optional<screens::Act> Client::draw_account(const DrawCtx& d) {
     screens::Act out;
-    const std::u32string& typed = pool_platform::input::typed();
+    const auto keys = pool_platform::input::strokes();
     if (auto* s = screen.get<Screen::Profile>()) {
-        screens::profile_screen(out, d.font, d.layout, s->edit, d.wheel, d.now, d.in, typed,
+        screens::profile_screen(out, d.font, d.layout, s->edit, d.wheel, d.now, d.in, keys,
                                 share::SITE_ROOT);
     } else if (auto* s = screen.get<Screen::Photo>()) {
         if (!s->edit) return out;
@@ -50,7 +50,7 @@ std::optional<screens::Act> Client::draw_account(const DrawCtx& d) {
         const double until = settings.kids.until;
         // A pause never reaches further than 15 minutes, whatever the file says.
         const double left = until > wall ? std::min(until, wall + 900) - wall : 0;
-        pin::pin_screen(out, d.font, d.layout, s->view, left, d.now, d.in, typed);
+        pin::pin_screen(out, d.font, d.layout, s->view, left, d.now, d.in, keys);
     } else if (screen.is<Screen::Language>()) {
         screens::lang_screen(out, d.font, d.layout, d.now, d.in);
     } else if (screen.is<Screen::About>()) {

@@ -92,7 +92,7 @@ std::optional<screens::Act> Client::draw_lobby(const DrawCtx& d) {
     }
     if (auto* s = screen.get<Screen::Code>()) {
         screens::code_screen(out, d.font, d.layout, s->view, d.now, d.in,
-                             pool_platform::input::typed());
+                             pool_platform::input::strokes());
         return out;
     }
     if (auto* s = screen.get<Screen::Wait>()) {

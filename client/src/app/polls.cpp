@@ -65,8 +65,11 @@ void theater_and_cups(Client& c, double now, double dt) {
     bracket::watch_step(c, now, dt);
     bracket::auto_step(c, now);
     if (!c.theater) return;
-    if (const auto k = tapes::key_control(); k && c.theater->control(*k, now))
+    for (const tapes::Control k : tapes::key_controls()) {
+        if (!c.theater->control(k, now)) continue;
         c.theater_close = true;
+        break;
+    }
     c.play_hits(c.theater->play);
 }
 void photos(Client& c, double now) {

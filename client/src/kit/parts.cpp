@@ -10,6 +10,7 @@
 #include "core/src/ucd.h"
 #include "core/src/utf8.h"
 #include "platform/src/draw.h"
+#include "platform/src/window.h"
 
 namespace pool_client::screens {
 
@@ -168,6 +169,17 @@ void text_field(const ui::Font& font, const ui::Rect& r, std::string_view text,
             mw, typeset::measure(false, font, v.view(), typeset::pixel_size(0.42f * r.h)).width);
     }
     draw::line(cx, r.y + 0.24f * r.h, cx, r.y + 0.76f * r.h, 2, ui::CARET);
+}
+
+std::vector<int> arrow_presses() {
+    namespace input = pool_platform::input;
+    std::vector<int> out;
+    for (const input::Stroke& s : input::strokes()) {
+        if (s.ch != 0) continue;
+        if (s.key == input::Key::Left) out.push_back(-1);
+        if (s.key == input::Key::Right) out.push_back(1);
+    }
+    return out;
 }
 
 bool released_in(const ui::Rect& r, const ui::Input& in) {

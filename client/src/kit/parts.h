@@ -66,6 +66,8 @@ void text_field(const ui::Font& font, const ui::Rect& r, std::string_view text,
 bool caret_on(double time);
 
 bool released_in(const ui::Rect& r, const ui::Input& in);
+// Each Left (-1) and Right (+1) arrow key pressed this frame, in order.
+std::vector<int> arrow_presses();
 void spinner(float cx, float cy, float radius, double time);
 bool arrow(const ui::Rect& r, int dir, const ui::Input& in);
 

@@ -7,7 +7,9 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace pool_client::screens {
 
@@ -29,7 +31,7 @@ Act back_of(std::uint8_t kind) {
 } // namespace
 
 void code_screen(Act& out, const ui::Font& font, const Layout& layout, CodeView& view, double now,
-                 const ui::Input& in, std::u32string_view typed) {
+                 const ui::Input& in, std::span<const pool_platform::input::Stroke> keys) {
     namespace input = pool_platform::input;
     out = Act::None{};
     const float w = layout.w, h = layout.h, u = layout.u;
@@ -37,10 +39,15 @@ void code_screen(Act& out, const ui::Font& font, const Layout& layout, CodeView&
     typeset::set_line(false, font, text::pick(TITLE), w / 2, 1.6f * u, 0.6f * u, ui::DIM, 1,
                       0.7f * w);
 
-    // Only ASCII digits count: other scripts' digits would not reach the server as a code.
-    for (char32_t c : typed)
-        if (c >= U'0' && c <= U'9' && view.typed.size() < 4) view.typed += char(c);
-    if (input::key_pressed(input::Key::Backspace) && !view.typed.empty()) view.typed.pop_back();
+    // Every key of the frame in order. Only ASCII digits count: other scripts'
+    // digits would not reach the server as a code.
+    std::optional<std::string> entered;
+    for (const input::Stroke& s : keys) {
+        if (s.ch >= U'0' && s.ch <= U'9' && view.typed.size() < 4) view.typed += char(s.ch);
+        if (s.ch != 0) continue;
+        if (s.key == input::Key::Backspace && !view.typed.empty()) view.typed.pop_back();
+        if (s.key == input::Key::Enter && view.typed.size() == 4) entered = view.typed;
+    }
 
     const float pulse = 0.4f + 0.6f * (0.5f + 0.5f * float(std::sin(5 * now)));
     for (std::size_t i = 0; i < 4; ++i) {
@@ -72,8 +79,7 @@ void code_screen(Act& out, const ui::Font& font, const Layout& layout, CodeView&
         else
             view.typed += KEYS[k];
     }
-    if (input::key_pressed(input::Key::Enter) && view.typed.size() == 4)
-        out = Act::Join{view.kind, view.typed};
+    if (entered) out = Act::Join{view.kind, std::move(*entered)};
     if (ui::icon_button(font, {0.5f * u, 0.5f * u, 3.6f * u, 1.1f * u}, ui::Icon::Back,
                         text::pick(BACK), ui::Style::Glass, true, false, in) ||
         input::key_pressed(input::Key::Escape))

@@ -5,13 +5,14 @@
 #include "client/src/kit/parts.h"
 #include "client/src/kit/ui.h"
 #include "client/src/lobby/screens.h"
+#include "platform/src/window.h"
 
-#include <string_view>
+#include <span>
 
 namespace pool_client::screens {
 
-// `typed` is the text typed since the last frame, in order.
+// `keys` are the frame's key presses and typed characters, in order.
 void code_screen(Act& out, const ui::Font& font, const Layout& layout, CodeView& view, double now,
-                 const ui::Input& in, std::u32string_view typed);
+                 const ui::Input& in, std::span<const pool_platform::input::Stroke> keys);
 
 } // namespace pool_client::screens

@@ -413,8 +413,12 @@ void menu(Act& out, const ui::Font& font, const Layout& layout, const LobbyView&
         st.moved = false;
     }
     if (wheel != 0 && in_zone) target = std::clamp(wheel > 0 ? k - 1 : k + 1, 0, n - 1);
-    if (input::key_pressed(input::Key::Right)) target = std::min(k + 1, n - 1);
-    if (input::key_pressed(input::Key::Left)) target = k > 0 ? k - 1 : 0;
+    // Every arrow of the frame moves one table from the current one, in order.
+    if (const std::vector<int> arrows = screens::arrow_presses(); !arrows.empty()) {
+        int t = k;
+        for (const int step : arrows) t = std::clamp(t + step, 0, n - 1);
+        target = t;
+    }
     if (!(st.drag && st.moved)) {
         const float t = float(target ? *target : k);
         const double dt = std::clamp(pool_platform::window::frame_time(), 0.0, 0.1);

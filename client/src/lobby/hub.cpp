@@ -548,10 +548,11 @@ void hub(Act& out, const ui::Font& font, const screens::Layout& layout,
     }
     const long long index = static_cast<long long>(state.index);
     if (live_input && wheel != 0 && in_band) target = clamp_i(wheel > 0 ? index - 1 : index + 1);
-    if (live_input && keys.right)
-        target = clamp_i(index + 1);
-    else if (live_input && keys.left)
-        target = clamp_i(index - 1);
+    if (live_input && !keys.arrows.empty()) {
+        std::size_t t = state.index;
+        for (const int step : keys.arrows) t = clamp_i(static_cast<long long>(t) + step);
+        target = t;
+    }
 
     // 9, 10. The tiles, farthest first.
     bool tile_request = false;

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace pool_client::hub {
 
@@ -75,9 +76,8 @@ struct Run {
 
 // What the hub reads of the frame besides the pointer.
 struct Keys {
-    bool left = false;  // Left arrow pressed this frame
-    bool right = false; // Right arrow pressed this frame
-    double dt = 0;      // the drawing layer's frame time, seconds
+    std::vector<int> arrows; // each arrow pressed this frame, in order: -1 Left, +1 Right
+    double dt = 0;           // the drawing layer's frame time, seconds
 };
 
 // The hub's entrance animation tag in ui::SHOWN: "HUB1".

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace pool_client::pin {
 
@@ -127,7 +129,7 @@ PinView sample(std::string_view scene, kidslock::KidsLock& lock, double now_unix
 
 void pin_screen(screens::Act& out, const ui::Font& font, const screens::Layout& layout,
                 PinView& view, double lock_left, double now, const ui::Input& in,
-                std::u32string_view typed) {
+                std::span<const pool_platform::input::Stroke> keys) {
     namespace input = pool_platform::input;
     const float W = layout.w, H = layout.h, u = layout.u;
     const float cx = W / 2, top = std::max((H - 20 * u) / 2, 0.0f);
@@ -186,7 +188,7 @@ void pin_screen(screens::Act& out, const ui::Font& font, const screens::Layout& 
 
     static constexpr std::array<std::string_view, 12> KEYS = {"1", "2", "3", "4", "5", "6",
                                                               "7", "8", "9", "",  "0", "⌫"};
-    std::optional<char> digit;
+    std::optional<char> clicked;
     bool erase = false;
     for (std::size_t k = 0; k < KEYS.size(); ++k) {
         if (KEYS[k].empty()) continue;
@@ -199,17 +201,32 @@ void pin_screen(screens::Act& out, const ui::Font& font, const screens::Layout& 
         if (del)
             erase = true;
         else
-            digit = KEYS[k][0];
+            clicked = KEYS[k][0];
     }
+    // Every entry counts, in order: what an earlier frame left over, the clicked
+    // key, then the keyboard. A full entry goes out at once; what follows it
+    // waits for the next frame.
+    std::vector<input::Stroke> queue = std::exchange(view.ahead, {});
+    if (erase) queue.push_back({input::Key::Backspace, 0});
+    if (clicked) queue.push_back({input::Key::Unknown, char32_t(*clicked)});
+    queue.insert(queue.end(), keys.begin(), keys.end());
     if (!locked) {
-        // A typed digit wins over a clicked key; the last one typed counts.
-        for (char32_t ch : typed)
-            if (ch >= U'0' && ch <= U'9') digit = char('0' + (ch - U'0'));
-        if (input::key_pressed(input::Key::Backspace)) erase = true;
-        if (erase && !view.typed.empty()) view.typed.pop_back();
-        if (digit) {
-            if (view.typed.size() < 4) view.typed += *digit;
-            if (view.typed.size() == 4) out = screens::Act::PinEntered{view.typed};
+        bool sent = false;
+        for (const input::Stroke& s : queue) {
+            const bool digit = s.ch >= U'0' && s.ch <= U'9';
+            const bool back = s.ch == 0 && s.key == input::Key::Backspace;
+            if (!digit && !back) continue;
+            if (sent) {
+                view.ahead.push_back(s);
+            } else if (back) {
+                if (!view.typed.empty()) view.typed.pop_back();
+            } else {
+                if (view.typed.size() < 4) view.typed += char(s.ch);
+                if (view.typed.size() == 4) {
+                    out = screens::Act::PinEntered{view.typed};
+                    sent = true;
+                }
+            }
         }
     }
 

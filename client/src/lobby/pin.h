@@ -4,11 +4,14 @@
 #include "client/src/kit/kidslock.h"
 #include "client/src/kit/parts.h"
 #include "client/src/kit/ui.h"
+#include "platform/src/window.h"
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pool_client::pin {
 
@@ -22,15 +25,19 @@ struct PinView {
     double outcome_at = 0;             // frame seconds
     std::optional<screens::Act> held;  // the request waiting for the PIN
     bool forgot = false;
+    // Digits and erasures typed after a full entry in one frame: the next frame
+    // takes them, once the controller has checked the entry.
+    std::vector<pool_platform::input::Stroke> ahead;
 
     Goal goal_of() const { return static_cast<Goal>(goal); }
 };
 
-// The pad. `lock_left` is the lockout's remaining seconds; `typed` the text
-// typed since the last frame. Changes only `typed` and `forgot` of the view.
+// The pad. `lock_left` is the lockout's remaining seconds; `keys` the frame's
+// key presses and typed characters, in order. Changes only `typed`, `forgot`
+// and `ahead` of the view.
 void pin_screen(screens::Act& out, const ui::Font& font, const screens::Layout& layout,
                 PinView& view, double lock_left, double now, const ui::Input& in,
-                std::u32string_view typed);
+                std::span<const pool_platform::input::Stroke> keys);
 
 // The toast after a PIN was set, changed or removed.
 std::string_view done_text(Goal goal);

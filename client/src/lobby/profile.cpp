@@ -100,10 +100,6 @@ void pop_char(std::string& s) {
     }
 }
 
-bool escape_pressed() {
-    return pool_platform::input::key_pressed(pool_platform::input::Key::Escape);
-}
-
 // The empty flag frame crossed by a line.
 void no_flag(const Rect& r) {
     ui::rrect_line(r, 0.08f * r.h, 1.5f, {0.62f, 0.68f, 0.84f, 0.8f});
@@ -250,7 +246,8 @@ void sample_search(ProfileEdit& e, std::string_view query) {
 }
 
 void profile_screen(Act& out, const ui::Font& font, const Layout& layout, ProfileEdit& e,
-                    float wheel, double now, const ui::Input& in, std::u32string_view typed,
+                    float wheel, double now, const ui::Input& in,
+                    std::span<const pool_platform::input::Stroke> keys,
                     std::string_view site_root) {
     namespace input = pool_platform::input;
     const float u = layout.u, W = layout.w, H = layout.h;
@@ -277,21 +274,24 @@ void profile_screen(Act& out, const ui::Font& font, const Layout& layout, Profil
         return;
     }
 
-    // Keys.
+    // Keys, every one of the frame in order.
     bool save_asked = false;
-    for (char32_t c : typed) e.type_char(c);
-    if (input::key_pressed(input::Key::Backspace)) e.backspace();
-    if (input::key_pressed(input::Key::Enter)) {
-        if (e.focus != 2)
-            unfocus(e);
-        else
-            save_asked = true;
-    }
-    if (escape_pressed()) {
-        if (e.focus != 2)
-            unfocus(e);
-        else
-            out = Act::Back{};
+    for (const input::Stroke& s : keys) {
+        if (s.ch != 0) {
+            e.type_char(s.ch);
+        } else if (s.key == input::Key::Backspace) {
+            e.backspace();
+        } else if (s.key == input::Key::Enter) {
+            if (e.focus != 2)
+                unfocus(e);
+            else
+                save_asked = true;
+        } else if (s.key == input::Key::Escape) {
+            if (e.focus != 2)
+                unfocus(e);
+            else
+                out = Act::Back{};
+        }
     }
     bool handled = false;
 

@@ -38,13 +38,17 @@ char32_t code_of(const screens::Key& k) {
 } // namespace
 
 void name_keys(NameEdit& e, SheetOut& out) {
-    for (char32_t c : input::typed())
-        if (e.type_char(c)) out.edited = true;
-    if (input::key_pressed(input::Key::Backspace)) {
-        e.press(key::BACK);
-        out.edited = true;
+    // Every key of the frame, in order.
+    for (const input::Stroke& s : input::strokes()) {
+        if (s.ch != 0) {
+            if (e.type_char(s.ch)) out.edited = true;
+        } else if (s.key == input::Key::Backspace) {
+            e.press(key::BACK);
+            out.edited = true;
+        } else if (s.key == input::Key::Enter) {
+            out.done = true;
+        }
     }
-    if (input::key_pressed(input::Key::Enter)) out.done = true;
 }
 
 void name_sheet(const ui::Font& font, const SheetLook& look, NameEdit& e, const ui::Input& in,

@@ -262,15 +262,19 @@ void typing(Chat& c, const pool_platform::text::Font& font, const view::Layout& 
     namespace pi = pool_platform::input;
     const bool live = !ui::BLOCKED;
     if (live) {
-        for (const char32_t ch : pi::typed()) c.type_char(ch);
-        if (pi::key_pressed(Key::Backspace)) backspace(c);
-        if (pi::key_pressed(Key::Enter)) {
-            send_typed(c, now, out);
-            if (!c.open) return;
-        }
-        if (c.open && pi::key_pressed(Key::Escape)) {
-            c.typing = false;
-            return;
+        // Every key of the frame in order; a sent line or Escape ends the typing.
+        for (const pi::Stroke& s : pi::strokes()) {
+            if (s.ch != 0) {
+                c.type_char(s.ch);
+            } else if (s.key == Key::Backspace) {
+                backspace(c);
+            } else if (s.key == Key::Enter) {
+                send_typed(c, now, out);
+                if (!c.open) return;
+            } else if (s.key == Key::Escape) {
+                c.typing = false;
+                return;
+            }
         }
     }
     const float u = l.font, W = l.size.x, H = l.size.y;

@@ -326,10 +326,15 @@ std::optional<Act> add_tab(const ui::Font& font, const screens::Layout& l, Frien
     const bool had_fewer = v.code.size() < 6;
     bool submit = false;
 
-    // Typing.
-    type_code(v.code, pool_platform::input::typed());
-    if (input::key_pressed(input::Key::Backspace) && !v.code.empty()) v.code.pop_back();
-    if (input::key_pressed(input::Key::Enter)) submit = true;
+    // Typing: every key of the frame in order.
+    for (const input::Stroke& s : input::strokes()) {
+        if (s.ch != 0)
+            type_code(v.code, std::u32string_view(&s.ch, 1));
+        else if (s.key == input::Key::Backspace && !v.code.empty())
+            v.code.pop_back();
+        else if (s.key == input::Key::Enter)
+            submit = true;
+    }
 
     // The keyboard's place.
     const float g = 0.14f * u;

@@ -99,13 +99,20 @@ std::pair<std::string, bool> Theater::status() const {
     return {text::fill(text::pick(MOVE_OF), {at, of}), false};
 }
 
-std::optional<Control> key_control() {
+std::vector<Control> key_controls() {
     namespace w = pool_platform::input;
-    if (w::key_pressed(w::Key::Escape)) return Control::Close;
-    if (w::key_pressed(w::Key::Left)) return Control::Back;
-    if (w::key_pressed(w::Key::Space)) return Control::Toggle;
-    if (w::key_pressed(w::Key::Right)) return Control::Forward;
-    return std::nullopt;
+    std::vector<Control> out;
+    for (const w::Stroke& s : w::strokes()) {
+        if (s.ch != 0) continue;
+        switch (s.key) {
+        case w::Key::Escape: out.push_back(Control::Close); break;
+        case w::Key::Left: out.push_back(Control::Back); break;
+        case w::Key::Space: out.push_back(Control::Toggle); break;
+        case w::Key::Right: out.push_back(Control::Forward); break;
+        default: break;
+        }
+    }
+    return out;
 }
 
 namespace {

@@ -55,8 +55,8 @@ private:
     play::Play watch(const pool_core::rules::Game& g, double now) const;
 };
 
-// The control a key pressed this frame asks for.
-std::optional<Control> key_control();
+// The controls the keys pressed this frame ask for, in order.
+std::vector<Control> key_controls();
 
 struct ReplaysView {
     std::optional<std::vector<pool_core::tape::TapeRow>> rows;

@@ -61,7 +61,7 @@ protected:
         s.mouse = {x, y};
         if (down) s.down.set(0), s.pressed.set(0);
         if (released) s.released.set(0);
-        if (key) s.keys_pressed.set(static_cast<std::size_t>(*key));
+        if (key) kit_test::press(s, *key);
         input::set_state(s);
     }
     // The middle of the first text run containing `t` in what was drawn.
@@ -205,8 +205,8 @@ TEST_F(Dispatch, LeaderboardRefusalsWaitOrStopTheRequests) {
 TEST_F(Dispatch, CodePadJoinsWithFourDigits) {
     c->screen = Screen::Code{};
     input::State s;
-    s.typed = U"48a21";
-    s.keys_pressed.set(static_cast<std::size_t>(input::Key::Enter));
+    kit_test::type(s, U"48a21");
+    kit_test::press(s, input::Key::Enter);
     input::set_state(s);
     const Act a = c->draw(1, 0);
     ASSERT_TRUE(a.is<Act::Join>());

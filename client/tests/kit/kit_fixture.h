@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "client/src/kit/ui.h"
 #include "platform/src/assets.h"
 #include "platform/src/draw.h"
+#include "platform/src/window.h"
 
 namespace kit_test {
 
@@ -45,6 +47,20 @@ inline const Fonts& faces() {
     typeset::init(pool_platform::assets::font_main(), pool_platform::assets::font_heading(),
                   f.heading, f.fallback, f.cjk);
     return f;
+}
+
+// A frame's keys made by hand, in order: each character of `text` typed.
+inline std::vector<pool_platform::input::Stroke> typed(std::u32string_view text) {
+    std::vector<pool_platform::input::Stroke> out;
+    for (const char32_t c : text) out.push_back({pool_platform::input::Key::Unknown, c});
+    return out;
+}
+inline void type(pool_platform::input::State& s, std::u32string_view text) {
+    const auto more = typed(text);
+    s.strokes.insert(s.strokes.end(), more.begin(), more.end());
+}
+inline void press(pool_platform::input::State& s, pool_platform::input::Key k) {
+    s.strokes.push_back({k, 0});
 }
 
 inline void set_lang(int lang) {

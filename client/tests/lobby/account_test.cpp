@@ -157,21 +157,41 @@ protected:
     }
 };
 
-TEST_F(PadScreen, TypedDigitWinsAndTheFourthSends) {
+TEST_F(PadScreen, EveryDigitOfAFrameCountsAndTheFourthSends) {
     pin::PinView v;
     v.goal = 1;
     v.stage = pin::first_stage(pin::Goal::Set);
     Act out;
-    pin::pin_screen(out, font(), layout, v, 0, 1, key(3), U"123");
-    EXPECT_EQ(v.typed, "3"); // one digit per frame, the last typed one
-    pin::pin_screen(out, font(), layout, v, 0, 1, key(11), U"5");
-    EXPECT_EQ(v.typed, "5"); // deletion first, then the digit
-    pin::pin_screen(out, font(), layout, v, 0, 1, nowhere(), U"+a\u0664");
-    EXPECT_EQ(v.typed, "5");
-    pin::pin_screen(out, font(), layout, v, 0, 1, key(1), U"");
-    pin::pin_screen(out, font(), layout, v, 0, 1, key(10), U"");
+    // A digit typed at normal speed often shares its frame with the next one.
+    pin::pin_screen(out, font(), layout, v, 0, 1, nowhere(), kit_test::typed(U"123"));
+    EXPECT_EQ(v.typed, "123");
+    v.typed.clear();
+    // The clicked key first, then the keyboard in order; erasures in their place.
+    input::State keys;
+    kit_test::type(keys, U"1");
+    kit_test::press(keys, input::Key::Backspace);
+    kit_test::type(keys, U"5");
+    pin::pin_screen(out, font(), layout, v, 0, 1, key(3), keys.strokes);
+    EXPECT_EQ(v.typed, "45");
+    pin::pin_screen(out, font(), layout, v, 0, 1, key(11), kit_test::typed(U"5"));
+    EXPECT_EQ(v.typed, "45"); // deletion first, then the digit
+    pin::pin_screen(out, font(), layout, v, 0, 1, nowhere(), kit_test::typed(U"+a\u0664"));
+    EXPECT_EQ(v.typed, "45");
     EXPECT_TRUE(out.is<Act::None>());
-    pin::pin_screen(out, font(), layout, v, 0, 1, key(8), U"");
+    // The fourth digit sends at once; digits after it wait for the next frame,
+    // when the controller has emptied the entry.
+    pin::pin_screen(out, font(), layout, v, 0, 1, nowhere(), kit_test::typed(U"0912"));
+    ASSERT_TRUE(out.is<Act::PinEntered>());
+    EXPECT_EQ(out.get<Act::PinEntered>()->digits, "4509");
+    v.typed.clear();
+    out = Act::None{};
+    pin::pin_screen(out, font(), layout, v, 0, 1, nowhere(), kit_test::typed(U"3"));
+    EXPECT_EQ(v.typed, "123");
+    EXPECT_TRUE(v.ahead.empty());
+    v.typed = "52";
+    pin::pin_screen(out, font(), layout, v, 0, 1, key(10), {});
+    EXPECT_TRUE(out.is<Act::None>());
+    pin::pin_screen(out, font(), layout, v, 0, 1, key(8), {});
     ASSERT_TRUE(out.is<Act::PinEntered>());
     EXPECT_EQ(out.get<Act::PinEntered>()->digits, "5209");
 
@@ -179,9 +199,9 @@ TEST_F(PadScreen, TypedDigitWinsAndTheFourthSends) {
     v.typed = "520";
     Act back;
     input::State s;
-    s.keys_pressed.set(static_cast<std::size_t>(input::Key::Escape));
+    kit_test::press(s, input::Key::Escape);
     input::set_state(s);
-    pin::pin_screen(back, font(), layout, v, 0, 1, nowhere(), U"7");
+    pin::pin_screen(back, font(), layout, v, 0, 1, nowhere(), kit_test::typed(U"7"));
     EXPECT_TRUE(back.is<Act::PinBack>());
     input::set_state({});
 
@@ -189,7 +209,7 @@ TEST_F(PadScreen, TypedDigitWinsAndTheFourthSends) {
     v.typed.clear();
     Act none;
     take();
-    pin::pin_screen(none, font(), layout, v, 0.2, 1, key(0), U"12");
+    pin::pin_screen(none, font(), layout, v, 0.2, 1, key(0), kit_test::typed(U"12"));
     EXPECT_TRUE(v.typed.empty());
     bool shown = false;
     for (const auto& r : texts()) shown |= r.text.find("Try again in 0:01") != std::string::npos;
@@ -316,7 +336,7 @@ protected:
     }
     static void escape(bool on) {
         input::State s;
-        if (on) s.keys_pressed.set(static_cast<std::size_t>(input::Key::Escape));
+        if (on) kit_test::press(s, input::Key::Escape);
         input::set_state(s);
     }
 };
@@ -325,25 +345,45 @@ TEST_F(ProfileScreen, EscapeUnfocusesFirstAndSaveSendsTheTrimmedNick) {
     screens::ProfileEdit e = screens::ProfileEdit::create("Lena", "de");
     e.focus = 0;
     Act out;
-    screens::profile_screen(out, font(), layout, e, 0, 1, nowhere(), U"x ", "https://x.example");
+    screens::profile_screen(out, font(), layout, e, 0, 1, nowhere(), kit_test::typed(U"x "),
+                            "https://x.example");
     EXPECT_EQ(e.nick, "Lenax ");
-    escape(true);
-    screens::profile_screen(out, font(), layout, e, 0, 1, nowhere(), U"", "https://x.example");
+    input::State esc;
+    kit_test::press(esc, input::Key::Escape);
+    screens::profile_screen(out, font(), layout, e, 0, 1, nowhere(), esc.strokes,
+                            "https://x.example");
     EXPECT_EQ(e.focus, 2);
     EXPECT_TRUE(out.is<Act::None>());
-    screens::profile_screen(out, font(), layout, e, 0, 1, nowhere(), U"", "https://x.example");
+    screens::profile_screen(out, font(), layout, e, 0, 1, nowhere(), esc.strokes,
+                            "https://x.example");
     EXPECT_TRUE(out.is<Act::Back>());
-    escape(false);
+
+    // Every key of a frame in order: typing, erasing, and Enter leaving the field.
+    screens::ProfileEdit f = screens::ProfileEdit::create("Lena", "de");
+    f.focus = 0;
+    input::State keys;
+    kit_test::type(keys, U"xy");
+    kit_test::press(keys, input::Key::Backspace);
+    kit_test::press(keys, input::Key::Backspace);
+    kit_test::type(keys, U"!k");
+    kit_test::press(keys, input::Key::Enter);
+    kit_test::type(keys, U"z");
+    Act none;
+    screens::profile_screen(none, font(), layout, f, 0, 1, nowhere(), keys.strokes,
+                            "https://x.example");
+    EXPECT_EQ(f.nick, "Lenak"); // "!" is no nickname character; "z" came after Enter
+    EXPECT_EQ(f.focus, 2);
+    EXPECT_TRUE(none.is<Act::None>());
 
     Act save;
     // Save sits at the top right: x 724.8 to 840, y 12 to 38.4.
-    screens::profile_screen(save, font(), layout, e, 0, 1, at(782, 25, false, true), U"",
+    screens::profile_screen(save, font(), layout, e, 0, 1, at(782, 25, false, true), {},
                             "https://x.example");
     ASSERT_TRUE(save.is<Act::SaveProfile>());
     EXPECT_EQ(save.get<Act::SaveProfile>()->nick, "Lenax");
     EXPECT_TRUE(e.saving);
     Act again;
-    screens::profile_screen(again, font(), layout, e, 0, 1, at(782, 25, false, true), U"",
+    screens::profile_screen(again, font(), layout, e, 0, 1, at(782, 25, false, true), {},
                             "https://x.example");
     EXPECT_TRUE(again.is<Act::None>()); // one save at a time
 }
@@ -359,7 +399,7 @@ TEST_F(ProfileScreen, IdChipQrOverlayAndSignOutCard) {
     pool_client::share::COPIED = -1e9;
     const auto frame = [&](const ui::Input& in) {
         Act out;
-        screens::profile_screen(out, font(), l, e, 0, 5, in, U"", "https://x.example");
+        screens::profile_screen(out, font(), l, e, 0, 5, in, {}, "https://x.example");
         return out;
     };
     {
@@ -529,7 +569,7 @@ TEST_F(PhotoLoad, EscapeStepsBackExceptWhileSending) {
     ASSERT_TRUE(e.load(*pool_platform::image::encode_jpeg({80, 80, 3, p.pixels}, 90)));
     const screens::Layout layout{852, 393, 24};
     input::State esc;
-    esc.keys_pressed.set(static_cast<std::size_t>(input::Key::Escape));
+    kit_test::press(esc, input::Key::Escape);
     input::set_state(esc);
     const auto frame = [&] {
         Act out;
@@ -655,7 +695,7 @@ TEST_F(SettingsScreen, LeavingWhileDraggingStoresTheValue) {
 
     // Escape while the slider is still held.
     input::State esc;
-    esc.keys_pressed.set(static_cast<std::size_t>(input::Key::Escape));
+    kit_test::press(esc, input::Key::Escape);
     input::set_state(esc);
     Act back = frame(s->view, at(700, 200, true));
     ASSERT_TRUE(back.is<Act::Back>());

@@ -21,27 +21,39 @@ TEST_F(Code, TypingKeypadAndBack) {
     screens::CodeView view;
     Act out;
     screens::code_screen(out, font(), layout, view, 0, nowhere(),
-                         U"12a3\u0664"
-                         U"45");
+                         kit_test::typed(U"12a3\u0664"
+                                         U"45"));
     EXPECT_EQ(view.typed, "1234"); // letters, other digits and a fifth digit ignored
-    screens::code_screen(out, font(), layout, view, 0, key(11), U"");
+    screens::code_screen(out, font(), layout, view, 0, key(11), {});
     ASSERT_TRUE(out.is<Act::Join>());
     EXPECT_EQ(out.get<Act::Join>()->code, "1234");
-    screens::code_screen(out, font(), layout, view, 0, key(9), U"");
+    screens::code_screen(out, font(), layout, view, 0, key(9), {});
     EXPECT_EQ(view.typed, "123");
-    screens::code_screen(out, font(), layout, view, 0, key(11), U""); // OK disabled at three
+    screens::code_screen(out, font(), layout, view, 0, key(11), {}); // OK disabled at three
     EXPECT_TRUE(out.is<Act::None>());
-    screens::code_screen(out, font(), layout, view, 0, key(10), U"");
+    screens::code_screen(out, font(), layout, view, 0, key(10), {});
     EXPECT_EQ(view.typed, "1230");
+
+    // Every key of one frame, in order: erasures in their place, Enter last.
+    screens::CodeView fast;
+    pool_platform::input::State keys;
+    kit_test::type(keys, U"12");
+    kit_test::press(keys, pool_platform::input::Key::Backspace);
+    kit_test::type(keys, U"345");
+    kit_test::press(keys, pool_platform::input::Key::Enter);
+    screens::code_screen(out, font(), layout, fast, 0, nowhere(), keys.strokes);
+    EXPECT_EQ(fast.typed, "1345");
+    ASSERT_TRUE(out.is<Act::Join>());
+    EXPECT_EQ(out.get<Act::Join>()->code, "1345");
 
     view.kind = 1;
     screens::code_screen(out, font(), layout, view, 0,
-                         at(0.5f * 24 + 10, 0.5f * 24 + 10, false, true), U"");
+                         at(0.5f * 24 + 10, 0.5f * 24 + 10, false, true), {});
     EXPECT_TRUE(out.is<Act::OpenKids>());
     EXPECT_EQ(out.number(), 37u);
     view.kind = 0;
     screens::code_screen(out, font(), layout, view, 0,
-                         at(0.5f * 24 + 10, 0.5f * 24 + 10, false, true), U"");
+                         at(0.5f * 24 + 10, 0.5f * 24 + 10, false, true), {});
     EXPECT_EQ(out.number(), 33u);
     take();
 }

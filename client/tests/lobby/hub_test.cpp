@@ -139,7 +139,7 @@ TEST_F(Hub, SideTileSelectsThenOpens) {
     const float x = layout.w / 2 + slot();
     EXPECT_TRUE(frame(click(x, centre_y())).is<Act::None>());
     EXPECT_EQ(state.index, 1u);
-    for (int i = 0; i < 60; ++i) frame(nowhere(), 0, {false, false, 1.0 / 60});
+    for (int i = 0; i < 60; ++i) frame(nowhere(), 0, {{}, 1.0 / 60});
     EXPECT_EQ(state.pos, 1.0f);
     EXPECT_TRUE(frame(click(layout.w / 2, centre_y())).is<Act::OpenTours>());
 }
@@ -164,9 +164,14 @@ TEST_F(Hub, WheelAndKeysMoveOneTile) {
     EXPECT_EQ(state.index, 0u);
     frame(at(layout.w / 2, centre_y()), -0.2f);
     EXPECT_EQ(state.index, 1u);
-    frame(nowhere(), 0, {false, true, 0});
+    frame(nowhere(), 0, {{1}, 0});
     EXPECT_EQ(state.index, 2u);
-    frame(nowhere(), 0, {true, false, 0});
+    frame(nowhere(), 0, {{-1}, 0});
+    EXPECT_EQ(state.index, 1u);
+    // Several arrows in one frame all count, in order, each clamped.
+    frame(nowhere(), 0, {{1, 1, -1, 1}, 0});
+    EXPECT_EQ(state.index, 3u);
+    frame(nowhere(), 0, {{-1, -1, -1, -1, -1, 1}, 0});
     EXPECT_EQ(state.index, 1u);
     // A tile request wins over the wheel's target in the same frame.
     state.pos = 1;

@@ -73,8 +73,8 @@ struct PartyPages : kit_test::Kit {
     Act click(float x, float y) { return frame(at(x, y, false, true)); }
     void type(std::u32string_view name) {
         input::State s;
-        s.typed = name;
-        s.keys_pressed.set(static_cast<std::size_t>(input::Key::Enter));
+        kit_test::type(s, name);
+        kit_test::press(s, input::Key::Enter);
         frame(nowhere(), s);
     }
 
@@ -217,11 +217,11 @@ TEST_F(PartyPages, SheetsNameRenameAndRemove) {
     ASSERT_TRUE(v.naming);
     EXPECT_EQ(v.naming->error, std::string(pool_client::text::party_taken()));
     input::State back;
-    back.keys_pressed.set(static_cast<std::size_t>(input::Key::Backspace));
+    kit_test::press(back, input::Key::Backspace);
     frame(nowhere(), back);
     EXPECT_FALSE(v.naming->error);
     input::State esc;
-    esc.keys_pressed.set(static_cast<std::size_t>(input::Key::Escape));
+    kit_test::press(esc, input::Key::Escape);
     frame(nowhere(), esc);
     EXPECT_FALSE(v.naming);
     EXPECT_EQ(v.page, PartyPage::Group); // Escape closed only the sheet
@@ -234,7 +234,11 @@ TEST_F(PartyPages, SheetsNameRenameAndRemove) {
     click(W / 2, y0 + 1.9f * U + 0.6f * U); // Rename
     ASSERT_TRUE(v.naming);
     EXPECT_FALSE(v.naming->edit.shift);
-    for (int i = 0; i < 3; ++i) frame(nowhere(), back);
+    // Three presses of one frame erase three letters.
+    input::State erase;
+    for (int i = 0; i < 3; ++i) kit_test::press(erase, input::Key::Backspace);
+    frame(nowhere(), erase);
+    EXPECT_TRUE(v.naming->edit.text.empty());
     type(U"BOB");
     EXPECT_EQ(v.crews[0].players, (std::vector<std::string>{"Ann", "BOB"}));
     click(more_x, 3.05f * U + 1.2f * U + 0.6f * U);
@@ -262,7 +266,7 @@ TEST_F(PartyPages, InArabicControlsAnswerWhereTheMirrorDrawsThem) {
     click(mirrored(x0() + p() / 2), 2.1f * U + body() - 1.45f * U + 0.5f * U);
     ASSERT_TRUE(v.naming);
     input::State typed;
-    typed.typed = U"Kai";
+    kit_test::type(typed, U"Kai");
     frame(nowhere(), typed);
     const float save = std::min(4.8f * U, 0.3f * W);
     click(0.5f * U + save / 2, 1.05f * U);

@@ -164,7 +164,7 @@ TEST_F(PracticeTable, LayoutsModalStoresLoadsAndDeletesInTwoTaps) {
     ASSERT_TRUE(p.edit);
     EXPECT_EQ(p.edit->text, "Layout 1");
     input::State enter;
-    enter.keys_pressed.set(static_cast<std::size_t>(input::Key::Enter));
+    kit_test::press(enter, input::Key::Enter);
     frame(nowhere(), enter);
     EXPECT_FALSE(p.edit);
     EXPECT_FALSE(p.list_open);
@@ -200,7 +200,7 @@ TEST_F(PracticeTable, LayoutsModalStoresLoadsAndDeletesInTwoTaps) {
     EXPECT_EQ(home.get("layouts.json"), "[]");
     // Escape closes the modal, then leaves.
     input::State esc;
-    esc.keys_pressed.set(static_cast<std::size_t>(input::Key::Escape));
+    kit_test::press(esc, input::Key::Escape);
     EXPECT_TRUE(frame(nowhere(), esc).is<Act::None>());
     EXPECT_FALSE(p.list_open);
     EXPECT_TRUE(frame(nowhere(), esc).is<Act::Back>());

@@ -136,6 +136,17 @@ TEST_F(ChatTest, KeyboardShiftAndBackspace) {
     EXPECT_TRUE(c.shift);
 }
 
+TEST_F(ChatTest, EveryKeyOfAFrameCountsInOrder) {
+    c.open = c.typing = true;
+    s.frame(
+        s.input.type(U"hello").key(Key::Backspace).key(Key::Backspace).type(U"p!").key(Key::Enter));
+    const auto out = run();
+    ASSERT_EQ(out.size(), 1u);
+    const auto* say = std::get_if<ToServer::Say>(&out[0].kind);
+    ASSERT_TRUE(say);
+    EXPECT_EQ(say->text, "help!");
+}
+
 TEST_F(ChatTest, StickerClosesThePanelAndWaitsThreeSeconds) {
     open();
     const Rect cell = chat::panel_geo(l, false).stickers[3];

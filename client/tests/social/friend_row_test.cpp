@@ -76,7 +76,7 @@ TEST_F(FriendRow, QrOverlayClosesOnEscapeAlwaysAndOnAClickOnlyWhenNotBlocked) {
     ui::BLOCKED = true;
     EXPECT_FALSE(share::qr_overlay(font(), l, "K7Q2MX", at(10, 10, false, true)));
     input::State s;
-    s.keys_pressed.set(static_cast<std::size_t>(input::Key::Escape));
+    kit_test::press(s, input::Key::Escape);
     input::set_state(s);
     EXPECT_TRUE(share::qr_overlay(font(), l, "K7Q2MX", nowhere()));
 }

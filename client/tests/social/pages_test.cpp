@@ -93,6 +93,27 @@ TEST_F(SocialPages, FriendsEmptyListOpensAddOnce) {
     EXPECT_EQ(v.tab, 0);
 }
 
+TEST_F(SocialPages, FriendsCodeTakesEveryKeyOfAFrameInOrder) {
+    friends::Friends f;
+    f.list.emplace();
+    friends::FriendsView v;
+    v.tab = 3;
+    friends::Ctx ctx;
+    ctx.signed_in = true;
+    ctx.state = &f;
+    ctx.own_code = "AB3X7K";
+    pool_platform::input::State keys;
+    kit_test::type(keys, U"k7qq");
+    kit_test::press(keys, pool_platform::input::Key::Backspace);
+    kit_test::type(keys, U"2mx");
+    pool_platform::input::set_state(keys);
+    const auto out = friends::screen(font(), LAYOUT, v, ctx, nowhere());
+    pool_platform::input::set_state({});
+    EXPECT_EQ(v.code, "K7Q2MX");
+    ASSERT_TRUE(out && out->is<Act::FindFriend>());
+    EXPECT_EQ(out->get<Act::FindFriend>()->code, "K7Q2MX");
+}
+
 TEST_F(SocialPages, FriendsSignInPanelNamesTheInvitedPlayer) {
     friends::Friends f;
     f.invite = "K7Q2MX";

@@ -3,6 +3,7 @@
 
 #include "client/src/app/lib.h"
 #include "client/src/kit/text.h"
+#include "platform/src/window.h"
 
 #include <gtest/gtest.h>
 
@@ -111,6 +112,20 @@ TEST(Theater, Controls) {
     EXPECT_EQ(th->play.game, sample().start);
 
     EXPECT_TRUE(th->control(Control::Close, now));
+}
+
+TEST(Theater, EveryKeyOfAFrameIsAControlInOrder) {
+    namespace input = pool_platform::input;
+    input::State s;
+    for (const input::Key k : {input::Key::Right, input::Key::A, input::Key::Right,
+                               input::Key::Space, input::Key::Left, input::Key::Escape})
+        s.strokes.push_back({k, 0});
+    s.strokes.push_back({input::Key::Unknown, U' '}); // a typed space is no key press
+    input::set_state(s);
+    EXPECT_EQ(tapes::key_controls(),
+              (std::vector<Control>{Control::Forward, Control::Forward, Control::Toggle,
+                                    Control::Back, Control::Close}));
+    input::set_state({});
 }
 
 TEST(Archive, AnswersOnlyForTheTapeAsked) {

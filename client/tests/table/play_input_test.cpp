@@ -51,7 +51,7 @@ struct TableInput : ::testing::Test {
         s.released[0] = release;
         for (auto k : keys) {
             s.keys_down[std::size_t(k)] = true;
-            s.keys_pressed[std::size_t(k)] = true;
+            s.strokes.push_back({k, 0});
         }
         input::set_state(s);
         now += 1.0 / 60;

@@ -93,7 +93,7 @@ TEST(AccountScreens, EveryScreenInEveryLanguage) {
             screens::Act out;
             pool_client::kidslock::KidsLock lock;
             pin::PinView v = pin::sample(scene, lock, 1.7e9, now);
-            pin::pin_screen(out, main, layout, v, lock_left, now + 0.9, in, U"");
+            pin::pin_screen(out, main, layout, v, lock_left, now + 0.9, in, {});
         };
     };
 
@@ -102,14 +102,14 @@ TEST(AccountScreens, EveryScreenInEveryLanguage) {
          [&] {
              screens::Act out;
              screens::ProfileEdit e = profile(false);
-             screens::profile_screen(out, main, layout, e, 0, now, in, U"",
+             screens::profile_screen(out, main, layout, e, 0, now, in, {},
                                      pool_client::share::SITE_ROOT);
          }},
         {"profile-typing",
          [&] {
              screens::Act out;
              screens::ProfileEdit e = profile(true);
-             screens::profile_screen(out, main, layout, e, 0, now, in, U"",
+             screens::profile_screen(out, main, layout, e, 0, now, in, {},
                                      pool_client::share::SITE_ROOT);
          }},
         {"profile-signout",
@@ -117,7 +117,7 @@ TEST(AccountScreens, EveryScreenInEveryLanguage) {
              screens::Act out;
              screens::ProfileEdit e = profile(false);
              e.confirm_out = true;
-             screens::profile_screen(out, main, layout, e, 0, now, in, U"",
+             screens::profile_screen(out, main, layout, e, 0, now, in, {},
                                      pool_client::share::SITE_ROOT);
          }},
         {"profile-qr",
@@ -125,7 +125,7 @@ TEST(AccountScreens, EveryScreenInEveryLanguage) {
              screens::Act out;
              screens::ProfileEdit e = profile(false);
              e.qr_open = true;
-             screens::profile_screen(out, main, layout, e, 0, now, in, U"",
+             screens::profile_screen(out, main, layout, e, 0, now, in, {},
                                      pool_client::share::SITE_ROOT);
          }},
         {"photo-pick",

@@ -83,7 +83,7 @@ TEST(DuelRoad, EveryScreenInEveryLanguage) {
          [&] {
              screens::Act out;
              screens::CodeView pad{"48", 0};
-             screens::code_screen(out, main, layout, pad, 1, in, U"");
+             screens::code_screen(out, main, layout, pad, 1, in, {});
          }},
         {"wait-connecting",
          [&] {

@@ -283,6 +283,39 @@ TEST(Window, InputArrivesPerFrame) {
     EXPECT_FALSE(input::key_pressed(input::Key::Escape));
     EXPECT_TRUE(input::typed().empty());
 
+    // Several presses and characters in one frame all arrive, in order; a
+    // held key's repeats are no presses.
+    const auto push_key = [](SDL_Keycode sym, bool repeat) {
+        SDL_Event d{};
+        d.type = SDL_KEYDOWN;
+        d.key.keysym.sym = sym;
+        d.key.repeat = repeat ? 1 : 0;
+        SDL_PushEvent(&d);
+    };
+    const auto push_text = [](const char* utf8) {
+        SDL_Event c{};
+        c.type = SDL_TEXTINPUT;
+        SDL_strlcpy(c.text.text, utf8, sizeof c.text.text);
+        SDL_PushEvent(&c);
+    };
+    push_text("1");
+    push_text("2");
+    push_key(SDLK_BACKSPACE, false);
+    push_key(SDLK_BACKSPACE, true);
+    push_text("3");
+    push_key(SDLK_BACKSPACE, false);
+    push_key(SDLK_RETURN, false);
+    ASSERT_TRUE(window::next_frame());
+    using S = input::Stroke;
+    const std::vector<S> want{{input::Key::Unknown, U'1'}, {input::Key::Unknown, U'2'},
+                              {input::Key::Backspace, 0},  {input::Key::Unknown, U'3'},
+                              {input::Key::Backspace, 0},  {input::Key::Enter, 0}};
+    EXPECT_EQ(std::vector<S>(input::strokes().begin(), input::strokes().end()), want);
+    EXPECT_EQ(input::typed(), U"123");
+    EXPECT_TRUE(input::key_pressed(input::Key::Backspace));
+    ASSERT_TRUE(window::next_frame());
+    EXPECT_TRUE(input::strokes().empty());
+
     EXPECT_TRUE(input::set_clipboard("код ABC-123"));
     EXPECT_EQ(input::clipboard(), "код ABC-123");
 
