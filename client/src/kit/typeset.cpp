@@ -427,16 +427,15 @@ std::vector<std::string> wrap_now(std::string_view text, float max_width, bool h
                 line = std::move(word);
                 break;
             }
-            // Prefix widths grow with their length: the longest shorter prefix
-            // that fits by halving; one character is taken even if too wide.
-            std::size_t k = 1, hi = chars.size() - 1;
-            while (k < hi) {
-                const std::size_t n = k + (hi - k + 1) / 2;
+            // The longest shorter prefix that fits, tried from the longest down:
+            // shaped text does not widen with every letter, so no halving. One
+            // character is taken even if too wide.
+            std::size_t k = 1;
+            for (std::size_t n = chars.size() - 1; n >= 2; --n) {
                 if (width(pool_core::utf8::encode(std::u32string_view(chars).substr(0, n))) <=
                     max_width) {
                     k = n;
-                } else {
-                    hi = n - 1;
+                    break;
                 }
             }
             lines.push_back(pool_core::utf8::encode(std::u32string_view(chars).substr(0, k)));

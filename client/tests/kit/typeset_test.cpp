@@ -165,6 +165,22 @@ TEST_F(Typeset, FitBlockWrapsShrinksAndCuts) {
     EXPECT_FLOAT_EQ(b.size, 8);
 }
 
+TEST_F(Typeset, WrapSplitsAWordAtTheLongestFittingPrefixFromTheTop) {
+    // Shaped Arabic does not widen with every letter: a lam alone is wider
+    // than the lam-alef ligature it joins into, so a longer prefix can fit
+    // where a shorter one does not.
+    const std::string pair = "\u0644\u0627";
+    const auto px = [&](std::string_view s) {
+        return typeset::measure(false, font(), typeset::visual(s).view(), 12).width;
+    };
+    const float room = 18.5f;
+    ASSERT_GT(px(pair + "\u0644"), room);
+    ASSERT_LE(px(pair + pair), room);
+    const auto lines =
+        typeset::wrap(pair + pair + pair + pair + pair + pair, room, false, font(), 12);
+    EXPECT_EQ(lines, (std::vector<std::string>{pair + pair, pair + pair, pair + pair}));
+}
+
 TEST_F(Typeset, VisualPassesLeftToRightTextUntouched) {
     const std::string ru = "Привет, мир";
     const typeset::Shown s = typeset::visual(ru);
