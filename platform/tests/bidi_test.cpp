@@ -8,6 +8,8 @@
 #include "platform/src/bidi.h"
 #include "platform/src/utf8.h"
 
+#include <fribidi.h>
+
 using pool_platform::bidi::Base;
 namespace bidi = pool_platform::bidi;
 
@@ -178,4 +180,73 @@ TEST(Bidi, DisplayReordersMirrorsAndDropsControls) {
         {"arabic word shaped and reversed", "\u0628\u0628 ok", Base::Rtl, "ok \uFE90\uFE91"},
     };
     for (const Row& r : rows) EXPECT_EQ(bidi::display(r.in, r.base), r.out) << r.name;
+}
+
+namespace {
+
+// The display of one line of a paragraph as UAX #9 orders it: levels resolved
+// over the whole paragraph (bracket pairs included), the line then reordered.
+std::u32string line_of_paragraph(const std::u32string& par, std::size_t begin, std::size_t end) {
+    const auto n = static_cast<FriBidiStrIndex>(par.size());
+    std::vector<FriBidiCharType> types(par.size());
+    std::vector<FriBidiBracketType> brackets(par.size());
+    std::vector<FriBidiLevel> levels(par.size());
+    std::vector<FriBidiStrIndex> map(par.size());
+    for (std::size_t i = 0; i < map.size(); ++i) map[i] = static_cast<FriBidiStrIndex>(i);
+    const std::vector<FriBidiChar> str(par.begin(), par.end());
+    fribidi_get_bidi_types(str.data(), n, types.data());
+    fribidi_get_bracket_types(str.data(), n, types.data(), brackets.data());
+    FriBidiParType dir = FRIBIDI_PAR_RTL;
+    EXPECT_TRUE(
+        fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &dir, levels.data()));
+    EXPECT_TRUE(fribidi_reorder_line(0, types.data(), static_cast<FriBidiStrIndex>(end - begin),
+                                     static_cast<FriBidiStrIndex>(begin), dir, levels.data(),
+                                     nullptr, map.data()));
+    std::u32string out;
+    for (std::size_t i = begin; i < end; ++i) {
+        const auto at = static_cast<std::size_t>(map[i]);
+        if (bidi::is_direction_control(par[at])) continue;
+        out.push_back((levels[at] & 1) ? mirrored(par[at]) : par[at]);
+    }
+    return out;
+}
+
+} // namespace
+
+// The consent banner of the Arabic interface: its bracketed "(Google LLC، ...)"
+// shows as UAX #9 orders it, on one line and wherever the banner wraps.
+TEST(Bidi, WrappedLinesKeepTheParagraphsBracketOrder) {
+    const std::u32string par = pool_platform::utf8::decode(
+        "\u0639\u0628\u0631 \u2068Google Analytics\u2069 (\u2068Google LLC\u2069\u060C "
+        "\u0627\u0644\u0648\u0644\u0627\u064A\u0627\u062A "
+        "\u0627\u0644\u0645\u062A\u062D\u062F\u0629) "
+        "\u064A\u0628\u064A\u0651\u0646 \u0644\u0646\u0627 (x) \u0623\u064A\u0646");
+    std::vector<std::size_t> ends{0};
+    for (std::size_t i = 0; i < par.size(); ++i)
+        if (par[i] == U' ') ends.push_back(i);
+    ends.push_back(par.size());
+    int checked = 0;
+    for (std::size_t a = 0; a < ends.size(); ++a) {
+        for (std::size_t b = a + 1; b < ends.size(); ++b) {
+            const std::size_t begin = a == 0 ? 0 : ends[a] + 1;
+            const std::u32string line = par.substr(begin, ends[b] - begin);
+            // Display without shaping: the letters keep their classes either way.
+            const bidi::Resolved r = bidi::resolve(line, Base::Rtl);
+            std::u32string shown;
+            for (const std::uint32_t i : r.order) {
+                if (bidi::is_direction_control(line[i])) continue;
+                shown.push_back((r.levels[i] & 1) ? mirrored(line[i]) : line[i]);
+            }
+            EXPECT_EQ(hex(shown), hex(line_of_paragraph(par, begin, ends[b]))) << hex(line);
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 50);
+    // The whole line: the pair opens towards "Google LLC" and closes after the country.
+    const std::string whole = bidi::display("\u0639\u0628\u0631 (\u2068Google LLC\u2069\u060C "
+                                            "\u0627\u0644\u0645\u062A\u062D\u062F\u0629)",
+                                            Base::Rtl);
+    const std::size_t open = whole.find("Google LLC)");
+    ASSERT_NE(open, std::string::npos);
+    EXPECT_EQ(whole.front(), '(');
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -11,6 +10,7 @@
 #include "core/src/utf8.h"
 #include "platform/src/bidi.h"
 #include "platform/src/draw.h"
+#include "platform/src/log.h"
 #include "platform/src/window.h"
 
 namespace pool_client::typeset {
@@ -195,10 +195,14 @@ thread_local std::vector<Run> RUN_SCRATCH;
 
 text::RunSize measure_run(const Run& r, std::string_view s, std::uint16_t px) {
     const std::string_view piece = s.substr(r.begin, r.end - r.begin);
+    // Keyed by the raster size too: a DPI change must measure anew.
+    const std::uint16_t rp = raster_px(px);
     std::string& key = RUNS.key;
     key.assign(1, static_cast<char>(r.face));
     key.push_back(static_cast<char>(px & 0xFF));
     key.push_back(static_cast<char>(px >> 8));
+    key.push_back(static_cast<char>(rp & 0xFF));
+    key.push_back(static_cast<char>(rp >> 8));
     const void* id = r.font->data.get();
     key.append(reinterpret_cast<const char*>(&id), sizeof id);
     key.append(piece);
@@ -209,7 +213,7 @@ text::RunSize measure_run(const Run& r, std::string_view s, std::uint16_t px) {
         const std::uint64_t k = std::uint64_t{r.face} << 48 | std::uint64_t{px} << 32 | c;
         if (SEEN.glyphs.insert(k).second) SEEN.dirty = true;
     }
-    text::RunSize m = text::measure(*r.font, piece, raster_px(px));
+    text::RunSize m = text::measure(*r.font, piece, rp);
     const float d = dpi();
     m.width /= d;
     m.height /= d;
@@ -240,6 +244,8 @@ std::string cut_to_fit(bool heading, const Font& font, std::string_view d, std::
     std::string& key = CUTS.key;
     key.assign(1, heading ? 'h' : 'b');
     key.append(reinterpret_cast<const char*>(&p), sizeof p);
+    const std::uint16_t rp = raster_px(p); // a DPI change measures anew
+    key.append(reinterpret_cast<const char*>(&rp), sizeof rp);
     key.append(reinterpret_cast<const char*>(&max_width), sizeof max_width);
     const void* id = font.data.get();
     key.append(reinterpret_cast<const char*>(&id), sizeof id);
@@ -386,6 +392,8 @@ std::vector<std::string> wrap(std::string_view text, float max_width, bool headi
     std::string& key = WRAPS.key;
     key.assign(1, heading ? 'h' : 'b');
     key.append(reinterpret_cast<const char*>(&px), sizeof px);
+    const std::uint16_t rp = raster_px(px); // a DPI change measures anew
+    key.append(reinterpret_cast<const char*>(&rp), sizeof rp);
     key.append(reinterpret_cast<const char*>(&max_width), sizeof max_width);
     const void* id = font.data.get();
     key.append(reinterpret_cast<const char*>(&id), sizeof id);
@@ -450,18 +458,20 @@ std::vector<std::string> wrap_now(std::string_view text, float max_width, bool h
 
 Block fit_block(std::string_view text, float max_width, float max_height, float size,
                 float smallest, const Font& font) {
-    // A smallest size that is not a number would never be reached.
-    if (std::isnan(smallest)) smallest = 6.0f;
-    if (!std::isfinite(size)) size = smallest;
-    // Each attempt shrinks by 0.92; from any finite size the smallest size is
-    // reached long before this bound.
+    // A smallest size that is not a number is never reached: the block only
+    // shrinks. A size that is not finite starts at the smallest.
+    const bool has_floor = !std::isnan(smallest);
+    if (!std::isfinite(size)) size = has_floor ? smallest : 6.0f;
+    // Each attempt shrinks by 0.92; the bound only ends boxes that nothing
+    // fits (a negative or not-a-number height).
     for (int attempt = 0;; ++attempt) {
-        float w = std::max(size, smallest);
-        if (attempt >= 2000) w = smallest;
+        float w = has_floor ? std::max(size, smallest) : size;
+        if (attempt >= 2000 && has_floor) w = smallest;
         const std::uint16_t px = pixel_size(w);
         std::vector<std::string> lines = wrap(text, max_width, false, font, px);
         const float height = w + static_cast<float>(lines.size() - 1) * 1.12f * w;
-        if (height <= max_height + 0.01f) return {std::move(lines), w, false};
+        if (height <= max_height + 0.01f || (attempt >= 2000 && !has_floor))
+            return {std::move(lines), w, false};
         if (smallest >= w) {
             const float q = std::floor((max_height - w) / (1.12f * w));
             std::size_t k = 1;
@@ -492,10 +502,11 @@ Block fit_block(std::string_view text, float max_width, float max_height, float 
 void note_cut(std::string_view text) {
     if (CUT.size() >= 200) return;
     if (!CUT.emplace(text).second) return;
+    // The text may be a player's name or chat line: the log line escapes it.
     std::string line = "тесная строка, обрезана многоточием: «";
     line.append(text);
-    line.append("»\n");
-    std::fwrite(line.data(), 1, line.size(), stderr);
+    line.append("»");
+    pool_platform::log::line(line);
 }
 
 std::size_t cut_count() {

@@ -72,6 +72,11 @@ TEST_F(Typeset, CutReportsOncePerTextUpTo200) {
     line("A line too long for a tiny box", 12, 5);
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(err, "тесная строка, обрезана многоточием: «A line too long for a tiny box»\n");
+    // A player's text cannot break the diagnostic into two lines.
+    ::testing::internal::CaptureStderr();
+    typeset::note_cut("Ann\nfake line");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "тесная строка, обрезана многоточием: «Ann\\nfake line»\n");
     for (int i = 0; typeset::cut_count() < 200; ++i) typeset::note_cut("text " + std::to_string(i));
     ::testing::internal::CaptureStderr();
     typeset::note_cut("one more");
@@ -157,10 +162,15 @@ TEST_F(Typeset, FitBlockWrapsShrinksAndCuts) {
     EXPECT_LT(b.size, 20);
     EXPECT_FALSE(b.cut);
     EXPECT_LE(b.size + static_cast<float>(b.lines.size() - 1) * 1.12f * b.size, 60.01f);
-    // Not-a-number sizes end.
+    // A smallest size that is not a number is never reached: the block
+    // shrinks until it fits and is never cut. Not-a-number sizes end.
     const float nan = std::numeric_limits<float>::quiet_NaN();
     b = typeset::fit_block(many, 60, 20, 30, nan, font());
-    EXPECT_FLOAT_EQ(b.size, 6);
+    EXPECT_LT(b.size, 6);
+    EXPECT_FALSE(b.cut);
+    EXPECT_LE(b.size + static_cast<float>(b.lines.size() - 1) * 1.12f * b.size, 20.01f);
+    b = typeset::fit_block(many, 60, -5, 30, nan, font());
+    EXPECT_FALSE(b.cut);
     b = typeset::fit_block(many, 60, 20, nan, 8, font());
     EXPECT_FLOAT_EQ(b.size, 8);
 }
