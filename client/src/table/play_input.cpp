@@ -321,8 +321,15 @@ void play_input(Play& p, const view::Layout& l, void* ctx, SendFn send, double n
 
     if (aiming(p) && !call_due(p)) {
         const double step = (input::key_down(input::Key::LeftShift) ? 0.02 : 0.0025) * fine_k;
-        if (input::key_down(input::Key::Left)) p.angle += step;
-        if (input::key_down(input::Key::Right)) p.angle -= step;
+        // A held arrow turns one step a frame; every press of the frame counts
+        // too, so a tap shorter than a frame still turns the cue.
+        const auto steps = [](input::Key k) {
+            int n = 0;
+            for (const input::Stroke& s : input::strokes()) n += s.ch == 0 && s.key == k ? 1 : 0;
+            return std::max(n, input::key_down(k) ? 1 : 0);
+        };
+        for (int i = steps(input::Key::Left); i > 0; --i) p.angle += step;
+        for (int i = steps(input::Key::Right); i > 0; --i) p.angle -= step;
     }
     emit(p.aim_update(now));
 }

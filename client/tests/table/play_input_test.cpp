@@ -113,6 +113,21 @@ TEST_F(TableInput, TapModeShootsAndCallsAndPlacement) {
     EXPECT_EQ(sent.msgs.size(), n);
 }
 
+TEST_F(TableInput, ArrowTapsShorterThanAFrameEachTurnTheCue) {
+    const double angle = p.angle;
+    const double step = 0.0025 * (p.fine / 0.3490658503988659);
+    // Two taps of Left that went down and up between two frames, then one held frame.
+    input::State s;
+    s.strokes = {{input::Key::Left, 0}, {input::Key::Left, 0}};
+    input::set_state(s);
+    now += 1.0 / 60;
+    pool_client::play_input(p, l, &sent, record, now, 0);
+    EXPECT_DOUBLE_EQ(p.angle, angle + step + step);
+    frame(-50, -50, false, false, false, 0, {input::Key::Right});
+    EXPECT_DOUBLE_EQ(p.angle, angle + step + step - step);
+    input::set_state({});
+}
+
 TEST_F(TableInput, PocketTapsWhileACallIsDue) {
     p.game.rules.call_all = true;
     const double angle = p.angle;
