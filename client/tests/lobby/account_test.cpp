@@ -11,6 +11,7 @@
 #include "client/src/lobby/profile.h"
 #include "client/src/lobby/settings_screen.h"
 #include "client/tests/app/home.h"
+#include "client/tests/fixture.h"
 #include "client/tests/kit/kit_fixture.h"
 #include "client/tests/social/clipboard.h"
 #include "core/src/countries.h"
@@ -120,6 +121,29 @@ TEST(PinPad, SetChangeRemoveAndLockout) {
     f.enter("4321");
     EXPECT_EQ(f.c->settings.kids, pool_client::kidslock::KidsLock{});
     EXPECT_EQ(f.c->toast->text, "PIN removed: anyone can leave kids mode");
+}
+
+// Through the controller's own frame: a PIN typed at normal speed puts two
+// digits into most frames, and every one of them counts.
+TEST(PinPad, DigitsTypedFasterThanTheFramesAllCount) {
+    Pad f;
+    pool_client::test::Screen s{1};
+    f.c->main_font = kit_test::faces().main;
+    f.open(1);
+    const auto frame = [&](std::u32string_view digits) {
+        s.frame(s.input.type(digits));
+        ui::BLOCKED = false;
+        f.c->act(f.c->draw(s.clock.now, 0), s.clock.now);
+    };
+    frame(U"12");
+    ASSERT_TRUE(f.view());
+    EXPECT_EQ(f.view()->typed, "12");
+    frame(U"34");
+    EXPECT_EQ(f.view()->stage.kind, pin::Stage::Kind::Repeat);
+    EXPECT_EQ(f.view()->typed, "");
+    frame(U"1234");
+    EXPECT_TRUE(f.c->screen.is<Screen::Settings>());
+    EXPECT_NE(f.c->settings.kids.hash, 0u);
 }
 
 TEST(PinPad, PreviewNeverWritesSettings) {

@@ -1,8 +1,10 @@
 // The hub's section list, My Sky, drawing order and carousel input, the
 // header's requests, and the rewards preview scenes, on the recording backend.
+#include "client/src/kit/typeset.h"
 #include "client/src/lobby/hub.h"
 #include "client/tests/kit/kit_fixture.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace pool_client::hub {
@@ -225,6 +227,42 @@ TEST_F(Hub, BannerRequestsMirroredInArabic) {
         else
             EXPECT_GT(consent, details);
     }
+}
+
+// The Arabic banner's "(Google LLC، الولايات المتحدة)" as drawn, however it
+// wraps: read from the right, the pair opens before "Google LLC" and closes
+// after "المتحدة", so on screen ")" stands right after "LLC" and "(" right
+// before the shaped, reversed "المتحدة", each once.
+TEST_F(Hub, ArabicBannerBracketsEncloseTheirWordsAtEverySize) {
+    lobby.acct = member(100);
+    banner = true;
+    kit_test::set_lang(5);
+    const std::string country =
+        std::string(typeset::visual("\u0627\u0644\u0645\u062A\u062D\u062F\u0629").view());
+    int split = 0;
+    for (float w = 480; w <= 1400; w += 8) {
+        layout = {w, 720, std::min(w / 40, 32.0f)};
+        Act out;
+        hub(out, font(), layout, lobby, board, std::nullopt, 0, banner, state, 0, nowhere(), {});
+        int opens = 0, closes = 0;
+        for (const auto& r : texts()) {
+            const std::size_t open = r.text.find('('), close = r.text.find(')');
+            if (open != std::string::npos) {
+                ++opens;
+                EXPECT_EQ(r.text.compare(open + 1, country.size(), country), 0) << r.text;
+                EXPECT_EQ(r.text.find('(', open + 1), std::string::npos) << r.text;
+            }
+            if (close != std::string::npos) {
+                ++closes;
+                EXPECT_TRUE(close >= 3 && r.text.compare(close - 3, 3, "LLC") == 0) << r.text;
+                EXPECT_EQ(r.text.find(')', close + 1), std::string::npos) << r.text;
+            }
+            if ((open == std::string::npos) != (close == std::string::npos)) ++split;
+        }
+        EXPECT_EQ(opens, 1) << w;
+        EXPECT_EQ(closes, 1) << w;
+    }
+    EXPECT_GT(split, 0); // some widths break the line inside the pair
 }
 
 TEST(HubSample, Scenes) {
