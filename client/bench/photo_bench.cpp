@@ -4,7 +4,9 @@
 // context (SDL's offscreen driver) the frames include the texture uploads.
 // Reported in milliseconds: the median normal frame, the longest frame while
 // the photos arrive, their difference (target: at most 50), and the time until
-// all three were decoded.
+// all three were decoded; the frames also as processor time of the frame's own
+// thread ("cpu_"), which a busy machine does not stretch (the software
+// renderer's own threads are not in it, so the wall time is the verdict).
 #include "client/src/app/lib.h"
 #include "client/src/kit/photos.h"
 #include "platform/src/assets.h"
@@ -17,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <jpeglib.h>
 #include <memory>
 #include <string>
@@ -105,6 +108,14 @@ const Hostile& hostile() {
     return h;
 }
 
+// Processor time of the calling thread: a frame's own work, without the time
+// a busy machine gives to other programs.
+double thread_cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
@@ -125,22 +136,34 @@ void BM_FramesWhileHostilePhotosArrive(benchmark::State& state) {
     const auto& main = std::get<pool_platform::text::Font>(font);
     if (!gl) draw::begin_recording(1280, 720);
 
+    // A photo already on screen, as in a lobby: the renderer has met textured
+    // discs before the hostile ones come (its first one compiles a shader).
+    const draw::Texture known = draw::texture_rgba(
+        std::vector<std::uint8_t>(
+            std::size_t(photos::MAX_TEXTURE_SIDE) * photos::MAX_TEXTURE_SIDE * 4, 200),
+        int(photos::MAX_TEXTURE_SIDE), int(photos::MAX_TEXTURE_SIDE));
+
     pool_client::Client c;
     c.path.off = true;
     c.cli.server = "ws://127.0.0.1:1/ws";
     double now = 1.0;
     int round = 0;
-    std::vector<double> normal, arrival;
+    std::vector<double> normal, arrival, normal_cpu, arrival_cpu;
     double decoded_ms = 0;
     for (auto _ : state) {
         char keys[3][17];
         for (int i = 0; i < 3; ++i) std::snprintf(keys[i], sizeof keys[i], "%08x%08x", round, i);
         ++round;
         // One frame: the controller's (events, photo poll) and three photo discs.
+        struct Took {
+            double wall = 0, cpu = 0;
+        };
         auto frame = [&] {
             const auto t0 = Clock::now();
+            const double c0 = thread_cpu_ms();
             c.frame(now, 1.0 / 60);
             if (gl) draw::clear({0.07f, 0.085f, 0.11f, 1});
+            photos::disc(known, 100, 500, 60, {0, 0, 1, 1}, {1, 0.8f, 0.3f, 1}, 1);
             for (int i = 0; i < 3; ++i)
                 photos::avatar(main, keys[i], 200.0f + 150.0f * i, 300, 60, "Hostile",
                                {1, 0.8f, 0.3f, 1}, 1);
@@ -150,9 +173,14 @@ void BM_FramesWhileHostilePhotosArrive(benchmark::State& state) {
                 draw::take_recording();
             }
             now += 1.0 / 60;
-            return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+            return Took{std::chrono::duration<double, std::milli>(Clock::now() - t0).count(),
+                        thread_cpu_ms() - c0};
         };
-        for (int i = 0; i < 30; ++i) normal.push_back(frame());
+        for (int i = 0; i < 30; ++i) {
+            const Took t = frame();
+            normal.push_back(t.wall);
+            normal_cpu.push_back(t.cpu);
+        }
         const auto arrived = Clock::now();
         for (int i = 0; i < 3; ++i) {
             pool_core::proto::ToClient m;
@@ -164,9 +192,10 @@ void BM_FramesWhileHostilePhotosArrive(benchmark::State& state) {
         double longest = 0;
         int after = 0;
         while (after < 5 && Clock::now() - arrived < std::chrono::seconds(30)) {
-            const double ms = frame();
-            arrival.push_back(ms);
-            longest = std::max(longest, ms);
+            const Took t = frame();
+            arrival.push_back(t.wall);
+            arrival_cpu.push_back(t.cpu);
+            longest = std::max(longest, t.wall);
             const auto& reg = photos::reg();
             if (!reg.busy && reg.waiting.empty()) {
                 if (after == 0)
@@ -181,11 +210,16 @@ void BM_FramesWhileHostilePhotosArrive(benchmark::State& state) {
         pool_platform::window::close(); // the benchmarks after this one draw without a window
     else
         draw::end_recording();
-    const double longest = arrival.empty() ? 0 : *std::max_element(arrival.begin(), arrival.end());
+    const auto most = [](const std::vector<double>& v) {
+        return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
+    };
     state.counters["gl"] = gl ? 1 : 0;
     state.counters["normal_ms"] = median(normal);
-    state.counters["longest_ms"] = longest;
-    state.counters["excess_ms"] = longest - median(normal);
+    state.counters["longest_ms"] = most(arrival);
+    state.counters["excess_ms"] = most(arrival) - median(normal);
+    state.counters["cpu_normal_ms"] = median(normal_cpu);
+    state.counters["cpu_longest_ms"] = most(arrival_cpu);
+    state.counters["cpu_excess_ms"] = most(arrival_cpu) - median(normal_cpu);
     state.counters["decoded_ms"] = decoded_ms;
     state.counters["photo_kb"] = static_cast<double>(h.bytes) / 1024.0;
     state.counters["frames"] = static_cast<double>(arrival.size());

@@ -162,6 +162,42 @@ pool_core::Result<Picture> decode(std::span<const std::uint8_t> bytes) {
     return pic;
 }
 
+namespace {
+
+// Each pixel of the smaller picture is the mean of the source pixels its area
+// covers (whole pixels, so every source pixel counts once).
+Rgba shrunk(const Picture& p) {
+    const std::uint32_t side = std::max(p.width, p.height);
+    Rgba out;
+    out.width = std::max<std::uint32_t>(1, p.width * MAX_TEXTURE_SIDE / side);
+    out.height = std::max<std::uint32_t>(1, p.height * MAX_TEXTURE_SIDE / side);
+    out.pixels.resize(std::size_t(out.width) * out.height * 4);
+    for (std::uint32_t ty = 0; ty < out.height; ++ty) {
+        const std::uint32_t y0 = ty * p.height / out.height;
+        const std::uint32_t y1 = std::max(y0 + 1, (ty + 1) * p.height / out.height);
+        for (std::uint32_t tx = 0; tx < out.width; ++tx) {
+            const std::uint32_t x0 = tx * p.width / out.width;
+            const std::uint32_t x1 = std::max(x0 + 1, (tx + 1) * p.width / out.width);
+            std::uint32_t sum[3] = {0, 0, 0};
+            for (std::uint32_t y = y0; y < y1; ++y) {
+                const std::uint8_t* row = &p.pixels[(std::size_t(y) * p.width + x0) * 3];
+                for (std::uint32_t x = x0; x < x1; ++x, row += 3) {
+                    sum[0] += row[0];
+                    sum[1] += row[1];
+                    sum[2] += row[2];
+                }
+            }
+            const std::uint32_t n = (y1 - y0) * (x1 - x0);
+            std::uint8_t* o = &out.pixels[(std::size_t(ty) * out.width + tx) * 4];
+            for (int c = 0; c < 3; ++c) o[c] = static_cast<std::uint8_t>((sum[c] + n / 2) / n);
+            o[3] = 255;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
 pool_core::Result<Rgba> prepare(std::string_view data) {
     if (data.size() > MAX_BASE64)
         return pool_core::err("Base64 длиннее " + std::to_string(MAX_BASE64) + " байт");
@@ -169,6 +205,7 @@ pool_core::Result<Rgba> prepare(std::string_view data) {
     if (!bytes) return pool_core::err("Base64: " + bytes.error());
     auto pic = decode(*bytes);
     if (!pic) return pool_core::err(pic.error());
+    if (std::max(pic->width, pic->height) > MAX_TEXTURE_SIDE) return shrunk(*pic);
     const std::size_t n = std::size_t(pic->width) * pic->height;
     Rgba out;
     out.width = pic->width;

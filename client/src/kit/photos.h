@@ -41,6 +41,11 @@ pool_core::Result<Picture> decode(std::span<const std::uint8_t> bytes);
 // RGBA8 with alpha 255, linear filtering.
 Texture texture_of(const Picture& p);
 
+// A photo is drawn as a disc a few hundred pixels across at most: larger
+// pictures are scaled down to this side before they become a texture, so that
+// none costs a frame its upload or 16 MB of texture memory.
+inline constexpr std::uint32_t MAX_TEXTURE_SIDE = 512;
+
 // RGBA, 4 bytes per pixel, ready to become a texture.
 struct Rgba {
     std::vector<std::uint8_t> pixels;
@@ -48,7 +53,8 @@ struct Rgba {
     std::uint32_t height = 0;
 };
 // The whole work on one "avatar" answer's data short of the texture: Base64,
-// the picture, RGBA. Slow for large pictures: the photo thread runs it.
+// the picture, RGBA at most MAX_TEXTURE_SIDE a side. Slow for large pictures:
+// the photo thread runs it.
 pool_core::Result<Rgba> prepare(std::string_view data);
 
 // The registry's states of one key.

@@ -241,6 +241,19 @@ TEST(PhotoRegistry, PrepareGivesRgbaWithinTheLimits) {
     ASSERT_EQ(ok->pixels.size(), 24u);
     EXPECT_EQ(ok->pixels[3], 255);
     EXPECT_NEAR(ok->pixels[0], 10, 3);
+    // A large picture is taken whole but drawn from a smaller texture.
+    auto big = prepare(b64(jpeg(2048, 1024, 200, 100, 50)));
+    ASSERT_TRUE(big) << big.error();
+    EXPECT_EQ(big->width, MAX_TEXTURE_SIDE);
+    EXPECT_EQ(big->height, MAX_TEXTURE_SIDE / 2);
+    ASSERT_EQ(big->pixels.size(), std::size_t(big->width) * big->height * 4);
+    EXPECT_NEAR(big->pixels[4 * 700], 200, 3);
+    EXPECT_NEAR(big->pixels[4 * 700 + 1], 100, 3);
+    EXPECT_EQ(big->pixels[4 * 700 + 3], 255);
+    auto thin = prepare(b64(jpeg(2048, 3)));
+    ASSERT_TRUE(thin) << thin.error();
+    EXPECT_EQ(thin->width, MAX_TEXTURE_SIDE);
+    EXPECT_EQ(thin->height, 1u);
     EXPECT_FALSE(prepare(b64(resized(jpeg(8, 8), 2049, 10))));
     EXPECT_FALSE(prepare(std::string(MAX_BASE64 + 4, 'A')));
     EXPECT_FALSE(prepare("Zm9v!"));
