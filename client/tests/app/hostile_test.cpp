@@ -17,8 +17,8 @@
 #include <iostream>
 #include <map>
 #include <string>
-#include <thread>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
