@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <span>
 #include <string>
-#include <variant>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
@@ -31,13 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         text.assign(reinterpret_cast<const char*>(rest.data()), rest.size());
     }
-    photos::Reg reg;
-    const std::string key = "0123456789abcdef";
-    reg.on_avatar(key, text, 1.0);
-    const auto& slot = reg.map.at(key);
-    if (const auto* h = std::get_if<photos::Have>(&slot.state)) {
-        if (h->texture.width() < 1 || h->texture.width() > int(photos::MAX_SIDE) ||
-            h->texture.height() < 1 || h->texture.height() > int(photos::MAX_SIDE)) {
+    // The photo thread's whole job on an "avatar" answer.
+    auto ready = photos::prepare(text);
+    if (ready) {
+        if (ready->width < 1 || ready->width > photos::MAX_SIDE || ready->height < 1 ||
+            ready->height > photos::MAX_SIDE ||
+            ready->pixels.size() != std::size_t(ready->width) * ready->height * 4) {
             std::abort();
         }
     }

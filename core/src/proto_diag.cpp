@@ -119,8 +119,6 @@ struct Level {
 
 // Deeper levels are only counted: the reader refuses them anyway.
 constexpr std::size_t MAX_LEVELS = 160;
-// Credentials remembered for scrubbing an error text.
-constexpr std::size_t MAX_SECRETS = 64;
 
 bool blank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
@@ -160,10 +158,10 @@ std::size_t value_end(std::string_view t, std::size_t i) {
     return j == i ? i + 1 : j;
 }
 
-// Masks `text` into at most about `limit` bytes of output. Without `secrets` the
-// scan stops there; with it, the rest is scanned only to collect credentials.
-std::string redact_impl(std::string_view text, std::vector<std::string>* secrets,
-                        std::size_t limit) {
+// Masks `text` into at most about `limit` bytes of output. Without `credentials`
+// the scan stops there; with it, the rest is scanned only to count the
+// credential values (null ones aside).
+std::string redact_impl(std::string_view text, std::size_t* credentials, std::size_t limit) {
     std::string out;
     out.reserve(std::min(text.size(), limit) + 16);
     std::vector<Level> stack;
@@ -173,7 +171,7 @@ std::string redact_impl(std::string_view text, std::vector<std::string>* secrets
     };
     std::size_t i = 0;
     while (i < text.size()) {
-        if (out.size() >= limit && !secrets) break;
+        if (out.size() >= limit && !credentials) break;
         const char c = text[i];
         Level* top = stack.empty() || deeper ? nullptr : &stack.back();
         if (blank(c)) {
@@ -230,11 +228,7 @@ std::string redact_impl(std::string_view text, std::vector<std::string>* secrets
                 json::debug_size(len, n);
                 emit(len);
             } else {
-                if (secrets && secrets->size() < MAX_SECRETS) {
-                    std::string_view raw = whole;
-                    if (c == '"') raw = text.substr(i + 1, end - i - 1 - (text[end - 1] == '"'));
-                    if (!raw.empty()) secrets->emplace_back(raw);
-                }
+                if (credentials && whole != "null") ++*credentials;
                 emit(SECRET_MARK);
             }
             i = end;
@@ -261,22 +255,42 @@ std::string redact_impl(std::string_view text, std::vector<std::string>* secrets
     return out;
 }
 
-// Replaces every appearance of a credential in an error text, or of a long
-// enough start of one (a reader quoting a cut-off string).
-std::string scrub(std::string text, const std::vector<std::string>& secrets) {
-    constexpr std::size_t MIN_PART = 6;
-    for (const auto& s : secrets) {
-        const std::size_t least = std::min(MIN_PART, s.size());
-        for (std::size_t k = std::min(s.size(), text.size()); k >= least && k > 0; --k) {
-            const std::string_view part(s.data(), k);
-            std::size_t at = text.find(part);
-            if (at == std::string::npos) continue;
-            for (; at != std::string::npos; at = text.find(part, at + 8))
-                text.replace(at, k, "<hidden>");
+// The reader's error quotes the value it refused ("invalid type: integer `5`",
+// "string \"...\"", "unknown variant `x`"), in a form that need not match the
+// frame's text (a number is printed anew). Each such quote is masked.
+std::string hide_quoted_values(std::string_view error) {
+    static constexpr std::string_view TICKED[] = {"integer `", "floating point `", "boolean `",
+                                                  "unknown variant `"};
+    static constexpr std::string_view TEXT = "string \"";
+    std::string out;
+    out.reserve(error.size());
+    std::size_t i = 0;
+    while (i < error.size()) {
+        std::size_t end = std::string_view::npos;
+        for (std::string_view t : TICKED) {
+            if (error.substr(i, t.size()) != t) continue;
+            out.append(t);
+            const std::size_t from = i + t.size();
+            // A variant name is the frame's text and may hold a backtick itself.
+            const std::size_t tick =
+                t.starts_with("unknown") ? error.find("`, expected", from) : error.find('`', from);
+            end = tick == std::string_view::npos ? error.size() : tick;
             break;
         }
+        if (end == std::string_view::npos && error.substr(i, TEXT.size()) == TEXT) {
+            out.append(TEXT);
+            std::size_t j = i + TEXT.size();
+            while (j < error.size() && error[j] != '"') j += error[j] == '\\' ? 2 : 1;
+            end = std::min(j, error.size());
+        }
+        if (end == std::string_view::npos) {
+            out += error[i++];
+            continue;
+        }
+        out.append("<hidden>");
+        i = end;
     }
-    return text;
+    return out;
 }
 
 } // namespace
@@ -318,10 +332,14 @@ std::string unreadable_frame_line(std::string_view frame, std::string_view error
     constexpr std::size_t ERROR_CAP = 190;
     // Only an error that quotes something can quote a credential.
     const bool quotes = error.find_first_of("\"'`") != std::string_view::npos;
-    std::vector<std::string> secrets;
+    std::size_t credentials = 0;
     std::string shown =
-        one_line(redact_impl(frame, quotes ? &secrets : nullptr, FRAME_CAP + 16), FRAME_CAP);
-    std::string why = one_line(scrub(cap(error, 2 * ERROR_CAP), secrets), ERROR_CAP);
+        one_line(redact_impl(frame, quotes ? &credentials : nullptr, FRAME_CAP + 16), FRAME_CAP);
+    // With any credential in the frame, whatever value the error quotes may be one,
+    // of any type and printed in any form: every quoted value is masked.
+    std::string why = cap(error, 2 * ERROR_CAP);
+    if (credentials > 0) why = hide_quoted_values(why);
+    why = one_line(why, ERROR_CAP);
     return "связь: непонятное сообщение сервера " + shown + ": " + why;
 }
 

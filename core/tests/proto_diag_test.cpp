@@ -219,6 +219,34 @@ TEST(ProtoDiag, CredentialsOfAnyTypeAreMasked) {
     }
 }
 
+// The reader's error quotes the value it refused in its own form (a number
+// printed anew), so a credential of any type is masked there too, however many
+// credentials come before it. Without a credential in the frame, the quote stays.
+TEST(ProtoDiag, QuotedCredentialsAreMaskedWhateverTheirTypeAndNumber) {
+    std::string decoys = R"({"t":"me","x":[)";
+    for (int i = 0; i < 100; ++i) decoys += R"({"token":"decoy)" + std::to_string(i) + R"("},)";
+    decoys += R"({}],"token":718281828459045})";
+    const std::string frames[] = {
+        R"({"t":"me","token":1.2345678901234567e+24})",
+        R"({"t":"me","token":-718281828459045})",
+        R"({"t":"me","token":7.18281828459045e-300})",
+        R"({"t":"rps","seat":0,"round":0,"ms":1,"names":["a","b"],"code":"c","token":718281828459045})",
+        R"({"t":"me","token":"718281828\"459045","nick":[]})",
+        decoys,
+    };
+    for (const std::string& f : frames) {
+        const auto r = read_to_client(f);
+        ASSERT_FALSE(r.msg) << f;
+        const std::string line = unreadable_frame_line(f, r.error);
+        for (const char* part : {"718281828", "459045", "2345678", "e+24", "e24", "e-300"})
+            EXPECT_EQ(line.find(part), std::string::npos) << part << " in " << line;
+        EXPECT_NE(line.find("<hidden>"), std::string::npos) << line;
+    }
+    const std::string plain = R"({"t":"me","nick":718281828})";
+    const std::string line = unreadable_frame_line(plain, read_to_client(plain).error);
+    EXPECT_NE(line.find("integer `718281828`"), std::string::npos) << line;
+}
+
 // Frames as large as the link lets through: each is read or refused correctly and
 // its log line stays capped. (Their time and memory are measured by benchmarks.)
 TEST(ProtoDiag, CapSizedFramesOfAnyShape) {

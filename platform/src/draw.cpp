@@ -499,6 +499,18 @@ Texture texture_rgba(std::span<const std::uint8_t> rgba, int width, int height, 
     return Texture{t};
 }
 
+Texture texture_rgba(std::vector<std::uint8_t>&& rgba, int width, int height, Filter filter) {
+    if (width <= 0 || height <= 0 || rgba.size() != std::size_t(width) * std::size_t(height) * 4) {
+        return {};
+    }
+    auto t = std::make_shared<Tex>();
+    t->w = width;
+    t->h = height;
+    t->filter = filter;
+    t->cpu = std::move(rgba);
+    return Texture{t};
+}
+
 Texture texture_of(const image::Image& img, Filter filter) {
     if (img.channels == 4) {
         return texture_rgba(img.pixels, static_cast<int>(img.width), static_cast<int>(img.height),

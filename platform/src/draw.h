@@ -67,6 +67,9 @@ struct Texture {
 // `rgba` holds width * height * 4 bytes, rows top to bottom.
 Texture texture_rgba(std::span<const std::uint8_t> rgba, int width, int height,
                      Filter filter = Filter::Linear);
+// The same, taking the pixels over without a copy.
+Texture texture_rgba(std::vector<std::uint8_t>&& rgba, int width, int height,
+                     Filter filter = Filter::Linear);
 Texture texture_of(const image::Image& img, Filter filter = Filter::Linear);
 
 // A shader pair in GLSL ES 1.00. The vertex shader receives

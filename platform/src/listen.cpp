@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <vector>
 
 namespace pool_platform::tcp {
 namespace {
@@ -68,6 +69,19 @@ pool_core::Result<std::size_t> Conn::recv(char* buf, std::size_t n, Clock::time_
     }
 }
 
+pool_core::Result<std::optional<std::size_t>> Conn::recv_ready(char* buf, std::size_t n) {
+    using R = std::optional<std::size_t>;
+    if (fd_ < 0) return pool_core::err(sys_error(EBADF));
+    for (;;) {
+        const ssize_t r = ::recv(fd_, buf, n, MSG_DONTWAIT);
+        if (r >= 0) return R(static_cast<std::size_t>(r));
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) return R();
+        if (errno == ECONNRESET) return R(0);
+        return pool_core::err(sys_error(errno));
+    }
+}
+
 pool_core::Status Conn::send_all(std::string_view bytes, Clock::time_point deadline) {
     if (fd_ < 0) return pool_core::err(sys_error(EBADF));
     while (!bytes.empty()) {
@@ -115,6 +129,19 @@ pool_core::Result<Listener> Listener::loopback() {
     l.port_ = ntohs(a.sin_port);
     if (!set_nonblocking(l.fd_)) return pool_core::err(sys_error(errno));
     return l;
+}
+
+void Listener::wait(std::span<const Conn* const> conns, Clock::time_point deadline) const {
+    std::vector<pollfd> fds;
+    fds.reserve(conns.size() + 1);
+    if (fd_ >= 0) fds.push_back({fd_, POLLIN, 0});
+    for (const Conn* c : conns)
+        if (c && c->fd_ >= 0) fds.push_back({c->fd_, POLLIN, 0});
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return;
+    // An interrupted wait just ends early; the caller looks again.
+    (void)::poll(fds.data(), fds.size(), static_cast<int>(std::min<long long>(left, 1000)));
 }
 
 std::variant<Conn, NoneWaiting, std::string> Listener::accept() {

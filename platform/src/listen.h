@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -28,11 +29,15 @@ public:
     // Bytes received into `buf` (0: the peer closed its side or reset the
     // connection); an error text on failure, "timed out" when the deadline passes.
     pool_core::Result<std::size_t> recv(char* buf, std::size_t n, Clock::time_point deadline);
+    // What has arrived, without waiting: none when nothing has; 0 when the peer
+    // closed its side or reset the connection.
+    pool_core::Result<std::optional<std::size_t>> recv_ready(char* buf, std::size_t n);
     // The whole text, or the error text; a send of zero bytes is a failure.
     pool_core::Status send_all(std::string_view bytes, Clock::time_point deadline);
     void close();
 
 private:
+    friend class Listener;
     int fd_ = -1;
 };
 
@@ -53,6 +58,9 @@ public:
     std::uint16_t port() const { return port_; }
     // A connection, nothing waiting, or the error text.
     std::variant<Conn, NoneWaiting, std::string> accept();
+    // Waits until a connection is waiting here or one of `conns` has something to
+    // read (bytes, or its end), at most until `deadline`.
+    void wait(std::span<const Conn* const> conns, Clock::time_point deadline) const;
     void close();
 
 private:

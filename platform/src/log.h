@@ -7,10 +7,34 @@
 namespace pool_platform::log {
 
 // Writes `text` and a newline in one piece, so lines of several threads never
-// interleave; control characters are escaped so one call is always one line.
+// interleave; control characters (C0, DEL, C1, the line and paragraph
+// separators and the direction marks, embeddings, overrides and isolates) are
+// escaped, so one call is always one line that reads as written.
 void line(std::string_view text);
 
 // The text as line() writes it, without the newline.
 std::string escape(std::string_view text);
+
+// Lines of one kind that a peer can set off at its own pace (one per server
+// message, say) stay few: while a Burst lives, the lines its thread writes
+// count against its kind, at most BURST_LINES a second; the rest are left out
+// and one line later says how many.
+inline constexpr int BURST_LINES = 5;
+class Burst {
+public:
+    explicit Burst(std::string_view kind);
+    ~Burst();
+    Burst(const Burst&) = delete;
+    Burst& operator=(const Burst&) = delete;
+
+private:
+    std::string kind_;
+    const std::string* outer_;
+};
+// Writes the count of every kind whose second is over with lines left out. The
+// frame loop calls it, so the count comes even when the burst stops.
+void tick();
+// Tests move the bursts' clock (seconds); null restores the steady clock.
+void set_clock(double (*now)());
 
 } // namespace pool_platform::log

@@ -1,5 +1,6 @@
 #include "platform/src/os.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <system_error>
 #include <thread>
@@ -14,6 +16,7 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -64,20 +67,75 @@ fs::path data_dir() {
 #endif
 }
 
-pool_core::Result<std::string, FileError> read_file(const fs::path& path) {
-    using pool_core::err;
+namespace {
+
+pool_core::Err<FileError> file_error(FileError::Kind kind, std::string text) {
+    return pool_core::err(FileError{kind, std::move(text)});
+}
+
+std::string over_limit(std::uintmax_t size, std::size_t limit) {
+    return std::to_string(size) + " bytes, over the limit of " + std::to_string(limit);
+}
+
+} // namespace
+
+pool_core::Result<std::string, FileError> read_file(const fs::path& path, std::size_t limit) {
+    using K = FileError::Kind;
+#ifdef _WIN32
     std::error_code ec;
-    if (!fs::exists(path, ec)) {
-        if (ec) return err(FileError{false, ec.message()});
-        return err(FileError{true, "no such file"});
-    }
-    if (fs::is_directory(path, ec)) return err(FileError{false, "is a folder"});
+    const fs::file_status st = fs::status(path, ec);
+    if (st.type() == fs::file_type::not_found) return file_error(K::missing, "no such file");
+    if (ec) return file_error(K::unreadable, ec.message());
+    if (fs::is_directory(st)) return file_error(K::folder, "is a folder");
+    if (!fs::is_regular_file(st)) return file_error(K::special, "not a regular file");
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (ec) return file_error(K::unreadable, ec.message());
+    if (size > limit) return file_error(K::too_large, over_limit(size, limit));
     std::ifstream f(path, std::ios::binary);
-    if (!f) return err(FileError{false, std::strerror(errno)});
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    if (f.bad()) return err(FileError{false, "read failed"});
-    return ss.str();
+    if (!f) return file_error(K::unreadable, std::strerror(errno));
+    std::string out(static_cast<std::size_t>(size), '\0');
+    f.read(out.data(), static_cast<std::streamsize>(out.size()));
+    out.resize(static_cast<std::size_t>(f.gcount()));
+    if (f.bad()) return file_error(K::unreadable, "read failed");
+    return out;
+#else
+    // Non-blocking, so that a pipe or a device in the file's place cannot hold the open.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        const int e = errno;
+        if (e == ENOENT) return file_error(K::missing, "no such file");
+        return file_error(K::unreadable, std::strerror(e));
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return file_error(K::unreadable, std::strerror(errno));
+    if (S_ISDIR(st.st_mode)) return file_error(K::folder, "is a folder");
+    if (!S_ISREG(st.st_mode)) return file_error(K::special, "not a regular file");
+    const auto size = static_cast<std::uintmax_t>(st.st_size);
+    if (size > limit) return file_error(K::too_large, over_limit(size, limit));
+    // One byte more than allowed tells a file that grew since the check.
+    std::string out(static_cast<std::size_t>(size) + 1, '\0');
+    std::size_t got = 0;
+    for (;;) {
+        if (got == out.size()) {
+            if (out.size() > limit) break;
+            out.resize(std::min(out.size() * 2 + 64, limit + 1));
+        }
+        const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return file_error(K::unreadable, std::strerror(errno));
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    if (got > limit) return file_error(K::too_large, over_limit(got, limit));
+    out.resize(got);
+    return out;
+#endif
 }
 
 #ifndef _WIN32
@@ -170,6 +228,55 @@ pool_core::Status remove_file(const fs::path& path) {
     fs::remove(path, ec);
     if (ec && ec != std::errc::no_such_file_or_directory) return pool_core::err(ec.message());
     return {};
+}
+
+pool_core::Status rename_file(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    fs::rename(from, to, ec);
+    if (ec) return pool_core::err(ec.message());
+    return {};
+}
+
+std::size_t remove_dead_side_files(const fs::path& dir) {
+#ifdef _WIN32
+    (void)dir;
+    return 0;
+#else
+    // "NAME.tmp.PID.SERIAL", as write_file names them.
+    const auto writer = [](std::string_view name) -> std::optional<pid_t> {
+        const std::size_t tmp = name.rfind(".tmp.");
+        if (tmp == std::string_view::npos || tmp == 0) return std::nullopt;
+        const std::string_view rest = name.substr(tmp + 5);
+        const std::size_t dot = rest.find('.');
+        if (dot == std::string_view::npos || dot == 0 || dot + 1 == rest.size())
+            return std::nullopt;
+        const auto digits = [](std::string_view d) {
+            return d.size() <= 18 &&
+                   std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; });
+        };
+        if (!digits(rest.substr(0, dot)) || !digits(rest.substr(dot + 1))) return std::nullopt;
+        const long long pid = std::stoll(std::string(rest.substr(0, dot)));
+        if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return std::nullopt;
+        return static_cast<pid_t>(pid);
+    };
+    std::size_t removed = 0;
+    std::error_code ec;
+    fs::directory_iterator it(dir, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const std::optional<pid_t> pid = writer(name);
+        if (!pid) continue;
+        // This process has written nothing yet when it sweeps: its own id in a
+        // name is an older process that had the same id.
+        const bool alive = *pid != ::getpid() && (::kill(*pid, 0) == 0 || errno == EPERM);
+        if (alive) continue;
+        std::error_code kind_ec;
+        if (!it->is_regular_file(kind_ec) && !it->is_symlink(kind_ec)) continue;
+        std::error_code gone;
+        if (fs::remove(it->path(), gone)) ++removed;
+    }
+    return removed;
+#endif
 }
 
 std::optional<std::uint16_t> language_id(std::string_view locale) {

@@ -1,6 +1,7 @@
 #pragma once
 // Operating-system services: data folder, environment, whole files, the
 // user's interface language, the default browser and process exit.
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -18,10 +19,20 @@ std::filesystem::path data_dir();
 std::optional<std::string> env(const char* name);
 
 struct FileError {
-    bool missing = false; // the file does not exist
+    enum class Kind : std::uint8_t {
+        missing,    // the file does not exist
+        folder,     // a folder stands in its place
+        special,    // a device, pipe, socket: never opened for reading
+        too_large,  // over the caller's limit
+        unreadable, // it exists but cannot be read (no access, a link loop, an I/O error)
+    };
+    Kind kind = Kind::unreadable;
     std::string text;
 };
-pool_core::Result<std::string, FileError> read_file(const std::filesystem::path& path);
+// The whole file when it is a regular file of at most `limit` bytes. Never
+// blocks on a pipe or device and never reads past the limit.
+pool_core::Result<std::string, FileError> read_file(const std::filesystem::path& path,
+                                                    std::size_t limit);
 
 enum class Access : std::uint8_t {
     shared,     // as the process's umask allows
@@ -34,6 +45,14 @@ pool_core::Status write_file(const std::filesystem::path& path, std::string_view
                              Access access = Access::shared);
 // A missing file counts as removed.
 pool_core::Status remove_file(const std::filesystem::path& path);
+// Renames `from` to `to`, replacing a file there.
+pool_core::Status rename_file(const std::filesystem::path& from, const std::filesystem::path& to);
+// Removes the side files that write_file left in `dir` when its process died
+// before the rename (their names carry the writer's process id); the side
+// files of another process still running are kept. Call it before this process
+// writes there: a name with its own id is then an earlier process's. How many
+// were removed.
+std::size_t remove_dead_side_files(const std::filesystem::path& dir);
 
 // The user's interface language as a Windows language identifier (primary
 // language in the low 10 bits). Elsewhere it is derived from the locale

@@ -136,3 +136,62 @@ TEST(Log, EveryCallIsOneLineEvenFromManyThreads) {
     EXPECT_EQ(lines, 800u);
     EXPECT_EQ(start, out.size());
 }
+
+// Invisible marks that break a line or reverse the rest of it in some viewers
+// are written as escapes too; their neighbours are left as they are.
+TEST(Log, LineBreakAndDirectionMarksAreEscaped) {
+    namespace log = pool_platform::log;
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"a\u2028b\u2029c", "a\\u2028b\\u2029c"},
+        {"\u200e\u200f", "\\u200e\\u200f"},
+        {"\u202a\u202b\u202c\u202d\u202e!", "\\u202a\\u202b\\u202c\\u202d\\u202e!"},
+        {"\u2066\u2067\u2068\u2069", "\\u2066\\u2067\\u2068\\u2069"},
+        // Neighbours of the range stay: hyphen, ellipsis, narrow space, word joiner.
+        {"\u2010\u2026\u202f\u2060\u206a\u2027", "\u2010\u2026\u202f\u2060\u206a\u2027"},
+        {"cut \xe2\x80", "cut \xe2\x80"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(log::escape(c.in), c.out) << c.out;
+}
+
+namespace {
+double FAKE_NOW = 0;
+double fake_now() {
+    return FAKE_NOW;
+}
+} // namespace
+
+// A flood of one kind writes a few lines a second and then one count; other
+// kinds and lines outside a burst are not held back.
+TEST(Log, BurstsWriteAFewLinesThenACount) {
+    namespace log = pool_platform::log;
+    log::set_clock(fake_now);
+    FAKE_NOW = 100;
+    testing::internal::CaptureStderr();
+    {
+        log::Burst burst("friend_said");
+        for (int i = 0; i < 1000; ++i) log::line("друзья: friend_said " + std::to_string(i));
+        {
+            log::Burst other("chat");
+            log::line("chat 1");
+        }
+        log::line("друзья: still counted");
+    }
+    log::line("outside");
+    log::tick(); // the second is not over: no count yet
+    FAKE_NOW = 101.5;
+    log::tick();
+    log::tick(); // said once
+    {
+        log::Burst burst("friend_said");
+        log::line("друзья: next second");
+    }
+    const std::string out = testing::internal::GetCapturedStderr();
+    log::set_clock(nullptr);
+    EXPECT_EQ(out, "друзья: friend_said 0\nдрузья: friend_said 1\nдрузья: friend_said 2\n"
+                   "друзья: friend_said 3\nдрузья: friend_said 4\nchat 1\noutside\n"
+                   "журнал: строк «friend_said» за секунду сверх 5, пропущено: 996\n"
+                   "друзья: next second\n");
+}

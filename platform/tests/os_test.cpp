@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "platform/src/os.h"
 
@@ -67,18 +72,18 @@ TEST(Os, WholeFilesAreWrittenReadAndRemoved) {
     const fs::path dir = scratch();
     const fs::path file = dir / "a" / "b" / "settings.json";
     // Reading a missing file says so, removing one is done already.
-    auto r = os::read_file(file);
+    auto r = os::read_file(file, 1024);
     ASSERT_FALSE(r.ok());
-    EXPECT_TRUE(r.error().missing);
+    EXPECT_EQ(r.error().kind, os::FileError::Kind::missing);
     EXPECT_TRUE(os::remove_file(file).ok());
 
     ASSERT_TRUE(os::write_file(file, std::string("{\"x\":1}\0tail", 12)).ok());
-    r = os::read_file(file);
+    r = os::read_file(file, 1024);
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(*r, std::string("{\"x\":1}\0tail", 12));
     // A second write replaces the whole file and leaves no side file.
     ASSERT_TRUE(os::write_file(file, "2").ok());
-    EXPECT_EQ(*os::read_file(file), "2");
+    EXPECT_EQ(*os::read_file(file, 1024), "2");
     EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()),
               1);
 
@@ -87,9 +92,71 @@ TEST(Os, WholeFilesAreWrittenReadAndRemoved) {
     // A folder where the file should be is a failure, not a silent success.
     fs::create_directories(dir / "taken");
     EXPECT_FALSE(os::write_file(dir / "taken", "x").ok());
-    auto rd = os::read_file(dir / "taken");
+    auto rd = os::read_file(dir / "taken", 1024);
     ASSERT_FALSE(rd.ok());
-    EXPECT_FALSE(rd.error().missing);
+    EXPECT_EQ(rd.error().kind, os::FileError::Kind::folder);
+    fs::remove_all(dir);
+}
+
+// Whatever stands in a file's place, a read answers at once, never reads past its
+// limit and says what it found.
+TEST(Os, ReadsRefuseWhatIsNotASmallRegularFile) {
+    using Kind = os::FileError::Kind;
+    const fs::path dir = scratch();
+    fs::create_directories(dir);
+    const auto put = [&](const char* name, const std::string& bytes) {
+        std::ofstream(dir / name, std::ios::binary) << bytes;
+    };
+    put("exact", std::string(64, 'x'));
+    put("over", std::string(65, 'x'));
+    put("empty", "");
+    fs::create_directories(dir / "folder");
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0); // an open would block on it
+    fs::create_symlink(dir / "loop", dir / "loop");       // unreadable even for root
+    fs::create_symlink(dir / "exact", dir / "link");
+
+    EXPECT_EQ(*os::read_file(dir / "exact", 64), std::string(64, 'x'));
+    EXPECT_EQ(*os::read_file(dir / "link", 64), std::string(64, 'x'));
+    EXPECT_EQ(*os::read_file(dir / "empty", 0), "");
+    const std::pair<const char*, Kind> refused[] = {
+        {"over", Kind::too_large},  {"folder", Kind::folder}, {"pipe", Kind::special},
+        {"loop", Kind::unreadable}, {"none", Kind::missing},
+    };
+    for (const auto& [name, kind] : refused) {
+        auto r = os::read_file(dir / name, 64);
+        ASSERT_FALSE(r.ok()) << name;
+        EXPECT_EQ(r.error().kind, kind) << name << ": " << r.error().text;
+        EXPECT_FALSE(r.error().text.empty()) << name;
+    }
+    EXPECT_EQ(os::read_file(dir / "over", 64).error().text, "65 bytes, over the limit of 64");
+    fs::remove_all(dir);
+}
+
+// Side files of a writer that died are removed; a live writer's and other names stay.
+TEST(Os, SideFilesOfDeadWritersAreSwept) {
+    const fs::path dir = scratch();
+    fs::create_directories(dir);
+    const pid_t dead = ::fork();
+    if (dead == 0) ::_exit(0);
+    ASSERT_GT(dead, 0);
+    ASSERT_EQ(::waitpid(dead, nullptr, 0), dead); // reaped: its id names no process now
+    const std::string d = std::to_string(dead), live = std::to_string(::getppid());
+    const std::vector<std::string> swept = {"settings.json.tmp." + d + ".0",
+                                            "seat.tmp." + d + ".17",
+                                            "session-h_1.tmp." + std::to_string(::getpid()) + ".3"};
+    const std::vector<std::string> kept = {
+        "settings.json",           "settings.json.tmp",
+        "lang.tmp." + live + ".0", "x.tmp." + d,
+        "x.tmp." + d + ".",        "x.tmp.1a.0",
+        ".tmp." + d + ".0",        "x.tmp.99999999999999999999.0"};
+    for (const auto& n : swept) std::ofstream(dir / n) << "cut";
+    for (const auto& n : kept) std::ofstream(dir / n) << "kept";
+    fs::create_directories(dir / ("folder.tmp." + d + ".1"));
+    EXPECT_EQ(os::remove_dead_side_files(dir), swept.size());
+    for (const auto& n : swept) EXPECT_FALSE(fs::exists(dir / n)) << n;
+    for (const auto& n : kept) EXPECT_TRUE(fs::exists(dir / n)) << n;
+    EXPECT_TRUE(fs::is_directory(dir / ("folder.tmp." + d + ".1")));
+    EXPECT_EQ(os::remove_dead_side_files(dir / "missing"), 0u);
     fs::remove_all(dir);
 }
 
@@ -102,7 +169,7 @@ TEST(Os, OwnerOnlyFilesAreNeverReadableByOthers) {
     EXPECT_EQ(fs::status(file).permissions(), fs::perms(0644));
     ASSERT_TRUE(os::write_file(file, "secret", os::Access::owner_only).ok());
     EXPECT_EQ(fs::status(file).permissions(), fs::perms(0600));
-    EXPECT_EQ(*os::read_file(file), "secret");
+    EXPECT_EQ(*os::read_file(file, 1024), "secret");
     // A side file planted under the old fixed name is neither followed nor reused.
     fs::create_symlink(dir / "elsewhere", dir / "token.tmp");
     ASSERT_TRUE(os::write_file(file, "again", os::Access::owner_only).ok());

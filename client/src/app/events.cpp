@@ -90,6 +90,8 @@ void Client::on_event(net::NetEvent ev, double now) {
     if (!msg.msg) return;
     ToClient m = std::move(*msg.msg);
     retry_delay = 5;
+    // A server sets the pace of these lines: a flood of one kind writes a few and a count.
+    pool_platform::log::Burst burst(kind_name(m));
 
     if (const auto* a = as<proto::Avatar>(m)) {
         photos::on_avatar(a->key, a->data, now);

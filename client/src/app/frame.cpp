@@ -201,6 +201,7 @@ void Client::seat_step(double now) {
 }
 
 void Client::events_step(double now) {
+    pool_platform::log::tick(); // the counts of lines left out of a burst
     if (!link) return;
     std::vector<net::NetEvent> batch;
     while (std::optional<net::NetEvent> ev = link->poll()) batch.push_back(std::move(*ev));

@@ -206,6 +206,7 @@ std::unique_ptr<Client> start(Cli cli, Host host, double start_time) {
     c->host = std::move(host);
     // Previews show sample data and leave the player's files as they were.
     account::store::keep_in_memory(previewing(cli));
+    account::store::sweep(); // before the first write of this run
     c->settings = settings::load(cli);
     c->lessons = cli.lessons ? *cli.lessons : coach::load();
     c->sound = sound::Player::create(!cli.mute && c->settings.sound, cli.volume);
@@ -224,7 +225,7 @@ std::unique_ptr<Client> start(Cli cli, Host host, double start_time) {
     double delay = 0;
     if (auto label = first_snap(first, delay)) c->snaps.at(start_time + delay, *label);
 
-    c->acct.token = account::store::read(account::token_file(cli.server));
+    c->acct.token = account::stored_token(cli.server);
     const bool quiet = cli.server != DEFAULT_SERVER || cli.autoplay || cli.snap_dir.has_value();
     c->table_meshes = tables::Table::create(static_cast<std::uint8_t>(cli.table));
     c->duel_index = std::min<std::uint64_t>(cli.table, 29);
@@ -297,6 +298,9 @@ void drop_startup_garbage() {
 
 int run(int argc, char** argv) {
     memory_policy();
+    // The stored language is read before the options: a preview must leave it on disk
+    // as it is even when it cannot be read. Previews are chosen by variables only.
+    account::store::keep_in_memory(previewing(Cli::parse(std::span<const std::string_view>{})));
     const text::Lang lang = locale::init();
     Cli cli = Cli::parse(argc, argv);
     diag::line("сервер " + cli.server + ", автоигра " + (cli.autoplay ? "true" : "false") +

@@ -73,6 +73,10 @@ void theater_and_cups(Client& c, double now, double dt) {
     c.play_hits(c.theater->play);
 }
 void photos(Client& c, double now) {
+    {
+        pool_platform::log::Burst burst("фото");
+        photos::poll(now); // pictures decoded off this thread become textures here
+    }
     if (!c.link) return;
     for (std::string& key : photos::to_fetch(now))
         c.link->send(pool_core::proto::ToServer::AvatarGet{std::move(key)});

@@ -7,13 +7,16 @@
 #include "platform/src/os.h"
 #include "platform/src/thread.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <array>
 #include <cstdio>
+#include <memory>
 #include <netinet/in.h>
 #include <string>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 namespace pool_client::account {
 
@@ -99,7 +102,15 @@ bool store_secret(std::string_view name, std::string_view bytes) {
 }
 
 bool keep_token(std::string_view server, std::string_view token) {
+    if (token.size() > MAX_TOKEN) {
+        log_line("вход: жетон не сохранён: длиннее ", std::to_string(MAX_TOKEN) + " байт");
+        return false;
+    }
     return store_secret(token_file(server), token);
+}
+
+std::optional<std::string> stored_token(std::string_view server) {
+    return store::read(token_file(server), MAX_TOKEN);
 }
 
 std::string hello_token(std::string_view server, std::string_view stored) {
@@ -228,9 +239,50 @@ std::string answer(bool valid, std::uint8_t lang) {
     return out;
 }
 
+namespace {
+
+// One connection being read: the request so far and when its last bytes came.
+struct Visit {
+    tcp::Conn conn;
+    std::array<char, 4096> buf{};
+    std::size_t n = 0;
+    tcp::Clock::time_point heard;
+};
+
+enum class Step : std::uint8_t { more, whole, failed };
+
+// Takes what has arrived; a request is whole at its first line feed (alone or
+// after a carriage return), at the peer's end, or when the buffer is full.
+Step read_more(Visit& v, std::string& why) {
+    while (v.n < v.buf.size()) {
+        auto r = v.conn.recv_ready(v.buf.data() + v.n, v.buf.size() - v.n);
+        if (!r) {
+            why = r.error();
+            return Step::failed;
+        }
+        if (!*r) return Step::more;
+        if (**r == 0) return Step::whole;
+        const std::string_view fresh(v.buf.data() + v.n, **r);
+        v.n += **r;
+        v.heard = tcp::Clock::now();
+        if (fresh.find('\n') != std::string_view::npos) return Step::whole;
+    }
+    return Step::whole;
+}
+
+// A line about one connection: local programs set their pace, so a flood of
+// them writes a few and a count.
+void conn_line(std::string_view prefix, std::string_view what) {
+    pool_platform::log::Burst burst("петля входа: соединение");
+    log_line(prefix, what);
+}
+
+} // namespace
+
 void Loopback::open(Loopback lb) {
     using Clock = tcp::Clock;
     const Clock::time_point deadline = Clock::now() + lb.life;
+    std::vector<std::unique_ptr<Visit>> visits;
     for (;;) {
         if (Clock::now() >= deadline) {
             log_line(
@@ -239,44 +291,62 @@ void Loopback::open(Loopback lb) {
                     " с");
             return;
         }
-        auto got = lb.listener.accept();
-        if (std::holds_alternative<tcp::NoneWaiting>(got)) {
-            std::this_thread::sleep_until(
-                std::min(deadline, Clock::now() + std::chrono::milliseconds(100)));
-            continue;
-        }
-        if (auto* why = std::get_if<std::string>(&got)) {
-            log_line("петля входа: ", *why);
-            return;
-        }
-        tcp::Conn conn = std::move(std::get<tcp::Conn>(got));
-        // One budget for the whole connection, and never past the listener's life.
-        const Clock::time_point until = std::min(deadline, Clock::now() + lb.conn_limit);
-        std::array<char, 4096> buf;
-        std::size_t n = 0;
-        bool failed = false;
-        while (n < buf.size()) {
-            pool_core::Result<std::size_t> r = conn.recv(buf.data() + n, buf.size() - n, until);
-            if (!r) {
-                log_line("петля входа: чтение: ", r.error());
-                failed = true;
-                break;
+        for (;;) {
+            auto got = lb.listener.accept();
+            if (std::holds_alternative<tcp::NoneWaiting>(got)) break;
+            if (auto* why = std::get_if<std::string>(&got)) {
+                log_line("петля входа: ", *why);
+                return;
             }
-            if (*r == 0) break;
-            n += *r;
-            if (std::string_view(buf.data(), n).find("\r\n") != std::string_view::npos) break;
+            if (visits.size() >= MAX_OPEN) {
+                auto quiet = std::min_element(visits.begin(), visits.end(),
+                                              [](auto& a, auto& b) { return a->heard < b->heard; });
+                conn_line("петля входа: чтение: ", "закрыто ради нового соединения");
+                visits.erase(quiet);
+            }
+            auto v = std::make_unique<Visit>();
+            v->conn = std::move(std::get<tcp::Conn>(got));
+            v->heard = Clock::now();
+            visits.push_back(std::move(v));
         }
-        if (failed) continue; // the connection closes unanswered
-        std::optional<std::string> ticket = ticket_of(std::string_view(buf.data(), n));
-        const std::uint8_t lang = lb.lang ? lb.lang->load(std::memory_order_relaxed) : 0;
-        pool_core::Status sent =
-            conn.send_all(answer(ticket.has_value(), lang), Clock::now() + lb.conn_limit);
-        if (!sent) log_line("петля входа: ответ браузеру: ", sent.error());
-        conn.close();
-        if (ticket) {
-            lb.tickets.send(std::move(*ticket));
-            return;
+        for (auto it = visits.begin(); it != visits.end();) {
+            Visit& v = **it;
+            std::string why;
+            Step step = read_more(v, why);
+            if (step == Step::more && Clock::now() - v.heard >= lb.read_limit) {
+                step = Step::failed;
+                why = "timed out";
+            }
+            if (step == Step::more) {
+                ++it;
+                continue;
+            }
+            if (step == Step::failed) {
+                conn_line("петля входа: чтение: ", why); // closed unanswered
+                it = visits.erase(it);
+                continue;
+            }
+            std::optional<std::string> ticket = ticket_of(std::string_view(v.buf.data(), v.n));
+            const std::uint8_t lang = lb.lang ? lb.lang->load(std::memory_order_relaxed) : 0;
+            // The answer fits the socket's buffer: the send does not wait on the peer.
+            pool_core::Status sent =
+                v.conn.send_all(answer(ticket.has_value(), lang), Clock::now() + lb.read_limit);
+            if (!sent) conn_line("петля входа: ответ браузеру: ", sent.error());
+            it = visits.erase(it);
+            if (ticket) {
+                lb.tickets.send(std::move(*ticket));
+                return;
+            }
         }
+        // Until something arrives, the next read limit runs out, or 100 ms pass.
+        Clock::time_point wake = std::min(deadline, Clock::now() + std::chrono::milliseconds(100));
+        std::vector<const tcp::Conn*> conns;
+        conns.reserve(visits.size());
+        for (const auto& v : visits) {
+            conns.push_back(&v->conn);
+            wake = std::min(wake, v->heard + lb.read_limit);
+        }
+        lb.listener.wait(conns, wake);
     }
 }
 

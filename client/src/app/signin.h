@@ -9,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -31,8 +32,13 @@ pool_core::Status open_url(std::string_view url);
 // Stores a credential owner-only (the token, the seat) through a side file.
 bool store_secret(std::string_view name, std::string_view bytes);
 
-// Stores a server's sign-in token owner-only in its token file.
+// The longest token kept, and the read limit of a token file.
+inline constexpr std::size_t MAX_TOKEN = 8192;
+// Stores a server's sign-in token owner-only in its token file; a token longer
+// than MAX_TOKEN is not kept (it could not be read back).
 bool keep_token(std::string_view server, std::string_view token);
+// The stored token of a server.
+std::optional<std::string> stored_token(std::string_view server);
 // The stored token as "hello" may carry it: only over wss://, or ws:// to a
 // loopback host; a plain link to another host gets an empty token, so a
 // long-lived credential is never sent in the clear.
@@ -49,13 +55,18 @@ std::optional<std::string> ticket_of(std::string_view request);
 // The whole HTTP answer: the page in the language (0 to 5) for a ticket, else 404.
 std::string answer(bool valid, std::uint8_t lang);
 
-// The listener side, owned by the thread "login".
+// The listener side, owned by the thread "login". It serves every connection
+// at once, so that connections that send nothing never hold up the browser's.
 struct Loopback {
     pool_platform::tcp::Listener listener;
     pool_platform::chan::Sender<std::string> tickets;
     const std::atomic<std::uint8_t>* lang = &text::LANG; // read at each answer
     std::chrono::milliseconds life{600'000};
-    std::chrono::milliseconds conn_limit{3'000}; // per connection, in total
+    std::chrono::milliseconds read_limit{3'000}; // per receive
+
+    // Connections served at once; a new one beyond them closes the one that has
+    // been silent longest.
+    static constexpr std::size_t MAX_OPEN = 32;
 
     // The thread body: waits for one good ticket, then ends.
     static void open(Loopback lb);

@@ -160,7 +160,7 @@ Stats Stats::load(bool quiet, Config config) {
     s.quiet = quiet;
     s.play_page = std::move(config.play_page);
     s.wire = wire::Wire(std::move(config.target));
-    if (std::optional<std::string> text = account::store::read(FILE)) {
+    if (std::optional<std::string> text = account::store::read(FILE, MAX_FILE)) {
         std::string why;
         if (std::optional<Kept> k = pool_core::json::from_text<Kept>(*text, &why)) {
             s.consent = k->consent;

@@ -42,6 +42,8 @@ struct Kept {
 };
 
 inline constexpr std::string_view FILE = "stats.json";
+// Read limit: a little above the largest document (about 120 bytes).
+inline constexpr std::size_t MAX_FILE = 512;
 
 namespace wire {
 

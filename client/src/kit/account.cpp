@@ -2,9 +2,9 @@
 
 #include "client/src/kit/options.h"
 #include "core/src/ucd.h"
+#include "platform/src/log.h"
 #include "platform/src/os.h"
 
-#include <cstdio>
 #include <map>
 #include <mutex>
 
@@ -24,8 +24,7 @@ void line(std::string_view pattern, std::string_view a, std::string_view b = {})
         used = at + 2;
     }
     out.append(pattern.substr(used));
-    out.push_back('\n');
-    std::fputs(out.c_str(), stderr);
+    pool_platform::log::line(out);
 }
 
 // Entry names come from our own code, but a name with a separator or a dot
@@ -49,15 +48,42 @@ Memory& memory() {
     return m;
 }
 
-std::optional<std::string> checked(std::string_view where, const std::string& text) {
-    if (!pool_core::ucd::valid(text)) {
-        line("файл {}: {}", where, "stream did not contain valid UTF-8");
-        return std::nullopt;
-    }
+std::optional<std::string> trimmed(const std::string& text) {
     const std::string_view kept = pool_core::ucd::trim(text);
     if (kept.empty()) return std::nullopt;
     return std::string(kept);
 }
+
+std::filesystem::path bad_of(const std::filesystem::path& path) {
+    std::filesystem::path bad = path;
+    bad += ".bad";
+    return bad;
+}
+
+// Moves a file that cannot be read whole out of the way; the line says why and where.
+void set_aside(const std::filesystem::path& path, std::string_view why) {
+    const std::filesystem::path bad = bad_of(path);
+    if (auto moved = pool_platform::os::rename_file(path, bad); !moved) {
+        line("файл {}: {}", path.string(), std::string(why) + "; не отложен: " + moved.error());
+        return;
+    }
+    line("файл {}: {}", path.string(), std::string(why) + " — перенесён в " + bad.string());
+}
+
+// Copies bytes that were read but cannot be used; the line says why and where.
+void copy_aside(const std::filesystem::path& path, std::string_view bytes, std::string_view why) {
+    const std::filesystem::path bad = bad_of(path);
+    const auto done =
+        pool_platform::os::write_file(bad, bytes, pool_platform::os::Access::owner_only);
+    if (!done) {
+        line("файл {}: {}", path.string(),
+             std::string(why) + "; копия не сохранена: " + done.error());
+        return;
+    }
+    line("файл {}: {}", path.string(), std::string(why) + " — копия сохранена как " + bad.string());
+}
+
+constexpr std::string_view NOT_UTF8 = "stream did not contain valid UTF-8";
 
 std::optional<std::filesystem::path> path_of(std::string_view name) {
     auto folder = dir();
@@ -81,15 +107,17 @@ void keep_in_memory(bool on) {
     if (!on) m.entries.clear();
 }
 
-std::optional<std::string> read(std::string_view name) {
+std::optional<std::string> read(std::string_view name, std::size_t limit) {
+    bool on_disk = true; // previews leave the folder as it is, bad files included
     {
         Memory& m = memory();
         std::lock_guard l(m.mu);
         if (m.on) {
             if (auto it = m.entries.find(name); it != m.entries.end()) {
                 if (!it->second) return std::nullopt;
-                return checked(name, *it->second);
+                return trimmed(*it->second);
             }
+            on_disk = false;
         }
     }
     const auto path = path_of(name);
@@ -98,12 +126,67 @@ std::optional<std::string> read(std::string_view name) {
         line("файл {}: {}", path->string(), "not a plain file name");
         return std::nullopt;
     }
-    auto got = pool_platform::os::read_file(*path);
+    using Kind = pool_platform::os::FileError::Kind;
+    auto got = pool_platform::os::read_file(*path, limit);
     if (!got) {
-        if (!got.error().missing) line("файл {}: {}", path->string(), got.error().text);
+        const pool_platform::os::FileError& e = got.error();
+        if (e.kind == Kind::missing) return std::nullopt;
+        if (on_disk && (e.kind == Kind::too_large || e.kind == Kind::unreadable))
+            set_aside(*path, e.text);
+        else
+            line("файл {}: {}", path->string(), e.text);
         return std::nullopt;
     }
-    return checked(path->string(), *got);
+    if (!pool_core::ucd::valid(*got)) {
+        if (on_disk)
+            copy_aside(*path, *got, NOT_UTF8);
+        else
+            line("файл {}: {}", path->string(), NOT_UTF8);
+        return std::nullopt;
+    }
+    return trimmed(*got);
+}
+
+std::optional<std::filesystem::path> keep_aside(std::string_view name, std::size_t limit) {
+    {
+        Memory& m = memory();
+        std::lock_guard l(m.mu);
+        if (m.on) return std::nullopt;
+    }
+    const auto path = path_of(name);
+    if (!path || !plain(name)) return std::nullopt;
+    using Kind = pool_platform::os::FileError::Kind;
+    auto got = pool_platform::os::read_file(*path, limit);
+    const std::filesystem::path bad = bad_of(*path);
+    if (!got) {
+        const Kind k = got.error().kind;
+        if (k != Kind::too_large && k != Kind::unreadable) return std::nullopt;
+        if (auto moved = pool_platform::os::rename_file(*path, bad); !moved) {
+            line("файл {}: {}", bad.string(), moved.error());
+            return std::nullopt;
+        }
+        return bad;
+    }
+    if (pool_core::ucd::trim(*got).empty()) return std::nullopt;
+    if (auto done = pool_platform::os::write_file(bad, *got, pool_platform::os::Access::owner_only);
+        !done) {
+        line("файл {}: {}", bad.string(), done.error());
+        return std::nullopt;
+    }
+    return bad;
+}
+
+void sweep() {
+    {
+        Memory& m = memory();
+        std::lock_guard l(m.mu);
+        if (m.on) return;
+    }
+    const auto folder = dir();
+    if (!folder) return;
+    if (const std::size_t n = pool_platform::os::remove_dead_side_files(*folder); n > 0)
+        line("папка игры {}: убраны брошенные файлы записи ({})", folder->string(),
+             std::to_string(n));
 }
 
 bool write(std::string_view name, std::string_view bytes, bool secret) {

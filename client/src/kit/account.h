@@ -37,13 +37,25 @@ namespace pool_client::account::store {
 // The `home` option, else the per-user data folder; none when neither is known.
 std::optional<std::filesystem::path> dir();
 // The entry's text trimmed of surrounding white space; none when there is no
-// folder, no file, nothing but space, or the file cannot be read.
-std::optional<std::string> read(std::string_view name);
+// folder, no file, nothing but space, or the file cannot be read. A file over
+// `limit` bytes, unreadable or not UTF-8 is first kept as "<name>.bad" (one
+// line says why), so no later write loses it; a folder or device in its place
+// is left where it is.
+std::optional<std::string> read(std::string_view name, std::size_t limit);
 // Replaces the entry whole (written aside, then renamed into place); a secret
 // entry is readable by its owner alone.
 bool write(std::string_view name, std::string_view bytes, bool secret = false);
 // A missing entry counts as removed.
 void remove(std::string_view name);
+// Keeps the entry as "<name>.bad" (owner-only, replacing an older one) for a
+// person to look at before anything is written over it: its bytes are copied
+// when they can be read within `limit`, the file is renamed otherwise. The
+// path kept; none when there was nothing but white space, no such file, or
+// nothing may reach the disk.
+std::optional<std::filesystem::path> keep_aside(std::string_view name, std::size_t limit);
+// Removes the side files of saves that a crash cut short. At start-up, before
+// the first write.
+void sweep();
 
 // While on (screen previews), nothing reaches the disk: writes and removals
 // land in a copy in memory, which later reads see before the folder.

@@ -57,7 +57,7 @@ text::Lang init() {
     std::optional<text::Lang> found;
     if (auto v = setting("lang")) found = recognise(*v);
     if (!found) {
-        if (auto v = account::store::read("lang")) found = recognise(*v);
+        if (auto v = account::store::read("lang", MAX_LANG_FILE)) found = recognise(*v);
     }
     if (!found) {
         if (auto id = pool_platform::os::ui_language()) {

@@ -3,11 +3,15 @@
 
 #include "client/src/kit/text.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
 namespace pool_client::locale {
+
+// Read limit of the stored choice "lang": a two-letter code, with room for blanks.
+inline constexpr std::size_t MAX_LANG_FILE = 64;
 
 // The language a candidate text names ("ru", "EN_gb.UTF-8", " zh-Hans "):
 // Belarusian, Kazakh and Kyrgyz read as Russian; none when not recognised.

@@ -12,6 +12,7 @@
 #include "core/src/proto_text.h"
 #include "platform/src/base64.h"
 #include "platform/src/jpeg.h"
+#include "platform/src/thread.h"
 #include "platform/src/window.h"
 
 namespace pool_client::photos {
@@ -161,6 +162,64 @@ pool_core::Result<Picture> decode(std::span<const std::uint8_t> bytes) {
     return pic;
 }
 
+namespace {
+
+// Each pixel of the smaller picture is the mean of the source pixels its area
+// covers (whole pixels, so every source pixel counts once).
+Rgba shrunk(const Picture& p) {
+    const std::uint32_t side = std::max(p.width, p.height);
+    Rgba out;
+    out.width = std::max<std::uint32_t>(1, p.width * MAX_TEXTURE_SIDE / side);
+    out.height = std::max<std::uint32_t>(1, p.height * MAX_TEXTURE_SIDE / side);
+    out.pixels.resize(std::size_t(out.width) * out.height * 4);
+    for (std::uint32_t ty = 0; ty < out.height; ++ty) {
+        const std::uint32_t y0 = ty * p.height / out.height;
+        const std::uint32_t y1 = std::max(y0 + 1, (ty + 1) * p.height / out.height);
+        for (std::uint32_t tx = 0; tx < out.width; ++tx) {
+            const std::uint32_t x0 = tx * p.width / out.width;
+            const std::uint32_t x1 = std::max(x0 + 1, (tx + 1) * p.width / out.width);
+            std::uint32_t sum[3] = {0, 0, 0};
+            for (std::uint32_t y = y0; y < y1; ++y) {
+                const std::uint8_t* row = &p.pixels[(std::size_t(y) * p.width + x0) * 3];
+                for (std::uint32_t x = x0; x < x1; ++x, row += 3) {
+                    sum[0] += row[0];
+                    sum[1] += row[1];
+                    sum[2] += row[2];
+                }
+            }
+            const std::uint32_t n = (y1 - y0) * (x1 - x0);
+            std::uint8_t* o = &out.pixels[(std::size_t(ty) * out.width + tx) * 4];
+            for (int c = 0; c < 3; ++c) o[c] = static_cast<std::uint8_t>((sum[c] + n / 2) / n);
+            o[3] = 255;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+pool_core::Result<Rgba> prepare(std::string_view data) {
+    if (data.size() > MAX_BASE64)
+        return pool_core::err("Base64 длиннее " + std::to_string(MAX_BASE64) + " байт");
+    auto bytes = pool_platform::base64::decode(data);
+    if (!bytes) return pool_core::err("Base64: " + bytes.error());
+    auto pic = decode(*bytes);
+    if (!pic) return pool_core::err(pic.error());
+    if (std::max(pic->width, pic->height) > MAX_TEXTURE_SIDE) return shrunk(*pic);
+    const std::size_t n = std::size_t(pic->width) * pic->height;
+    Rgba out;
+    out.width = pic->width;
+    out.height = pic->height;
+    out.pixels.resize(n * 4);
+    for (std::size_t i = 0; i < n; ++i) {
+        out.pixels[4 * i] = pic->pixels[3 * i];
+        out.pixels[4 * i + 1] = pic->pixels[3 * i + 1];
+        out.pixels[4 * i + 2] = pic->pixels[3 * i + 2];
+        out.pixels[4 * i + 3] = 255;
+    }
+    return out;
+}
+
 Texture texture_of(const Picture& p) {
     const std::size_t n = std::size_t(p.width) * p.height;
     if (n == 0 || p.pixels.size() != n * 3) return {};
@@ -174,6 +233,45 @@ Texture texture_of(const Picture& p) {
     return draw::texture_rgba(rgba, static_cast<int>(p.width), static_cast<int>(p.height),
                               draw::Filter::Linear);
 }
+
+// ---- the photo thread ----
+
+Decoder::~Decoder() {
+    jobs_.reset(); // the thread ends after the job under way
+    if (thread_.joinable()) thread_.join();
+}
+
+bool Decoder::start(Job job) {
+    if (!thread_.joinable()) {
+        auto [jobs_tx, jobs_rx] = pool_platform::chan::unbounded<Job>();
+        auto [done_tx, done_rx] = pool_platform::chan::unbounded<Done>();
+        auto t = pool_platform::thread::spawn(
+            "photo", [in = std::move(jobs_rx), out = std::move(done_tx)]() mutable {
+                while (std::optional<Job> j = in.recv()) {
+                    Done d{std::move(j->key), j->job, prepare(j->data)};
+                    if (!out.send(std::move(d))) return;
+                }
+            });
+        if (!t) {
+            pool_platform::log::line("фото: поток разбора не запустился: " + t.error());
+            return false;
+        }
+        thread_ = std::move(*t);
+        jobs_ = std::move(jobs_tx);
+        done_ = std::move(done_rx);
+    }
+    return jobs_.send(std::move(job));
+}
+
+std::optional<Decoder::Done> Decoder::take() {
+    return done_.try_recv();
+}
+
+std::optional<Decoder::Done> Decoder::wait(std::chrono::milliseconds limit) {
+    return done_.recv_for(limit);
+}
+
+// ---- the registry ----
 
 std::optional<Texture> Reg::texture(std::string_view key, double now) {
     if (!pool_core::proto::avatar_key_ok(key)) return std::nullopt;
@@ -223,44 +321,115 @@ std::size_t Reg::have_count() const {
     }));
 }
 
-void Reg::on_avatar(std::string_view key, std::string_view data, double now) {
+namespace {
+
+bool coming(const Reg& reg, const std::string& key, std::uint64_t job) {
+    auto it = reg.map.find(key);
+    if (it == reg.map.end()) return false;
+    const auto* c = std::get_if<Slot::Coming>(&it->second.state);
+    return c && c->job == job;
+}
+
+// Hands the oldest waiting answer that is still wanted to the thread.
+void pump(Reg& reg) {
+    while (!reg.busy && !reg.waiting.empty()) {
+        Decoder::Job j = std::move(reg.waiting.front());
+        reg.waiting.pop_front();
+        if (!coming(reg, j.key, j.job)) continue;
+        const std::uint64_t n = j.job;
+        const std::string key = j.key;
+        if (!reg.decoder.start(std::move(j))) {
+            reg.map[key] = Slot{Slot::Gone{}};
+            continue;
+        }
+        reg.busy = n;
+    }
+}
+
+} // namespace
+
+void Reg::on_avatar(std::string_view key, std::string_view data, double) {
     // The key is checked first: nothing from an unknown key is decoded.
     if (!pool_core::proto::avatar_key_ok(key)) return;
-    Texture tex;
-    if (!data.empty()) {
-        if (data.size() > MAX_BASE64) {
-            log_unreadable(key, "Base64 длиннее " + std::to_string(MAX_BASE64) + " байт");
-        } else {
-            auto bytes = pool_platform::base64::decode(data);
-            if (!bytes) {
-                log_unreadable(key, "Base64: " + bytes.error());
-            } else {
-                auto pic = decode(*bytes);
-                if (!pic) {
-                    log_unreadable(key, pic.error());
-                } else {
-                    tex = texture_of(*pic);
-                }
-            }
-        }
+    const std::string k(key);
+    if (data.size() > MAX_BASE64)
+        log_unreadable(key, "Base64 длиннее " + std::to_string(MAX_BASE64) + " байт");
+    if (data.empty() || data.size() > MAX_BASE64) {
+        map[k] = Slot{Slot::Gone{}}; // a waiting answer for the key is stale now
+        return;
     }
+    // One waiting answer per key, the newest; a bounded queue drops its oldest.
+    std::erase_if(waiting, [&](const Decoder::Job& j) { return j.key == k; });
+    if (waiting.size() >= MAX_WAITING) {
+        const Decoder::Job& old = waiting.front();
+        if (coming(*this, old.key, old.job)) {
+            log_unreadable(old.key, "слишком много фото сразу");
+            map[old.key] = Slot{Slot::Gone{}};
+        }
+        waiting.pop_front();
+    }
+    const std::uint64_t job = ++jobs;
+    waiting.push_back(Decoder::Job{k, std::string(data), job});
+    map[k] = Slot{Slot::Coming{job}};
+    pump(*this);
+}
+
+void Reg::apply(Decoder::Done done, double now) {
+    auto it = map.find(done.key);
+    if (it == map.end()) return;
+    const auto* c = std::get_if<Slot::Coming>(&it->second.state);
+    if (!c || c->job != done.job) return; // a newer answer came meanwhile
+    if (!done.picture) {
+        log_unreadable(done.key, done.picture.error());
+        it->second = Slot{Slot::Gone{}};
+        return;
+    }
+    Rgba& p = *done.picture;
+    Texture tex = draw::texture_rgba(std::move(p.pixels), static_cast<int>(p.width),
+                                     static_cast<int>(p.height), draw::Filter::Linear);
     if (!tex) {
-        map[std::string(key)] = Slot{Slot::Gone{}};
+        it->second = Slot{Slot::Gone{}};
         return;
     }
     if (have_count() >= MAX_HAVE) {
         auto oldest = map.end();
-        for (auto it = map.begin(); it != map.end(); ++it) {
-            const auto* h = std::get_if<Slot::Have>(&it->second.state);
+        for (auto o = map.begin(); o != map.end(); ++o) {
+            const auto* h = std::get_if<Slot::Have>(&o->second.state);
             if (!h) continue;
             if (oldest == map.end() ||
                 total_less(h->used, std::get<Slot::Have>(oldest->second.state).used)) {
-                oldest = it;
+                oldest = o;
             }
         }
-        if (oldest != map.end()) map.erase(oldest);
+        if (oldest != map.end()) map.erase(oldest); // never `it`: that one is Coming
     }
-    map[std::string(key)] = Slot{Slot::Have{std::move(tex), now}};
+    it->second = Slot{Slot::Have{std::move(tex), now}};
+}
+
+void Reg::poll(double now) {
+    if (busy) {
+        if (std::optional<Decoder::Done> d = decoder.take()) {
+            busy.reset();
+            apply(std::move(*d), now);
+        }
+    }
+    pump(*this);
+}
+
+bool Reg::settle(double now, std::chrono::milliseconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    pump(*this);
+    while (busy) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            until - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        std::optional<Decoder::Done> d = decoder.wait(left);
+        if (!d) return false;
+        busy.reset();
+        apply(std::move(*d), now);
+        pump(*this);
+    }
+    return true;
 }
 
 Reg& reg() {
@@ -274,6 +443,10 @@ std::vector<std::string> to_fetch(double now) {
 
 void on_avatar(std::string_view key, std::string_view data, double now) {
     reg().on_avatar(key, data, now);
+}
+
+void poll(double now) {
+    reg().poll(now);
 }
 
 void disc(const Texture& t, float cx, float cy, float r, pool_platform::Rect src,

@@ -95,17 +95,15 @@ Settings parse(std::string_view text, std::string* error) {
 }
 
 Settings load() {
-    std::optional<std::string> text = account::store::read(FILE);
+    std::optional<std::string> text = account::store::read(FILE, MAX_FILE);
     if (!text) return {};
     std::string error;
     Settings s = parse(*text, &error);
     if (!error.empty()) {
         pool_platform::log::line("настройки не прочитаны: " + error);
         // Keep the bad file for a person to look at before the next store replaces it.
-        std::string aside(FILE);
-        aside += ".bad";
-        if (account::store::write(aside, *text))
-            pool_platform::log::line("настройки: нечитаемый файл сохранён как " + aside);
+        if (auto aside = account::store::keep_aside(FILE, MAX_FILE))
+            pool_platform::log::line("настройки: нечитаемый файл сохранён как " + aside->string());
     }
     return s;
 }

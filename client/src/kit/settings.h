@@ -4,6 +4,7 @@
 #include "core/src/json.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -28,6 +29,8 @@ struct Settings {
 };
 
 inline constexpr std::string_view FILE = "settings.json";
+// Read limit: a little above the largest document `to_text` writes (about 240 bytes).
+inline constexpr std::size_t MAX_FILE = 1024;
 
 // The document read and corrected. On a reader error: the defaults, but with
 // the kids lock when its own record still reads (a parent's lock is never lost

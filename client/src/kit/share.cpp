@@ -25,6 +25,8 @@ using ui::Rect;
 namespace {
 
 constexpr std::string_view ENTRY = "friend";
+// A code, a space and a Unix time: at most 27 bytes.
+constexpr std::size_t ENTRY_LIMIT = 64;
 
 constexpr text::Row SCAN = {"Друг сканирует — и заявка у вас",
                             "A friend scans it to send you a request",
@@ -90,7 +92,7 @@ std::optional<std::string> invite_take(std::optional<std::string_view> given, st
             return code;
         }
     }
-    const auto entry = account::store::read(ENTRY);
+    const auto entry = account::store::read(ENTRY, ENTRY_LIMIT);
     if (!entry) return std::nullopt;
     const std::string_view e = *entry;
     const auto space = e.find(' ');

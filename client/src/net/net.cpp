@@ -57,7 +57,9 @@ std::string pump(ws::Conn& c, Receiver<ToServer>& rx, Sender<NetEvent>& tx) {
         case ws::Got::text: {
             auto read = pool_core::proto::read_to_client(in.text);
             if (!read.msg) {
-                // The frame may carry credentials: the line masks and caps it.
+                // The frame may carry credentials: the line masks and caps it. A
+                // stream of them writes a few lines and a count.
+                pool_platform::log::Burst burst("непонятное сообщение");
                 line(pool_core::proto::unreadable_frame_line(in.text, read.error));
                 break;
             }

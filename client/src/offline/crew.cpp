@@ -316,21 +316,19 @@ void say(const std::string& line) {
 } // namespace
 
 std::vector<Crew> load() {
-    std::optional<std::string> text = account::store::read(FILE_NAME);
-    if (!text) {
-        offline::keep_aside(FILE_NAME, TOPIC, text); // unreadable rather than missing
-        return {};
-    }
+    // A file that cannot be read is kept aside by the store itself.
+    std::optional<std::string> text = account::store::read(FILE_NAME, MAX_FILE);
+    if (!text) return {};
     pool_core::Result<Read> r = read(*text);
     if (!r) {
         say("компании не прочитаны: " + r.error());
-        offline::keep_aside(FILE_NAME, TOPIC, text);
+        offline::keep_aside(FILE_NAME, TOPIC, MAX_FILE);
         return {};
     }
     if (r->crews.size() != r->listed)
         say("компании: из " + std::to_string(r->listed) + " годятся " +
             std::to_string(r->crews.size()));
-    if (r->dropped) offline::keep_aside(FILE_NAME, TOPIC, text);
+    if (r->dropped) offline::keep_aside(FILE_NAME, TOPIC, MAX_FILE);
     return std::move(r->crews);
 }
 

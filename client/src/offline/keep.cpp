@@ -2,41 +2,17 @@
 
 #include "client/src/kit/account.h"
 #include "client/src/kit/text.h"
-#include "core/src/ucd.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 namespace pool_client::offline {
 
-namespace store = account::store;
-
-void keep_aside(std::string_view name, std::string_view topic,
-                const std::optional<std::string>& text) {
-    // The bytes on disk, white space and all; the text as read when they cannot be had.
-    std::optional<std::filesystem::path> dir = store::dir();
-    std::string bytes;
-    bool from_disk = false;
-    if (dir) {
-        std::ifstream in(*dir / std::string(name), std::ios::binary);
-        if (in) {
-            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-            from_disk = !in.bad();
-        }
-    }
-    if (!from_disk) {
-        if (!text) return;
-        bytes = *text;
-    }
-    if (pool_core::ucd::trim(bytes).empty()) return;
-    std::string aside(name);
-    aside += ".bad";
-    if (!store::write(aside, bytes)) return; // the store has said why
-    std::string where = dir ? (*dir / aside).string() : aside;
+void keep_aside(std::string_view name, std::string_view topic, std::size_t limit) {
+    std::optional<std::filesystem::path> kept = account::store::keep_aside(name, limit);
+    if (!kept) return;
     std::string line(topic);
     line += ": прежний файл сохранён как ";
-    line += where;
+    line += kept->string();
     line += '\n';
     std::fputs(line.c_str(), stderr);
 }

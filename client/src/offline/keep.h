@@ -3,18 +3,15 @@
 // aside before anything can overwrite it, and one note tells the player that a
 // save failed.
 
-#include <optional>
-#include <string>
+#include <cstddef>
 #include <string_view>
 
 namespace pool_client::offline {
 
-// Copies the data-folder entry `name` to "<name>.bad", replacing an older copy, and
-// writes one line starting with `topic` that says where the copy is. The bytes on
-// disk are copied; `text`, the entry as read, only when they cannot be read.
+// Keeps the data-folder entry `name` as "<name>.bad", replacing an older copy,
+// and writes one line starting with `topic` that says where the copy is.
 // Nothing happens when there is nothing but white space to keep.
-void keep_aside(std::string_view name, std::string_view topic,
-                const std::optional<std::string>& text);
+void keep_aside(std::string_view name, std::string_view topic, std::size_t limit);
 
 // "Couldn't save on this device".
 std::string_view save_failed();

@@ -74,21 +74,19 @@ void say(const std::string& line) {
 } // namespace
 
 std::vector<Saved> load() {
-    std::optional<std::string> text = account::store::read(LAYOUTS_FILE);
-    if (!text) {
-        offline::keep_aside(LAYOUTS_FILE, TOPIC, text); // unreadable rather than missing
-        return {};
-    }
+    // A file that cannot be read is kept aside by the store itself.
+    std::optional<std::string> text = account::store::read(LAYOUTS_FILE, MAX_LAYOUTS_FILE);
+    if (!text) return {};
     pool_core::Result<Layouts> r = read_layouts(*text);
     if (!r) {
         say("расстановки не прочитаны: " + r.error());
-        offline::keep_aside(LAYOUTS_FILE, TOPIC, text);
+        offline::keep_aside(LAYOUTS_FILE, TOPIC, MAX_LAYOUTS_FILE);
         return {};
     }
     if (r->kept.size() != r->listed) {
         say("расстановки: из " + std::to_string(r->listed) + " годятся " +
             std::to_string(r->kept.size()));
-        offline::keep_aside(LAYOUTS_FILE, TOPIC, text);
+        offline::keep_aside(LAYOUTS_FILE, TOPIC, MAX_LAYOUTS_FILE);
     }
     return std::move(r->kept);
 }

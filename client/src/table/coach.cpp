@@ -125,7 +125,7 @@ std::optional<std::uint32_t> parse_mask(std::string_view t, std::string* why) {
 }
 
 std::uint32_t load() {
-    std::optional<std::string> text = account::store::read(LESSONS_FILE);
+    std::optional<std::string> text = account::store::read(LESSONS_FILE, MAX_LESSONS_FILE);
     if (!text) return 0;
     std::string why;
     if (std::optional<std::uint32_t> mask = parse_mask(*text, &why)) return *mask;

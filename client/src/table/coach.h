@@ -5,6 +5,7 @@
 
 #include "core/src/rules.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -53,6 +54,8 @@ struct Coach {
 // Bit 31 of the mask: the tutorial was started once.
 inline constexpr std::uint32_t TUTORIAL = 1u << 31;
 inline constexpr std::string_view LESSONS_FILE = "lessons.json";
+// Read limit: the mask is at most ten digits.
+inline constexpr std::size_t MAX_LESSONS_FILE = 64;
 
 inline std::uint32_t bit(Lesson lesson) {
     return 1u << static_cast<unsigned>(lesson);

@@ -48,7 +48,7 @@ bool save(std::string_view code, std::string_view token) {
 }
 
 std::optional<std::pair<std::string, std::string>> load() {
-    const auto text = account::store::read(ENTRY);
+    const auto text = account::store::read(ENTRY, MAX_ENTRY);
     if (!text) return std::nullopt;
     auto seat = parse(*text);
     if (!seat) std::fputs("запомненное место не разобрано — пропускаю\n", stderr);

@@ -9,11 +9,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <optional>
+#include <set>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -57,27 +62,27 @@ struct Store : ::testing::Test {
 TEST_F(Store, WritesCreateTheFolderAndReadsComeBackTrimmed) {
     EXPECT_FALSE(fs::exists(root / "data"));
     EXPECT_TRUE(store::write("lang", "zh\n"));
-    EXPECT_EQ(store::read("lang"), "zh");
+    EXPECT_EQ(store::read("lang", 1024), "zh");
     std::ifstream f(root / "data" / "lang", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), {}), "zh\n"); // stored as given
     EXPECT_FALSE(fs::exists(root / "data" / "lang.tmp"));
 
     EXPECT_TRUE(store::write("lang", "en"));
-    EXPECT_EQ(store::read("lang"), "en");
+    EXPECT_EQ(store::read("lang", 1024), "en");
 
     const std::string nul("a\0b", 3);
     EXPECT_TRUE(store::write("nul", nul));
-    EXPECT_EQ(store::read("nul"), nul);
+    EXPECT_EQ(store::read("nul", 1024), nul);
 
     put("seat", " \t\n\u3000ABC 123\u00A0\r\n");
-    EXPECT_EQ(store::read("seat"), "ABC 123");
+    EXPECT_EQ(store::read("seat", 1024), "ABC 123");
     put("blank", "  \n\t \u2029 ");
-    EXPECT_EQ(store::read("blank"), std::nullopt);
+    EXPECT_EQ(store::read("blank", 1024), std::nullopt);
 }
 
 TEST_F(Store, MissingEntriesAreSilent) {
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(store::read("nothing"), std::nullopt);
+    EXPECT_EQ(store::read("nothing", 1024), std::nullopt);
     store::remove("nothing");
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 
@@ -89,7 +94,7 @@ TEST_F(Store, MissingEntriesAreSilent) {
 TEST_F(Store, UnreadableAndUnwritableEntriesSayWhy) {
     put("bad", "ok\xC3\x28");
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(store::read("bad"), std::nullopt);
+    EXPECT_EQ(store::read("bad", 1024), std::nullopt);
     std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(err.rfind("файл " + (root / "data" / "bad").string() + ": ", 0), 0u) << err;
     EXPECT_EQ(err.back(), '\n');
@@ -97,7 +102,7 @@ TEST_F(Store, UnreadableAndUnwritableEntriesSayWhy) {
     fs::create_directories(root / "data" / "taken" / "inner");
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(store::write("taken", "x"));
-    EXPECT_EQ(store::read("taken"), std::nullopt);
+    EXPECT_EQ(store::read("taken", 1024), std::nullopt);
     store::remove("taken");
     err = ::testing::internal::GetCapturedStderr();
     const std::string line = "файл " + (root / "data" / "taken").string() + ": ";
@@ -107,11 +112,168 @@ TEST_F(Store, UnreadableAndUnwritableEntriesSayWhy) {
     EXPECT_TRUE(fs::is_directory(root / "data" / "taken" / "inner"));
 }
 
+// What cannot be read whole is kept as "<name>.bad" before anything can be
+// written over it: copied when its bytes were read, moved when not; what is
+// not a file is left where it is. Each says why in one line.
+TEST_F(Store, UnreadableEntriesAreKeptAside) {
+    const fs::path data = root / "data";
+    put("big", std::string(65, 'x'));
+    put("latin1", "caf\xe9");
+    put("fine", std::string(64, 'x'));
+    fs::create_directories(data / "folder");
+    ASSERT_EQ(::mkfifo((data / "pipe").c_str(), 0600), 0);
+    fs::create_symlink("loop", data / "loop");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(store::read("fine", 64), std::string(64, 'x'));
+    for (const char* name : {"big", "latin1", "folder", "pipe", "loop"})
+        EXPECT_EQ(store::read(name, 64), std::nullopt) << name;
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    std::size_t lines = 0;
+    for (char c : err) lines += c == '\n';
+    EXPECT_EQ(lines, 5u) << err;
+    const auto said = [&](const std::string& what) { return err.find(what) != std::string::npos; };
+    EXPECT_TRUE(said("файл " + (data / "big").string() +
+                     ": 65 bytes, over the limit of 64 — перенесён в " +
+                     (data / "big.bad").string()))
+        << err;
+    EXPECT_TRUE(said("файл " + (data / "latin1").string() +
+                     ": stream did not contain valid UTF-8 — копия сохранена как " +
+                     (data / "latin1.bad").string()))
+        << err;
+    EXPECT_TRUE(said("файл " + (data / "folder").string() + ": is a folder\n")) << err;
+    EXPECT_TRUE(said("файл " + (data / "pipe").string() + ": not a regular file\n")) << err;
+    EXPECT_TRUE(said("перенесён в " + (data / "loop.bad").string())) << err;
+
+    EXPECT_FALSE(fs::exists(data / "big"));
+    EXPECT_EQ(fs::file_size(data / "big.bad"), 65u);
+    EXPECT_TRUE(fs::exists(data / "latin1"));
+    std::ifstream copy(data / "latin1.bad", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copy), {}), "caf\xe9");
+    // A copy may hold a credential: it is the owner's alone.
+    EXPECT_EQ(fs::status(data / "latin1.bad").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(data / "loop.bad")));
+    EXPECT_TRUE(fs::is_directory(data / "folder"));
+    EXPECT_FALSE(fs::exists(data / "folder.bad"));
+    EXPECT_FALSE(fs::exists(data / "pipe.bad"));
+
+    // The next write puts a fresh file in place; the kept copy stays.
+    EXPECT_TRUE(store::write("big", "new"));
+    EXPECT_EQ(store::read("big", 64), "new");
+    EXPECT_EQ(fs::file_size(data / "big.bad"), 65u);
+
+    // Previews leave the folder as it is, damaged files included.
+    put("latin1", "caf\xe9");
+    fs::remove(data / "latin1.bad");
+    store::keep_in_memory(true);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(store::read("big", 2), std::nullopt);
+    EXPECT_EQ(store::read("latin1", 64), std::nullopt);
+    EXPECT_EQ(store::keep_aside("latin1", 64), std::nullopt);
+    ::testing::internal::GetCapturedStderr();
+    store::keep_in_memory(false);
+    EXPECT_TRUE(fs::exists(data / "big"));
+    EXPECT_FALSE(fs::exists(data / "latin1.bad"));
+}
+
+// A file its reader may not open. Root is never refused by access rights, so as
+// root the read runs in a child process that becomes another user.
+TEST_F(Store, AFileWithoutReadPermissionIsMovedAside) {
+    const fs::path data = root / "data";
+    put("secret", "tok");
+    fs::permissions(data / "secret", fs::perms::none);
+    if (::geteuid() != 0) {
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(store::read("secret", 64), std::nullopt);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("Permission denied — перенесён в "), std::string::npos) << err;
+    } else {
+        fs::permissions(root, fs::perms::all);
+        fs::permissions(data, fs::perms::all); // the other user renames in it
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(77);
+            const bool read = store::read("secret", 64).has_value();
+            ::_exit(read ? 1 : 0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no other user to read as";
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+    EXPECT_FALSE(fs::exists(data / "secret"));
+    ASSERT_TRUE(fs::exists(data / "secret.bad"));
+    fs::permissions(data / "secret.bad", fs::perms::owner_read);
+    std::ifstream kept(data / "secret.bad");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "tok");
+}
+
+// Saves killed halfway, again and again: the file is always whole (the old one
+// or the new one), and the next start leaves no side file behind.
+TEST_F(Store, KilledDuringSavesNothingIsCutOrLeftBehind) {
+    const fs::path data = root / "data";
+    ASSERT_TRUE(pool_client::settings::store(pool_client::settings::Settings{}));
+    ASSERT_TRUE(pool_client::seat::save("G0", "t0"));
+    std::set<std::string> left; // side files seen after a kill
+    std::size_t kills = 0;
+    for (int round = 0; round < 40; ++round) {
+        int pipe_fds[2];
+        ASSERT_EQ(::pipe(pipe_fds), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(pipe_fds[0]);
+            pool_client::settings::Settings s;
+            for (std::uint32_t i = 0;; ++i) {
+                s.fine_deg = 1.0 + i % 300;
+                s.kids.salt = i;
+                pool_client::settings::store(s);
+                pool_client::seat::save("G" + std::to_string(i), "tok" + std::to_string(i));
+                if (::write(pipe_fds[1], "s", 1) != 1) ::_exit(0);
+            }
+        }
+        ::close(pipe_fds[1]);
+        // The child has saved a few times; the kill lands wherever it is then.
+        char got = 0;
+        for (int i = 0; i < 1 + round % 5; ++i) ASSERT_EQ(::read(pipe_fds[0], &got, 1), 1);
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        ::close(pipe_fds[0]);
+        ++kills;
+
+        std::string why;
+        const auto text = store::read(pool_client::settings::FILE, pool_client::settings::MAX_FILE);
+        ASSERT_TRUE(text) << "round " << round;
+        pool_client::settings::parse(*text, &why);
+        EXPECT_EQ(why, "") << "round " << round << ": " << *text;
+        EXPECT_TRUE(pool_client::seat::load()) << "round " << round;
+        for (const auto& e : fs::directory_iterator(data))
+            if (e.path().filename().string().find(".tmp.") != std::string::npos)
+                left.insert(e.path().filename().string());
+    }
+    // The next start sweeps what the dead saves left.
+    ::testing::internal::CaptureStderr();
+    store::sweep();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(data))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"seat", "settings.json"}));
+    if (!left.empty()) {
+        EXPECT_NE(err.find("убраны брошенные файлы записи"), std::string::npos) << err;
+    }
+    std::cout << "[ FIGURE   ] " << kills
+              << " kills during saves, side files seen after them: " << left.size() << "\n";
+}
+
 TEST_F(Store, NamesThatLeaveTheFolderAreRefused) {
     ::testing::internal::CaptureStderr();
     for (const char* name : {"../escape", "a/b", "..", ".", "", "c:\\x"}) {
         EXPECT_FALSE(store::write(name, "x")) << name;
-        EXPECT_EQ(store::read(name), std::nullopt) << name;
+        EXPECT_EQ(store::read(name, 1024), std::nullopt) << name;
     }
     ::testing::internal::GetCapturedStderr();
     EXPECT_FALSE(fs::exists(root / "escape"));
@@ -135,7 +297,7 @@ TEST_F(Store, WithoutAFolderOnlyWritesComplain) {
     ::unsetenv("HOME");
     EXPECT_EQ(store::dir(), std::nullopt);
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(store::read("lang"), std::nullopt);
+    EXPECT_EQ(store::read("lang", 1024), std::nullopt);
     store::remove("lang");
     EXPECT_FALSE(store::write("lang", "ru"));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "некуда сохранить lang: нет папки игры\n");
@@ -160,9 +322,9 @@ TEST_F(Store, PreviewsWriteOnlyToMemory) {
     EXPECT_TRUE(pool_client::seat::save("G1", "tok"));
     EXPECT_TRUE(pool_client::account::keep_token("ws://127.0.0.1:1/ws", "secret"));
     store::remove("lang");
-    EXPECT_EQ(store::read("seat"), "G1 tok");
+    EXPECT_EQ(store::read("seat", 1024), "G1 tok");
     EXPECT_EQ(pool_client::coach::load(), 5u);
-    EXPECT_EQ(store::read("lang"), std::nullopt);
+    EXPECT_EQ(store::read("lang", 1024), std::nullopt);
     store::keep_in_memory(false);
 
     std::vector<std::string> names;
@@ -170,7 +332,7 @@ TEST_F(Store, PreviewsWriteOnlyToMemory) {
         names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"lang", "lessons.json"}));
-    EXPECT_EQ(store::read("lang"), "fr");
+    EXPECT_EQ(store::read("lang", 1024), "fr");
     EXPECT_EQ(pool_client::coach::load(), 3u);
 }
 

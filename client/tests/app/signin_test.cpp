@@ -11,7 +11,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <iostream>
 #include <thread>
+#include <vector>
 
 namespace account = pool_client::account;
 namespace page = pool_client::page;
@@ -174,21 +178,23 @@ TEST(SignIn, LoopbackServesUntilOneGoodTicket) {
     testing::internal::CaptureStderr();
     // Nothing sent: one reading line after the connection's time, no answer.
     EXPECT_EQ(talk(r.port, ""), "");
-    // A bare line feed with the connection kept open waits for CR LF and times out.
-    EXPECT_EQ(talk(r.port, "GET /done?t=ab HTTP/1.1\n"), "");
-    // A slow client gets one budget in total, not one per receive.
+    // A line feed alone ends the request line as CR LF does.
+    EXPECT_TRUE(talk(r.port, "GET /favicon.ico HTTP/1.1\n").starts_with("HTTP/1.1 404 "));
+    // The read limit holds for each receive: a slow client that keeps sending is
+    // served; one that falls silent mid-line is closed unanswered.
     {
         const int fd = dial(r.port);
-        const auto t0 = std::chrono::steady_clock::now();
-        char buf[16];
-        for (int i = 0; i < 6; ++i) {
-            ::send(fd, "G", 1, MSG_NOSIGNAL);
+        for (char c : std::string("GET / \n")) {
+            ::send(fd, &c, 1, MSG_NOSIGNAL);
             std::this_thread::sleep_for(100ms);
         }
-        EXPECT_LE(::recv(fd, buf, sizeof buf, 0), 0);
-        EXPECT_LT(std::chrono::steady_clock::now() - t0, 1500ms);
+        char buf[64];
+        const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+        ASSERT_GT(n, 0);
+        EXPECT_TRUE(std::string(buf, static_cast<std::size_t>(n)).starts_with("HTTP/1.1 404 "));
         ::close(fd);
     }
+    EXPECT_EQ(talk(r.port, "GET /do"), "");
     EXPECT_TRUE(talk(r.port, "GET /favicon.ico HTTP/1.1\r\n\r\n").starts_with("HTTP/1.1 404 "));
     EXPECT_TRUE(talk(r.port, "POST /done?t=ab HTTP/1.1\r\n\r\n").starts_with("HTTP/1.1 404 "));
     EXPECT_TRUE(talk(r.port, "GET /done?t=" + std::string(65, 'a') + " HTTP/1.1\r\n\r\n")
@@ -205,12 +211,12 @@ TEST(SignIn, LoopbackServesUntilOneGoodTicket) {
     r.thread.join();
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(r.tickets.try_recv(), std::optional<std::string>("Ab9"));
-    // Three connections failed while reading; none of them leaks the request.
+    // Two connections failed while reading; none of them leaks the request.
     std::size_t lines = 0;
     for (std::size_t at = 0; (at = log.find("петля входа: чтение: ", at)) != std::string::npos;
          ++at)
         ++lines;
-    EXPECT_EQ(lines, 3u) << log;
+    EXPECT_EQ(lines, 2u) << log;
     // After the ticket the port is closed.
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
@@ -219,6 +225,56 @@ TEST(SignIn, LoopbackServesUntilOneGoodTicket) {
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     EXPECT_NE(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
     ::close(fd);
+}
+
+// Local programs that connect and send nothing hold no one up: the browser's
+// visit is answered while ten of them are still open and waiting.
+TEST(SignIn, StalledConnectionsDoNotHoldUpTheVisit) {
+    Running r(60s, 30s);
+    testing::internal::CaptureStderr();
+    std::vector<int> stalled;
+    for (int i = 0; i < 10; ++i) {
+        stalled.push_back(dial(r.port));
+        if (i % 2) ::send(stalled.back(), "GET /do", 7, MSG_NOSIGNAL); // half a line
+    }
+    const auto open_still = [&] {
+        for (int fd : stalled) {
+            char c;
+            const ssize_t n = ::recv(fd, &c, 1, MSG_DONTWAIT);
+            if (!(n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))) return false;
+        }
+        return true;
+    };
+    // A visit that is not the browser's first, so the listener goes on afterwards.
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_TRUE(talk(r.port, "GET /favicon.ico HTTP/1.1\r\n\r\n").starts_with("HTTP/1.1 404 "));
+    const auto waited = std::chrono::steady_clock::now() - t0;
+    EXPECT_TRUE(open_still()) << "answered only after the stalled connections were dropped";
+    const std::string page = talk(r.port, "GET /done?t=beef HTTP/1.1\r\n\r\n");
+    EXPECT_TRUE(page.starts_with("HTTP/1.1 200 OK\r\n"));
+    r.thread.join();
+    EXPECT_EQ(r.tickets.try_recv(), std::optional<std::string>("beef"));
+    for (int fd : stalled) ::close(fd);
+    testing::internal::GetCapturedStderr();
+    std::cout << "[ FIGURE   ] a visit behind ten stalled connections answered in "
+              << std::chrono::duration_cast<std::chrono::microseconds>(waited).count() / 1000.0
+              << " ms\n";
+}
+
+// More connections than it serves at once: the one silent longest gives way,
+// so a flood of them cannot keep the browser out.
+TEST(SignIn, AFloodOfConnectionsCannotKeepTheVisitOut) {
+    Running r(60s, 30s);
+    testing::internal::CaptureStderr();
+    std::vector<int> flood;
+    for (std::size_t i = 0; i < account::Loopback::MAX_OPEN + 8; ++i) flood.push_back(dial(r.port));
+    const std::string page = talk(r.port, "GET /done?t=cafe HTTP/1.1\r\n\r\n");
+    EXPECT_TRUE(page.starts_with("HTTP/1.1 200 OK\r\n"));
+    r.thread.join();
+    EXPECT_EQ(r.tickets.try_recv(), std::optional<std::string>("cafe"));
+    for (int fd : flood) ::close(fd);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("закрыто ради нового соединения"), std::string::npos) << log;
 }
 
 TEST(SignIn, LoopbackGivesUpAtItsDeadlineEvenMidRead) {

@@ -98,7 +98,7 @@ TEST_F(Locale, ChooseIsRememberedForTheNextStart) {
     ::setenv("LANG", "en_US.UTF-8", 1);
     EXPECT_TRUE(locale::choose(Lang::Zh));
     EXPECT_EQ(pool_client::text::LANG.load(), Lang::Zh);
-    EXPECT_EQ(pool_client::account::store::read("lang"), "zh");
+    EXPECT_EQ(pool_client::account::store::read("lang", 1024), "zh");
     pool_client::text::LANG = Lang::En;
     EXPECT_EQ(locale::init(), Lang::Zh);
     ::setenv("POOL_LANG", "ar", 1);

@@ -13,6 +13,7 @@ namespace pool_client::photos {
 namespace {
 
 namespace draw = pool_platform::draw;
+using namespace std::chrono_literals;
 
 std::vector<std::uint8_t> fixture(const char* name) {
     std::ifstream f(std::string(POOL_TEST_DATA) + "/photos/" + name, std::ios::binary);
@@ -122,6 +123,8 @@ TEST(PhotoRegistry, AsksInOrderThenAgainEvery8sThenGivesUp) {
     EXPECT_EQ(reg.to_fetch(8.01).size(), 3u);
     EXPECT_EQ(reg.to_fetch(16.02).size(), 3u);
     reg.on_avatar(a, b64(jpeg(4, 4)), 17);
+    EXPECT_FALSE(reg.texture(a, 17)); // the initials until the photo thread is done
+    ASSERT_TRUE(reg.settle(17, 10s));
     testing::internal::CaptureStderr();
     EXPECT_TRUE(reg.to_fetch(24.0).empty());
     EXPECT_TRUE(reg.to_fetch(24.03).empty());
@@ -154,6 +157,7 @@ TEST(PhotoRegistry, AnswersEmptyBadOrForeign) {
         char key[17];
         std::snprintf(key, sizeof key, "%016zx", 0x100 + i);
         reg.on_avatar(key, bad[i], 1);
+        ASSERT_TRUE(reg.settle(1, 10s));
         EXPECT_TRUE(std::holds_alternative<Slot::Gone>(reg.map[key].state)) << i;
     }
     const std::string err = testing::internal::GetCapturedStderr();
@@ -170,13 +174,89 @@ TEST(PhotoRegistry, The49thPhotoEvictsTheLeastRecentlyDrawn) {
         std::snprintf(s, sizeof s, "%016x", i);
         return std::string(s);
     };
-    for (int i = 0; i < 48; ++i) reg.on_avatar(key(i), pic, 10 + i);
+    for (int i = 0; i < 48; ++i) {
+        reg.on_avatar(key(i), pic, 10 + i);
+        ASSERT_TRUE(reg.settle(10 + i, 10s));
+    }
     EXPECT_TRUE(reg.texture(key(0), 100)); // drawn again: key 1 is now the oldest
     reg.on_avatar(key(48), pic, 101);
+    ASSERT_TRUE(reg.settle(101, 10s));
     EXPECT_EQ(reg.have_count(), 48u);
     EXPECT_FALSE(reg.map.contains(key(1)));
     EXPECT_FALSE(reg.texture(key(1), 102)); // asked anew
     EXPECT_EQ(reg.to_fetch(102), std::vector<std::string>{key(1)});
+}
+
+// Photos decode on their own thread, one at a time; a frame only looks whether
+// one is done. An answer overtaken by a newer one for the same key is dropped.
+TEST(PhotoRegistry, DecodesOneAtATimeOffTheFrameAndDropsStaleOnes) {
+    Reg reg;
+    auto key = [](int i) {
+        char s[17];
+        std::snprintf(s, sizeof s, "%016x", i);
+        return std::string(s);
+    };
+    reg.on_avatar(key(1), b64(jpeg(4, 4)), 1);
+    reg.on_avatar(key(2), b64(jpeg(8, 8)), 1);
+    reg.on_avatar(key(2), b64(jpeg(16, 8)), 1); // replaces the waiting one
+    reg.on_avatar(key(3), b64(jpeg(8, 8)), 1);
+    reg.on_avatar(key(3), "", 1); // no photo after all: the waiting one is stale
+    EXPECT_TRUE(reg.busy);        // key 1 on the thread, the rest waiting
+    EXPECT_EQ(reg.waiting.size(), 2u);
+    for (int i = 1; i <= 2; ++i) {
+        EXPECT_FALSE(reg.texture(key(i), 1));
+        EXPECT_TRUE(std::holds_alternative<Slot::Coming>(reg.map[key(i)].state));
+    }
+    EXPECT_TRUE(reg.to_fetch(100).empty()); // arrived photos are not asked for again
+    ASSERT_TRUE(reg.settle(2, 10s));
+    EXPECT_FALSE(reg.busy);
+    EXPECT_TRUE(reg.waiting.empty());
+    ASSERT_TRUE(reg.texture(key(1), 3));
+    EXPECT_EQ(reg.texture(key(2), 3)->width(), 16);
+    EXPECT_TRUE(std::holds_alternative<Slot::Gone>(reg.map[key(3)].state));
+
+    // A result that comes back after its key got a newer answer is dropped.
+    reg.on_avatar(key(4), b64(jpeg(4, 4)), 5);
+    reg.on_avatar(key(4), b64(jpeg(8, 4)), 5); // the first is on the thread already
+    ASSERT_TRUE(reg.settle(6, 10s));
+    EXPECT_EQ(reg.texture(key(4), 7)->width(), 8);
+
+    // A flood waits in a bounded queue: the oldest answers give way.
+    testing::internal::CaptureStderr();
+    const std::string pic = b64(jpeg(2, 2));
+    for (int i = 100; i < 100 + int(MAX_WAITING) + 5; ++i) reg.on_avatar(key(i), pic, 8);
+    EXPECT_LE(reg.waiting.size(), MAX_WAITING);
+    ASSERT_TRUE(reg.settle(9, 10s));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("слишком много фото сразу"), std::string::npos) << err;
+    EXPECT_TRUE(reg.texture(key(100 + int(MAX_WAITING) + 4), 10)); // the newest made it
+}
+
+// The thread's whole job keeps the size limits; its result is ready to upload.
+TEST(PhotoRegistry, PrepareGivesRgbaWithinTheLimits) {
+    auto ok = prepare(b64(jpeg(3, 2, 10, 20, 30)));
+    ASSERT_TRUE(ok) << ok.error();
+    EXPECT_EQ(ok->width, 3u);
+    EXPECT_EQ(ok->height, 2u);
+    ASSERT_EQ(ok->pixels.size(), 24u);
+    EXPECT_EQ(ok->pixels[3], 255);
+    EXPECT_NEAR(ok->pixels[0], 10, 3);
+    // A large picture is taken whole but drawn from a smaller texture.
+    auto big = prepare(b64(jpeg(2048, 1024, 200, 100, 50)));
+    ASSERT_TRUE(big) << big.error();
+    EXPECT_EQ(big->width, MAX_TEXTURE_SIDE);
+    EXPECT_EQ(big->height, MAX_TEXTURE_SIDE / 2);
+    ASSERT_EQ(big->pixels.size(), std::size_t(big->width) * big->height * 4);
+    EXPECT_NEAR(big->pixels[4 * 700], 200, 3);
+    EXPECT_NEAR(big->pixels[4 * 700 + 1], 100, 3);
+    EXPECT_EQ(big->pixels[4 * 700 + 3], 255);
+    auto thin = prepare(b64(jpeg(2048, 3)));
+    ASSERT_TRUE(thin) << thin.error();
+    EXPECT_EQ(thin->width, MAX_TEXTURE_SIDE);
+    EXPECT_EQ(thin->height, 1u);
+    EXPECT_FALSE(prepare(b64(resized(jpeg(8, 8), 2049, 10))));
+    EXPECT_FALSE(prepare(std::string(MAX_BASE64 + 4, 'A')));
+    EXPECT_FALSE(prepare("Zm9v!"));
 }
 
 TEST(PhotoDisc, FanOf48WithRimAndShadow) {

@@ -78,6 +78,7 @@ TEST_F(DataFolder, DamagedCrewsFileIsKeptAside) {
         {"group dropped",
          R"([{"name":" G","players":[],"kind":"Eight","format":"King","queue":[],"round_at":0,"history":[]}])",
          "компании: из 1 годятся 0"},
+        // The store keeps what it cannot read itself, and says so in its own line.
         {"not UTF-8", "[\"\xff\"]", "файл "},
     };
     for (const Case& c : cases) {
@@ -86,9 +87,10 @@ TEST_F(DataFolder, DamagedCrewsFileIsKeptAside) {
         EXPECT_TRUE(party::load().empty()) << c.what;
         std::string err = GetCapturedStderr();
         EXPECT_NE(err.find(c.line), std::string::npos) << c.what << ": " << err;
-        EXPECT_NE(err.find(cat("компании: прежний файл сохранён как ",
-                               (dir / "crews.json.bad").string())),
-                  std::string::npos)
+        const std::string kept = std::string_view(c.line) == "файл "
+                                     ? "копия сохранена как "
+                                     : "компании: прежний файл сохранён как ";
+        EXPECT_NE(err.find(cat(kept, (dir / "crews.json.bad").string())), std::string::npos)
             << c.what << ": " << err;
         EXPECT_EQ(get("crews.json.bad"), c.bytes) << c.what; // the newest copy
     }

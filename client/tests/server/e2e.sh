@@ -8,7 +8,7 @@ case_name="$1" server="$2" vorlane="$3" xvfb="$4"
 work="$(mktemp -d)"
 trap 'kill "$server_pid" 2>/dev/null; rm -rf "$work"' EXIT
 
-server_args=() table=0 want=0 extra=()
+server_args=() table=0 want=0 extra=() lessons=(POOL_LESSONS=1)
 case "$case_name" in
   eight) ;;
   nine) server_args=(--nine) table=20 ;;
@@ -17,6 +17,7 @@ case "$case_name" in
   nosettle) server_args=(--no-settle) want=4 ;;
   refuse) server_args=(--refuse bad_table) want=2 ;;
   script) ;;
+  hostile) lessons=() ;; # the damaged lessons file is read
   *) echo "unknown case $case_name"; exit 1 ;;
 esac
 
@@ -37,6 +38,27 @@ if [ "$case_name" = script ]; then
   exit 0
 fi
 
+# A hostile data folder: every file the game reads at start-up is damaged, a
+# save that died left its side file, and the match must still be played.
+data="$work/data/Vorlane"
+if [ "$case_name" = hostile ]; then
+  mkdir -p "$data"
+  printf '[0,0,0' >"$data/settings.json"
+  truncate -s 100M "$data/settings.json"
+  printf '{"cid":"\377\376"}' >"$data/stats.json"
+  session="$data/session-127.0.0.1_$port"
+  if [ "$(id -u)" = 0 ]; then ln -s "session-127.0.0.1_$port" "$session"  # root reads anything
+  else printf 'tok' >"$session"; chmod 000 "$session"; fi
+  mkdir -p "$data/lang/inside" "$data/crews.json"
+  printf '\001\002 }{ garbage' >"$data/seat"
+  printf 'K7Q2' >"$data/friend"
+  head -c 100000 /dev/zero | tr '\0' '[' >"$data/layouts.json"
+  printf '"3"' >"$data/lessons.json"
+  sh -c 'exit 0' & dead=$!; wait "$dead"
+  printf '{"sou' >"$data/settings.json.tmp.$dead.0"
+  cp "$data/layouts.json" "$work/layouts.before"
+fi
+
 # The client's own exit code is written down inside the virtual display:
 # xvfb-run replaces it with its own when cleaning up fails after a quick run.
 # xvfb-run -a can also lose the race for a display number to a server started
@@ -45,7 +67,7 @@ for attempt in 1 2 3; do
   rm -f "$work/code"
   env -i PATH="$PATH" HOME="$work" XDG_DATA_HOME="$work/data" SDL_AUDIODRIVER=dummy \
     LIBGL_ALWAYS_SOFTWARE=1 POOL_SERVER="ws://127.0.0.1:$port/ws" POOL_AUTOPLAY=1 POOL_QUICK=1 \
-    POOL_TABLE="$table" POOL_LESSONS=1 "${extra[@]}" \
+    POOL_TABLE="$table" "${lessons[@]}" "${extra[@]}" \
     timeout 200 "$xvfb" -a -s "-screen 0 1280x720x24" \
     sh -c '"$1"; echo $? >"$2"' sh "$vorlane" "$work/code" 2>"$work/client.log"
   code=$?
@@ -71,5 +93,16 @@ case "$case_name" in
     grep -q 'расхождений 0' "$work/client.log" || fail "shots differed" ;;
   nosettle) grep -q 'монеты не рассчитаны за 3 с' "$work/client.log" || fail "no settlement line" ;;
   refuse) grep -q 'прогон оборвался' "$work/client.log" || fail "no failure line" ;;
+  hostile)
+    grep -q 'расхождений 0' "$work/client.log" || fail "shots differed"
+    [ "$(stat -c %s "$data/settings.json.bad" 2>/dev/null)" = 104857600 ] ||
+      fail "the large settings file was not moved aside whole"
+    [ ! -e "$data/settings.json" ] || fail "the large settings file is still in place"
+    [ -e "$data/stats.json.bad" ] && [ -e "$data/stats.json" ] || fail "stats.json not copied aside"
+    [ -L "$session.bad" ] || [ -e "$session.bad" ] || fail "the unreadable token was not moved aside"
+    [ -d "$data/lang/inside" ] && [ -d "$data/crews.json" ] || fail "a folder was touched"
+    cmp -s "$data/layouts.json" "$work/layouts.before" || fail "layouts.json changed"
+    ! ls "$data" | grep -q '\.tmp\.' || fail "side files left: $(ls "$data")"
+    grep -q 'убраны брошенные файлы записи' "$work/client.log" || fail "no sweep line" ;;
 esac
 echo "ok ($case_name)"

@@ -61,6 +61,7 @@ TEST(Media, BackgroundsFlagsAndPhotos) {
     const auto& main = std::get<pool_platform::text::Font>(font);
     const std::string key = "00c0ffee00c0ffee";
     photos::on_avatar(key, portrait(), 0);
+    ASSERT_TRUE(photos::reg().settle(0, std::chrono::seconds(10)));
 
     const char* codes[] = {"ru", "gb", "cn", "es", "fr", "sa", "br", "jp", "de", "in", "za", "ua"};
     for (std::size_t bg = 0; bg < pool_client::skin::BACKGROUNDS; ++bg) {
