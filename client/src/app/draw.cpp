@@ -163,8 +163,8 @@ screens::Act Client::draw_table(double now, float wheel_steps) {
     if (!s || !s->p) return {};
     play::Play& p = *s->p;
     const auto [w, h] = host.size ? host.size() : std::pair<float, float>{1280, 720};
-    const bool nine = p.game.mode == pool_core::rules::Mode::Nine;
-    const auto l = view::Layout::build(w, h, {!p.practice, float(p.radius()), nine ? 9 : 15});
+    const auto l = view::Layout::build(
+        w, h, {!p.practice, float(p.radius()), int(play::object_balls(p.game))});
     // The intro card: dropped at its end, skipped by a press, Space or Escape.
     if (intro) {
         // The preview holds the card as it looks 2 s in, however late the first
@@ -352,9 +352,9 @@ screens::Act Client::draw_top(double now) {
         else if (auto* s = screen.get<Screen::Bracket>(); s && s->view && !s->view->idle())
             table = s->view->watched.get();
         if (table) {
-            const bool nine = table->game.mode == pool_core::rules::Mode::Nine;
             const auto l = view::Layout::build(
-                layout.w, layout.h, {!table->practice, float(table->radius()), nine ? 9 : 15});
+                layout.w, layout.h,
+                {!table->practice, float(table->radius()), int(play::object_balls(table->game))});
             centre = l.table_at.y;
             const bool pots = !theater && (screen.is<Screen::Play>() || screen.is<Screen::Party>());
             if (pots && table->pots_shown(now)) *centre += 3 * F;

@@ -28,8 +28,8 @@ void send_host(void* ctx, play::Play&, pool_core::proto::ToServer msg) {
 
 view::Layout table_layout(const Client& c, const play::Play& p) {
     const auto [w, h] = c.host.size ? c.host.size() : std::pair<float, float>{1280, 720};
-    const bool nine = p.game.mode == pool_core::rules::Mode::Nine;
-    return view::Layout::build(w, h, {!p.practice, float(p.radius()), nine ? 9 : 15});
+    return view::Layout::build(w, h,
+                               {!p.practice, float(p.radius()), int(play::object_balls(p.game))});
 }
 
 // The common scene step of the table screens; the look was chosen when the

@@ -50,9 +50,8 @@ std::optional<screens::Act> Client::draw_social(const DrawCtx& d) {
         // Watching: the table only shows, it takes no input.
         const play::Play& p = *std::get<bracket::WatchedTable>(shown).play;
         if (art && table_meshes && main_font) {
-            const bool nine = p.game.mode == pool_core::rules::Mode::Nine;
-            const auto l = view::Layout::build(d.layout.w, d.layout.h,
-                                               {true, float(p.radius()), nine ? 9 : 15});
+            const auto l = view::Layout::build(
+                d.layout.w, d.layout.h, {true, float(p.radius()), int(play::object_balls(p.game))});
             table_meshes->set_pockets(p.game.rules.pockets);
             view::draw_play(*main_font, *art, table_meshes->meshes, l, p, d.now);
         }

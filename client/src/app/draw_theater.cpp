@@ -79,8 +79,8 @@ screens::Act Client::draw_theater(double now) {
     tapes::Theater& th = *theater;
     play::Play& p = th.play;
     const auto [w, h] = host.size ? host.size() : std::pair<float, float>{1280, 720};
-    const bool nine = p.game.mode == pool_core::rules::Mode::Nine;
-    const auto l = view::Layout::build(w, h, {!p.practice, float(p.radius()), nine ? 9 : 15});
+    const auto l = view::Layout::build(
+        w, h, {!p.practice, float(p.radius()), int(play::object_balls(p.game))});
     // No table input: a gesture begun before the replay opened ends here.
     p.gesture = play::Play::None;
     p.contrast = cli.contrast.value_or(settings.contrast);

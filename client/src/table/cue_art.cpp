@@ -76,17 +76,9 @@ struct Pen {
     }
 };
 
-// The six-sector hue, lightened.
+// The six-sector hue of the rainbow trail, lightened.
 Color hue(float p) {
-    const float o = 6 * frac(p);
-    const float m = 1 - std::fabs(std::fmod(o, 2.0f) - 1);
-    const int sector = std::clamp(int(o), 0, 5);
-    static constexpr int R[6][3] = {{0, 1, 2}, {1, 0, 2}, {2, 0, 1},
-                                    {2, 1, 0}, {1, 2, 0}, {0, 2, 1}};
-    float c[3] = {};
-    c[R[sector][0]] = 1;
-    c[R[sector][1]] = m;
-    c[R[sector][2]] = 0;
+    const auto c = gear::pure_hue(p);
     return {0.2f + 0.8f * c[0], 0.2f + 0.8f * c[1], 0.2f + 0.8f * c[2], 1};
 }
 

@@ -266,7 +266,8 @@ void star(float x, float y, float R, float theta, const Color& c) {
     }
 }
 
-// The pure colour of a six-sector hue.
+} // namespace
+
 std::array<float, 3> pure_hue(float p) {
     float fr = std::fmod(p, 1.0f);
     if (fr < 0) fr += 1;
@@ -281,8 +282,6 @@ std::array<float, 3> pure_hue(float p) {
     default: return {1, 0, m};
     }
 }
-
-} // namespace
 
 void trail_dot(std::uint8_t kind, float x, float y, float r, float a, float p) {
     const float k = 1 - a;

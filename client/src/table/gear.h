@@ -1,6 +1,7 @@
 #pragma once
 // Drawn gear: the vector and picture cues, ball trails, pot effects and
 // avatar frames.
+#include <array>
 #include <cstdint>
 
 #include "platform/src/types.h"
@@ -26,5 +27,7 @@ void frame(float x, float y, float r, std::uint8_t kind, float alpha);
 float rnd(std::uint32_t h, std::uint32_t n);
 // The hash base of a trail mark's phase.
 std::uint32_t phase_base(float p);
+// The pure colour (r, g, b) of the six-sector hue of phase p, whole turns wrapped.
+std::array<float, 3> pure_hue(float p);
 
 } // namespace pool_client::gear

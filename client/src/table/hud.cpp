@@ -189,8 +189,11 @@ void panel(const pool_platform::text::Font& font, balls::BallArt& art, const vie
     // 8. Second line.
     const float y2 = y0 + 34.5f * t;
     if (!g.groups && (g.mode == Mode::Eight || g.breaking)) {
-        const float r = std::min(5.5f * t, aw / (2.5454545f * 7 - 0.5f));
-        const float row = 6 * 2.5454545f * r + 2 * r;
+        // Centred on the row that will stand there: the group's balls, or the nine.
+        const float n = g.mode == Mode::Nine ? 9.0f : g.rules.few ? 4.0f : 7.0f;
+        const float r = std::min(5.5f * t, g.mode == Mode::Nine ? aw / 22.40909f
+                                                                : aw / (2.5454545f * n - 0.5f));
+        const float row = (n - 1) * 2.5454545f * r + 2 * r;
         const float mid = left ? ax + aw - row / 2 : ax + row / 2;
         typeset::set_line(false, font, text::pick(g.breaking ? BREAK : OPEN), sd.x(mid), y2,
                           0.34f * e, MUTED, 1, aw);
@@ -293,7 +296,7 @@ void panels(const pool_platform::text::Font& font, balls::BallArt& art, const vi
             const play::Play& p, double now) {
     const float t = l.unit, W = l.size.x, e = 19.65f * t;
     if (p.practice) {
-        const float T = l.hud_below;
+        const float T = l.tray_line;
         ui::rrect({0, 0, W, T}, 0, {0.0235f, 0.0314f, 0.1098f, 0.95f},
                   {0.0471f, 0.0667f, 0.1961f, 0.92f});
         ui::rrect({0, T, W, 0.3f * l.font}, 0, {0.63f, 0.13f, 0.94f, 0.16f},
@@ -483,8 +486,7 @@ void call_hint(const pool_platform::text::Font& font, balls::BallArt& art, const
     if (last) {
         const bool nine = p.game.mode == pool_core::rules::Mode::Nine;
         const float bx = mirror(card.x + 1.25f * F), by = card.y + 1.3f * F, br = 0.75f * F;
-        ui::dot(bx + 0.12f * br, by + 0.18f * br, 1.02f * br, {0, 0, 0, 0.35f * k});
-        art.lit(nine ? 9 : 8, bx, by, br, k, balls::Light{}, fx::IDENTITY);
+        art.lit(nine ? 9 : 8, bx, by, br, k, balls::Light{balls::Light::Dropped}, fx::IDENTITY);
         x = card.x + 2.5f * F;
     }
     const float mw = card.x + card.w - 0.5f * F - x;
@@ -513,7 +515,7 @@ void link_card(const pool_platform::text::Font& font, const view::Layout& l, con
     }
     const float F = l.font, W = l.size.x;
     const float w = std::min(16 * F, 0.7f * W);
-    const Rect card{(W - w) / 2, l.hud_below + 0.5f * F, w, 1.2f * F};
+    const Rect card{(W - w) / 2, l.tray_line + 0.5f * F, w, 1.2f * F};
     ui::shadow(card, 0.6f * F, 0.25f * F);
     ui::rrect(card, 0.6f * F, {0.08f, 0.05f, 0.06f, 0.9f}, {0.04f, 0.03f, 0.04f, 0.9f});
     ui::rrect_line(card, 0.6f * F, 2, {0.95f, 0.3f, 0.3f, 1});

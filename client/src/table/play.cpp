@@ -89,6 +89,17 @@ double radius_of(Pockets pockets) {
     return pool_core::table::ball_radius(pockets);
 }
 
+bool racked(const Game& g, std::size_t ball) {
+    if (ball < 1 || ball > 15) return false;
+    if (g.mode == Mode::Nine) return ball <= 9;
+    if (g.rules.few) return ball <= 4 || (ball >= 8 && ball <= 12);
+    return true;
+}
+
+std::size_t object_balls(const Game& g) {
+    return g.mode == Mode::Nine || g.rules.few ? 9 : 15;
+}
+
 double Stroke::duration() const {
     return std::min(pull / 29.5, 1.0) * 0.11 + 0.05;
 }
@@ -105,7 +116,7 @@ Play Play::create(std::uint8_t seat, std::array<std::string, 2> names, Game game
                                      : text::turn_as(p.seat, p.game, std::nullopt);
     p.spins.assign(p.game.balls.size(), fx::IDENTITY);
     p.squash.assign(p.game.balls.size(), fx::Squash{});
-    p.rack.count = p.game.mode == Mode::Nine || p.game.rules.few ? 9 : 15;
+    p.rack.count = object_balls(p.game);
     p.clock_s = static_cast<double>(turn_ms) / 1000.0;
     p.aim_since = now;
     p.clock_start = now;
@@ -215,21 +226,9 @@ void Play::set_layout(std::vector<std::optional<V2>> slots) {
 
 void Play::sync_rack() {
     if (practice) return;
-    const bool nine = game.mode == Mode::Nine;
-    const bool few = game.rules.few;
-    std::vector<std::uint8_t> candidates;
-    const std::uint8_t last = nine ? 8 : 14;
-    for (std::uint8_t b = 1; b <= last; ++b) {
-        if (few && !(b <= 4 || (b >= 8 && b <= 12))) continue;
-        candidates.push_back(b);
-    }
-    if (nine)
-        candidates.push_back(9);
-    else if (!few)
-        candidates.push_back(15);
     std::vector<std::uint8_t> off;
-    for (std::uint8_t b : candidates)
-        if (b < game.balls.size() && !game.balls[b]) off.push_back(b);
+    for (std::uint8_t b = 1; b < game.balls.size(); ++b)
+        if (racked(game, b) && !game.balls[b]) off.push_back(b);
     auto falling = [&](std::uint8_t b) {
         return std::any_of(sinks.begin(), sinks.end(),
                            [&](const fx::Sink& s) { return s.ball == b; });
@@ -237,7 +236,7 @@ void Play::sync_rack() {
     auto keep = [&](std::uint8_t b) {
         return std::find(off.begin(), off.end(), b) != off.end() || falling(b);
     };
-    const std::size_t want = nine || few ? 9 : 15;
+    const std::size_t want = object_balls(game);
     if (rack.count == want) {
         std::erase_if(rack.under, [&](const fx::Rack::Under& u) { return !keep(u.ball); });
         std::erase_if(rack.items, [&](const fx::Rack::Item& i) { return !keep(i.ball); });
@@ -499,9 +498,10 @@ std::optional<std::vector<std::size_t>> Play::pots_shown(double now) const {
     if (practice || replay || game.winner || end != END_NONE) return std::nullopt;
     if (now - last_pots_at < 4.0) return last_pots;
     if (game.mode != Mode::Eight || game.groups || game.breaking) return std::nullopt;
+    // Slots the rack never filled are empty too, but no ball went down there.
     std::vector<std::size_t> down;
     for (std::size_t b = 1; b < game.balls.size(); ++b)
-        if (!game.balls[b]) down.push_back(b);
+        if (racked(game, b) && !game.balls[b]) down.push_back(b);
     if (down.empty()) return std::nullopt;
     return down;
 }
@@ -1214,7 +1214,11 @@ std::optional<Play> sample(std::string_view scene, std::uint8_t table_id) {
         p.angle = PI / 4.0;
         p.power = 0.45;
     }
-    if (scene == "hand") p.drag_cue = V2{10.0 + r, 4.0};
+    if (scene == "hand") {
+        // Carried with the placing gesture, as under the player's pointer.
+        p.drag_cue = V2{10.0 + r, 4.0};
+        p.gesture = Play::Place;
+    }
     if (scene == "dent") {
         const std::array<std::pair<std::size_t, V2>, 7> dents = {
             std::pair{0, V2{-1, 0}}, std::pair{1, V2{0, -1}}, std::pair{2, V2{1, 0}},

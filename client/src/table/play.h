@@ -51,6 +51,11 @@ std::vector<Sfx> take_cues();
 
 // The constants of the table's pocket kind.
 double radius_of(Pockets pockets);
+// Whether the game's rack holds ball `ball` (1 to 15): nine-ball racks 1 to 9,
+// the reduced rack 1 to 4, the 8 and 9 to 12.
+bool racked(const Game& g, std::size_t ball);
+// How many object balls the game's rack holds: 9 or 15.
+std::size_t object_balls(const Game& g);
 
 // The cue's forward stroke before a shot.
 struct Stroke {

@@ -776,11 +776,12 @@ void cue_layer(const Frame& f) {
     }
     if (!f.cue_shown || p.tray_drag || f.carried) return;
     const double angle = p.shown_angle();
-    if (p.lines.enabled && !p.lines.paths.empty()) {
+    // A prediction whose key was dropped keeps its old lists: only a kept key shows it.
+    if (p.lines.enabled && p.lines.key && !p.lines.paths.empty()) {
         shot_lines(f);
     } else {
         bool flight = false;
-        if (p.flight.path.size() >= 2) {
+        if (p.flight.key && p.flight.path.size() >= 2) {
             double len2 = 0;
             for (std::size_t i = 1; i < p.flight.path.size(); ++i) {
                 len2 += std::hypot(p.flight.path[i][0] - p.flight.path[i - 1][0],
@@ -797,7 +798,8 @@ void cue_layer(const Frame& f) {
                 const auto* hit = g.as<pool_core::guide::Guide::Ball>();
                 const bool legal = !hit || legal_own(p, hit->ball);
                 std::optional<std::span<const V2>> reb;
-                if (p.rebound.points.size() >= 2) reb = std::span<const V2>(p.rebound.points);
+                if (p.rebound.key && p.rebound.points.size() >= 2)
+                    reb = std::span<const V2>(p.rebound.points);
                 draw_guide(f.l, g, slots, legal, rules.aim, rules.bounce, f.R, reb,
                            std::hypot(p.spin.x, p.spin.y), f.now);
             }
@@ -1031,10 +1033,10 @@ void logo(const pool_platform::text::Font& font, const Frame& f) {
     const Vec2 c = f.l.screen({0, 3.6});
     const auto& faces = typeset::faces();
     const pool_platform::text::Font& head = faces.heading ? *faces.heading : font;
-    const auto w1 =
-        typeset::measure(true, head, "VORLANE", std::uint16_t(std::max(14 * s, 1.0f))).width;
-    const auto w2 =
-        typeset::measure(false, font, "POOL", std::uint16_t(std::max(14 * s, 1.0f))).width;
+    // Measured at the pixel size the lines are drawn at, so the pair is centred.
+    const std::uint16_t size = typeset::pixel_size(14 * s);
+    const auto w1 = typeset::measure(true, head, "VORLANE", size).width;
+    const auto w2 = typeset::measure(false, font, "POOL", size).width;
     const float left = c.x - (w1 + 4.48f * s + w2) / 2;
     for (int pass = 0; pass < 2; ++pass) {
         const float dy = pass == 0 ? 0.45f * s : 0;
@@ -1045,15 +1047,22 @@ void logo(const pool_platform::text::Font& font, const Frame& f) {
     }
     const Vec2 c2 = f.l.screen({0, -8.6});
     const std::string site = "VORLANE.GAME";
-    const float step = 4 * s * 0.72f + 2 * s;
-    const float total = step * float(site.size()) - 2 * s;
+    // Each letter advances by its own measured width and the 2 s gap.
+    const std::uint16_t px = typeset::pixel_size(4 * s);
+    const auto letter = [&](std::size_t i) { return std::string_view(site).substr(i, 1); };
+    const auto width = [&](std::size_t i) {
+        return typeset::measure(false, font, letter(i), px).width;
+    };
+    float total = 0;
+    for (std::size_t i = 0; i < site.size(); ++i) total += width(i) + (i > 0 ? 2 * s : 0.0f);
     for (int pass = 0; pass < 2; ++pass) {
         const float dy = pass == 0 ? 0.45f * s : 0;
         const Color col = pass == 0 ? Color{1, 1, 1, 0.1f} : Color{0, 0, 0, 0.3f};
+        float x = c2.x - total / 2;
         for (std::size_t i = 0; i < site.size(); ++i) {
-            typeset::set_line(false, font, std::string(1, site[i]),
-                              c2.x - total / 2 + step * float(i) + 1.4f * s, c2.y + dy, 4 * s, col,
-                              1, 4 * s);
+            const float w = width(i);
+            typeset::set_line(false, font, letter(i), x, c2.y + dy, 4 * s, col, 0, w + 1);
+            x += w + 2 * s;
         }
     }
     disc(c2.x - total / 2 - 4.5f * s, c2.y, 0.67f * s, {0, 0, 0, 0.28f});
@@ -1108,7 +1117,7 @@ void tray(const Frame& f, balls::BallArt& art) {
         ui::rrect(q, rad, {0.024f, 0.031f, 0.051f, 1}, {0.086f, 0.102f, 0.137f, 1});
         ui::rrect_line(q, rad, 0.5f * r, {0, 0, 0, 0.45f});
     }
-    const std::size_t objects = f.p.game.mode == Mode::Nine ? 9 : 15;
+    const std::size_t objects = play::object_balls(f.p.game);
     for (std::size_t i = rack.items.size(); i < objects; ++i) {
         const Vec2 c = at(double(i) + 0.5);
         ring(c.x, c.y, 0.82f * r, 1.5f, {1, 1, 1, 0.11f});

@@ -210,6 +210,20 @@ TEST(Previews, ProfileQueryFillsTheShownEditor) {
     EXPECT_TRUE(s.c->screen.is<Screen::Rewards>());
 }
 
+// The "hand" match keeps its cue ball carried through the frames: the table
+// input leaves the placing gesture alone while nothing is pressed.
+TEST(Previews, HandKeepsTheCueBallCarried) {
+    Preview r([](Cli& o) { o.play_screen = "hand"; });
+    ASSERT_TRUE(r.c->screen.is<Screen::Play>());
+    r.c->frame(10.1, 0.1);
+    r.c->frame(10.2, 0.1);
+    const auto& p = *r.c->screen.get<Screen::Play>()->p;
+    EXPECT_EQ(p.gesture, pool_client::play::Play::Place);
+    ASSERT_TRUE(p.drag_cue);
+    EXPECT_EQ(p.balls()[0], p.drag_cue);
+    EXPECT_FALSE(p.shot_sent);
+}
+
 TEST(Previews, TheaterPlaysTheSampleReplay) {
     Preview r([](Cli& o) { o.sample_tapes = "theater"; });
     EXPECT_TRUE(r.c->screen.is<Screen::Replays>());

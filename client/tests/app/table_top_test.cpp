@@ -5,13 +5,16 @@
 #include "client/src/offline/party_pages.h"
 #include "client/src/offline/practice.h"
 #include "client/src/social/chat.h"
+#include "client/src/table/balls.h"
 #include "client/src/table/hud.h"
+#include "client/src/table/tables.h"
 #include "client/src/table/tools.h"
 #include "client/src/table/tray.h"
 #include "client/src/table/view.h"
 #include "client/tests/app/home.h"
 #include "client/tests/fixture.h"
 #include "client/tests/kit/kit_fixture.h"
+#include "core/src/ladder.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +71,29 @@ struct TableTop : ::testing::Test {
     Act release(Vec2 at) {
         s.frame(s.input.at(at).release());
         return frame();
+    }
+    // The kids table with the scene drawn: the tray's free places this frame
+    // and the radius of their rings, against a tray laid out for nine balls.
+    void expect_nine_places() {
+        c->art = pool_client::balls::BallArt{};
+        c->table_meshes = pool_client::tables::Table::create(0);
+        p->game = pool_core::rules::Game::start(pool_core::rules::Mode::Eight, 4, 0,
+                                                pool_core::ladder::rules_of(66));
+        p->rack.items.clear();
+        s.frame();
+        frame();
+        std::size_t n = 0;
+        float radius = 0;
+        for (const auto& r : s.records())
+            if (r.shape == pool_platform::draw::Shape::PolyLine && r.color.r == 1 &&
+                r.color.a == 0.11f && r.args[5] == 1.5f) {
+                ++n;
+                radius = r.args[3];
+            }
+        const auto nine =
+            pool_client::view::Layout::build(1280, 720, {true, float(p->radius()), 9});
+        EXPECT_EQ(n, 9u);
+        EXPECT_NEAR(radius, 0.82f * nine.rack->radius + 0.75f, 1e-3f);
     }
 };
 
@@ -303,6 +329,10 @@ TEST_F(TableTop, OwnersAloneGetTheAimAid) {
     EXPECT_EQ(offered(), std::pair(false, false));
 }
 
+TEST_F(TableTop, KidsTrayIsLaidOutForNineBalls) {
+    expect_nine_places();
+}
+
 // The party game page draws the same tools and menu; Leave drops the game.
 struct PartyTop : TableTop {
     pool_client::party::PartyView* v = nullptr;
@@ -326,6 +356,11 @@ struct PartyTop : TableTop {
         return {b.x + 100 * d, b.y + 51 * d + 6 * d + 37 * d * float(i) + 17 * d};
     }
 };
+
+TEST_F(PartyTop, KidsTrayIsLaidOutForNineBalls) {
+    ASSERT_TRUE(p);
+    expect_nine_places();
+}
 
 TEST_F(PartyTop, LeaveDropsTheGameWithoutRecordingIt) {
     ASSERT_TRUE(p);

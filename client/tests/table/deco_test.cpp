@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "client/src/table/cue_art.h"
 #include "client/src/table/gear.h"
@@ -142,6 +146,42 @@ TEST(CuePictures, EffectsFollowTheClock) {
     ASSERT_TRUE(pic);
     EXPECT_NEAR(pic->vertices[0].y, 200, 1e-3f); // top row at the tip
     EXPECT_NEAR(pic->vertices[2].y, 200 + 420, 1e-3f);
+    draw::end_recording();
+}
+
+// "Diamond" twinkles in the hue of the rainbow trail: every lightened pure
+// colour it draws is one the trail gives for a twinkle's phase, sectors 2 and
+// 4 (green to cyan, blue to magenta) included.
+TEST(CuePictures, DiamondTakesTheRainbowHue) {
+    draw::begin_recording(800, 400);
+    std::array<std::size_t, 6> seen{};
+    for (int step = 0; step < 40; ++step) {
+        const float t = 0.25f * float(step);
+        std::vector<std::pair<std::array<float, 3>, int>> want;
+        for (int i = 0; i < 6; ++i) {
+            const float p = 0.13f * float(i) + 0.2f * t;
+            gear::trail_dot(3, 0, 0, 10, 0, p);
+            const auto c = draw::take_recording().at(0).color;
+            float fr = std::fmod(p, 1.0f);
+            if (fr < 0) fr += 1;
+            want.push_back({{c.r, c.g, c.b}, std::min(int(6 * fr), 5)});
+        }
+        gear::cue_thick(100, 200, 1, 0, 4, 0.5f, 11, 1, t);
+        for (const auto& r : draw::take_recording()) {
+            const std::array<float, 3> got{r.color.r, r.color.g, r.color.b};
+            // Lightened pure hues: one channel at 0.2, one at 1.
+            if (r.shape != draw::Shape::Poly || std::count(got.begin(), got.end(), 0.2f) == 0 ||
+                std::count(got.begin(), got.end(), 1.0f) == 0)
+                continue;
+            const auto hit = std::find_if(want.begin(), want.end(),
+                                          [&](const auto& w) { return w.first == got; });
+            ASSERT_NE(hit, want.end())
+                << "t " << t << ": " << got[0] << " " << got[1] << " " << got[2];
+            ++seen[std::size_t(hit->second)];
+        }
+    }
+    EXPECT_GT(seen[2], 0u);
+    EXPECT_GT(seen[4], 0u);
     draw::end_recording();
 }
 

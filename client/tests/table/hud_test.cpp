@@ -4,8 +4,10 @@
 #include "client/src/table/hud.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "client/src/table/balls.h"
 #include "client/src/table/cue_art.h"
@@ -99,6 +101,39 @@ TEST_F(Hud, CaptionPrefersReplayThenStatus) {
     const auto t = hud_of(q);
     EXPECT_FALSE(has(t, q.status));
     EXPECT_TRUE(has(t, "A very"));
+}
+
+// "open table" stands centred where the seat's group balls will stand: seven
+// of them, or four on a table with the reduced rack.
+TEST_F(Hud, OpenTableLabelSitsOverTheComingGroupRow) {
+    for (const std::uint8_t table : {3, 66}) {
+        SCOPED_TRACE(int(table));
+        Play p = *pool_client::play::sample("pots", table);
+        ASSERT_FALSE(p.game.groups);
+        const auto l = pool_client::view::Layout::build(852, 393, {true, 4.2f, 15});
+        draw::take_recording();
+        pool_client::hud::panels(kit_test::fonts().main, art, l, p, 3.0);
+        std::vector<float> labels;
+        for (const auto& r : draw::take_recording())
+            if (r.shape == draw::Shape::Text && r.text == "open table")
+                labels.push_back(r.args[0] + r.args[3] / 2);
+        ASSERT_EQ(labels.size(), 2u);
+        p.game.groups =
+            std::array{pool_core::rules::Group::Solids, pool_core::rules::Group::Stripes};
+        pool_client::hud::panels(kit_test::fonts().main, art, l, p, 3.0);
+        const float y2 = l.hud_top + 34.5f * l.unit, mid = l.size.x / 2;
+        std::array<float, 2> lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+        for (const auto& r : draw::take_recording()) {
+            if (r.shape != draw::Shape::Poly || r.args[1] != y2 || r.args[3] != 5.5f * l.unit)
+                continue;
+            const std::size_t side = r.args[0] < mid ? 0 : 1;
+            lo[side] = std::min(lo[side], r.args[0]);
+            hi[side] = std::max(hi[side], r.args[0]);
+        }
+        std::sort(labels.begin(), labels.end());
+        for (std::size_t side = 0; side < 2; ++side)
+            EXPECT_NEAR(labels[side], (lo[side] + hi[side]) / 2, 0.5f) << side;
+    }
 }
 
 TEST_F(Hud, PottedListEmptyAndFull) {

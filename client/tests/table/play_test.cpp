@@ -4,6 +4,7 @@
 #include "client/src/kit/text.h"
 #include "client/src/offline/party.h"
 #include "client/src/table/play.h"
+#include "core/src/ladder.h"
 
 #include <gtest/gtest.h>
 
@@ -455,6 +456,19 @@ TEST_F(PlayTest, PotsShownAfterAShotAndOnAnOpenTable) {
     EXPECT_FALSE(p.pots_shown(15.0));
 }
 
+// The kids table racks nine balls: the slots it never filled are not potted balls.
+TEST(PotsShown, ReducedRackListsOnlyItsOwnBalls) {
+    Game g = Game::start(pool_core::rules::Mode::Eight, 5, 0, pool_core::ladder::rules_of(66));
+    ASSERT_TRUE(g.rules.few);
+    g.breaking = false;
+    Play p = Play::create(0, {"A", "B"}, g, 0.0, 0);
+    EXPECT_FALSE(p.pots_shown(10.0)); // nothing down: no list at a later turn
+    p.game.balls[10].reset();
+    EXPECT_EQ(p.pots_shown(10.0), (std::vector<std::size_t>{10}));
+    EXPECT_EQ(pool_client::play::object_balls(p.game), 9u);
+    EXPECT_EQ(p.rack.count, 9u);
+}
+
 TEST_F(PlayTest, SyncRackFollowsTheGame) {
     p.game.balls[3].reset();
     p.game.balls[5].reset();
@@ -573,7 +587,10 @@ TEST(Sample, EveryScene) {
     EXPECT_TRUE(pool_client::play::sample("rewatch", 3)->rewatch);
     const auto potting = pool_client::play::sample("potting", 3);
     EXPECT_TRUE(potting->rack.holds(9) && potting->rack.holds(1));
-    EXPECT_EQ(pool_client::play::sample("hand", 3)->balls()[0]->y, 4.0);
+    const auto hand = pool_client::play::sample("hand", 3);
+    EXPECT_EQ(hand->balls()[0]->y, 4.0);
+    EXPECT_EQ(hand->gesture, Play::Place); // carried, so no cue and no guide
+    EXPECT_EQ(hand->game.in_hand, pool_core::rules::InHand::Anywhere);
 }
 
 } // namespace

@@ -49,9 +49,9 @@ struct Scene {
     }
 
     pool_client::view::Layout layout(const pool_client::play::Play& p) const {
-        const bool nine = p.game.mode == pool_core::rules::Mode::Nine;
-        return pool_client::view::Layout::build(1280, 720,
-                                                {!p.practice, float(p.radius()), nine ? 9 : 15});
+        return pool_client::view::Layout::build(
+            1280, 720,
+            {!p.practice, float(p.radius()), int(pool_client::play::object_balls(p.game))});
     }
 
     // The match scene, without saving.

@@ -1,6 +1,7 @@
 // The table scene from fixed positions: a rack, a mid-game spread, a ball in
-// hand, a lifted cue with its flight, every pocket kind and the street and
-// kids looks, saved as table-*.png for people to look at. The pixels checked
+// hand (the preview's and one carried elsewhere), a lifted cue with its
+// flight, every pocket kind and the street and kids looks, saved as
+// table-*.png for people to look at. The pixels checked
 // prove a ball's colour at its centre, the cloth, a shadow darker than the
 // cloth, and that flat balls still draw when shaders are refused.
 #include <gtest/gtest.h>
@@ -51,7 +52,8 @@ struct Scene {
 };
 
 image::Image shoot(Scene& s, const Play& p, const std::string& name, double now = 3.0) {
-    const Layout l = Layout::build(1280, 720, {true, float(p.radius()), 15});
+    const Layout l = Layout::build(
+        1280, 720, {true, float(p.radius()), int(pool_client::play::object_balls(p.game))});
     s.table.set_look(p.table < 40 ? p.table : 0, 0);
     if (auto look = pool_client::tables::theme_for(p.table, 1)) s.table.set_look(*look, 0);
     s.table.set_pockets(p.game.rules.pockets);
@@ -116,6 +118,8 @@ TEST(TableScene, LooksBallsAndShadows) {
     shoot(s, spread, "spread");
 
     Play hand = scene("hand", 4);
+    // The preview as built: carried over the cluster, no cue and no guide.
+    shoot(s, hand, "hand-preview");
     hand.drag_cue = V2{-20, -10};
     hand.gesture = Play::Place;
     shoot(s, hand, "hand");
