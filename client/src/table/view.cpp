@@ -9,6 +9,7 @@
 #include "client/src/kit/text.h"
 #include "client/src/kit/typeset.h"
 #include "client/src/kit/ui.h"
+#include "client/src/kit/web.h"
 #include "client/src/table/balls.h"
 #include "client/src/table/gear.h"
 #include "client/src/table/hud.h"
@@ -1044,7 +1045,7 @@ void logo(const pool_platform::text::Font& font, const Frame& f) {
                           100 * s);
     }
     const Vec2 c2 = f.l.screen({0, -8.6});
-    const std::string site = "VORLANE.GAME";
+    const std::string& site = web::cloth_name();
     const float step = 4 * s * 0.72f + 2 * s;
     const float total = step * float(site.size()) - 2 * s;
     for (int pass = 0; pass < 2; ++pass) {
