@@ -33,6 +33,8 @@ TEST(Shop, BuyRulesInOrder) {
     bought.owned = static_cast<std::int64_t>(pool_core::shop::bit(1, 2));
     Profile earned = rich(0);
     earned.owned = static_cast<std::int64_t>(pool_core::shop::bit(5, 7));
+    Profile leaving = rich(800);
+    leaving.deleting = 1'800'000'000; // still signed in: the server decides
     struct Row {
         const char* name;
         const Profile* p;
@@ -50,6 +52,7 @@ TEST(Shop, BuyRulesInOrder) {
         {"another purchase pending", &p, true, 0, 1, 1, "ignore"},
         {"inside the lock", &p, false, 10.1, 0, 1, "ignore"},
         {"coins exactly the price", &p, false, 10, 0, 1, "send"},
+        {"a deletion scheduled", &leaving, false, 0, 0, 1, "send"},
         {"one coin short", &p, false, 0, 0, 2, "Not enough coins"},
         {"reward frame", &p, false, 0, 5, 6,
          "Reward for the achievement \xE2\x80\x9C"
@@ -71,9 +74,16 @@ TEST(Shop, EquipRules) {
         bool send;
     };
     const Row rows[] = {
-        {false, 0, 5, 7, true},     {false, 0, 0, 0, true},  {false, 0, 0, 1, false},
-        {false, 0, 0, 200, false},  {false, 0, 6, 0, false}, {true, 0, 0, 0, false},
+        {false, 0, 5, 7, true},
+        {false, 0, 0, 0, true},
+        {false, 0, 0, 1, false},
+        {false, 0, 6, 0, false},
+        {true, 0, 0, 0, false},
         {false, 10.5, 0, 0, false},
+        // Outside the catalogue the server decides; the pending buy and the pause still hold.
+        {false, 0, 0, 200, true},
+        {true, 0, 0, 200, false},
+        {false, 10.5, 0, 200, false},
     };
     for (const Row& r : rows)
         EXPECT_EQ(std::holds_alternative<ss::Send>(
@@ -81,6 +91,8 @@ TEST(Shop, EquipRules) {
                   r.send)
             << int(r.cat) << "/" << int(r.idx);
     EXPECT_FALSE(std::holds_alternative<ss::Send>(ss::equip_step(nullptr, false, 0, 0, 0, 10)));
+    p.deleting = 1'800'000'000;
+    EXPECT_TRUE(std::holds_alternative<ss::Send>(ss::equip_step(&p, false, 0, 0, 0, 10)));
 }
 
 struct Watch : ::testing::Test {
