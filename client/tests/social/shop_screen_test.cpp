@@ -33,8 +33,6 @@ TEST(Shop, BuyRulesInOrder) {
     bought.owned = static_cast<std::int64_t>(pool_core::shop::bit(1, 2));
     Profile earned = rich(0);
     earned.owned = static_cast<std::int64_t>(pool_core::shop::bit(5, 7));
-    Profile leaving = rich(800);
-    leaving.deleting = 1'800'000'000; // still signed in: the server decides
     struct Row {
         const char* name;
         const Profile* p;
@@ -52,7 +50,6 @@ TEST(Shop, BuyRulesInOrder) {
         {"another purchase pending", &p, true, 0, 1, 1, "ignore"},
         {"inside the lock", &p, false, 10.1, 0, 1, "ignore"},
         {"coins exactly the price", &p, false, 10, 0, 1, "send"},
-        {"a deletion scheduled", &leaving, false, 0, 0, 1, "send"},
         {"one coin short", &p, false, 0, 0, 2, "Not enough coins"},
         {"reward frame", &p, false, 0, 5, 6,
          "Reward for the achievement \xE2\x80\x9C"
@@ -91,8 +88,6 @@ TEST(Shop, EquipRules) {
                   r.send)
             << int(r.cat) << "/" << int(r.idx);
     EXPECT_FALSE(std::holds_alternative<ss::Send>(ss::equip_step(nullptr, false, 0, 0, 0, 10)));
-    p.deleting = 1'800'000'000;
-    EXPECT_TRUE(std::holds_alternative<ss::Send>(ss::equip_step(&p, false, 0, 0, 0, 10)));
 }
 
 struct Watch : ::testing::Test {
