@@ -14,11 +14,6 @@ using proto::ToServer;
 
 namespace {
 
-// The cup view held marks match `m` live.
-bool live(const Client& c, std::uint8_t m) {
-    return c.cup && m < c.cup->matches.size() && c.cup->matches[m].state == proto::CupState::Live;
-}
-
 void unwatch(Client& c) {
     c.send_if_linked(ToServer::Unwatch{});
 }
@@ -28,8 +23,7 @@ void unwatch(Client& c) {
 bool take_look(Client& c, const proto::Look& look, double now) {
     auto* s = c.screen.get<Screen::Bracket>();
     Bracket* b = s ? s->view.get() : nullptr;
-    const bool wanted =
-        b && !b->idle() && b->asked && *b->asked == look.m && !b->watched && live(c, look.m);
+    const bool wanted = b && !b->idle() && b->asked && *b->asked == look.m && !b->watched;
     if (!wanted) {
         diag::line("просмотр матча " + diag::num(look.m) +
                    ": стол пришёл, а матч уже не нужен — прошу сервер замолчать");
@@ -39,8 +33,8 @@ bool take_look(Client& c, const proto::Look& look, double now) {
     diag::line("просмотр матча " + diag::num(look.m) + ": " + look.names[0] + " — " +
                look.names[1]);
     c.set_look(look.table, c.cup ? c.cup->fee : 0);
-    b->watched = std::make_unique<play::Play>(
-        play::Play::watching(look.names, look.game, look.turn_ms, look.table, look.flags, now));
+    b->watched = std::make_unique<play::Play>(play::Play::watching(
+        look.names, look.game, look.turn_ms, look.table, look.ratings, look.flags, now));
     b->state = 1;
     c.snaps.at(now + 1.5, "bracket-watch");
     return true;

@@ -27,8 +27,8 @@ void on_cup(Client& c, pool_core::proto::CupView view, double now);
 // automatic bout start and automatic watching.
 void auto_step(Client& c, double now);
 
-// A "look": taken only for the match asked for, on the bracket, while the
-// cup view marks it live; otherwise "unwatch" answers it.
+// A "look": taken only for the match asked for, on the bracket, before its
+// table is shown; otherwise "unwatch" answers it.
 bool take_look(Client& c, const pool_core::proto::Look& look, double now);
 
 // Every frame: the watch time-out and the watched match's playback and end.

@@ -10,6 +10,7 @@
 #include "client/src/kit/kidslock.h"
 #include "client/src/kit/locale.h"
 #include "client/src/kit/text.h"
+#include "client/src/kit/web.h"
 #include "client/src/lobby/deletion.h"
 #include "client/src/lobby/rematch.h"
 #include "client/src/offline/crew.h"
@@ -31,9 +32,6 @@ using pool_core::proto::ToServer;
 namespace {
 
 constexpr std::string_view VERSION = "0.1.4";
-constexpr std::string_view STORE_PAGE = "https://apps.vorlane.net/app/vorlane";
-constexpr std::string_view DEVELOPER_PAGE = "https://apps.vorlane.net/developer/vorlane";
-constexpr std::string_view SUPPORT_MAIL = "support@vorlane.net";
 
 constexpr text::Row LOGIN_FAILED = {"Вход не начался: {}",
                                     "Couldn't start sign-in: {}",
@@ -563,17 +561,17 @@ bool open_page(std::string_view url) {
 void Client::open_about(std::uint8_t which, double now) {
     if (which == 1) {
         const std::string url =
-            "mailto:" + std::string(SUPPORT_MAIL) + "?subject=Vorlane%20" + std::string(VERSION);
-        if (!open_page(url)) say(std::string(SUPPORT_MAIL), false, now);
+            "mailto:" + web::support_mail() + "?subject=Vorlane%20" + std::string(VERSION);
+        if (!open_page(url)) say(web::support_mail(), false, now);
         return;
     }
-    const std::string_view url = which == 0 ? STORE_PAGE : DEVELOPER_PAGE;
+    const std::string_view url = which == 0 ? web::store_page() : web::developer_page();
     if (!open_page(url)) say(std::string(url), false, now);
 }
 
 void Client::open_logins(double now) {
-    diag::line("открываю " + std::string(screens::LOGINS_PAGE));
-    if (pool_core::Status s = account::open_url(screens::LOGINS_PAGE); !s) {
+    diag::line("открываю " + web::logins_page());
+    if (pool_core::Status s = account::open_url(web::logins_page()); !s) {
         diag::line("способы входа: " + s.error());
         say(std::string(screens::logins_shown()), false, now);
     }

@@ -1,6 +1,6 @@
 // Drawing of the profile, photo, deletion, settings, PIN pad, language and About screens.
 #include "client/src/app/lib.h"
-#include "client/src/kit/share.h"
+#include "client/src/kit/web.h"
 #include "client/src/lobby/about.h"
 #include "client/src/lobby/deletion.h"
 #include "client/src/lobby/language.h"
@@ -23,7 +23,7 @@ std::optional<screens::Act> Client::draw_account(const DrawCtx& d) {
     const auto keys = pool_platform::input::strokes();
     if (auto* s = screen.get<Screen::Profile>()) {
         screens::profile_screen(out, d.font, d.layout, s->edit, d.wheel, d.now, d.in, keys,
-                                share::SITE_ROOT);
+                                web::game_site());
     } else if (auto* s = screen.get<Screen::Photo>()) {
         if (!s->edit) return out;
         const Profile* p = acct.signed_in() ? acct.profile() : nullptr;

@@ -31,10 +31,13 @@ void close_icon(float x, float y, float f, const ui::Color& c) {
     pd::line(x - k, y + k, x + k, y - k, w, c);
 }
 
+// Two triangles and a bar, pointing the way the step goes.
 void step_icon(float x, float y, float f, bool forward, const ui::Color& c) {
-    const float d = forward ? 1.0f : -1.0f, k = 0.3f * f;
-    pd::triangle({x - d * 0.26f * f, y - k}, {x - d * 0.26f * f, y + k}, {x + d * 0.22f * f, y}, c);
-    const float bx = x + d * 0.3f * f;
+    const float d = forward ? 1.0f : -1.0f, k = 0.26f * f;
+    for (const float base : {-0.36f, -0.12f})
+        pd::triangle({x + d * base * f, y - k}, {x + d * base * f, y + k},
+                     {x + d * (base + 0.24f) * f, y}, c);
+    const float bx = x + d * 0.24f * f;
     pd::rect({bx - 0.06f * f, y - k, 0.12f * f, 2 * k}, c);
 }
 
@@ -94,9 +97,8 @@ screens::Act Client::draw_theater(double now) {
     const ui::Rect box = hud::geo(l).middle;
     const float cx = box.x + box.w / 2;
     typeset::set_line(true, font, text::pick(TITLE), cx, 0.78f * F, 0.48f * F, ui::LIGHT, 1, box.w);
-    const bool at_end = th.pos >= th.frames.size() && !th.moving();
-    typeset::set_line(false, font, th.status().first, cx, 1.55f * F, 0.4f * F,
-                      at_end ? GOLD : ui::DIM, 1, box.w);
+    const auto [status, won] = th.status();
+    typeset::set_line(false, font, status, cx, 1.55f * F, 0.4f * F, won ? GOLD : ui::DIM, 1, box.w);
     ui::Input in = ui::input();
     in.time = now;
     if (const auto c = controls(th, w, h, F, in); c && th.control(*c, now)) theater_close = true;

@@ -238,7 +238,7 @@ void apply(Client& c, double now) {
                 // The fixture's players, seen as a spectator sees a live cup match.
                 if (std::optional<play::Play> m = play::sample("shade", 31)) {
                     b->watched = std::make_unique<play::Play>(
-                        play::Play::watching(m->names, m->game, 30000, 31, {"ru", "cn"}, now));
+                        play::Play::watching(m->names, m->game, 30000, 31, {}, {"ru", "cn"}, now));
                     b->asked = 1;
                     b->state = 1;
                 }

@@ -32,32 +32,6 @@ void log_line(std::string_view prefix, std::string_view what) {
 
 } // namespace
 
-std::optional<std::string> site_root(std::string_view server) {
-    const std::size_t sep = server.find("://");
-    if (sep == std::string_view::npos) return std::nullopt;
-    const std::string_view scheme = server.substr(0, sep);
-    std::string root;
-    if (scheme == "ws")
-        root = "http://";
-    else if (scheme == "wss")
-        root = "https://";
-    else
-        return std::nullopt;
-    std::string_view rest = server.substr(sep + 3);
-    rest = rest.substr(0, rest.find_first_of("?#"));
-    const std::size_t slash = rest.find('/');
-    const std::string_view host = rest.substr(0, slash);
-    if (host.empty()) return std::nullopt;
-    std::string_view path =
-        slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
-    const std::size_t last = path.rfind('/');
-    path = last == std::string_view::npos ? std::string_view{} : path.substr(0, last + 1);
-    root += host;
-    root += '/';
-    root += path;
-    return root;
-}
-
 std::string token_file(std::string_view server) {
     const std::size_t sep = server.find("://");
     std::string_view rest = sep == std::string_view::npos ? server : server.substr(sep + 3);

@@ -2,6 +2,7 @@
 // Browser sign-in: the verifier and its challenge, the one-shot loopback
 // listener that takes the browser's ticket, the start page, the token file.
 #include "client/src/kit/text.h"
+#include "client/src/kit/web.h"
 #include "core/src/result.h"
 #include "platform/src/chan.h"
 #include "platform/src/listen.h"
@@ -19,7 +20,7 @@
 namespace pool_client::account {
 
 // The web root of a ws:// or wss:// server address, ending in "/".
-std::optional<std::string> site_root(std::string_view server);
+using web::site_root;
 // The data-folder entry of a server's sign-in token: "session-" and the host
 // part with every character other than [A-Za-z0-9.-] as "_".
 std::string token_file(std::string_view server);

@@ -1,6 +1,5 @@
 #include "client/src/app/stats.h"
 
-#include "client/src/app/signin.h"
 #include "client/src/kit/account.h"
 #include "client/src/kit/act.h"
 #include "client/src/kit/options.h"
@@ -146,10 +145,6 @@ Config config_of(const Cli& cli) {
     Config c;
     c.target.id = cli.stats_id;
     c.target.secret = cli.stats_secret;
-    if (std::optional<std::string> root = account::site_root(DEFAULT_SERVER)) {
-        // https://HOST/app/Vorlane/ -> https://HOST/app/Vorlane/play/
-        if (root->starts_with("https://")) c.play_page = *root + "play/";
-    }
     return c;
 }
 

@@ -2,6 +2,7 @@
 // Analytics with the player's consent: the recorder on the UI thread, which
 // turns requests into events and batches, and the sender thread "stats",
 // which posts each batch once over HTTPS.
+#include "client/src/kit/web.h"
 #include "core/src/json.h"
 #include "core/src/result.h"
 #include "platform/src/chan.h"
@@ -99,7 +100,7 @@ std::string body(std::string_view cid, const std::optional<Profile>& profile,
 
 struct Config {
     // The web play page, "#" and the page name make "page_location".
-    std::string play_page = "https://play.vorlane.net/app/Vorlane/play/";
+    std::string play_page = web::play_page();
     wire::Target target;
 };
 

@@ -5,6 +5,7 @@
 #include "client/src/kit/text.h"
 #include "client/src/kit/typeset.h"
 #include "client/src/kit/ui.h"
+#include "client/src/kit/web.h"
 #include "core/src/proto_text.h"
 #include "platform/src/draw.h"
 #include "platform/src/window.h"
@@ -28,12 +29,11 @@ constexpr std::string_view ENTRY = "friend";
 // A code, a space and a Unix time: at most 27 bytes.
 constexpr std::size_t ENTRY_LIMIT = 64;
 
-constexpr text::Row SCAN = {"Друг сканирует — и заявка у вас",
-                            "A friend scans it to send you a request",
-                            "好友扫码即可向你发送请求",
-                            "Un amigo lo escanea para enviarte una solicitud",
-                            "Un ami le scanne pour vous envoyer une demande",
-                            "يمسحه صديقك ليرسل إليك طلبًا"};
+// Short enough for one line beside the profile's QR code in every language.
+constexpr text::Row SCAN = {
+    "Друг сканирует код и присылает заявку", "A friend scans it to send you a request",
+    "好友扫码即可向你发送好友请求",          "Un amigo lo escanea y envía su solicitud",
+    "Un ami le scanne et envoie sa demande", "يمسحه صديق ليرسل طلب صداقة"};
 
 constexpr text::Row ADD_ME = {
     "Добавь меня в друзья в Vorlane, мой ID {}",    "Add me as a friend in Vorlane, my ID is {}",
@@ -72,11 +72,11 @@ std::optional<std::int64_t> signed_decimal(std::string_view s) {
     return v;
 }
 
-// Less than a day old, and not from further ahead than a clock can drift. The
-// distance is taken unsigned, so no stored time can overflow it.
+// Less than a day old; a time ahead of the clock counts as new. The distance is
+// taken unsigned, so no stored time can overflow it.
 bool fresh(std::int64_t at, std::int64_t now) {
     const auto u = [](std::int64_t v) { return static_cast<std::uint64_t>(v); };
-    if (at > now) return u(at) - u(now) <= static_cast<std::uint64_t>(INVITE_AHEAD);
+    if (at > now) return true;
     return u(now) - u(at) < static_cast<std::uint64_t>(INVITE_LIFE);
 }
 
@@ -125,6 +125,10 @@ std::string_view kind_name(std::uint8_t id) {
     case APP: return "app";
     default: return "";
     }
+}
+
+std::string_view scan_caption() {
+    return text::pick(SCAN);
 }
 
 std::string clip_text(std::string_view t) {
@@ -252,10 +256,10 @@ bool qr_overlay(const ui::Font& font, const screens::Layout& l, std::string_view
     draw::rect({0, 0, W, H}, {0, 0, 0, 0.82f});
     const float s = std::min({16 * u, W - 2 * u, H - 5 * u});
     const Rect square{(W - s) / 2, (H - 2.6f * u - s) / 2, s, s};
-    share::qr(share::invite_link(SITE_ROOT, code), square);
+    share::qr(share::invite_link(web::game_site(), code), square);
     typeset::set_line(true, font, pool_core::proto::friend_code_show(code), W / 2,
                       square.y + s + 0.9f * u, 0.8f * u, GOLD, 1, W - 2 * u);
-    typeset::set_line(false, font, text::pick(SCAN), W / 2, square.y + s + 2 * u, 0.44f * u,
+    typeset::set_line(false, font, scan_caption(), W / 2, square.y + s + 2 * u, 0.44f * u,
                       ui::LIGHT, 1, W - 2 * u);
     namespace key = pool_platform::input;
     return key::key_pressed(key::Key::Escape) || (in.released && !ui::BLOCKED);

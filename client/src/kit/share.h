@@ -16,10 +16,6 @@
 
 namespace pool_client::share {
 
-// The game's site: shown on the About card and the root of every shared link.
-inline constexpr std::string_view SITE = "vorlane.example";
-inline constexpr std::string_view SITE_ROOT = "https://vorlane.example";
-
 // Share ids.
 inline constexpr std::uint8_t ID = 1;
 inline constexpr std::uint8_t INVITE = 2;
@@ -27,8 +23,6 @@ inline constexpr std::uint8_t APP = 3;
 
 // An invitation is honoured for less than this long after it arrived.
 inline constexpr std::int64_t INVITE_LIFE = 86400;
-// An invitation stamped further ahead than this counts as expired.
-inline constexpr std::int64_t INVITE_AHEAD = 300;
 // Quiet zone around the QR symbol, in modules.
 inline constexpr int QUIET = 4;
 
@@ -75,6 +69,8 @@ std::string invite_text(std::string_view site_root, std::string_view code);
 std::string app_text(std::string_view site_root);
 // "id", "invite", "app".
 std::string_view kind_name(std::uint8_t id);
+// The caption under every invite QR code: "A friend scans it to send you a request".
+std::string_view scan_caption();
 
 // Registers a share zone; when pressed, copies the text (its first line break
 // as a space) and queues a copy event, failed or not. Draws nothing; gives

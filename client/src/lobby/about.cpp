@@ -4,6 +4,7 @@
 #include "client/src/kit/skin.h"
 #include "client/src/kit/text.h"
 #include "client/src/kit/typeset.h"
+#include "client/src/kit/web.h"
 #include "platform/src/window.h"
 
 #include <algorithm>
@@ -92,7 +93,7 @@ void screen(screens::Act& out, const ui::Font& font, const screens::Layout& layo
                       card_y + 3.75f * u, 0.4f * u, ui::DIM, 1, f - u);
     typeset::set_line(false, font, std::string(text::pick(CREDIT)) + std::string(DEVELOPER), cx,
                       card_y + 4.4f * u, 0.4f * u, ui::LIGHT, 1, f - u);
-    typeset::set_line(false, font, share::SITE, cx, card_y + 4.95f * u, 0.36f * u, ui::DIM, 1,
+    typeset::set_line(false, font, web::MAKER, cx, card_y + 4.95f * u, 0.36f * u, ui::DIM, 1,
                       f - u);
 
     for (std::size_t i = 0; i < ITEMS.size(); ++i) {
@@ -102,7 +103,7 @@ void screen(screens::Act& out, const ui::Font& font, const screens::Layout& layo
         typeset::set_line(false, font, text::pick(label_of(kind)), p.drawn.x + p.drawn.w / 2,
                           p.drawn.y + p.drawn.h / 2, 0.42f * r.h, p.label, 1, r.w - r.h / 2);
         if (kind == 2) {
-            share::button(share::APP, r, share::app_text(share::SITE_ROOT), p.clicked);
+            share::button(share::APP, r, share::app_text(web::game_site()), p.clicked);
             continue;
         }
         if (!p.clicked) continue;

@@ -2,6 +2,7 @@
 
 #include "client/src/kit/skin.h"
 #include "client/src/kit/text.h"
+#include "client/src/kit/web.h"
 #include "platform/src/window.h"
 
 #include <cmath>
@@ -66,7 +67,7 @@ bool escape() {
 } // namespace
 
 std::string_view logins_shown() {
-    std::string_view s = LOGINS_PAGE;
+    std::string_view s = web::logins_page();
     s.remove_prefix(s.find("://") + 3);
     return s.substr(0, s.find('?'));
 }

@@ -10,9 +10,8 @@
 
 namespace pool_client::screens {
 
-// The sign-in service's own account page (configuration of the deployment).
-inline constexpr std::string_view LOGINS_PAGE = "https://vorlane.net/id/logins?rp=vorlane";
-// The page as shown: no scheme, no query.
+// The sign-in service's own account page (`web::logins_page`) as shown: no
+// scheme, no query.
 std::string_view logins_shown();
 
 // Restoring stays possible this long after the request.

@@ -1,5 +1,6 @@
 #include "client/src/lobby/pin.h"
 
+#include "client/src/kit/account.h"
 #include "client/src/kit/diag.h"
 #include "client/src/kit/skin.h"
 #include "client/src/kit/sound.h"
@@ -12,6 +13,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -52,18 +56,18 @@ constexpr Row TOO_MANY = {
 constexpr Row FORGOT = {"Забыли PIN?",        "Forgot PIN?",  "忘记 PIN？",
                         "¿Olvidaste el PIN?", "PIN oublié ?", "نسيت رمز PIN؟"};
 constexpr Row HELP = {
-    "Удалите файл settings.json в папке %APPDATA%\\Vorlane: сбросятся PIN и настройки игры на "
+    "Удалите файл settings.json в папке {}: сбросятся PIN и настройки игры на "
     "этом компьютере. Монеты, рейтинг и вещи останутся на учётной записи.",
-    "Delete settings.json in the %APPDATA%\\Vorlane folder: the PIN and game settings on this "
+    "Delete settings.json in the {} folder: the PIN and game settings on this "
     "computer will be reset. Coins, rating and items stay on your account.",
-    "删除 %APPDATA%\\Vorlane 文件夹中的 settings.json：此电脑上的 PIN "
+    "删除 {} 文件夹中的 settings.json：此电脑上的 PIN "
     "和游戏设置将被重置。金币、积分和物品保留在账号中。",
-    "Borra settings.json en la carpeta %APPDATA%\\Vorlane: se restablecerán el PIN y los ajustes "
+    "Borra settings.json en la carpeta {}: se restablecerán el PIN y los ajustes "
     "del juego en este ordenador. Las monedas, la puntuación y los objetos siguen en tu cuenta.",
-    "Supprimez settings.json dans le dossier %APPDATA%\\Vorlane : le PIN et les réglages du jeu "
+    "Supprimez settings.json dans le dossier {} : le PIN et les réglages du jeu "
     "sur cet ordinateur seront réinitialisés. Pièces, classement et objets restent sur votre "
     "compte.",
-    "احذف الملف settings.json من المجلد %APPDATA%\\Vorlane: سيُعاد ضبط رمز PIN وإعدادات اللعبة على "
+    "احذف الملف settings.json من المجلد {}: سيُعاد ضبط رمز PIN وإعدادات اللعبة على "
     "هذا الكمبيوتر. تبقى العملات والتصنيف والعناصر في حسابك."};
 constexpr const text::Row& BACK = text::rows::BACK;
 constexpr std::array<Row, 3> DONE = {{
@@ -79,6 +83,15 @@ constexpr std::array<Row, 3> DONE = {{
 
 constexpr ui::Color RED{1, 0.36f, 0.42f, 1};
 constexpr ui::Color GOLD{1, 0.77f, 0.24f, 1};
+
+// The folder that really holds settings.json: the `home` option when set, else
+// the system's data folder.
+std::string folder_shown() {
+    const std::optional<std::filesystem::path> dir = account::store::dir();
+    if (!dir) return "Vorlane";
+    const std::u8string s = dir->u8string();
+    return std::string(s.begin(), s.end());
+}
 
 } // namespace
 
@@ -244,9 +257,9 @@ void pin_screen(screens::Act& out, const ui::Font& font, const screens::Layout& 
         }
         if (view.forgot) {
             const float size = 0.4f * u;
-            const std::vector<std::string> lines =
-                typeset::wrap(text::pick(HELP), std::min(W - 2 * u, 18 * u), false, font,
-                              typeset::pixel_size(std::max(size, 6.0f)));
+            const std::vector<std::string> lines = typeset::wrap(
+                text::fill(text::pick(HELP), {folder_shown()}), std::min(W - 2 * u, 18 * u), false,
+                font, typeset::pixel_size(std::max(size, 6.0f)));
             const float room = std::max(H - 0.5f * u - (top + 14 * u), 0.0f);
             const std::size_t n =
                 std::max<std::size_t>(static_cast<std::size_t>(std::floor(room / (0.58f * u))), 1);

@@ -50,12 +50,6 @@ constexpr Row MY_ID = {"Мой ID", "My ID", "我的 ID", "Mi ID", "Mon ID", "م
 constexpr Row TAP_COPY = {"Нажмите, чтобы скопировать", "Tap to copy",         "点按复制",
                           "Toca para copiar",           "Touchez pour copier", "اضغط للنسخ"};
 constexpr const text::Row& COPIED = text::rows::COPIED;
-constexpr Row SCAN = {"Друг сканирует камерой — вам придёт заявка",
-                      "A friend scans it to send you a request",
-                      "好友扫码即可向你发送好友请求",
-                      "Tu amigo lo escanea y te llega su solicitud",
-                      "Votre ami le scanne pour vous envoyer une demande",
-                      "يمسحه صديقك فيصلك طلب صداقة"};
 constexpr Row SIGN_OUT = {"Выйти", "Sign out", "退出", "Salir", "Déconnexion", "خروج"};
 constexpr Row DELETE = {"Удалить аккаунт", "Delete account",      "删除账号",
                         "Eliminar cuenta", "Supprimer le compte", "حذف الحساب"};
@@ -405,8 +399,8 @@ void profile_screen(Act& out, const ui::Font& font, const Layout& layout, Profil
             const bool copied = now - share::COPIED < 2.5;
             typeset::set_line(false, font, text::pick(copied ? COPIED : TAP_COPY), lx,
                               y0 + 2.45f * u, 0.36f * u, copied ? GREEN : ui::DIM, m.left(), A);
-            typeset::set_line(false, font, text::pick(SCAN), lx, y0 + 3.05f * u, 0.34f * u, ui::DIM,
-                              m.left(), A);
+            typeset::set_line(false, font, share::scan_caption(), lx, y0 + 3.05f * u, 0.34f * u,
+                              ui::DIM, m.left(), A);
             const Rect q = m.r({0.8f * u + C - S, y0, S, S});
             draw::rect(q, {1, 1, 1, 1});
             share::qr(share::invite_link(site_root, e.code), q);

@@ -63,7 +63,7 @@ constexpr Row ADD_PLAYER = {"Добавить игрока", "Add player",      
 constexpr Row ADD_TWO = {
     "Добавьте хотя бы двух игроков", "Add at least two players",      "请至少添加两名玩家",
     "Añade al menos dos jugadores",  "Ajoutez au moins deux joueurs", "أضف لاعبَين على الأقل"};
-constexpr Row COL_W = {"П", "W", "胜", "G", "V", "ف"};
+constexpr Row COL_W = {"В", "W", "胜", "G", "V", "ف"};
 constexpr Row COL_L = {"П", "L", "负", "P", "D", "خ"};
 constexpr const text::Row& EIGHT = text::rows::EIGHT;
 constexpr const text::Row& NINE = text::rows::NINE;

@@ -6,6 +6,7 @@
 #include "client/src/kit/skin.h"
 #include "client/src/kit/text.h"
 #include "client/src/kit/typeset.h"
+#include "client/src/kit/web.h"
 #include "client/src/social/friend_row.h"
 #include "core/src/proto_text.h"
 #include "platform/src/draw.h"
@@ -58,18 +59,8 @@ constexpr text::Row MY_ID = {"Мой ID", "My ID", "我的 ID", "Mi ID", "Mon ID
 constexpr const text::Row& COPIED = text::rows::COPIED;
 constexpr text::Row TAP_COPY = {"Нажми, чтобы скопировать", "Tap to copy",        "点击复制",
                                 "Toca para copiar",         "Touche pour copier", "اضغط للنسخ"};
-constexpr text::Row SCANS = {"Друг сканирует код и отправляет тебе заявку",
-                             "A friend scans it to send you a request",
-                             "好友扫码即可向你发送请求",
-                             "Un amigo lo escanea para enviarte una solicitud",
-                             "Un ami le scanne pour t'envoyer une demande",
-                             "يمسحه صديقك ليرسل إليك طلبا"};
 constexpr text::Row SHARE = {"Поделиться ссылкой", "Share invite link", "分享邀请链接",
                              "Compartir enlace",   "Partager le lien",  "مشاركة رابط الدعوة"};
-constexpr text::Row SHARE_LINE = {
-    "Добавь меня в друзья в Vorlane, мой ID {}",    "Add me as a friend in Vorlane, my ID is {}",
-    "在 Vorlane 加我为好友，我的 ID 是 {}",         "Agrégame como amigo en Vorlane, mi ID es {}",
-    "Ajoute-moi en ami sur Vorlane, mon ID est {}", "أضفني صديقا في Vorlane، معرفي {}"};
 constexpr text::Row FIND_BY_ID = {"Найти игрока по ID",       "Find a player by ID",
                                   "按 ID 查找玩家",           "Buscar jugador por ID",
                                   "Trouver un joueur par ID", "ابحث عن لاعب بالمعرف"};
@@ -363,7 +354,7 @@ std::optional<Act> add_tab(const ui::Font& font, const screens::Layout& l, Frien
                               lw - 0.4f * u);
             const Rect share_r{left.x + 0.4f * u, left.y + left.h - 1.65f * u, lw - 0.8f * u,
                                1.2f * u};
-            auto lines = typeset::wrap(text::pick(SCANS), lw - 0.8f * u, false, font,
+            auto lines = typeset::wrap(share::scan_caption(), lw - 0.8f * u, false, font,
                                        typeset::pixel_size(0.36f * u));
             if (lines.size() > 2) lines.resize(2);
             const float cap_top =
@@ -376,18 +367,15 @@ std::optional<Act> add_tab(const ui::Font& font, const screens::Layout& l, Frien
             const float side = std::min(lw - 0.8f * u, cap_top - 0.15f * u - qtop);
             if (side >= 3 * u) {
                 const Rect q{left.x + (lw - side) / 2, qtop, side, side};
-                share::qr(share::invite_link(share::SITE_ROOT, ctx.own_code), q);
+                share::qr(share::invite_link(web::game_site(), ctx.own_code), q);
                 if (in.released && ui::inside(q, in.pointer) && !ui::BLOCKED) v.qr = true;
             }
             const ui::Plate p = ui::plate(share_r, ui::Style::Green, true, in);
             typeset::set_line(true, font, text::pick(SHARE), p.drawn.x + p.drawn.w / 2,
                               p.drawn.y + p.drawn.h / 2, 0.42f * p.drawn.h, p.label, 1,
                               p.drawn.w - p.drawn.h / 2);
-            const std::string msg =
-                text::fill(text::pick(SHARE_LINE), {proto::friend_code_show(ctx.own_code)});
             share::button(share::INVITE, share_r,
-                          msg + "\n" + share::invite_link(share::SITE_ROOT, ctx.own_code),
-                          p.clicked);
+                          share::invite_text(web::game_site(), ctx.own_code), p.clicked);
         } else {
             screens::spinner(left.x + lw / 2, left.y + 1.9f * u, 0.4f * u, ctx.now);
         }

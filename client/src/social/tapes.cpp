@@ -28,7 +28,7 @@ constexpr const text::Row& WINS = text::rows::WINS;
 } // namespace
 
 play::Play Theater::watch(const rules::Game& g, double now) const {
-    return play::Play::watching(names, g, 0, table, flags, now);
+    return play::Play::watching(names, g, 0, table, {}, flags, now);
 }
 
 std::optional<Theater> Theater::create(const tape::Tape& t, std::array<std::string, 2> names,
@@ -36,7 +36,7 @@ std::optional<Theater> Theater::create(const tape::Tape& t, std::array<std::stri
     auto frames = t.frames();
     auto end = t.end();
     if (!frames || !end || frames->empty()) return std::nullopt;
-    Theater th{play::Play::watching(names, t.start, 0, t.table, flags, now),
+    Theater th{play::Play::watching(names, t.start, 0, t.table, {}, flags, now),
                std::move(*frames),
                std::move(*end),
                std::move(names),

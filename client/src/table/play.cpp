@@ -120,6 +120,7 @@ Play Play::create(std::uint8_t seat, std::array<std::string, 2> names, Game game
     p.clock_s = static_cast<double>(turn_ms) / 1000.0;
     p.aim_since = now;
     p.clock_start = now;
+    p.chat = chat::Chat::fresh(text::current() == text::Lang::Ru);
     return p;
 }
 
@@ -139,10 +140,12 @@ std::optional<Play> Play::back(ToClient msg, double fine, double swing, bool pow
 }
 
 Play Play::watching(std::array<std::string, 2> names, Game game, std::uint64_t turn_ms,
-                    std::uint8_t table, std::array<std::string, 2> flags, double now) {
+                    std::uint8_t table, std::array<std::int32_t, 2> ratings,
+                    std::array<std::string, 2> flags, double now) {
     Play p = create(0, std::move(names), game, now, turn_ms);
     p.spectator = true;
     p.table = table;
+    p.ratings = ratings;
     p.flags = std::move(flags);
     p.status.clear();
     p.set_table(std::move(game), now);

@@ -157,6 +157,7 @@ struct Play {
     std::uint8_t seat = 0;
     std::array<std::string, 2> names;
     std::array<std::string, 2> flags;
+    std::array<std::int32_t, 2> ratings{}; // a watched cup match's, from its "look"
     std::array<std::string, 2> avatars;
     std::array<pool_core::shop::Gear, 2> gear{};
     std::uint8_t table = 0;
@@ -254,7 +255,8 @@ struct Play {
     static std::optional<Play> back(ToClient msg, double fine, double swing, bool power_tap,
                                     double now);
     static Play watching(std::array<std::string, 2> names, Game game, std::uint64_t turn_ms,
-                         std::uint8_t table, std::array<std::string, 2> flags, double now);
+                         std::uint8_t table, std::array<std::int32_t, 2> ratings,
+                         std::array<std::string, 2> flags, double now);
 
     // Table replacement.
     void set_table(Game g, double now);

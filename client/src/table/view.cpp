@@ -9,6 +9,7 @@
 #include "client/src/kit/text.h"
 #include "client/src/kit/typeset.h"
 #include "client/src/kit/ui.h"
+#include "client/src/kit/web.h"
 #include "client/src/table/balls.h"
 #include "client/src/table/gear.h"
 #include "client/src/table/hud.h"
@@ -1046,7 +1047,7 @@ void logo(const pool_platform::text::Font& font, const Frame& f) {
                           100 * s);
     }
     const Vec2 c2 = f.l.screen({0, -8.6});
-    const std::string site = "VORLANE.GAME";
+    const std::string& site = web::cloth_name();
     // Each letter advances by its own measured width and the 2 s gap.
     const std::uint16_t px = typeset::pixel_size(4 * s);
     const auto letter = [&](std::size_t i) { return std::string_view(site).substr(i, 1); };

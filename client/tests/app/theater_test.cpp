@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -54,6 +55,32 @@ TEST_F(TheaterDraw, TakesTheScreensPlaceWithTitleAndCaption) {
     EXPECT_TRUE(s.shows("Game replay"));
     const std::string first = "Move 1 of " + std::to_string(c->theater->frames.size());
     EXPECT_TRUE(s.shows(first));
+}
+
+// At the end the status line is gold only for a winner's line; a tape that
+// stops undecided keeps its move counter muted.
+TEST_F(TheaterDraw, StatusIsGoldAtTheEndOnlyWithAWinner) {
+    tapes::Theater& th = *c->theater;
+    const std::size_t n = th.frames.size();
+    th.seek(n, s.clock.now);
+    ASSERT_FALSE(th.moving());
+    const auto colour = [&](std::string_view t) {
+        s.frame();
+        frame();
+        const auto* r = s.text(t);
+        return r ? std::optional<pool_platform::Color>(r->color) : std::nullopt;
+    };
+    const std::string counter = "Move " + std::to_string(n) + " of " + std::to_string(n);
+    th.end.winner.reset();
+    const auto muted = colour(counter);
+    ASSERT_TRUE(muted);
+    EXPECT_FLOAT_EQ(muted->r, 0.62f);
+    EXPECT_FLOAT_EQ(muted->b, 0.84f);
+    th.end.winner = 1;
+    const auto gold = colour("Bob wins");
+    ASSERT_TRUE(gold);
+    EXPECT_FLOAT_EQ(gold->r, 1.0f);
+    EXPECT_FLOAT_EQ(gold->g, 0.77f);
 }
 
 TEST_F(TheaterDraw, ButtonsStepPauseAndClose) {

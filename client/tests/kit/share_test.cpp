@@ -34,9 +34,9 @@ TEST(Invite, StoredEntries) {
         {"AB3X7K 1800000000", NOW + 86399, true},
         {"AB3X7K 1800000000", NOW + 86400, false},
         {"AB3X7K +1800000000", NOW, true},
-        {"AB3X7K 1800000300", NOW, true}, // a little in the future
-        {"AB3X7K 1800000301", NOW, false},
-        {"AB3X7K 9223372036854775807", NOW, false},
+        {"AB3X7K 1800000300", NOW, true}, // in the future: a clock set back
+        {"AB3X7K 1800000301", NOW, true},
+        {"AB3X7K 9223372036854775807", NOW, true},
         {"AB3X7K -5", NOW, false},
         {"AB3X7K", NOW, false},
         {"AB3X7K 18000x0000", NOW, false},

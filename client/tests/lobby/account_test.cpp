@@ -4,6 +4,7 @@
 #include "client/src/app/lib.h"
 #include "client/src/app/polls.h"
 #include "client/src/kit/share.h"
+#include "client/src/kit/web.h"
 #include "client/src/lobby/about.h"
 #include "client/src/lobby/deletion.h"
 #include "client/src/lobby/photo_screen.h"
@@ -22,6 +23,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace {
@@ -32,6 +35,7 @@ namespace screens = pool_client::screens;
 namespace pin = pool_client::pin;
 namespace input = pool_platform::input;
 namespace ui = pool_client::ui;
+namespace web = pool_client::web;
 using Act = screens::Act;
 
 // ---- the PIN pad through the controller ----
@@ -242,6 +246,38 @@ TEST_F(PadScreen, EveryDigitOfAFrameCountsAndTheFourthSends) {
     EXPECT_EQ(pin::lockout_text(900), "15:00");
 }
 
+// "Forgot PIN?" names the folder that really holds settings.json: the `home`
+// option when set, else the system's data folder.
+TEST_F(PadScreen, ForgotNamesTheFolderInUse) {
+    pin::PinView v;
+    v.stage = pin::first_stage(pin::Goal::Unlock);
+    v.forgot = true;
+    const auto help = [&] {
+        take();
+        Act out;
+        pin::pin_screen(out, font(), layout, v, 0, 1, nowhere(), {});
+        std::string all;
+        for (const auto& r : texts()) all += r.text + "\n";
+        return all;
+    };
+    {
+        pool_test::Home home;
+        const std::string shown = help();
+        EXPECT_NE(shown.find("settings.json in the " + home.dir.string() + " folder"),
+                  std::string::npos)
+            << shown;
+        EXPECT_EQ(shown.find("APPDATA"), std::string::npos);
+    }
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const std::optional<std::string> saved = xdg ? std::optional<std::string>(xdg) : std::nullopt;
+    ::setenv("XDG_DATA_HOME", "/srv/data", 1);
+    EXPECT_NE(help().find("/srv/data/Vorlane"), std::string::npos);
+    if (saved)
+        ::setenv("XDG_DATA_HOME", saved->c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
+}
+
 // ---- the profile editor's rules ----
 
 TEST(Profile, NicknameAndSearchAlphabets) {
@@ -370,16 +406,14 @@ TEST_F(ProfileScreen, EscapeUnfocusesFirstAndSaveSendsTheTrimmedNick) {
     e.focus = 0;
     Act out;
     screens::profile_screen(out, font(), layout, e, 0, 1, nowhere(), kit_test::typed(U"x "),
-                            "https://x.example");
+                            web::game_site());
     EXPECT_EQ(e.nick, "Lenax ");
     input::State esc;
     kit_test::press(esc, input::Key::Escape);
-    screens::profile_screen(out, font(), layout, e, 0, 1, nowhere(), esc.strokes,
-                            "https://x.example");
+    screens::profile_screen(out, font(), layout, e, 0, 1, nowhere(), esc.strokes, web::game_site());
     EXPECT_EQ(e.focus, 2);
     EXPECT_TRUE(out.is<Act::None>());
-    screens::profile_screen(out, font(), layout, e, 0, 1, nowhere(), esc.strokes,
-                            "https://x.example");
+    screens::profile_screen(out, font(), layout, e, 0, 1, nowhere(), esc.strokes, web::game_site());
     EXPECT_TRUE(out.is<Act::Back>());
 
     // Every key of a frame in order: typing, erasing, and Enter leaving the field.
@@ -394,7 +428,7 @@ TEST_F(ProfileScreen, EscapeUnfocusesFirstAndSaveSendsTheTrimmedNick) {
     kit_test::type(keys, U"z");
     Act none;
     screens::profile_screen(none, font(), layout, f, 0, 1, nowhere(), keys.strokes,
-                            "https://x.example");
+                            web::game_site());
     EXPECT_EQ(f.nick, "Lenak"); // "!" is no nickname character; "z" came after Enter
     EXPECT_EQ(f.focus, 2);
     EXPECT_TRUE(none.is<Act::None>());
@@ -402,13 +436,13 @@ TEST_F(ProfileScreen, EscapeUnfocusesFirstAndSaveSendsTheTrimmedNick) {
     Act save;
     // Save sits at the top right: x 724.8 to 840, y 12 to 38.4.
     screens::profile_screen(save, font(), layout, e, 0, 1, at(782, 25, false, true), {},
-                            "https://x.example");
+                            web::game_site());
     ASSERT_TRUE(save.is<Act::SaveProfile>());
     EXPECT_EQ(save.get<Act::SaveProfile>()->nick, "Lenax");
     EXPECT_TRUE(e.saving);
     Act again;
     screens::profile_screen(again, font(), layout, e, 0, 1, at(782, 25, false, true), {},
-                            "https://x.example");
+                            web::game_site());
     EXPECT_TRUE(again.is<Act::None>()); // one save at a time
 }
 
@@ -423,7 +457,7 @@ TEST_F(ProfileScreen, IdChipQrOverlayAndSignOutCard) {
     pool_client::share::COPIED = -1e9;
     const auto frame = [&](const ui::Input& in) {
         Act out;
-        screens::profile_screen(out, font(), l, e, 0, 5, in, {}, "https://x.example");
+        screens::profile_screen(out, font(), l, e, 0, 5, in, {}, web::game_site());
         return out;
     };
     {
@@ -454,6 +488,8 @@ TEST_F(ProfileScreen, IdChipQrOverlayAndSignOutCard) {
     frame(nowhere());
     EXPECT_TRUE(e.qr_open);
     EXPECT_TRUE(has_text("K7Q-2MX"));
+    ASSERT_TRUE(pool_client::share::QR);
+    EXPECT_EQ(pool_client::share::QR->first, web::game_site() + "/app/Vorlane/play/?friend=K7Q2MX");
     frame(at(10, 10, false, true));
     EXPECT_FALSE(e.qr_open);
 
@@ -481,8 +517,9 @@ TEST_F(ProfileScreen, AboutSharesTheAppThroughTheShareStep) {
     Act out;
     pool_client::about::screen(out, font(), layout, 1, at(590, 180, false, true));
     EXPECT_TRUE(out.is<Act::None>());
-    EXPECT_EQ(clip.text,
-              "I'm playing Vorlane billiards. Fancy a game? https://vorlane.example/app/Vorlane/");
+    // The link is the game's page on the game's site; the card names the maker's site.
+    EXPECT_EQ(clip.text, "I'm playing Vorlane billiards. Fancy a game? " + web::app_page());
+    EXPECT_TRUE(has_text("vorlane.net"));
     Client c;
     c.stats.active = true;
     pool_client::polls::share(c, 1, false);

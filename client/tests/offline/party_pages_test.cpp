@@ -9,6 +9,7 @@
 #include "platform/src/window.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -249,6 +250,27 @@ TEST_F(PartyPages, SheetsNameRenameAndRemove) {
     EXPECT_FALSE(v.confirm);
     EXPECT_EQ(v.crews[0].players.size(), 2u);
     EXPECT_EQ(party::load(), v.crews); // every accepted change was written
+}
+
+// The standings' column headers name wins and losses apart in every language
+// (Arabic, drawn in shaped forms, is looked at in its picture).
+TEST_F(PartyPages, WinAndLossHeadersDiffer) {
+    const std::array<std::pair<const char*, const char*>, 5> heads = {
+        {{"В", "П"}, {"W", "L"}, {"胜", "负"}, {"G", "P"}, {"V", "D"}}};
+    for (int lang = 0; lang < 5; ++lang) {
+        kit_test::set_lang(lang);
+        v = party::sample("", now);
+        party::Frame f{W, H, U, now, 0, nowhere()};
+        Act out;
+        party::screen(out, font(), f, v);
+        const auto drawn = texts();
+        const auto count = [&](std::string_view t) {
+            return std::count_if(drawn.begin(), drawn.end(),
+                                 [&](const auto& r) { return r.text == t; });
+        };
+        EXPECT_EQ(count(heads[lang].first), 1) << lang;
+        EXPECT_EQ(count(heads[lang].second), 1) << lang;
+    }
 }
 
 TEST_F(PartyPages, InArabicControlsAnswerWhereTheMirrorDrawsThem) {

@@ -29,20 +29,37 @@ struct Watching : ::testing::Test {
         l.names = {"Ann", "Bob"};
         l.game = pool_core::rules::Game::start(pool_core::rules::Mode::Eight, 1, 0, {});
         l.table = 31;
+        l.ratings = {1583, 1544};
+        l.flags = {"kz", "it"};
         return l;
     }
 };
 
-TEST_F(Watching, LookOnlyForTheLiveMatchAsked) {
+TEST_F(Watching, LookOnlyForTheMatchAsked) {
     EXPECT_FALSE(bracket::take_look(c, look(1), 0)); // nothing asked
-    b->ask(2, 0);
-    EXPECT_FALSE(bracket::take_look(c, look(2), 0.5)); // not live in the view
-    b->stop();
     b->ask(1, 1);
     EXPECT_FALSE(bracket::take_look(c, look(3), 1.5)); // another match
     EXPECT_TRUE(bracket::take_look(c, look(1), 2));
     ASSERT_TRUE(b->watched);
     EXPECT_FALSE(bracket::take_look(c, look(1), 2.1)); // already watching
+    // The look carries the players' ratings and flags into the watched match.
+    EXPECT_EQ(b->watched->ratings, (std::array<std::int32_t, 2>{1583, 1544}));
+    EXPECT_EQ(b->watched->flags, (std::array<std::string, 2>{"kz", "it"}));
+}
+
+TEST_F(Watching, LookTakenThoughTheHeldViewNoLongerMarksItLive) {
+    // The poll's view is older than the server's answer: match 2 was not yet
+    // live in it, and match 1 has ended in a newer one.
+    b->ask(2, 0);
+    EXPECT_TRUE(bracket::take_look(c, look(2), 0.5));
+    b->stop();
+    c.cup->matches[1].state = proto::CupState::Done;
+    b->ask(1, 1);
+    EXPECT_TRUE(bracket::take_look(c, look(1), 1.5));
+    c.cup.reset();
+    b->stop();
+    b->ask(1, 2);
+    EXPECT_TRUE(bracket::take_look(c, look(1), 2.5));
 }
 
 TEST_F(Watching, AskGivesUpAfterFourSeconds) {

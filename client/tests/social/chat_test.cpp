@@ -8,6 +8,7 @@
 
 #include "client/src/kit/parts.h"
 #include "client/src/social/chat.h"
+#include "client/src/table/play.h"
 #include "client/src/table/tools.h"
 #include "client/src/table/view.h"
 #include "client/tests/fixture.h"
@@ -30,10 +31,15 @@ Vec2 mid(const Rect& r) {
     return {r.x + r.w / 2, r.y + r.h / 2};
 }
 
+// The chat of a new match, as the match controller builds it.
+Chat match_chat() {
+    return pool_client::play::Play::create(0, {"Ann", "Bob"}, {}, 0, 60000).chat;
+}
+
 struct ChatTest : ::testing::Test {
     pool_client::test::Screen s{1};
     Layout l = Layout::build(1280, 720, {true, 4.2f, 15});
-    Chat c = Chat::fresh(false);
+    Chat c = match_chat();
 
     void SetUp() override {
         kit_test::faces();
@@ -65,6 +71,23 @@ struct ChatTest : ::testing::Test {
         return {};
     }
 };
+
+// The on-screen keyboard of every match's chat starts in Cyrillic on the
+// Russian interface and in Latin on the others, resumed and watched matches too.
+TEST_F(ChatTest, KeyboardStartsInTheInterfacesAlphabet) {
+    for (int lang = 0; lang < 6; ++lang) {
+        pool_client::test::set_lang(lang);
+        const bool latin = lang != 0;
+        EXPECT_EQ(match_chat().latin, latin) << lang;
+        const auto watched =
+            pool_client::play::Play::watching({"Ann", "Bob"}, {}, 60000, 3, {}, {}, 0);
+        EXPECT_EQ(watched.chat.latin, latin) << lang;
+        const Chat fresh = match_chat();
+        EXPECT_TRUE(fresh.shift);
+        EXPECT_FALSE(fresh.open || fresh.typing || fresh.muted || fresh.unread);
+    }
+    pool_client::test::set_lang(1);
+}
 
 TEST_F(ChatTest, TypedCharactersFollowTheLineRules) {
     EXPECT_FALSE(c.type_char(U' ')); // no leading space

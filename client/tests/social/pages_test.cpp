@@ -2,6 +2,9 @@
 // the remove confirmation of the friends page, its first-load tab choice, the
 // bracket's coordinates, countdown and seat plates, the halls' main button,
 // and the replay list's taps.
+#include "client/src/kit/share.h"
+#include "client/src/kit/web.h"
+#include "client/src/lobby/profile.h"
 #include "client/src/social/bracket_screen.h"
 #include "client/src/social/friends_screen.h"
 #include "client/src/social/halls_screen.h"
@@ -9,6 +12,7 @@
 #include "client/src/social/tapes_screen.h"
 #include "client/tests/kit/kit_fixture.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace pool_client {
@@ -122,6 +126,53 @@ TEST_F(SocialPages, FriendsSignInPanelNamesTheInvitedPlayer) {
     ctx.state = &f;
     friends::screen(font(), LAYOUT, v, ctx, nowhere());
     EXPECT_NE(drawn_text().find("K7Q-2MX will be sent"), std::string::npos);
+}
+
+// One caption under every invite QR code, worded alike in every language on
+// the overlay, the Add tab and the profile; the Add tab's invite button copies
+// the share text of the player's code.
+TEST_F(SocialPages, InviteCaptionAndTextAreTheSharedOnes) {
+    friends::Friends f;
+    f.list.emplace();
+    friends::Ctx ctx;
+    ctx.signed_in = true;
+    ctx.state = &f;
+    ctx.own_code = "K7Q2MX";
+    // Wrapped lines are drawn one after another; spaces go where lines break.
+    const auto squeezed = [](std::string t) {
+        std::erase(t, ' ');
+        return t;
+    };
+    const std::size_t cut_before = typeset::cut_count();
+    // Arabic is drawn in shaped forms, so its pictures are looked at instead.
+    for (int lang = 0; lang < 5; ++lang) {
+        kit_test::set_lang(lang);
+        const std::string caption = squeezed(std::string(share::scan_caption()));
+        share::qr_overlay(font(), LAYOUT, "K7Q2MX", nowhere());
+        EXPECT_NE(squeezed(drawn_text()).find(caption), std::string::npos) << lang;
+
+        friends::FriendsView v;
+        v.tab = 3;
+        v.loaded = true;
+        share::FRAME.clear();
+        friends::screen(font(), LAYOUT, v, ctx, nowhere());
+        EXPECT_NE(squeezed(drawn_text()).find(caption), std::string::npos) << lang;
+        const auto invite = std::find_if(share::FRAME.begin(), share::FRAME.end(),
+                                         [](const auto& z) { return z.id == share::INVITE; });
+        ASSERT_NE(invite, share::FRAME.end());
+        EXPECT_EQ(invite->text, share::invite_text(web::game_site(), "K7Q2MX")) << lang;
+        share::FRAME.clear();
+
+        screens::ProfileEdit e = screens::ProfileEdit::create("Lena", "de");
+        e.code = "K7Q2MX";
+        e.signed_in = true;
+        Act out;
+        screens::profile_screen(out, font(), {852, 393, 18}, e, 0, 1, nowhere(), {},
+                                web::game_site());
+        EXPECT_NE(squeezed(drawn_text()).find(caption), std::string::npos) << lang;
+        share::FRAME.clear();
+    }
+    EXPECT_EQ(typeset::cut_count(), cut_before); // never cut short
 }
 
 // Arabic reads the friends page from the right: Back at the top right, the

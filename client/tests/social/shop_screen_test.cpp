@@ -71,9 +71,16 @@ TEST(Shop, EquipRules) {
         bool send;
     };
     const Row rows[] = {
-        {false, 0, 5, 7, true},     {false, 0, 0, 0, true},  {false, 0, 0, 1, false},
-        {false, 0, 0, 200, false},  {false, 0, 6, 0, false}, {true, 0, 0, 0, false},
+        {false, 0, 5, 7, true},
+        {false, 0, 0, 0, true},
+        {false, 0, 0, 1, false},
+        {false, 0, 6, 0, false},
+        {true, 0, 0, 0, false},
         {false, 10.5, 0, 0, false},
+        // Outside the catalogue the server decides; the pending buy and the pause still hold.
+        {false, 0, 0, 200, true},
+        {true, 0, 0, 200, false},
+        {false, 10.5, 0, 200, false},
     };
     for (const Row& r : rows)
         EXPECT_EQ(std::holds_alternative<ss::Send>(

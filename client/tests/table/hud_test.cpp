@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "client/src/kit/web.h"
 #include "client/src/table/balls.h"
 #include "client/src/table/cue_art.h"
 #include "client/src/table/fx.h"
@@ -259,7 +260,13 @@ TEST_F(Hud, ClothPrintAndSixSevenChase) {
             if (r.shape == draw::Shape::Text) out.push_back(r.text);
         return out;
     };
-    EXPECT_TRUE(has(texts_of(frame(3.0)), "VORLANE"));
+    const auto plain = texts_of(frame(3.0));
+    EXPECT_TRUE(has(plain, "VORLANE"));
+    // Under the logo the maker's site name, letter by letter, highlight then print.
+    std::string letters;
+    for (const std::string& t : plain) letters += t;
+    EXPECT_NE(letters.find(pool_client::web::cloth_name() + pool_client::web::cloth_name()),
+              std::string::npos);
     // The street table: names of 3 and 4 bytes pick chalk lines 3 and 0.
     p.table = 65;
     p.names = {"Ann", "Bobo"};

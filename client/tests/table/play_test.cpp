@@ -276,7 +276,7 @@ TEST_F(PlayTest, OpponentShotFromTheServerPlaysWithAStroke) {
 }
 
 TEST_F(PlayTest, SpectatorWatchesBothSeatsAndNeverShoots) {
-    Play w = Play::watching({"Ann", "Bob"}, server, 30000, 5, {"fr", "de"}, 1.0);
+    Play w = Play::watching({"Ann", "Bob"}, server, 30000, 5, {1583, 1544}, {"fr", "de"}, 1.0);
     EXPECT_TRUE(w.spectator);
     EXPECT_EQ(w.seat, 0);
     EXPECT_TRUE(w.status.empty());

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "client/src/kit/share.h"
+#include "client/src/kit/web.h"
 #include "client/src/lobby/about.h"
 #include "client/src/lobby/deletion.h"
 #include "client/src/lobby/language.h"
@@ -103,14 +104,14 @@ TEST(AccountScreens, EveryScreenInEveryLanguage) {
              screens::Act out;
              screens::ProfileEdit e = profile(false);
              screens::profile_screen(out, main, layout, e, 0, now, in, {},
-                                     pool_client::share::SITE_ROOT);
+                                     pool_client::web::game_site());
          }},
         {"profile-typing",
          [&] {
              screens::Act out;
              screens::ProfileEdit e = profile(true);
              screens::profile_screen(out, main, layout, e, 0, now, in, {},
-                                     pool_client::share::SITE_ROOT);
+                                     pool_client::web::game_site());
          }},
         {"profile-signout",
          [&] {
@@ -118,7 +119,7 @@ TEST(AccountScreens, EveryScreenInEveryLanguage) {
              screens::ProfileEdit e = profile(false);
              e.confirm_out = true;
              screens::profile_screen(out, main, layout, e, 0, now, in, {},
-                                     pool_client::share::SITE_ROOT);
+                                     pool_client::web::game_site());
          }},
         {"profile-qr",
          [&] {
@@ -126,7 +127,7 @@ TEST(AccountScreens, EveryScreenInEveryLanguage) {
              screens::ProfileEdit e = profile(false);
              e.qr_open = true;
              screens::profile_screen(out, main, layout, e, 0, now, in, {},
-                                     pool_client::share::SITE_ROOT);
+                                     pool_client::web::game_site());
          }},
         {"photo-pick",
          [&] {
