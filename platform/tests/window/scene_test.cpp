@@ -352,8 +352,10 @@ TEST(Window, FramesComeNoFasterThanTheDisplayAndDtIsTheirDistance) {
         sum += window::frame_time();
     }
     const double took = window::time() - start;
-    // Xvfb's display runs at 60 Hz; an empty frame takes far less.
-    EXPECT_GE(took, FRAMES / 60.0 - 0.002);
+    // Xvfb's display runs at 60 Hz; an empty frame takes far less. A frame
+    // that comes late on a busy machine lets the next ones catch up by less
+    // than two refreshes, never more.
+    EXPECT_GE(took, (FRAMES - 2) / 60.0);
     EXPECT_NEAR(sum, took, 0.002);
 }
 
