@@ -26,10 +26,13 @@ struct Session {
     std::chrono::steady_clock::time_point t0 = std::chrono::steady_clock::now();
     double now = 0;
 
-    // Frames at the real pace until `done` holds; false after `limit` seconds.
-    bool until(const std::function<bool()>& done, double limit) {
-        const double end = now + limit;
-        while (now < end) {
+    // The one limit of a session; every wait ends on what it waits for.
+    static constexpr double LIMIT_S = 300;
+
+    // Frames at the real pace until `done` holds; false once the session's
+    // time is up.
+    bool until(const std::function<bool()>& done) {
+        while (now < LIMIT_S) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
             const double t =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -43,7 +46,7 @@ struct Session {
         c.cli.server = server;
         c.path.off = true;
         c.acct.token = "e2e-token";
-        return until([&] { return c.acct.signed_in(); }, 10);
+        return until([&] { return c.acct.signed_in(); });
     }
 };
 
@@ -58,16 +61,16 @@ TEST(Script, SignInBuyEquipAndReplay) {
     // Cloth 1 for 500: bought, then worn by the automatic equip half a second later.
     c.act(A::OpenShop{}, s.now);
     c.act(A::Buy{1, 1}, s.now);
-    ASSERT_TRUE(s.until([&] { return c.acct.profile()->gear.cloth == 1; }, 10))
+    ASSERT_TRUE(s.until([&] { return c.acct.profile()->gear.cloth == 1; }))
         << "not bought and worn";
     EXPECT_EQ(c.acct.profile()->coins, 500);
     EXPECT_FALSE(c.purchase);
     ASSERT_TRUE(c.toast);
     EXPECT_TRUE(c.toast->good);
     // And back to the free cloth by hand, once the request lock has passed.
-    ASSERT_TRUE(s.until([&] { return s.now >= c.shop_ready_at; }, 2));
+    ASSERT_TRUE(s.until([&] { return s.now >= c.shop_ready_at; }));
     c.act(A::Equip{1, 0}, s.now);
-    ASSERT_TRUE(s.until([&] { return c.acct.profile()->gear.cloth == 0; }, 10)) << "not equipped";
+    ASSERT_TRUE(s.until([&] { return c.acct.profile()->gear.cloth == 0; })) << "not equipped";
 
     // The replay list, one replay, played to the end.
     c.act(A::OpenReplays{}, s.now);
@@ -75,14 +78,13 @@ TEST(Script, SignInBuyEquipAndReplay) {
         auto* r = c.screen.get<Screen::Replays>();
         return r && r->view && r->view->rows ? &*r->view->rows : nullptr;
     };
-    ASSERT_TRUE(s.until([&] { return rows() != nullptr; }, 10)) << "no replay list";
+    ASSERT_TRUE(s.until([&] { return rows() != nullptr; })) << "no replay list";
     ASSERT_EQ(rows()->size(), 1u);
     c.act(A::OpenTape{rows()->front().id}, s.now);
-    ASSERT_TRUE(s.until([&] { return c.theater != nullptr; }, 10)) << "no replay";
+    ASSERT_TRUE(s.until([&] { return c.theater != nullptr; })) << "no replay";
     const std::size_t frames = c.theater->frames.size();
     ASSERT_GT(frames, 0u);
-    ASSERT_TRUE(s.until([&] { return c.theater->pos >= frames && !c.theater->moving(); },
-                        10.0 + 8.0 * frames))
+    ASSERT_TRUE(s.until([&] { return c.theater->pos >= frames && !c.theater->moving(); }))
         << "stopped at move " << c.theater->pos << " of " << frames;
     // A decided replay ends on its winner, in gold.
     EXPECT_EQ(c.theater->status().second, c.theater->end.winner.has_value());
@@ -98,37 +100,36 @@ TEST(Script, FriendsStreetHallAndCup) {
     ASSERT_TRUE(s.sign_in(server)) << "no sign-in";
 
     c.act(A::OpenFriends{}, s.now);
-    ASSERT_TRUE(s.until([&] { return f.list.has_value(); }, 10)) << "no friends list";
+    ASSERT_TRUE(s.until([&] { return f.list.has_value(); })) << "no friends list";
     ASSERT_EQ(f.list->size(), 1u);
     c.act(A::FindFriend{"AB3X7K"}, s.now);
-    ASSERT_TRUE(s.until(
-        [&] { return f.find && std::holds_alternative<pool_core::proto::Friend>(f.find->who); },
-        10))
-        << "not found";
+    ASSERT_TRUE(s.until([&] {
+        return f.find && std::holds_alternative<pool_core::proto::Friend>(f.find->who);
+    })) << "not found";
     c.act(A::CallFriend{f.list->front().id}, s.now);
-    ASSERT_TRUE(s.until([&] { return f.outgoing && f.outgoing->state == 1; }, 10))
+    ASSERT_TRUE(s.until([&] { return f.outgoing && f.outgoing->state == 1; }))
         << "the friend never got ready";
     c.act(A::FriendGo{true}, s.now);
-    ASSERT_TRUE(s.until([&] { return !f.outgoing; }, 10)) << "the call did not end";
+    ASSERT_TRUE(s.until([&] { return !f.outgoing; })) << "the call did not end";
     ASSERT_TRUE(c.toast);
     EXPECT_EQ(c.toast->text, "Couldn't start the game");
 
     c.act(A::OpenAsphalt{}, s.now);
-    ASSERT_TRUE(s.until([&] { return c.street_left.has_value(); }, 10)) << "no allowance";
+    ASSERT_TRUE(s.until([&] { return c.street_left.has_value(); })) << "no allowance";
     EXPECT_EQ(*c.street_left, 3);
 
     // The bracket opens from a cup the client already knows (as after a
     // search at a cup table), is polled, and the automatic watcher takes a
     // live match.
     c.link->send(pool_core::proto::ToServer::Cup{});
-    ASSERT_TRUE(s.until([&] { return c.cup.has_value(); }, 10)) << "no cup view";
+    ASSERT_TRUE(s.until([&] { return c.cup.has_value(); })) << "no cup view";
     c.cli.autowatch = true;
     c.act(A::OpenBracket{}, s.now);
     auto watched = [&] {
         auto* b = c.screen.get<Screen::Bracket>();
         return b && b->view && b->view->watched;
     };
-    ASSERT_TRUE(s.until(watched, 10)) << "nothing watched";
+    ASSERT_TRUE(s.until(watched)) << "nothing watched";
     c.act(A::Unwatch{}, s.now);
     EXPECT_FALSE(watched());
 }

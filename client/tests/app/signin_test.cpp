@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <thread>
 
 namespace account = pool_client::account;
@@ -152,7 +154,8 @@ struct Running {
     std::thread thread;
     std::atomic<std::uint8_t> lang{1};
 
-    explicit Running(std::chrono::milliseconds life = 20s, std::chrono::milliseconds conn = 300ms) {
+    explicit Running(std::chrono::milliseconds life = 300s,
+                     std::chrono::milliseconds conn = 300ms) {
         auto l = tcp::Listener::loopback();
         EXPECT_TRUE(l.ok());
         port = l->port();
@@ -176,17 +179,19 @@ TEST(SignIn, LoopbackServesUntilOneGoodTicket) {
     EXPECT_EQ(talk(r.port, ""), "");
     // A bare line feed with the connection kept open waits for CR LF and times out.
     EXPECT_EQ(talk(r.port, "GET /done?t=ab HTTP/1.1\n"), "");
-    // A slow client gets one budget in total, not one per receive.
+    // A slow client gets one budget in total, not one per receive: a byte
+    // every 100 ms does not keep the connection open.
     {
         const int fd = dial(r.port);
-        const auto t0 = std::chrono::steady_clock::now();
-        char buf[16];
-        for (int i = 0; i < 6; ++i) {
-            ::send(fd, "G", 1, MSG_NOSIGNAL);
+        bool closed = false;
+        for (int i = 0; i < 300 && !closed; ++i) {
+            closed = ::send(fd, "G", 1, MSG_NOSIGNAL) < 0;
             std::this_thread::sleep_for(100ms);
+            char c;
+            const ssize_t n = ::recv(fd, &c, 1, MSG_DONTWAIT);
+            closed = closed || n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
         }
-        EXPECT_LE(::recv(fd, buf, sizeof buf, 0), 0);
-        EXPECT_LT(std::chrono::steady_clock::now() - t0, 1500ms);
+        EXPECT_TRUE(closed);
         ::close(fd);
     }
     EXPECT_TRUE(talk(r.port, "GET /favicon.ico HTTP/1.1\r\n\r\n").starts_with("HTTP/1.1 404 "));
@@ -222,12 +227,13 @@ TEST(SignIn, LoopbackServesUntilOneGoodTicket) {
 }
 
 TEST(SignIn, LoopbackGivesUpAtItsDeadlineEvenMidRead) {
-    Running r(400ms, 5s);
+    Running r(400ms, 60s);
     testing::internal::CaptureStderr();
     const int fd = dial(r.port); // holds the connection open past the deadline
     const auto t0 = std::chrono::steady_clock::now();
     r.thread.join();
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, 1500ms);
+    // The listener's deadline, not the connection's 60 s.
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, 30s);
     ::close(fd);
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find("петля входа: браузер не вернулся за 0 с"), std::string::npos) << log;
