@@ -374,9 +374,11 @@ void arm(Match& m, Clock::time_point at, std::function<void(Match&)> then) {
 // Coins and rating of a decided match with a stake, and the player's honors.
 void finish(Match& m) {
     if (!m.game.winner || m.settled) return;
-    m.settled = true;
+    // A player away at the end gets it on its return.
     const std::shared_ptr<Conn> c = m.player.lock();
-    if (!c || !c->signed_in) return;
+    if (!c || c->closed) return;
+    m.settled = true;
+    if (!c->signed_in) return;
     const bool won = *m.game.winner == 0;
     if (m.stake > 0 && !SW.no_settle) {
         const std::int64_t delta = won ? m.stake : -m.stake;
