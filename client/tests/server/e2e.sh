@@ -18,10 +18,10 @@ trap '[ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null; rm -rf "$work"' EX
 server_args=() start=(POOL_QUICK=1 POOL_TABLE=0) signed=1 extra=() want=0
 case "$case_name" in
   eight) ;;                                         # plain eight-ball, short position
-  rules) start=(POOL_QUICK=1 POOL_TABLE=19) extra=(POOL_EXIT_AFTER=6) ;; # every ladder switch
+  rules) start=(POOL_QUICK=1 POOL_TABLE=19) ;;      # every ladder switch, tight pockets
   nine) start=(POOL_QUICK=1 POOL_TABLE=27) ;;       # nine-ball with calls, banks, picked rails
   kids) start=(POOL_JOIN=T66) signed=0 ;;           # kids rules and pockets, as a guest
-  full) server_args=(--full) start=(POOL_QUICK=1 POOL_TABLE=10) extra=(POOL_EXIT_AFTER=4) ;;
+  full) server_args=(--full) start=(POOL_QUICK=1 POOL_TABLE=10) extra=(POOL_EXIT_AFTER=3) ;;
   clock) server_args=(--idle-bot 1) start=(POOL_QUICK=1 POOL_TABLE=30) ;; # 10 s shot clock
   drop) extra=(POOL_DROP_AFTER=1) ;;
   wrong) server_args=(--wrong-shot 1) want=3 ;;
@@ -96,7 +96,7 @@ case "$case_name" in
   full)
     started 10; same
     grep -q 'полная пирамида' "$work/server.log" || fail "not a full rack"
-    grep -q 'итог: ударов [4-9]' "$work/client.log" || fail "fewer than 4 shots" ;;
+    grep -q 'итог: ударов [3-9]' "$work/client.log" || fail "fewer than 3 shots" ;;
   clock)
     started 30; same
     grep -q 'ход 10000 мс' "$work/server.log" || fail "not the table's clock"

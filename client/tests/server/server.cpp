@@ -124,21 +124,23 @@ Game full_game(std::uint8_t table, std::uint64_t seed) {
                        pool_core::ladder::rules_of(table));
 }
 
-// A short position at the table, so an automatic match ends in a few shots:
-// in eight-ball the groups are assigned (the client has the solids) and one
-// ball of each group is left with the 8; in nine-ball the 8 and the 9.
+// A short position at the table, so an automatic match ends in a few shots
+// (three at most tables, the opponent's among them): in eight-ball the groups
+// are assigned (the client has the solids) and one ball of each group is left
+// with the 8; in nine-ball the 8 and the 9.
 Game short_game(std::uint8_t table) {
     Game g = full_game(table, 7);
     g.balls = {};
-    g.balls[0] = V2{-54.0, -33.5};
     if (g.mode == Mode::Nine) {
+        g.balls[0] = V2{-54.0, -33.5};
         g.balls[8] = V2{100, 50.5};
         g.balls[9] = V2{100, -50.5};
     } else {
         g.groups = std::array{pool_core::rules::Group::Solids, pool_core::rules::Group::Stripes};
-        g.balls[3] = V2{100, 50.5};
-        g.balls[11] = V2{-20, 40};
-        g.balls[8] = V2{100, -50.5};
+        g.balls[0] = V2{70, 6.5};
+        g.balls[3] = V2{112, 48.5};
+        g.balls[11] = V2{-80, -40};
+        g.balls[8] = V2{60, -45};
     }
     g.breaking = false;
     g.in_hand = pool_core::rules::InHand::No;
