@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # One automatic run of the real client against the test game server.
-#   e2e.sh CASE SERVER VORLANE XVFB_RUN
+#   e2e.sh CASE SERVER VORLANE XVFB
+# XVFB runs a command on a virtual X server of its own (scripts/xvfb).
 # The case "script" runs the scripted lobby session of the client tests
 # (VORLANE is then the client_tests binary) against the same server.
 # Every wait here ends on an event (a line, an exit); the one limit of a run
@@ -60,26 +61,11 @@ mkdir -p "$home"
 # A stored sign-in token for this server: the client says hello with it.
 [ "$signed" -eq 1 ] && printf 'e2e-token' >"$home/session-127.0.0.1_$port"
 
-# The client's own exit code is written down inside the virtual display:
-# xvfb-run replaces it with its own when cleaning up fails after a quick run.
-# xvfb-run -a can also lose the race for a display number to a server started
-# at the same moment; that run never reached the client, so it is tried again.
-for attempt in 1 2 3; do
-  rm -f "$work/code"
-  env -i PATH="$PATH" HOME="$work" POOL_HOME="$home" SDL_AUDIODRIVER=dummy \
-    LIBGL_ALWAYS_SOFTWARE=1 POOL_SERVER="$address" POOL_AUTOPLAY=1 POOL_LESSONS=1 \
-    "${start[@]}" "${extra[@]}" \
-    timeout "$LIMIT" "$xvfb" -a -s "-screen 0 1280x720x24" \
-    sh -c '"$1"; echo $? >"$2"' sh "$vorlane" "$work/code" 2>"$work/client.log"
-  code=$?
-  if [ -s "$work/code" ]; then
-    code=$(cat "$work/code")
-    break
-  fi
-  grep -q 'Xvfb failed to start' "$work/client.log" || break
-  echo "Xvfb did not start (attempt $attempt)"
-  sleep 1
-done
+env -i PATH="$PATH" HOME="$work" POOL_HOME="$home" SDL_AUDIODRIVER=dummy \
+  LIBGL_ALWAYS_SOFTWARE=1 POOL_SERVER="$address" POOL_AUTOPLAY=1 POOL_LESSONS=1 \
+  "${start[@]}" "${extra[@]}" \
+  timeout "$LIMIT" "$xvfb" "$vorlane" 2>"$work/client.log"
+code=$?
 
 tail -n 8 "$work/server.log"
 grep -E 'итог|прогон|проверка возврата|возврат в партию|монеты не|расхожд|партия G' \
