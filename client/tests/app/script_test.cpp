@@ -1,17 +1,21 @@
 // Scripted sessions of the controller over a real link to the test game
 // server: sign in, buy and equip an item, open the replay list and play one
-// replay to its end; and the friends, street hall and cup requests. The
+// replay to its end; the friends, street hall and cup requests; and a match
+// at a coin table played by the automatic player to its end. The
 // e2e_script ctest entry starts the server and sets POOL_E2E_SERVER; without
 // it the tests are skipped.
 #include "client/src/app/lib.h"
 #include "client/src/kit/text.h"
 #include "client/tests/app/home.h"
+#include "client/tests/fixture.h"
+#include "client/tests/kit/kit_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -25,6 +29,9 @@ struct Session {
     Client c;
     std::chrono::steady_clock::time_point t0 = std::chrono::steady_clock::now();
     double now = 0;
+    // When set, every frame is also drawn on the recording backend, as the
+    // game's own loop draws it.
+    pool_client::test::Screen* screen = nullptr;
 
     // The one limit of a session; every wait ends on what it waits for.
     static constexpr double LIMIT_S = 300;
@@ -38,6 +45,11 @@ struct Session {
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
             c.frame(t, t - now);
             now = t;
+            if (screen) {
+                screen->frame();
+                pool_client::ui::BLOCKED = false;
+                (void)c.draw(now, 0);
+            }
             if (done()) return true;
         }
         return false;
@@ -132,6 +144,55 @@ TEST(Script, FriendsStreetHallAndCup) {
     ASSERT_TRUE(s.until(watched)) << "nothing watched";
     c.act(A::Unwatch{}, s.now);
     EXPECT_FALSE(watched());
+}
+
+// The opponent's aim reaches the match before its stroke, every stroke's
+// highlights follow it, and a decided match brings the settlement and the
+// honours to the account. The client plays the position the server sets and
+// checks each stroke against the server's answer bit for bit.
+TEST(Script, AutomaticMatchAtACoinTable) {
+    const char* server = std::getenv("POOL_E2E_SERVER");
+    if (!server) GTEST_SKIP() << "POOL_E2E_SERVER is not set";
+    Session s;
+    pool_client::test::Screen screen{1};
+    s.screen = &screen;
+    Client& c = s.c;
+    c.main_font = kit_test::faces().main;
+    ASSERT_TRUE(s.sign_in(server)) << "no sign-in";
+    const std::int64_t coins = c.acct.profile()->coins;
+    const std::uint64_t xp = c.acct.profile()->xp;
+    const std::uint32_t rings = c.acct.profile()->rings;
+    ASSERT_GT(xp, 0u);
+
+    c.cli.autoplay = true;
+    c.act(A::Quick{0}, s.now);
+    // The cue of the opponent's stroke pulls back by the power of its last
+    // aim (0.45 from the test server's opponent), 15.5 cm without one.
+    std::optional<double> rival_pull;
+    bool highlights = false, xp_note = false;
+    auto over = [&] {
+        pool_client::play::Play* p = c.match();
+        if (!p) return false;
+        if (p->stroke.state != pool_client::play::Stroke::None && p->stroke.seat != p->seat)
+            rival_pull = p->stroke.pull;
+        highlights = highlights || p->trends.caption.has_value();
+        // The note waits in the match's queue, then shows as the toast.
+        for (const auto& [text, good] : p->toasts) xp_note = xp_note || text.ends_with(" XP");
+        xp_note = xp_note || (c.toast && c.toast->text.ends_with(" XP"));
+        return p->game.winner && c.settled && c.acct.profile()->xp != xp;
+    };
+    ASSERT_TRUE(s.until(over)) << "the match did not end with its settlement and honours";
+    const pool_client::play::Play& p = *c.match();
+    EXPECT_EQ(p.table, 0);
+    EXPECT_EQ(p.mismatches, 0u);
+    ASSERT_TRUE(rival_pull) << "no stroke of the opponent";
+    EXPECT_DOUBLE_EQ(*rival_pull, 28.0 * 0.45 + 1.5) << "the opponent's aim was not heard";
+    EXPECT_TRUE(highlights) << "no highlights";
+    EXPECT_TRUE(xp_note) << "no XP note";
+    const bool won = *p.game.winner == p.seat;
+    EXPECT_EQ(c.acct.profile()->coins, coins + (won ? p.stake : -p.stake));
+    EXPECT_EQ(c.acct.profile()->xp, xp + (won ? 30 : 10));
+    EXPECT_EQ(c.acct.profile()->rings, won ? (rings | 0b1000u) : rings);
 }
 
 } // namespace

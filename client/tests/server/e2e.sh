@@ -26,6 +26,9 @@ case "$case_name" in
   clock) server_args=(--idle-bot 1) start=(POOL_QUICK=1 POOL_TABLE=30) ;; # 10 s shot clock
   drop) extra=(POOL_DROP_AFTER=1) ;;
   wrong) server_args=(--wrong-shot 1) want=3 ;;
+  wrong)
+    grep -q 'РАСХОЖДЕНИЕ с сервером' "$work/client.log" || fail "the changed answer was not caught"
+    grep -q 'расхождений 1' "$work/client.log" || fail "not exactly one shot differed" ;;
   nosettle) server_args=(--no-settle) want=4 ;;
   refuse) server_args=(--refuse bad_table) want=2 ;;
   guest) signed=0 want=2 ;;                         # coin tables refuse guests
@@ -50,7 +53,7 @@ if [ "$case_name" = script ]; then
     timeout "$LIMIT" "$vorlane" --gtest_filter='Script.*' >"$work/client.log" 2>&1
   code=$?
   tail -n 5 "$work/server.log"
-  grep -q 'PASSED  \] 2 tests' "$work/client.log" || code=1
+  grep -q 'PASSED  ] 3 tests' "$work/client.log" || code=1
   [ "$code" -eq 0 ] || { echo "FAIL (script): exit code $code"; tail -n 40 "$work/client.log"; exit 1; }
   echo "ok (script)"
   exit 0
@@ -74,6 +77,9 @@ fail() { echo "FAIL ($case_name): $*"; tail -n 40 "$work/client.log"; exit 1; }
 [ "$code" -eq "$want" ] || fail "exit code $code, wanted $want"
 started() { grep -q "партия G1 началась: место 0, стол $1," "$work/client.log" || fail "not at table $1"; }
 same() { grep -q 'расхождений 0' "$work/client.log" || fail "shots differed"; }
+# Every message of the server, its aim, highlights and honours among them, is
+# one the client reads.
+! grep -q 'непонятное сообщение сервера' "$work/client.log" || fail "a message was not read"
 case "$case_name" in
   eight) started 0; same ;;
   rules) started 19; same ;;
@@ -93,6 +99,9 @@ case "$case_name" in
     grep -q 'возврат в партию G1: попытка' "$work/client.log" || fail "no resume sent"
     grep -q 'G1: возврат' "$work/server.log" || fail "no rejoin"
     same ;;
+  wrong)
+    grep -q 'РАСХОЖДЕНИЕ с сервером' "$work/client.log" || fail "the changed answer was not caught"
+    grep -q 'расхождений 1' "$work/client.log" || fail "not exactly one shot differed" ;;
   nosettle) grep -q 'монеты не рассчитаны за 3 с' "$work/client.log" || fail "no settlement line" ;;
   refuse) grep -q 'прогон оборвался' "$work/client.log" || fail "no failure line" ;;
   guest)

@@ -266,6 +266,7 @@ struct Conn : std::enable_shared_from_this<Conn> {
     std::int64_t owned = static_cast<std::int64_t>(pool_core::shop::free_mask());
     pool_core::shop::Gear gear{};
     std::uint64_t xp = 5200;
+    std::uint32_t rings = 0b0011;
 
     explicit Conn(tcp::socket s) : ws(std::move(s)) {}
 
@@ -389,7 +390,12 @@ void finish(Match& m) {
         log("партия " + m.code + ": монеты " + std::to_string(delta));
     }
     proto::Honors h;
-    h.rings = 0b1011;
+    // A first win here earns ring 3.
+    if (won && (c->rings & 0b1000u) == 0) {
+        c->rings |= 0b1000u;
+        h.new_ = {3};
+    }
+    h.rings = c->rings;
     h.scale = std::pair<std::uint8_t, std::uint16_t>{
         static_cast<std::uint8_t>(std::min<unsigned>(m.table, 20)), won ? 2 : 1};
     h.xp_gain = won ? 30 : 10;
@@ -798,6 +804,8 @@ proto::Me me_of(const Conn& c) {
     me.code = "TESTER";
     me.owned = c.owned;
     me.gear = c.gear;
+    me.rings = c.rings;
+    me.xp = c.xp;
     return me;
 }
 
