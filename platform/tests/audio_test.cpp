@@ -48,8 +48,9 @@ std::vector<std::uint8_t> wav(int samples, std::uint16_t channels = 1, std::uint
     return out;
 }
 
+// Waits for the background load; the limit only stops a test that hangs.
 pool_core::Result<audio::Sound> wait(const audio::Loading& l) {
-    for (int i = 0; i < 500; ++i) {
+    for (int i = 0; i < 6000; ++i) {
         if (auto r = audio::poll(l)) return *r;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

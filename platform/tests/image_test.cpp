@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <unistd.h>
 
 #include "platform/src/image.h"
 
@@ -102,7 +104,9 @@ TEST(Image, BadInputIsAnErrorNotACrash) {
 }
 
 TEST(Image, WritePngCreatesAReadableFile) {
-    const auto dir = std::filesystem::temp_directory_path() / "pool_platform_image_test";
+    // A folder of this process's own: other runs of the suite may be going on.
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("pool_platform_image_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const auto path = dir / "shot.png";
     const auto src = gradient(8, 8, 4);

@@ -23,8 +23,9 @@ int dial(std::uint16_t port) {
     return fd;
 }
 
+// Waits for the dialled connection; the limit only stops a test that hangs.
 tcp::Conn take(tcp::Listener& l) {
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 12000; ++i) {
         auto got = l.accept();
         if (auto* c = std::get_if<tcp::Conn>(&got)) return std::move(*c);
         EXPECT_TRUE(std::holds_alternative<tcp::NoneWaiting>(got));

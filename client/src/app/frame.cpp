@@ -482,6 +482,14 @@ void Client::run_end_step(double now) {
             }
         }
     }
+    // A run that only takes snapshots ends once the last scheduled one is
+    // written, however long the frames took.
+    if (!exit_at && snaps.dir && !cli.autoplay && !cli.autowatch && snaps.taken > 0 &&
+        snaps.pending.empty()) {
+        diag::line("снимки готовы: " + std::to_string(snaps.taken));
+        if (host.exit) host.exit(0);
+        return;
+    }
     if (!exit_at || now < *exit_at || !snaps.pending.empty()) return;
     int code = 2;
     if (play::Play* p = match()) {

@@ -155,6 +155,35 @@ TEST(Controller, ExitCodesOfAutomaticRuns) {
     EXPECT_EQ(f.exit_code, 2);
 }
 
+// A run that takes snapshots ends with 0 right after its last one, however
+// late the frames come; an automatic run keeps its own end.
+TEST(Controller, SnapshotRunEndsAfterItsLastSnapshot) {
+    Fixture f;
+    f.c->snaps.dir = (f.home.dir / "snaps").string();
+    f.c->snaps.at(1.0, "a");
+    f.c->snaps.at(2.5, "b");
+    for (double now : {0.5, 1.0}) {
+        f.c->snapshot_step(now);
+        f.c->run_end_step(now);
+    }
+    EXPECT_EQ(f.shots.size(), 1u);
+    EXPECT_FALSE(f.exit_code);
+    f.c->snapshot_step(40.0); // one very slow frame
+    f.c->run_end_step(40.0);
+    EXPECT_EQ(f.shots.size(), 2u);
+    EXPECT_EQ(f.exit_code, 0);
+
+    Fixture g;
+    g.c->cli.autoplay = true;
+    g.c->snaps.dir = (g.home.dir / "snaps").string();
+    g.c->snaps.at(1.0, "a");
+    g.start_match(50, 3);
+    g.c->snapshot_step(2.0);
+    g.c->run_end_step(2.0);
+    EXPECT_EQ(g.shots.size(), 1u);
+    EXPECT_FALSE(g.exit_code);
+}
+
 TEST(Controller, UnsettledStakeWaitsThreeSecondsBeforeArming) {
     Fixture f;
     f.c->cli.autoplay = true;

@@ -30,9 +30,14 @@ struct Road {
         c->host.size = [] { return std::pair<float, float>{1280, 720}; };
         c->host.wall = [] { return 1.7e9; };
     }
-    // Frames of about 1/60 s until `done` holds; false after 10 s.
+    // The one limit of the run, in frames; every wait ends on what it waits for.
+    static constexpr int FRAMES = 18000;
+    int frames = 0;
+
+    // Frames of about 1/60 s until `done` holds; false once the run's frames
+    // are used up.
     bool until(const std::function<bool()>& done) {
-        for (int i = 0; i < 600; ++i) {
+        while (frames++ < FRAMES) {
             now += 1.0 / 60;
             c->frame(now, 1.0 / 60);
             if (done()) return true;

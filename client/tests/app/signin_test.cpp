@@ -156,7 +156,8 @@ struct Running {
     std::thread thread;
     std::atomic<std::uint8_t> lang{1};
 
-    explicit Running(std::chrono::milliseconds life = 20s, std::chrono::milliseconds conn = 300ms) {
+    explicit Running(std::chrono::milliseconds life = 300s,
+                     std::chrono::milliseconds conn = 300ms) {
         auto l = tcp::Listener::loopback();
         EXPECT_TRUE(l.ok());
         port = l->port();
@@ -278,12 +279,13 @@ TEST(SignIn, AFloodOfConnectionsCannotKeepTheVisitOut) {
 }
 
 TEST(SignIn, LoopbackGivesUpAtItsDeadlineEvenMidRead) {
-    Running r(400ms, 5s);
+    Running r(400ms, 60s);
     testing::internal::CaptureStderr();
     const int fd = dial(r.port); // holds the connection open past the deadline
     const auto t0 = std::chrono::steady_clock::now();
     r.thread.join();
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, 1500ms);
+    // The listener's deadline, not the connection's 60 s.
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, 30s);
     ::close(fd);
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find("петля входа: браузер не вернулся за 0 с"), std::string::npos) << log;

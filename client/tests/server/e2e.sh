@@ -1,108 +1,140 @@
 #!/usr/bin/env bash
 # One automatic run of the real client against the test game server.
-#   e2e.sh CASE SERVER VORLANE XVFB_RUN
+#   e2e.sh CASE SERVER VORLANE XVFB
+# XVFB runs a command on a virtual X server of its own (scripts/xvfb).
 # The case "script" runs the scripted lobby session of the client tests
 # (VORLANE is then the client_tests binary) against the same server.
+# Every wait here ends on an event (a line, an exit); the one limit of a run
+# is LIMIT seconds for the client, well inside ctest's own.
+LIMIT=600
 set -u
 case_name="$1" server="$2" vorlane="$3" xvfb="$4"
 work="$(mktemp -d)"
-trap 'kill "$server_pid" 2>/dev/null; rm -rf "$work"' EXIT
+server_pid=
+trap '[ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null; rm -rf "$work"' EXIT
 
-server_args=() table=0 want=0 extra=() lessons=(POOL_LESSONS=1)
+# Per case: the server's switches, how the client asks for its match (a
+# quick game at a table, or a friend's private game by code), whether it is
+# signed in, its extra options and the exit code it must end with.
+server_args=() start=(POOL_QUICK=1 POOL_TABLE=0) signed=1 extra=() want=0
+lessons=(POOL_LESSONS=1)
 case "$case_name" in
-  eight) ;;
-  nine) server_args=(--nine) table=20 ;;
+  eight) ;;                                         # plain eight-ball, short position
+  rules) start=(POOL_QUICK=1 POOL_TABLE=19) ;;      # every ladder switch, tight pockets
+  nine) start=(POOL_QUICK=1 POOL_TABLE=27) ;;       # nine-ball with calls, banks, picked rails
+  kids) start=(POOL_JOIN=T66) signed=0 ;;           # kids rules and pockets, as a guest
+  full) server_args=(--full) start=(POOL_QUICK=1 POOL_TABLE=10) extra=(POOL_EXIT_AFTER=3) ;;
+  clock) server_args=(--idle-bot 1) start=(POOL_QUICK=1 POOL_TABLE=30) ;; # 10 s shot clock
   drop) extra=(POOL_DROP_AFTER=1) ;;
   wrong) server_args=(--wrong-shot 1) want=3 ;;
   nosettle) server_args=(--no-settle) want=4 ;;
   refuse) server_args=(--refuse bad_table) want=2 ;;
+  guest) signed=0 want=2 ;;                         # coin tables refuse guests
   script) ;;
-  hostile) lessons=() ;; # the damaged lessons file is read
+  hostile) start=(POOL_JOIN=T66) signed=0 lessons=() ;; # the damaged lessons file is read
   *) echo "unknown case $case_name"; exit 1 ;;
 esac
 
 "$server" "${server_args[@]}" >"$work/port" 2>"$work/server.log" &
 server_pid=$!
-for _ in $(seq 50); do grep -q '^port ' "$work/port" && break; sleep 0.1; done
-port="$(sed -n 's/^port //p' "$work/port")"
-[ -n "$port" ] || { echo "server did not start"; exit 1; }
+# The port line comes once the server listens, or the server has died.
+port=
+while [ -z "$port" ] && kill -0 "$server_pid" 2>/dev/null; do
+  port="$(sed -n 's/^port //p' "$work/port")"
+  [ -n "$port" ] || sleep 0.05
+done
+[ -n "$port" ] || port="$(sed -n 's/^port //p' "$work/port")"
+[ -n "$port" ] || { echo "server did not start"; cat "$work/server.log"; exit 1; }
+address="ws://127.0.0.1:$port/ws"
 
 if [ "$case_name" = script ]; then
-  env -i PATH="$PATH" HOME="$work" POOL_E2E_SERVER="ws://127.0.0.1:$port/ws" \
-    timeout 200 "$vorlane" --gtest_filter='Script.*' >"$work/client.log" 2>&1
+  env -i PATH="$PATH" HOME="$work" POOL_E2E_SERVER="$address" \
+    timeout "$LIMIT" "$vorlane" --gtest_filter='Script.*' >"$work/client.log" 2>&1
   code=$?
   tail -n 5 "$work/server.log"
-  grep -q 'PASSED  \] 2 tests' "$work/client.log" || code=1
+  grep -q 'PASSED  ] 3 tests' "$work/client.log" || code=1
   [ "$code" -eq 0 ] || { echo "FAIL (script): exit code $code"; tail -n 40 "$work/client.log"; exit 1; }
   echo "ok (script)"
   exit 0
 fi
 
+home="$work/home"
+mkdir -p "$home"
+# A stored sign-in token for this server: the client says hello with it.
+[ "$signed" -eq 1 ] && printf 'e2e-token' >"$home/session-127.0.0.1_$port"
+
 # A hostile data folder: every file the game reads at start-up is damaged, a
 # save that died left its side file, and the match must still be played.
-data="$work/data/Vorlane"
 if [ "$case_name" = hostile ]; then
-  mkdir -p "$data"
-  printf '[0,0,0' >"$data/settings.json"
-  truncate -s 100M "$data/settings.json"
-  printf '{"cid":"\377\376"}' >"$data/stats.json"
-  session="$data/session-127.0.0.1_$port"
+  printf '[0,0,0' >"$home/settings.json"
+  truncate -s 100M "$home/settings.json"
+  printf '{"cid":"\377\376"}' >"$home/stats.json"
+  session="$home/session-127.0.0.1_$port"
   if [ "$(id -u)" = 0 ]; then ln -s "session-127.0.0.1_$port" "$session"  # root reads anything
   else printf 'tok' >"$session"; chmod 000 "$session"; fi
-  mkdir -p "$data/lang/inside" "$data/crews.json"
-  printf '\001\002 }{ garbage' >"$data/seat"
-  printf 'K7Q2' >"$data/friend"
-  head -c 100000 /dev/zero | tr '\0' '[' >"$data/layouts.json"
-  printf '"3"' >"$data/lessons.json"
+  mkdir -p "$home/lang/inside" "$home/crews.json"
+  printf '\001\002 }{ garbage' >"$home/seat"
+  printf 'K7Q2' >"$home/friend"
+  head -c 100000 /dev/zero | tr '\0' '[' >"$home/layouts.json"
+  printf '"3"' >"$home/lessons.json"
   sh -c 'exit 0' & dead=$!; wait "$dead"
-  printf '{"sou' >"$data/settings.json.tmp.$dead.0"
-  cp "$data/layouts.json" "$work/layouts.before"
+  printf '{"sou' >"$home/settings.json.tmp.$dead.0"
+  cp "$home/layouts.json" "$work/layouts.before"
 fi
 
-# The client's own exit code is written down inside the virtual display:
-# xvfb-run replaces it with its own when cleaning up fails after a quick run.
-# xvfb-run -a can also lose the race for a display number to a server started
-# at the same moment; that run never reached the client, so it is tried again.
-for attempt in 1 2 3; do
-  rm -f "$work/code"
-  env -i PATH="$PATH" HOME="$work" XDG_DATA_HOME="$work/data" SDL_AUDIODRIVER=dummy \
-    LIBGL_ALWAYS_SOFTWARE=1 POOL_SERVER="ws://127.0.0.1:$port/ws" POOL_AUTOPLAY=1 POOL_QUICK=1 \
-    POOL_TABLE="$table" "${lessons[@]}" "${extra[@]}" \
-    timeout 200 "$xvfb" -a -s "-screen 0 1280x720x24" \
-    sh -c '"$1"; echo $? >"$2"' sh "$vorlane" "$work/code" 2>"$work/client.log"
-  code=$?
-  if [ -s "$work/code" ]; then
-    code=$(cat "$work/code")
-    break
-  fi
-  grep -q 'Xvfb failed to start' "$work/client.log" || break
-  echo "Xvfb did not start (attempt $attempt)"
-  sleep 1
-done
+env -i PATH="$PATH" HOME="$work" POOL_HOME="$home" SDL_AUDIODRIVER=dummy \
+  LIBGL_ALWAYS_SOFTWARE=1 POOL_SERVER="$address" POOL_AUTOPLAY=1 \
+  "${start[@]}" "${lessons[@]}" "${extra[@]}" \
+  timeout "$LIMIT" "$xvfb" "$vorlane" 2>"$work/client.log"
+code=$?
 
-tail -n 5 "$work/server.log"
-grep -E 'итог|прогон|проверка возврата|возврат в партию|монеты не|расхожд' "$work/client.log" | tail -n 12
+tail -n 8 "$work/server.log"
+grep -E 'итог|прогон|проверка возврата|возврат в партию|монеты не|расхожд|партия G' \
+  "$work/client.log" | tail -n 12
 fail() { echo "FAIL ($case_name): $*"; tail -n 40 "$work/client.log"; exit 1; }
 [ "$code" -eq "$want" ] || fail "exit code $code, wanted $want"
+started() { grep -q "партия G1 началась: место 0, стол $1," "$work/client.log" || fail "not at table $1"; }
+same() { grep -q 'расхождений 0' "$work/client.log" || fail "shots differed"; }
+# Every message of the server, its aim, highlights and honours among them, is
+# one the client reads.
+! grep -q 'непонятное сообщение сервера' "$work/client.log" || fail "a message was not read"
 case "$case_name" in
-  eight | nine) grep -q 'расхождений 0' "$work/client.log" || fail "shots differed" ;;
+  eight) started 0; same ;;
+  rules) started 19; same ;;
+  nine) started 27; same ;;
+  kids) started 66; same ;;
+  full)
+    started 10; same
+    grep -q 'полная пирамида' "$work/server.log" || fail "not a full rack"
+    grep -q 'итог: ударов [3-9]' "$work/client.log" || fail "fewer than 3 shots" ;;
+  clock)
+    started 30; same
+    grep -q 'ход 10000 мс' "$work/server.log" || fail "not the table's clock"
+    grep -q 'время хода вышло: место 1' "$work/server.log" || fail "no time-out"
+    grep -q 'ставлю биток' "$work/client.log" || fail "no ball in hand after the time-out" ;;
   drop)
     grep -q 'проверка возврата: рву связь' "$work/client.log" || fail "the link was not cut"
     grep -q 'возврат в партию G1: попытка' "$work/client.log" || fail "no resume sent"
     grep -q 'G1: возврат' "$work/server.log" || fail "no rejoin"
-    grep -q 'расхождений 0' "$work/client.log" || fail "shots differed" ;;
+    same ;;
+  wrong)
+    grep -q 'РАСХОЖДЕНИЕ с сервером' "$work/client.log" || fail "the changed answer was not caught"
+    grep -q 'расхождений 1' "$work/client.log" || fail "not exactly one shot differed" ;;
   nosettle) grep -q 'монеты не рассчитаны за 3 с' "$work/client.log" || fail "no settlement line" ;;
   refuse) grep -q 'прогон оборвался' "$work/client.log" || fail "no failure line" ;;
   hostile)
-    grep -q 'расхождений 0' "$work/client.log" || fail "shots differed"
-    [ "$(stat -c %s "$data/settings.json.bad" 2>/dev/null)" = 104857600 ] ||
+    started 66; same
+    [ "$(stat -c %s "$home/settings.json.bad" 2>/dev/null)" = 104857600 ] ||
       fail "the large settings file was not moved aside whole"
-    [ ! -e "$data/settings.json" ] || fail "the large settings file is still in place"
-    [ -e "$data/stats.json.bad" ] && [ -e "$data/stats.json" ] || fail "stats.json not copied aside"
+    [ ! -e "$home/settings.json" ] || fail "the large settings file is still in place"
+    [ -e "$home/stats.json.bad" ] && [ -e "$home/stats.json" ] || fail "stats.json not copied aside"
     [ -L "$session.bad" ] || [ -e "$session.bad" ] || fail "the unreadable token was not moved aside"
-    [ -d "$data/lang/inside" ] && [ -d "$data/crews.json" ] || fail "a folder was touched"
-    cmp -s "$data/layouts.json" "$work/layouts.before" || fail "layouts.json changed"
-    ! ls "$data" | grep -q '\.tmp\.' || fail "side files left: $(ls "$data")"
+    [ -d "$home/lang/inside" ] && [ -d "$home/crews.json" ] || fail "a folder was touched"
+    cmp -s "$home/layouts.json" "$work/layouts.before" || fail "layouts.json changed"
+    ! ls "$home" | grep -q '\.tmp\.' || fail "side files left: $(ls "$home")"
     grep -q 'убраны брошенные файлы записи' "$work/client.log" || fail "no sweep line" ;;
+  guest)
+    grep -q 'гость за столом 0: нужен вход' "$work/server.log" || fail "the guest was not refused"
+    grep -q 'прогон оборвался' "$work/client.log" || fail "no failure line" ;;
 esac
 echo "ok ($case_name)"

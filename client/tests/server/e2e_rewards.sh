@@ -1,18 +1,27 @@
 #!/usr/bin/env bash
 # The rewards and leaderboard road against the test game server.
 #   e2e_rewards.sh SERVER CLIENT_TESTS
+# Waits end on events; the one limit is LIMIT seconds for the test program.
 set -u
 server="$1" tests="$2"
+LIMIT=600
 work="$(mktemp -d)"
-trap 'kill "$server_pid" 2>/dev/null; rm -rf "$work"' EXIT
+server_pid=
+trap '[ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null; rm -rf "$work"' EXIT
 
 "$server" >"$work/port" 2>"$work/server.log" &
 server_pid=$!
-for _ in $(seq 50); do grep -q '^port ' "$work/port" && break; sleep 0.1; done
-port="$(sed -n 's/^port //p' "$work/port")"
-[ -n "$port" ] || { echo "server did not start"; exit 1; }
+# The port line comes once the server listens, or the server has died.
+port=
+while [ -z "$port" ] && kill -0 "$server_pid" 2>/dev/null; do
+  port="$(sed -n 's/^port //p' "$work/port")"
+  [ -n "$port" ] || sleep 0.05
+done
+[ -n "$port" ] || port="$(sed -n 's/^port //p' "$work/port")"
+[ -n "$port" ] || { echo "server did not start"; cat "$work/server.log"; exit 1; }
 
-POOL_E2E_SERVER="ws://127.0.0.1:$port/ws" "$tests" --gtest_filter='E2eRewards.*' 2>"$work/client.log"
+POOL_E2E_SERVER="ws://127.0.0.1:$port/ws" timeout "$LIMIT" "$tests" \
+  --gtest_filter='E2eRewards.*' 2>"$work/client.log"
 code=$?
 tail -n 8 "$work/server.log"
 fail() { echo "FAIL (rewards): $*"; tail -n 30 "$work/client.log"; exit 1; }

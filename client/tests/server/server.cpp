@@ -1,21 +1,41 @@
-// A small game server for end-to-end runs of the real client: hello, quick,
-// the match itself (judged by the party host, so results are the core's own),
-// settlement and resume, with switches that inject faults; and the lobby's
-// friends, halls and cups, shop and replay answers.
+// A small game server for end-to-end runs of the real client: hello, quick
+// and join, the match itself at the table that was asked for (that table's
+// rules, rack and pocket kind, judged by the party host, so results are the
+// core's own), the shot clock, settlement and resume, with switches that
+// inject faults; and the lobby's friends, halls and cups, shop, replay,
+// rewards and leaderboard answers.
 //
-//   pool_test_server [--nine] [--drop-after N] [--never-resume] [--wrong-shot N]
-//                    [--no-settle] [--refuse CODE]
+//   pool_test_server [--full] [--idle-bot N] [--drop-after N] [--never-resume]
+//                    [--wrong-shot N] [--no-settle] [--refuse CODE]
+//
+// Matches start from a short position with the groups already assigned, or
+// from a full rack with --full (the client breaks). The opponent, a bot,
+// waits in "quick" at every table; "join" takes the code "T" and a table id
+// (for example "T66"), a private game the bot opened at that table. Guests
+// are refused at tables that cost coins ("login_required").
+//
+// The shot clock is the table's (60 s where the table sets none). A turn
+// starts once the last stroke has rolled to rest on the server. The bot's
+// clock runs from there; the client's from its first aim or placement of the
+// turn, so a slow machine that still shows the last stroke loses no time (a
+// client that does nothing at all loses its turn a minute after its clock
+// would have run out). --idle-bot N lets the bot's first N turns run out.
 //
 // It listens on 127.0.0.1 at a port of the system's choice and prints
-// "port N" as its first line.
+// "port N" as its first line. Everything runs on one thread.
 #include "client/src/offline/party.h"
 #include "client/src/social/tapes.h"
 #include "client/src/table/play.h"
+#include "client/src/table/trend.h"
 #include "core/src/json.h"
+#include "core/src/ladder.h"
 #include "core/src/proto.h"
 #include "core/src/proto_forms.h"
 #include "core/src/proto_out.h"
 #include "core/src/shop.h"
+#include "core/src/shot.h"
+#include "core/src/tape.h"
+#include "core/src/venue.h"
 
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
@@ -23,14 +43,17 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
+#include <functional>
 #include <iostream>
 #include <map>
-#include <mutex>
+#include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -39,13 +62,16 @@ namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
 namespace proto = pool_core::proto;
+using Clock = std::chrono::steady_clock;
 using pool_core::geom::V2;
 using pool_core::rules::Game;
+using pool_core::rules::Mode;
 using proto::ToClient;
 using proto::ToServer;
 
 struct Switches {
-    bool nine = false;
+    bool full = false;            // matches start from a full rack
+    std::uint32_t idle_bot = 0;   // the bot's first turns that run out
     std::uint32_t drop_after = 0; // close the link after this shot (0 never)
     bool never_resume = false;
     std::uint32_t wrong_shot = 0; // this shot's answer is moved off the core's result
@@ -54,45 +80,19 @@ struct Switches {
 };
 
 Switches SW;
+asio::io_context IOC;
 
-struct Match {
-    Game game;
-    std::string token;
-    std::uint8_t table = 0;
-    std::int64_t stake = 0;
-    std::uint32_t shots = 0;
-    bool settled = false;
-};
-
-std::mutex MU;
-std::map<std::string, Match> MATCHES;
-std::uint32_t NEXT_CODE = 1;
+// A turn without a clock of its own, and how long the client takes at most
+// to start the balls of a stroke after its last message.
+constexpr std::uint64_t PLAIN_TURN_MS = 60000;
+constexpr auto STROKE_MARGIN = std::chrono::milliseconds(500);
+// How much longer a client that never acts in its turn keeps it.
+constexpr auto IDLE_GRACE = std::chrono::seconds(60);
+// How long the bot looks at the table before its stroke.
+constexpr auto BOT_THINKS = std::chrono::milliseconds(200);
 
 void log(const std::string& line) {
     std::fprintf(stderr, "сервер: %s\n", line.c_str());
-}
-
-// A short position, so an automatic match ends in a few shots.
-Game short_game(bool nine) {
-    Game g = Game::start(nine ? pool_core::rules::Mode::Nine : pool_core::rules::Mode::Eight, 7, 0,
-                         pool_core::ladder::Rules{});
-    g.balls = {};
-    // The first ball lies straight between the cue ball and a corner pocket.
-    g.balls[0] = V2{-54.0, -33.5};
-    if (nine) {
-        g.balls[8] = V2{100, 50.5};
-        g.balls[9] = V2{100, -50.5};
-    } else {
-        g.groups = std::array{pool_core::rules::Group::Solids, pool_core::rules::Group::Stripes};
-        g.balls[3] = V2{100, 50.5};
-        g.balls[11] = V2{-20, 40};
-        g.balls[8] = V2{100, -50.5};
-    }
-    g.breaking = false;
-    g.in_hand = pool_core::rules::InHand::No;
-    g.turn = 0;
-    g.shots = 0;
-    return g;
 }
 
 std::string write(const ToClient& m) {
@@ -103,6 +103,89 @@ std::string write(const ToClient& m) {
 
 V2 v2(const nlohmann::json& j) {
     return V2{j.at("x").get<double>(), j.at("y").get<double>()};
+}
+
+bool is_table(std::uint8_t t) {
+    return t <= 66;
+}
+
+bool kids_table(std::uint8_t t) {
+    return pool_core::ladder::rules_of(t).pockets == pool_core::table::Pockets::Kids;
+}
+
+// Tables that cost coins: the ladder's stakes and the halls' fees.
+bool coin_table(std::uint8_t t) {
+    return pool_core::ladder::stake_of(t).has_value() || pool_core::venue::fee_of(t).has_value();
+}
+
+// The table's game from a full rack; the client breaks.
+Game full_game(std::uint8_t table, std::uint64_t seed) {
+    return Game::start(pool_core::venue::mode_of(table), seed, 0,
+                       pool_core::ladder::rules_of(table));
+}
+
+// A short position at the table, so an automatic match ends in a few shots
+// (three at most tables, the opponent's among them): in eight-ball the groups
+// are assigned (the client has the solids) and one ball of each group is left
+// with the 8; in nine-ball the 8 and the 9.
+Game short_game(std::uint8_t table) {
+    Game g = full_game(table, 7);
+    g.balls = {};
+    if (g.mode == Mode::Nine) {
+        g.balls[0] = V2{-54.0, -33.5};
+        g.balls[8] = V2{100, 50.5};
+        g.balls[9] = V2{100, -50.5};
+    } else {
+        g.groups = std::array{pool_core::rules::Group::Solids, pool_core::rules::Group::Stripes};
+        g.balls[0] = V2{70, 6.5};
+        g.balls[3] = V2{112, 48.5};
+        g.balls[11] = V2{-80, -40};
+        g.balls[8] = V2{60, -45};
+    }
+    g.breaking = false;
+    g.in_hand = pool_core::rules::InHand::No;
+    g.turn = 0;
+    g.shots = 0;
+    return g;
+}
+
+// The game after the player on turn let the clock run out: the replay
+// tape's own rule for a time-out.
+Game timed_out(const Game& g) {
+    pool_core::tape::Tape t;
+    t.start = g;
+    t.steps.push_back(pool_core::tape::Step{pool_core::tape::Step::TimeOut{}});
+    return t.end().value_or(g);
+}
+
+// How long a stroke rolls before the balls rest.
+Clock::duration rolling(const Game& before, const proto::Shot& s) {
+    const pool_core::sim::World w =
+        pool_core::shot::simulate_on(before.rules.pockets, s.start, s.spec);
+    return std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(w.ticks * pool_client::play::TICK_S));
+}
+
+// The highlights of a stroke as the verdict tells them.
+std::vector<pool_core::trends::Move> moves_of(const Game& before, const proto::Shot& s) {
+    using pool_core::trends::Move;
+    const pool_core::rules::Verdict& v = s.verdict;
+    std::vector<Move> out;
+    std::size_t potted = 0;
+    for (std::size_t b : v.potted) potted += b != 0;
+    if (potted > 0 && before.breaking)
+        out.push_back(Move::BreakPot);
+    else if (potted == 1)
+        out.push_back(Move::Pot);
+    else if (potted == 2)
+        out.push_back(Move::Double);
+    else if (potted > 2)
+        out.push_back(Move::Triple);
+    if (v.foul)
+        out.push_back(*v.foul == pool_core::rules::Foul::Scratch ? Move::Scratch : Move::Foul);
+    if (v.loss == pool_core::rules::Loss::EarlyEight) out.push_back(Move::Oops);
+    if (v.winner && *v.winner == before.turn) out.push_back(Move::Winner);
+    return out;
 }
 
 // "claim": "bonus", {"quest": i}, {"ach": i} or "sky".
@@ -122,15 +205,17 @@ ToServer read_board(const nlohmann::json& s) {
     return ToServer::Board{proto::Scope{proto::Scope::World{}}};
 }
 
-// The few client messages this server reads.
+// The client messages this server reads besides the lobby's.
 std::optional<ToServer> read(const std::string& text) {
     const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (!j.is_object() || !j.contains("t")) return std::nullopt;
+    if (!j.is_object() || !j.contains("t") || !j["t"].is_string()) return std::nullopt;
     const std::string t = j["t"].get<std::string>();
     try {
         if (t == "hello") return ToServer::Hello{j.value("token", ""), j.value("ver", 0u)};
         if (t == "quick")
             return ToServer::Quick{j.value("name", ""), j.value<std::uint8_t>("table", 0)};
+        if (t == "join")
+            return ToServer::Join{j.at("code"), j.value("name", ""), j.value("kids", false)};
         if (t == "resume") return ToServer::Resume{j.at("code"), j.at("token")};
         if (t == "place") return ToServer::Place{v2(j.at("at"))};
         if (t == "shoot") {
@@ -166,94 +251,399 @@ pool_core::rewards::Board first_rewards() {
     return b;
 }
 
-struct Conn {
+// One client connection. Messages go out in order, one write at a time.
+struct Conn : std::enable_shared_from_this<Conn> {
     websocket::stream<tcp::socket> ws;
-    std::string code; // the match of this connection
+    beast::flat_buffer buf;
+    std::deque<std::string> out;
+    bool writing = false;
     bool closed = false;
+    bool cut_when_sent = false;
+    bool signed_in = false;
+    std::string code; // the match of this connection
     pool_core::rewards::Board rewards = first_rewards();
     std::int64_t coins = 1000;
     std::int64_t owned = static_cast<std::int64_t>(pool_core::shop::free_mask());
     pool_core::shop::Gear gear{};
+    std::uint64_t xp = 5200;
+    std::uint32_t rings = 0b0011;
+
+    explicit Conn(tcp::socket s) : ws(std::move(s)) {}
 
     void send(const ToClient& m) {
         if (closed) return;
+        out.push_back(write(m));
+        if (!writing) flush();
+    }
+
+    // Closes the link once everything queued has gone out.
+    void cut_after_sent() {
+        if (writing)
+            cut_when_sent = true;
+        else
+            cut();
+    }
+
+    void cut() {
         beast::error_code ec;
+        ws.next_layer().shutdown(tcp::socket::shutdown_both, ec);
+        ws.next_layer().close(ec);
+        closed = true;
+    }
+
+    void flush() {
+        writing = true;
         ws.text(true);
-        ws.write(asio::buffer(write(m)), ec);
-        if (ec) closed = true;
-    }
-
-    void settle(Match& m) {
-        if (!m.game.winner || m.settled || SW.no_settle) return;
-        m.settled = true;
-        const bool won = *m.game.winner == 0;
-        const std::int64_t delta = won ? m.stake : -m.stake;
-        send(ToClient{proto::Settled{1000 + delta, delta, won ? 1510 : 1490, won ? 10 : -10}});
-    }
-
-    // One judged stroke of either seat; false when the link was cut after it.
-    bool stroke(Match& m, const ToServer& msg) {
-        std::optional<ToClient> ans = pool_client::party::answer(m.game, msg);
-        if (!ans) return true;
-        if (auto* s = std::get_if<proto::Shot>(&ans->kind)) {
-            ++m.shots;
-            log("удар " + std::to_string(m.shots) + ", очередь " + std::to_string(m.game.turn));
-            if (SW.wrong_shot == m.shots) {
-                // The server's word is the truth: its own game moves with the answer.
-                for (std::size_t i = 1; i < 16; ++i) {
-                    if (!s->game.balls[i]) continue;
-                    s->game.balls[i]->y += 3.0;
-                    break;
-                }
-                m.game = s->game;
-                log("удар " + std::to_string(m.shots) + ": ответ сдвинут");
-            }
-            send(*ans);
-            settle(m);
-            if (SW.drop_after == m.shots) {
-                log("рву связь после удара " + std::to_string(m.shots));
-                beast::error_code ec;
-                ws.next_layer().close(ec);
-                closed = true;
-                return false;
-            }
-            return true;
-        }
-        send(*ans);
-        return true;
-    }
-
-    // The opponent's strokes while it is on turn.
-    void bot(Match& m) {
-        while (!closed && !m.game.winner && m.game.turn == 1) {
-            Game& g = m.game;
-            if (g.in_hand != pool_core::rules::InHand::No) {
-                for (V2 at : {V2{-63.5, 0}, V2{-63.5, 30}, V2{-63.5, -30}, V2{-80, 10}}) {
-                    if (g.can_place(at)) {
-                        (void)pool_client::party::answer(g, ToServer{ToServer::Place{at}});
-                        send(ToClient{proto::Placed{at}});
-                        break;
-                    }
-                }
-            }
-            ToServer::Shoot s;
-            s.power = 0.45;
-            if (g.balls[0]) {
-                const std::optional<V2> ball =
-                    pool_client::play::aimed_ball(g.balls, *g.balls[0], g.target(1));
-                if (ball) s.angle = V2{ball->x - g.balls[0]->x, ball->y - g.balls[0]->y}.angle();
-            }
-            if (g.needs_call(1) || g.forced_call(1)) s.call = g.forced_call(1).value_or(0);
-            if (!stroke(m, ToServer{s})) return;
-        }
+        ws.async_write(asio::buffer(out.front()),
+                       [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                           self->out.pop_front();
+                           self->writing = false;
+                           if (ec) {
+                               self->closed = true;
+                               return;
+                           }
+                           if (!self->out.empty())
+                               self->flush();
+                           else if (self->cut_when_sent)
+                               self->cut();
+                       });
     }
 };
+
+void on_text(const std::shared_ptr<Conn>& c, const std::string& text);
+
+void read_next(const std::shared_ptr<Conn>& c) {
+    c->ws.async_read(c->buf, [c](beast::error_code ec, std::size_t) {
+        if (ec) {
+            c->closed = true;
+            return;
+        }
+        const std::string text = beast::buffers_to_string(c->buf.data());
+        c->buf.consume(c->buf.size());
+        on_text(c, text);
+        if (!c->closed) read_next(c);
+    });
+}
+
+// ---- matches ----
+
+struct Match {
+    std::string code;
+    std::string token;
+    Game game;
+    std::uint8_t table = 0;
+    std::int64_t stake = 0;
+    std::uint64_t turn_ms = PLAIN_TURN_MS;
+    std::string name;
+    std::uint32_t shots = 0;
+    std::uint32_t bot_turns = 0;
+    bool settled = false;
+    std::array<std::int64_t, 2> aura{};
+    std::weak_ptr<Conn> player;
+    Clock::time_point turn_start;
+    std::optional<Clock::time_point> acted; // the client's first aim or placement of its turn
+    asio::steady_timer timer{IOC};
+
+    void send(const ToClient& m) {
+        if (auto c = player.lock()) c->send(m);
+    }
+    // When the running turn's clock started; none while the client has not
+    // yet acted in its turn.
+    std::optional<Clock::time_point> clock_from() const {
+        if (game.turn != 0) return turn_start;
+        if (!acted) return std::nullopt;
+        return std::max(*acted, turn_start);
+    }
+    // When the running turn is lost.
+    Clock::time_point deadline() const {
+        const std::optional<Clock::time_point> from = clock_from();
+        return from ? *from + std::chrono::milliseconds(turn_ms)
+                    : turn_start + std::chrono::milliseconds(turn_ms) + IDLE_GRACE;
+    }
+};
+
+std::map<std::string, std::unique_ptr<Match>> MATCHES;
+std::uint32_t NEXT_CODE = 1;
+
+void begin_turn(Match& m, Clock::duration delay);
+
+void arm(Match& m, Clock::time_point at, std::function<void(Match&)> then) {
+    m.timer.expires_at(at);
+    m.timer.async_wait([&m, then = std::move(then)](beast::error_code ec) {
+        if (!ec) then(m);
+    });
+}
+
+// Coins and rating of a decided match with a stake, and the player's honors.
+void finish(Match& m) {
+    if (!m.game.winner || m.settled) return;
+    // A player away at the end gets it on its return.
+    const std::shared_ptr<Conn> c = m.player.lock();
+    if (!c || c->closed) return;
+    m.settled = true;
+    if (!c->signed_in) return;
+    const bool won = *m.game.winner == 0;
+    if (m.stake > 0 && !SW.no_settle) {
+        const std::int64_t delta = won ? m.stake : -m.stake;
+        c->coins += delta;
+        c->send(ToClient{proto::Settled{c->coins, delta, won ? 1510 : 1490, won ? 10 : -10}});
+        log("партия " + m.code + ": монеты " + std::to_string(delta));
+    }
+    proto::Honors h;
+    // A first win here earns ring 3.
+    if (won && (c->rings & 0b1000u) == 0) {
+        c->rings |= 0b1000u;
+        h.new_ = {3};
+    }
+    h.rings = c->rings;
+    h.scale = std::pair<std::uint8_t, std::uint16_t>{
+        static_cast<std::uint8_t>(std::min<unsigned>(m.table, 20)), won ? 2 : 1};
+    h.xp_gain = won ? 30 : 10;
+    c->xp += h.xp_gain;
+    h.xp = c->xp;
+    c->send(ToClient{h});
+    log("партия " + m.code + ": опыт +" + std::to_string(h.xp_gain));
+}
+
+// One judged request of either seat: "placed", "shot" or "error".
+void stroke(Match& m, const ToServer& msg) {
+    const Game before = m.game;
+    std::optional<ToClient> ans = pool_client::party::answer(m.game, msg);
+    if (!ans) return;
+    auto* s = std::get_if<proto::Shot>(&ans->kind);
+    if (!s) {
+        m.send(*ans);
+        return;
+    }
+    ++m.shots;
+    log("удар " + std::to_string(m.shots) + ", очередь " + std::to_string(m.game.turn));
+    if (SW.wrong_shot == m.shots) {
+        // One unit in the last place; the server's word is the truth, so its
+        // own game moves with the answer.
+        for (std::size_t i = 1; i < 16; ++i) {
+            if (!s->game.balls[i]) continue;
+            double& y = s->game.balls[i]->y;
+            y = std::nextafter(y, y + 1.0);
+            break;
+        }
+        m.game = s->game;
+        log("удар " + std::to_string(m.shots) + ": ответ сдвинут");
+    }
+    m.send(*ans);
+    const std::uint8_t seat = before.turn;
+    proto::Trend t;
+    t.seat = seat;
+    t.moves = moves_of(before, *s);
+    for (pool_core::trends::Move mv : t.moves) m.aura[seat & 1] += pool_client::trend::points(mv);
+    t.aura = m.aura;
+    m.send(ToClient{t});
+    finish(m);
+    if (SW.drop_after == m.shots) {
+        log("рву связь после удара " + std::to_string(m.shots));
+        if (auto c = m.player.lock()) c->cut_after_sent();
+    }
+    begin_turn(m, rolling(before, *s) + STROKE_MARGIN);
+}
+
+void time_out(Match& m) {
+    if (m.game.winner) return;
+    log("время хода вышло: место " + std::to_string(m.game.turn));
+    m.game = timed_out(m.game);
+    m.send(ToClient{proto::Timeout{m.game}});
+    begin_turn(m, Clock::duration::zero());
+}
+
+// The bot's stroke: the cue ball placed when in hand, its aim, then the shot
+// straight at the ball it must hit.
+void bot_move(Match& m) {
+    Game& g = m.game;
+    if (g.winner || g.turn != 1) return;
+    if (g.in_hand != pool_core::rules::InHand::No) {
+        for (V2 at : {V2{-63.5, 0}, V2{-63.5, 30}, V2{-63.5, -30}, V2{-80, 10}}) {
+            if (g.can_place(at)) {
+                stroke(m, ToServer{ToServer::Place{at}});
+                break;
+            }
+        }
+    }
+    ToServer::Shoot s;
+    s.power = 0.45;
+    if (g.balls[0]) {
+        const std::optional<V2> ball =
+            pool_client::play::aimed_ball(g.balls, *g.balls[0], g.target(1));
+        if (ball) s.angle = V2{ball->x - g.balls[0]->x, ball->y - g.balls[0]->y}.angle();
+    }
+    if (g.needs_call(1) || g.forced_call(1)) s.call = g.forced_call(1).value_or(0);
+    m.send(ToClient{proto::Aim{s.angle, 0.2, std::nullopt}});
+    std::optional<std::uint64_t> call;
+    if (s.call) call = *s.call;
+    m.send(ToClient{proto::Aim{s.angle, s.power, call}});
+    stroke(m, ToServer{s});
+}
+
+void clock_check(Match& m) {
+    if (m.game.winner) return;
+    if (Clock::now() < m.deadline()) {
+        arm(m, m.deadline(), clock_check);
+        return;
+    }
+    time_out(m);
+}
+
+// The turn on the server begins after `delay` (the last stroke rolling).
+void begin_turn(Match& m, Clock::duration delay) {
+    m.turn_start = Clock::now() + delay;
+    m.acted.reset();
+    m.timer.cancel();
+    if (m.game.winner) return;
+    if (m.game.turn == 0) {
+        arm(m, m.deadline(), clock_check);
+    } else if (m.bot_turns++ < SW.idle_bot) {
+        arm(m, m.deadline(), time_out);
+    } else {
+        arm(m, m.turn_start + BOT_THINKS, bot_move);
+    }
+}
+
+void open_match(const std::shared_ptr<Conn>& c, std::uint8_t table, const std::string& name,
+                std::int64_t stake) {
+    auto m = std::make_unique<Match>();
+    const std::uint32_t n = NEXT_CODE++;
+    m->code = "G" + std::to_string(n);
+    m->token = "seat" + std::to_string(n);
+    m->game = SW.full ? full_game(table, n) : short_game(table);
+    m->table = table;
+    m->stake = stake;
+    const std::uint8_t clock = m->game.rules.clock_s;
+    m->turn_ms = clock > 0 ? clock * 1000u : PLAIN_TURN_MS;
+    m->name = name.empty() ? "Auto" : name;
+    m->player = c;
+    c->code = m->code;
+    proto::Start s;
+    s.seat = 0;
+    s.names = {m->name, "Bot"};
+    s.game = m->game;
+    s.code = m->code;
+    s.token = m->token;
+    s.turn_ms = m->turn_ms;
+    s.table = table;
+    s.stake = stake;
+    s.ratings = {1500, 1500};
+    s.flags = {"ru", "fr"};
+    c->send(ToClient{s});
+    log("партия " + m->code + " началась: стол " + std::to_string(table) + ", ставка " +
+        std::to_string(stake) + ", ход " + std::to_string(m->turn_ms) + " мс, " +
+        (SW.full ? "полная пирамида" : "короткая позиция"));
+    Match& ref = *m;
+    MATCHES[m->code] = std::move(m);
+    begin_turn(ref, Clock::duration::zero());
+}
+
+void on_quick(const std::shared_ptr<Conn>& c, const ToServer::Quick& q) {
+    if (!SW.refuse.empty()) {
+        c->send(ToClient{proto::Error{SW.refuse}});
+        return;
+    }
+    if (!is_table(q.table)) {
+        c->send(ToClient{proto::Error{"bad_table"}});
+        return;
+    }
+    if (coin_table(q.table) && !c->signed_in) {
+        log("гость за столом " + std::to_string(q.table) + ": нужен вход");
+        c->send(ToClient{proto::Error{"login_required"}});
+        return;
+    }
+    c->send(ToClient{proto::Queued{}});
+    open_match(c, q.table, q.name, pool_core::ladder::stake_of(q.table).value_or(0));
+}
+
+// "join": "T" and a table id, the bot's private game at that table.
+void on_join(const std::shared_ptr<Conn>& c, const ToServer::Join& j) {
+    std::optional<std::uint8_t> table;
+    if (j.code.size() >= 2 && j.code.size() <= 4 && j.code[0] == 'T') {
+        unsigned t = 0;
+        bool digits = true;
+        for (std::size_t i = 1; i < j.code.size(); ++i) {
+            digits = digits && j.code[i] >= '0' && j.code[i] <= '9';
+            t = t * 10 + static_cast<unsigned>(j.code[i] - '0');
+        }
+        if (digits && t <= 255 && is_table(static_cast<std::uint8_t>(t)))
+            table = static_cast<std::uint8_t>(t);
+    }
+    if (!table) {
+        c->send(ToClient{proto::Error{"no_room"}});
+        return;
+    }
+    if (j.kids && !kids_table(*table)) {
+        c->send(ToClient{proto::Error{"not_kids_room"}});
+        return;
+    }
+    // Guests play a friend's game without coins.
+    const std::int64_t stake = c->signed_in ? pool_core::ladder::stake_of(*table).value_or(0) : 0;
+    open_match(c, *table, j.name, stake);
+}
+
+void on_resume(const std::shared_ptr<Conn>& c, const ToServer::Resume& r) {
+    if (SW.never_resume) {
+        log("resume не отвечаю");
+        return;
+    }
+    auto it = MATCHES.find(r.code);
+    if (it == MATCHES.end() || it->second->token != r.token) {
+        c->send(ToClient{proto::Error{"bad_token"}});
+        return;
+    }
+    Match& m = *it->second;
+    c->code = r.code;
+    m.player = c;
+    proto::Resumed res;
+    res.seat = 0;
+    res.names = {m.name, "Bot"};
+    res.game = m.game;
+    res.turn_ms = m.turn_ms;
+    res.turn_left_ms = m.turn_ms;
+    if (const std::optional<Clock::time_point> from = m.clock_from()) {
+        const auto left = *from + std::chrono::milliseconds(m.turn_ms) - Clock::now();
+        res.turn_left_ms = static_cast<std::uint64_t>(std::clamp<std::int64_t>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(left).count(), 0,
+            static_cast<std::int64_t>(m.turn_ms)));
+    }
+    res.table = m.table;
+    res.stake = m.stake;
+    res.ratings = {1500, 1500};
+    res.flags = {"ru", "fr"};
+    c->send(ToClient{res});
+    log("партия " + r.code + ": возврат");
+    finish(m);
+}
+
+// "place" and "shoot" of the client, and its aim, which starts its clock.
+void on_turn(const std::shared_ptr<Conn>& c, const ToServer& msg) {
+    auto it = MATCHES.find(c->code);
+    if (it == MATCHES.end()) {
+        c->send(ToClient{proto::Error{"not_in_room"}});
+        return;
+    }
+    Match& m = *it->second;
+    if (m.game.turn == 0 && !m.game.winner && !m.acted) {
+        m.acted = Clock::now();
+        arm(m, m.deadline(), clock_check);
+    }
+    if (std::holds_alternative<ToServer::Aim>(msg.kind)) return;
+    if (m.game.winner) {
+        c->send(ToClient{proto::Error{"game_over"}});
+        return;
+    }
+    if (m.game.turn != 0) {
+        c->send(ToClient{proto::Error{"not_your_turn"}});
+        return;
+    }
+    stroke(m, msg);
+}
 
 // ---- friends, halls and cups, the shop and replays ----
 // Separate from the match flow above: each answers one client message kind
 // with what a real server would say, enough for the client's screens to move.
-
-std::mutex LOBBY_MU;
 
 constexpr std::int64_t TAPE_ID = 42;
 
@@ -363,9 +753,9 @@ void answer_cups(Conn& c, const std::string& t, const nlohmann::json& j) {
         proto::Look l;
         l.m = j.value<std::uint8_t>("m", 0);
         l.names = {"Seat2", "Seat3"};
-        l.game = short_game(false);
-        l.turn_ms = 60000;
         l.table = 31;
+        l.game = short_game(l.table);
+        l.turn_ms = 60000;
         l.flags = {"fr", "fr"};
         c.send(ToClient{l});
     }
@@ -387,7 +777,6 @@ bool answer_lobby(Conn& c, const std::string& text) {
     const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     if (!j.is_object() || !j.contains("t") || !j["t"].is_string()) return false;
     const std::string t = j["t"].get<std::string>();
-    std::lock_guard lock(LOBBY_MU);
     try {
         if (t == "buy" || t == "equip")
             answer_shop(c, t, j);
@@ -415,6 +804,8 @@ proto::Me me_of(const Conn& c) {
     me.code = "TESTER";
     me.owned = c.owned;
     me.gear = c.gear;
+    me.rings = c.rings;
+    me.xp = c.xp;
     return me;
 }
 
@@ -462,102 +853,59 @@ void on_board(Conn& c, const proto::Scope& scope) {
     c.send(ToClient{b});
 }
 
-void serve(tcp::socket sock) {
-    Conn c{websocket::stream<tcp::socket>(std::move(sock)), {}, false, first_rewards(), 1000};
-    beast::error_code ec;
-    c.ws.accept(ec);
-    if (ec) return;
-    while (!c.closed) {
-        beast::flat_buffer buf;
-        c.ws.read(buf, ec);
-        if (ec) break;
-        const std::string text = beast::buffers_to_string(buf.data());
-        if (answer_lobby(c, text)) continue;
-        std::optional<ToServer> msg = read(text);
-        if (!msg) {
-            log("не понял: " + text.substr(0, 80));
-            continue;
-        }
-        std::lock_guard lock(MU);
-        if (auto* h = std::get_if<ToServer::Hello>(&msg->kind)) {
-            if (h->token.empty()) {
-                c.send(ToClient{proto::Anon{false}});
-            } else {
-                c.send(ToClient{me_of(c)});
-            }
-        } else if (auto* q = std::get_if<ToServer::Quick>(&msg->kind)) {
-            if (!SW.refuse.empty()) {
-                c.send(ToClient{proto::Error{SW.refuse}});
-                continue;
-            }
-            c.send(ToClient{proto::Queued{}});
-            Match m;
-            m.game = short_game(SW.nine);
-            m.table = q->table;
-            m.stake = q->table <= 29 ? 50 : 0;
-            m.token = "seat" + std::to_string(NEXT_CODE);
-            c.code = "G" + std::to_string(NEXT_CODE++);
-            proto::Start s;
-            s.seat = 0;
-            s.names = {q->name.empty() ? "Auto" : q->name, "Bot"};
-            s.game = m.game;
-            s.code = c.code;
-            s.token = m.token;
-            s.turn_ms = 60000;
-            s.table = m.table;
-            s.stake = m.stake;
-            s.ratings = {1500, 1500};
-            s.flags = {"ru", "fr"};
-            MATCHES[c.code] = m;
-            c.send(ToClient{s});
-            log("партия " + c.code + " началась");
-        } else if (std::holds_alternative<ToServer::Rewards>(msg->kind)) {
-            on_rewards(c);
-        } else if (auto* cl = std::get_if<ToServer::Claim>(&msg->kind)) {
-            on_claim(c, cl->what);
-        } else if (auto* bd = std::get_if<ToServer::Board>(&msg->kind)) {
-            on_board(c, bd->scope);
-        } else if (auto* r = std::get_if<ToServer::Resume>(&msg->kind)) {
-            auto it = MATCHES.find(r->code);
-            if (SW.never_resume) {
-                log("resume не отвечаю");
-                continue;
-            }
-            if (it == MATCHES.end() || it->second.token != r->token) {
-                c.send(ToClient{proto::Error{"bad_token"}});
-                continue;
-            }
-            c.code = r->code;
-            Match& m = it->second;
-            proto::Resumed res;
-            res.seat = 0;
-            res.names = {"Auto", "Bot"};
-            res.game = m.game;
-            res.turn_ms = 60000;
-            res.turn_left_ms = 60000;
-            res.table = m.table;
-            res.stake = m.stake;
-            res.ratings = {1500, 1500};
-            res.flags = {"ru", "fr"};
-            c.send(ToClient{res});
-            log("партия " + c.code + ": возврат");
-            c.settle(m);
-            c.bot(m);
-        } else if (std::holds_alternative<ToServer::Place>(msg->kind) ||
-                   std::holds_alternative<ToServer::Shoot>(msg->kind)) {
-            auto it = MATCHES.find(c.code);
-            if (it == MATCHES.end()) {
-                c.send(ToClient{proto::Error{"not_in_room"}});
-                continue;
-            }
-            if (it->second.game.turn != 0) {
-                c.send(ToClient{proto::Error{"not_your_turn"}});
-                continue;
-            }
-            if (!c.stroke(it->second, *msg)) break;
-            c.bot(it->second);
-        }
+void on_text(const std::shared_ptr<Conn>& c, const std::string& text) {
+    Conn& conn = *c;
+    if (answer_lobby(conn, text)) return;
+    std::optional<ToServer> msg = read(text);
+    if (!msg) {
+        log("не понял: " + text.substr(0, 80));
+        return;
     }
+    if (auto* h = std::get_if<ToServer::Hello>(&msg->kind)) {
+        conn.signed_in = !h->token.empty();
+        if (conn.signed_in)
+            conn.send(ToClient{me_of(conn)});
+        else
+            conn.send(ToClient{proto::Anon{false}});
+    } else if (auto* q = std::get_if<ToServer::Quick>(&msg->kind)) {
+        on_quick(c, *q);
+    } else if (auto* j = std::get_if<ToServer::Join>(&msg->kind)) {
+        on_join(c, *j);
+    } else if (std::holds_alternative<ToServer::Rewards>(msg->kind)) {
+        on_rewards(conn);
+    } else if (auto* cl = std::get_if<ToServer::Claim>(&msg->kind)) {
+        on_claim(conn, cl->what);
+    } else if (auto* bd = std::get_if<ToServer::Board>(&msg->kind)) {
+        on_board(conn, bd->scope);
+    } else if (auto* r = std::get_if<ToServer::Resume>(&msg->kind)) {
+        on_resume(c, *r);
+    } else if (std::holds_alternative<ToServer::Place>(msg->kind) ||
+               std::holds_alternative<ToServer::Shoot>(msg->kind) ||
+               std::holds_alternative<ToServer::Aim>(msg->kind)) {
+        on_turn(c, *msg);
+    }
+}
+
+void accept_next(tcp::acceptor& acc) {
+    acc.async_accept([&acc](beast::error_code ec, tcp::socket s) {
+        if (!ec) {
+            auto c = std::make_shared<Conn>(std::move(s));
+            c->ws.async_accept([c](beast::error_code e) {
+                if (!e) read_next(c);
+            });
+        }
+        accept_next(acc);
+    });
+}
+
+std::uint32_t count(const std::string& v) {
+    char* end = nullptr;
+    const unsigned long n = std::strtoul(v.c_str(), &end, 10);
+    if (v.empty() || *end != '\0' || n > 1000000) {
+        std::fprintf(stderr, "сервер: не число: %s\n", v.c_str());
+        std::exit(2);
+    }
+    return static_cast<std::uint32_t>(n);
 }
 
 } // namespace
@@ -566,25 +914,27 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
-        if (a == "--nine")
-            SW.nine = true;
+        if (a == "--full")
+            SW.full = true;
+        else if (a == "--idle-bot")
+            SW.idle_bot = count(next());
         else if (a == "--drop-after")
-            SW.drop_after = static_cast<std::uint32_t>(std::stoul(next()));
+            SW.drop_after = count(next());
         else if (a == "--never-resume")
             SW.never_resume = true;
         else if (a == "--wrong-shot")
-            SW.wrong_shot = static_cast<std::uint32_t>(std::stoul(next()));
+            SW.wrong_shot = count(next());
         else if (a == "--no-settle")
             SW.no_settle = true;
         else if (a == "--refuse")
             SW.refuse = next();
+        else {
+            std::fprintf(stderr, "сервер: неизвестный ключ %s\n", a.c_str());
+            return 2;
+        }
     }
-    asio::io_context ioc;
-    tcp::acceptor acc{ioc, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)};
+    tcp::acceptor acc{IOC, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)};
     std::cout << "port " << acc.local_endpoint().port() << std::endl;
-    for (;;) {
-        tcp::socket s{ioc};
-        acc.accept(s);
-        std::thread(serve, std::move(s)).detach();
-    }
+    accept_next(acc);
+    IOC.run();
 }
