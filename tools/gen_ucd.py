@@ -39,6 +39,15 @@ def code_range(text):
     return range(int(text, 16), int(text, 16) + 1)
 
 
+
+def write_case_map(out, kind, name, table):
+    out.write("// Full %s-case mappings that differ from the code point itself.\n" % kind)
+    out.write("inline constexpr CaseMap %s[] = {\n" % name)
+    for cp in sorted(table):
+        to = table[cp] + [0] * (3 - len(table[cp]))
+        out.write("    {0x%04X, {%s}},\n" % (cp, ", ".join("0x%04X" % x for x in to)))
+    out.write("};\n")
+
 def main():
     alnum = set()
     with open(os.path.join(UCD, "DerivedCoreProperties.txt"), encoding="utf-8") as f:
@@ -88,18 +97,9 @@ def main():
     for lo, hi in ranges_of(alnum):
         out.write("    {0x%04X, 0x%04X},\n" % (lo, hi))
     out.write("};\n\n")
-    out.write("// Full lower-case mappings that differ from the code point itself.\n")
-    out.write("inline constexpr CaseMap LOWER[] = {\n")
-    for cp in sorted(lower):
-        to = lower[cp] + [0] * (3 - len(lower[cp]))
-        out.write("    {0x%04X, {%s}},\n" % (cp, ", ".join("0x%04X" % x for x in to)))
-    out.write("};\n\n")
-    out.write("// Full upper-case mappings that differ from the code point itself.\n")
-    out.write("inline constexpr CaseMap UPPER[] = {\n")
-    for cp in sorted(upper):
-        to = upper[cp] + [0] * (3 - len(upper[cp]))
-        out.write("    {0x%04X, {%s}},\n" % (cp, ", ".join("0x%04X" % x for x in to)))
-    out.write("};\n")
+    write_case_map(out, "lower", "LOWER", lower)
+    out.write("\n")
+    write_case_map(out, "upper", "UPPER", upper)
 
 
 main()

@@ -35,16 +35,8 @@ case "$case_name" in
   *) echo "unknown case $case_name"; exit 1 ;;
 esac
 
-"$server" "${server_args[@]}" >"$work/port" 2>"$work/server.log" &
-server_pid=$!
-# The port line comes once the server listens, or the server has died.
-port=
-while [ -z "$port" ] && kill -0 "$server_pid" 2>/dev/null; do
-  port="$(sed -n 's/^port //p' "$work/port")"
-  [ -n "$port" ] || sleep 0.05
-done
-[ -n "$port" ] || port="$(sed -n 's/^port //p' "$work/port")"
-[ -n "$port" ] || { echo "server did not start"; cat "$work/server.log"; exit 1; }
+. "$(dirname "${BASH_SOURCE[0]}")/start.sh"
+start_server "${server_args[@]}"
 address="ws://127.0.0.1:$port/ws"
 
 if [ "$case_name" = script ]; then

@@ -9,16 +9,8 @@ work="$(mktemp -d)"
 server_pid=
 trap '[ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null; rm -rf "$work"' EXIT
 
-"$server" >"$work/port" 2>"$work/server.log" &
-server_pid=$!
-# The port line comes once the server listens, or the server has died.
-port=
-while [ -z "$port" ] && kill -0 "$server_pid" 2>/dev/null; do
-  port="$(sed -n 's/^port //p' "$work/port")"
-  [ -n "$port" ] || sleep 0.05
-done
-[ -n "$port" ] || port="$(sed -n 's/^port //p' "$work/port")"
-[ -n "$port" ] || { echo "server did not start"; cat "$work/server.log"; exit 1; }
+. "$(dirname "${BASH_SOURCE[0]}")/start.sh"
+start_server
 
 POOL_E2E_SERVER="ws://127.0.0.1:$port/ws" timeout "$LIMIT" "$tests" \
   --gtest_filter='E2eRewards.*' 2>"$work/client.log"
