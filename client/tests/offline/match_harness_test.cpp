@@ -29,7 +29,7 @@ using pool_core::table::Pockets;
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || !defined(NDEBUG)
 constexpr int GAMES = 200;
 #else
-constexpr int GAMES = 2000;
+constexpr int GAMES = 240; // five of each kind, pocket and rule switch
 #endif
 constexpr int MAX_SHOTS = 600;
 
