@@ -49,6 +49,11 @@ kidslock::KidsLock corrected(kidslock::KidsLock k) {
     return k;
 }
 
+kidslock::KidsLock lock_of(const json::Value& record) {
+    std::optional<kidslock::KidsLock> k = json::from_value<kidslock::KidsLock>(record);
+    return k ? corrected(*k) : kidslock::KidsLock{};
+}
+
 // The lock alone, out of a document that failed as a whole: the first "kids"
 // member of an object, or the seventh value of the array form.
 kidslock::KidsLock salvage_lock(const json::Value& doc) {
@@ -59,9 +64,7 @@ kidslock::KidsLock salvage_lock(const json::Value& doc) {
     } else if (doc.type == json::Value::Type::Array && doc.items.size() > 6) {
         kids = &doc.items[6];
     }
-    if (!kids) return {};
-    std::optional<kidslock::KidsLock> k = json::from_value<kidslock::KidsLock>(*kids);
-    return k ? corrected(*k) : kidslock::KidsLock{};
+    return kids ? lock_of(*kids) : kidslock::KidsLock{};
 }
 
 constexpr std::string_view SPACE = " \t\r\n";
@@ -131,10 +134,8 @@ std::optional<std::string_view> lock_text(std::string_view t) {
 kidslock::KidsLock salvage_lock_text(std::string_view text) {
     const std::optional<std::string_view> record = lock_text(text);
     if (!record) return {};
-    std::optional<json::Value> v = json::parse(*record);
-    if (!v) return {};
-    std::optional<kidslock::KidsLock> k = json::from_value<kidslock::KidsLock>(*v);
-    return k ? corrected(*k) : kidslock::KidsLock{};
+    const std::optional<json::Value> v = json::parse(*record);
+    return v ? lock_of(*v) : kidslock::KidsLock{};
 }
 
 } // namespace
