@@ -70,6 +70,12 @@ public:
     }
     // True when the item was queued.
     bool send(T item) const { return try_send(std::move(item)) == Sent::sent; }
+    // False once the receiving side is gone: nothing sent would be taken.
+    bool receiving() const {
+        if (!s_) return false;
+        std::lock_guard l(s_->mu);
+        return s_->receiver;
+    }
 
 private:
     std::shared_ptr<State<T>> s_;

@@ -176,7 +176,12 @@ pool_core::Status write_file(const fs::path& path, std::string_view bytes, Acces
         fs::create_directories(path.parent_path(), ec);
         if (ec) return err(ec.message());
     }
-    // A crash halfway must not leave a cut file behind: write aside, then rename.
+    // A folder, pipe, socket or device in the file's place is someone's, not a
+    // save of ours: the rename would replace it.
+    if (const fs::file_status st = fs::symlink_status(path, ec);
+        !ec && fs::exists(st) && !fs::is_regular_file(st) && !fs::is_symlink(st))
+        return err(fs::is_directory(st) ? "is a folder" : "not a regular file");
+        // A crash halfway must not leave a cut file behind: write aside, then rename.
 #ifdef _WIN32
     (void)access;
     fs::path tmp = path;

@@ -40,7 +40,8 @@ enum class Access : std::uint8_t {
 };
 // Creates the parent folders and replaces the file whole: the bytes go to a side
 // file that is flushed to disk, then renamed over the old one, and the folder is
-// flushed too, so a crash or power loss leaves the old file or the new one.
+// flushed too, so a crash or power loss leaves the old file or the new one. A
+// folder, pipe, socket or device in the file's place is left there: an error.
 pool_core::Status write_file(const std::filesystem::path& path, std::string_view bytes,
                              Access access = Access::shared);
 // A missing file counts as removed.

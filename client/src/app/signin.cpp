@@ -258,6 +258,12 @@ void Loopback::open(Loopback lb) {
     const Clock::time_point deadline = Clock::now() + lb.life;
     std::vector<std::unique_ptr<Visit>> visits;
     for (;;) {
+        // A sign-in given up (the browser did not start, a newer one replaced it)
+        // closes its listener: a visit by hand must not be told it worked.
+        if (!lb.tickets.receiving()) {
+            log_line("петля входа: ", "вход отменён, закрываю");
+            return;
+        }
         if (Clock::now() >= deadline) {
             log_line(
                 "петля входа: браузер не вернулся за ",
@@ -301,16 +307,15 @@ void Loopback::open(Loopback lb) {
                 continue;
             }
             std::optional<std::string> ticket = ticket_of(std::string_view(v.buf.data(), v.n));
+            // The page says "signed in" only when the game has taken the ticket.
+            const bool taken = ticket && lb.tickets.send(*ticket);
             const std::uint8_t lang = lb.lang ? lb.lang->load(std::memory_order_relaxed) : 0;
             // The answer fits the socket's buffer: the send does not wait on the peer.
             pool_core::Status sent =
-                v.conn.send_all(answer(ticket.has_value(), lang), Clock::now() + lb.read_limit);
+                v.conn.send_all(answer(taken, lang), Clock::now() + lb.read_limit);
             if (!sent) conn_line("петля входа: ответ браузеру: ", sent.error());
             it = visits.erase(it);
-            if (ticket) {
-                lb.tickets.send(std::move(*ticket));
-                return;
-            }
+            if (ticket) return;
         }
         // Until something arrives, the next read limit runs out, or 100 ms pass.
         Clock::time_point wake = std::min(deadline, Clock::now() + std::chrono::milliseconds(100));

@@ -60,6 +60,17 @@ std::filesystem::path bad_of(const std::filesystem::path& path) {
     return bad;
 }
 
+// A kept file is the owner's alone, whatever the damaged one allowed (a link
+// has no rights of its own).
+void owner_only(const std::filesystem::path& bad) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status st = fs::symlink_status(bad, ec);
+    if (ec || !fs::is_regular_file(st)) return;
+    fs::permissions(bad, st.permissions() & (fs::perms::owner_read | fs::perms::owner_write),
+                    fs::perm_options::replace, ec);
+}
+
 // Moves a file that cannot be read whole out of the way; the line says why and where.
 void set_aside(const std::filesystem::path& path, std::string_view why) {
     const std::filesystem::path bad = bad_of(path);
@@ -67,6 +78,7 @@ void set_aside(const std::filesystem::path& path, std::string_view why) {
         line("файл {}: {}", path.string(), std::string(why) + "; не отложен: " + moved.error());
         return;
     }
+    owner_only(bad);
     line("файл {}: {}", path.string(), std::string(why) + " — перенесён в " + bad.string());
 }
 
@@ -107,7 +119,7 @@ void keep_in_memory(bool on) {
     if (!on) m.entries.clear();
 }
 
-std::optional<std::string> read(std::string_view name, std::size_t limit) {
+std::optional<std::string> read(std::string_view name, std::size_t limit, std::string* not_utf8) {
     bool on_disk = true; // previews leave the folder as it is, bad files included
     {
         Memory& m = memory();
@@ -142,6 +154,7 @@ std::optional<std::string> read(std::string_view name, std::size_t limit) {
             copy_aside(*path, *got, NOT_UTF8);
         else
             line("файл {}: {}", path->string(), NOT_UTF8);
+        if (not_utf8) *not_utf8 = std::move(*got);
         return std::nullopt;
     }
     return trimmed(*got);
@@ -165,6 +178,7 @@ std::optional<std::filesystem::path> keep_aside(std::string_view name, std::size
             line("файл {}: {}", bad.string(), moved.error());
             return std::nullopt;
         }
+        owner_only(bad);
         return bad;
     }
     if (pool_core::ucd::trim(*got).empty()) return std::nullopt;

@@ -40,8 +40,10 @@ std::optional<std::filesystem::path> dir();
 // folder, no file, nothing but space, or the file cannot be read. A file over
 // `limit` bytes, unreadable or not UTF-8 is first kept as "<name>.bad" (one
 // line says why), so no later write loses it; a folder or device in its place
-// is left where it is.
-std::optional<std::string> read(std::string_view name, std::size_t limit);
+// is left where it is. `not_utf8`, when given, receives the bytes of a file
+// refused for not being UTF-8, for an owner that can save a part of them.
+std::optional<std::string> read(std::string_view name, std::size_t limit,
+                                std::string* not_utf8 = nullptr);
 // Replaces the entry whole (written aside, then renamed into place); a secret
 // entry is readable by its owner alone.
 bool write(std::string_view name, std::string_view bytes, bool secret = false);

@@ -49,6 +49,11 @@ kidslock::KidsLock corrected(kidslock::KidsLock k) {
     return k;
 }
 
+kidslock::KidsLock lock_of(const json::Value& record) {
+    std::optional<kidslock::KidsLock> k = json::from_value<kidslock::KidsLock>(record);
+    return k ? corrected(*k) : kidslock::KidsLock{};
+}
+
 // The lock alone, out of a document that failed as a whole: the first "kids"
 // member of an object, or the seventh value of the array form.
 kidslock::KidsLock salvage_lock(const json::Value& doc) {
@@ -59,9 +64,78 @@ kidslock::KidsLock salvage_lock(const json::Value& doc) {
     } else if (doc.type == json::Value::Type::Array && doc.items.size() > 6) {
         kids = &doc.items[6];
     }
-    if (!kids) return {};
-    std::optional<kidslock::KidsLock> k = json::from_value<kidslock::KidsLock>(*kids);
-    return k ? corrected(*k) : kidslock::KidsLock{};
+    return kids ? lock_of(*kids) : kidslock::KidsLock{};
+}
+
+constexpr std::string_view SPACE = " \t\r\n";
+
+// Past the object or array that starts at `at`; none when it is not closed.
+std::size_t closed_at(std::string_view t, std::size_t at) {
+    int depth = 0;
+    bool in_string = false;
+    for (std::size_t i = at; i < t.size(); ++i) {
+        const char c = t[i];
+        if (in_string) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '{' || c == '[') {
+            ++depth;
+        } else if ((c == '}' || c == ']') && --depth == 0) {
+            return i + 1;
+        }
+    }
+    return std::string_view::npos;
+}
+
+std::optional<std::string_view> record_at(std::string_view t, std::size_t at) {
+    if (at >= t.size() || (t[at] != '{' && t[at] != '[')) return std::nullopt;
+    const std::size_t end = closed_at(t, at);
+    if (end == std::string_view::npos) return std::nullopt;
+    return t.substr(at, end - at);
+}
+
+// The lock's own record in a text that does not read as a whole (cut, stray
+// bytes, not UTF-8): the first top-level "kids" member, or the seventh value of
+// the array form. Damage outside the record is passed over.
+std::optional<std::string_view> lock_text(std::string_view t) {
+    std::size_t i = t.find_first_not_of(SPACE);
+    if (i == std::string_view::npos || (t[i] != '{' && t[i] != '[')) return std::nullopt;
+    const bool array = t[i] == '[';
+    int depth = 0;
+    std::size_t commas = 0;
+    for (; i < t.size(); ++i) {
+        const char c = t[i];
+        if (c == '"') {
+            std::size_t close = i + 1;
+            while (close < t.size() && t[close] != '"') close += t[close] == '\\' ? 2 : 1;
+            if (close >= t.size()) return std::nullopt;
+            if (!array && depth == 1 && t.substr(i + 1, close - i - 1) == "kids") {
+                std::size_t v = t.find_first_not_of(SPACE, close + 1);
+                if (v != std::string_view::npos && t[v] == ':')
+                    return record_at(t, t.find_first_not_of(SPACE, v + 1));
+            }
+            i = close;
+        } else if (c == '{' || c == '[') {
+            if (array && depth == 1 && commas == 6) return record_at(t, i);
+            ++depth;
+        } else if (c == '}' || c == ']') {
+            if (--depth == 0) return std::nullopt;
+        } else if (c == ',' && depth == 1) {
+            ++commas;
+        }
+    }
+    return std::nullopt;
+}
+
+kidslock::KidsLock salvage_lock_text(std::string_view text) {
+    const std::optional<std::string_view> record = lock_text(text);
+    if (!record) return {};
+    const std::optional<json::Value> v = json::parse(*record);
+    return v ? lock_of(*v) : kidslock::KidsLock{};
 }
 
 } // namespace
@@ -71,7 +145,9 @@ Settings parse(std::string_view text, std::string* error) {
     std::optional<json::Value> doc = json::parse(text, &why);
     if (!doc) {
         if (error) *error = why.empty() ? "unreadable JSON" : why;
-        return {};
+        Settings d;
+        d.kids = salvage_lock_text(text);
+        return d;
     }
     std::optional<Stored> st = json::from_value<Stored>(*doc, &why);
     if (!st) {
@@ -95,8 +171,14 @@ Settings parse(std::string_view text, std::string* error) {
 }
 
 Settings load() {
-    std::optional<std::string> text = account::store::read(FILE, MAX_FILE);
-    if (!text) return {};
+    std::string not_utf8;
+    std::optional<std::string> text = account::store::read(FILE, MAX_FILE, &not_utf8);
+    if (!text) {
+        // Kept aside already; a parent's lock is not lost to a bad byte elsewhere.
+        Settings d;
+        if (!not_utf8.empty()) d.kids = salvage_lock_text(not_utf8);
+        return d;
+    }
     std::string error;
     Settings s = parse(*text, &error);
     if (!error.empty()) {

@@ -17,7 +17,9 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -118,6 +120,7 @@ TEST_F(Store, UnreadableAndUnwritableEntriesSayWhy) {
 TEST_F(Store, UnreadableEntriesAreKeptAside) {
     const fs::path data = root / "data";
     put("big", std::string(65, 'x'));
+    fs::permissions(data / "big", fs::perms(0644));
     put("latin1", "caf\xe9");
     put("fine", std::string(64, 'x'));
     fs::create_directories(data / "folder");
@@ -157,10 +160,33 @@ TEST_F(Store, UnreadableEntriesAreKeptAside) {
     EXPECT_FALSE(fs::exists(data / "folder.bad"));
     EXPECT_FALSE(fs::exists(data / "pipe.bad"));
 
+    // Moved rather than copied, it is the owner's alone as well.
+    EXPECT_EQ(fs::status(data / "big.bad").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+
     // The next write puts a fresh file in place; the kept copy stays.
     EXPECT_TRUE(store::write("big", "new"));
     EXPECT_EQ(store::read("big", 64), "new");
     EXPECT_EQ(fs::file_size(data / "big.bad"), 65u);
+
+    // A pipe or a socket in a file's place is not saved over either.
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const std::string sock_path = (data / "sock").string();
+    ASSERT_LT(sock_path.size(), sizeof addr.sun_path);
+    sock_path.copy(addr.sun_path, sock_path.size());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(store::write("pipe", "x"));
+    EXPECT_FALSE(store::write("sock", "x"));
+    const std::string refused = ::testing::internal::GetCapturedStderr();
+    ::close(sock);
+    EXPECT_TRUE(fs::is_fifo(data / "pipe"));
+    EXPECT_TRUE(fs::is_socket(data / "sock"));
+    EXPECT_NE(refused.find("файл " + (data / "sock").string() + ": not a regular file\n"),
+              std::string::npos)
+        << refused;
 
     // Previews leave the folder as it is, damaged files included.
     put("latin1", "caf\xe9");

@@ -9,11 +9,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
+
+namespace pool_client {
+std::unique_ptr<Client> start(Cli cli, Host host, double start_time);
+}
 
 namespace {
 
@@ -115,6 +121,45 @@ TEST(Controller, SeatReturnWithoutAnswerGoesBackToTheHub) {
     ASSERT_TRUE(f.c->toast);
     EXPECT_FALSE(f.c->toast->good);
     EXPECT_EQ(f.c->toast->text, pool_client::text::error("bad_token"));
+}
+
+// A remembered seat and no server: the start-up's return sends "resume" every
+// 2 s of the frame clock, however fast each failed connection comes back.
+TEST(Controller, SeatReturnTriesEveryTwoSeconds) {
+    pool_test::Home home;
+    home.put("seat", "G1 tok9");
+    pool_client::Cli cli;
+    cli.server = DEAD;
+    cli.mute = true;
+    pool_client::Host host;
+    host.wall = [] { return 1.7e9; };
+    testing::internal::CaptureStderr();
+    auto c = pool_client::start(cli, std::move(host), 0);
+    ASSERT_TRUE(c->screen.is<Screen::Wait>());
+    std::vector<double> tries;
+    double t = 0;
+    for (int i = 0; i < 600; ++i) {
+        t += 1.0 / 60;
+        const bool had = c->link.has_value();
+        c->frame(t, 1.0 / 60);
+        if (c->link && !had) tries.push_back(t);
+        // Each attempt ends (nothing listens) before the clock moves on.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (c->link && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            c->events_step(t);
+        }
+        ASSERT_FALSE(c->link) << "a connection to a closed port did not end";
+    }
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(tries.size(), 5u) << log;
+    for (std::size_t i = 1; i < tries.size(); ++i) EXPECT_GE(tries[i] - tries[i - 1], 2.0);
+    std::size_t lines = 0;
+    for (std::size_t at = 0; (at = log.find("отправляю жетон места", at)) != std::string::npos;
+         ++at)
+        ++lines;
+    EXPECT_EQ(lines, 5u) << log;
+    EXPECT_TRUE(c->screen.is<Screen::Wait>());
 }
 
 TEST(Controller, ExitCodesOfAutomaticRuns) {

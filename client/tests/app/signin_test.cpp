@@ -326,6 +326,58 @@ TEST(SignIn, LoginOpensTheStartPageAndTakesTheTicket) {
     EXPECT_EQ(refused.error().text, "браузер не открылся: нет");
 }
 
+// A browser that did not start leaves no sign-in waiting, so its listener closes:
+// a visit by hand (another browser, a phone) finds nothing to tell it worked.
+TEST(SignIn, ADroppedSignInClosesItsListener) {
+    std::string opened;
+    testing::internal::CaptureStderr();
+    auto refused = account::login("wss://h.example/ws", 0, [&](std::string_view url) {
+        opened = std::string(url);
+        return pool_core::Status(pool_core::err("браузер не открылся: нет"));
+    });
+    ASSERT_FALSE(refused.ok());
+    const auto port =
+        static_cast<std::uint16_t>(std::stoi(opened.substr(opened.rfind("&port=") + 6)));
+    const auto refused_now = [&] {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(port);
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const bool no = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0;
+        ::close(fd);
+        return no;
+    };
+    const auto until = std::chrono::steady_clock::now() + 20s;
+    while (!refused_now() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(refused_now()) << "the listener of a dropped sign-in stays open";
+    testing::internal::GetCapturedStderr();
+}
+
+// The page answers "signed in" only when the game takes the ticket: a visit that
+// comes in just as the sign-in is dropped gets the failure page.
+TEST(SignIn, TicketNobodyTakesGetsTheFailurePage) {
+    auto l = tcp::Listener::loopback();
+    ASSERT_TRUE(l.ok());
+    const std::uint16_t port = l->port();
+    auto [tx, rx] = pool_platform::chan::unbounded<std::string>();
+    rx.reset();
+    account::Loopback lb{std::move(*l), std::move(tx)};
+    const int fd = dial(port); // queued before the thread looks at the channel
+    ::send(fd, "GET /done?t=beef HTTP/1.1\r\n\r\n", 29, MSG_NOSIGNAL);
+    testing::internal::CaptureStderr();
+    std::thread t([lb = std::move(lb)]() mutable { account::Loopback::open(std::move(lb)); });
+    t.join();
+    testing::internal::GetCapturedStderr();
+    std::string got;
+    char buf[4096];
+    for (ssize_t n; (n = ::recv(fd, buf, sizeof buf, 0)) > 0;)
+        got.append(buf, static_cast<std::size_t>(n));
+    ::close(fd);
+    EXPECT_FALSE(got.starts_with("HTTP/1.1 200")) << got;
+}
+
 TEST(SignIn, SecretsAreStoredOwnerOnly) {
     pool_test::Home home;
     ASSERT_TRUE(account::store_secret("session-h", "tok"));

@@ -127,6 +127,53 @@ TEST(Settings, FileLoadStoreAndBadCopy) {
               R"({"sound":1,"kids":{"salt":3,"hash":99,"on":true}})");
 }
 
+// A parent's lock outlives damage to the rest of the file, the hostile folder's
+// kinds included, and the next store keeps it; damage to the lock's own record,
+// or a file that cannot be read at all, loses it.
+TEST(Settings, ArmedLockSurvivesDamageElsewhere) {
+    Settings s;
+    s.contrast = 2;
+    s.kids = {3, 99, true, 1, 0};
+    const std::string valid = settings::to_text(s);
+    const std::size_t kids = valid.find("\"kids\"");
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool kept;
+    } cases[] = {
+        {"not UTF-8 after the brace", valid.substr(0, 1) + "\xff\xfe\xc3\x28" + valid.substr(1),
+         true},
+        {"not UTF-8 in an unknown key", "{\"x\":\"\xff\"," + valid.substr(1), true},
+        {"not UTF-8 at the end", valid + "\xc3", true},
+        {"a stray byte", valid.substr(0, kids) + "#" + valid.substr(kids), true},
+        {"cut behind the lock", valid.substr(0, valid.size() - 4), true},
+        {"array form, not UTF-8", "[20.0,\"\xff\",true,false,0,true,{\"hash\":99,\"on\":true}]",
+         true},
+        {"cut in the lock", valid.substr(0, valid.find("\"until\"")), false},
+        {"not UTF-8 in the lock",
+         valid.substr(0, kids + 8) + "\"x\":\"\xff\"," + valid.substr(kids + 8), false},
+        {"cut in half", valid.substr(0, valid.size() / 2), false},
+        {"garbage", std::string("\x01\x02 }{][ garbage \x7f#!", 18), false},
+        {"deep", std::string(100000, '[') + std::string(100000, ']'), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pool_test::Home home;
+        home.put("settings.json", c.bytes);
+        testing::internal::CaptureStderr();
+        const Settings got = settings::load();
+        ASSERT_TRUE(settings::store(got)); // the next change
+        const Settings again = settings::load();
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(got.kids.engaged(), c.kept);
+        if (c.kept) {
+            EXPECT_EQ(got.kids.hash, 99u);
+        }
+        EXPECT_EQ(again.kids, got.kids);
+        EXPECT_TRUE(home.has("settings.json.bad"));
+    }
+}
+
 TEST(Settings, InterruptedWriteLeavesTheOldFile) {
     pool_test::Home home;
     Settings s;
