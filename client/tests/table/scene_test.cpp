@@ -1,7 +1,8 @@
 // The table scene on the recording backend: the flight goes when the cue is
 // lowered, the carried cue ball of the "hand" preview, the letters of the
 // cloth print, and the places of the practice strip, the link card and the
-// call hint's ball shadow.
+// call hint's ball shadow; the shot controls' fade and labels, the stroke's
+// cue through its phases and the shot lines.
 #include <gtest/gtest.h>
 
 #include <algorithm>
