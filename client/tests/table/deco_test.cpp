@@ -185,6 +185,128 @@ TEST(CuePictures, DiamondTakesTheRainbowHue) {
     draw::end_recording();
 }
 
+// The drawn cues, pointing right from (100, 200) with L = 4 and C = 2 at
+// t = 0: where each look's telling part lies in the cue's frame (s along, o
+// across) and its colour.
+TEST(CueLooks, DrawnKindsAtTimeZero) {
+    draw::begin_recording(800, 400);
+    const float L = 4, C = 2;
+    const auto frame = [&](const draw::Vertex& v) {
+        return std::pair{(v.x - 100) / L, (v.y - 200) / C};
+    };
+    const auto same = [](const pool_platform::Color& c, float r, float g, float b, float a) {
+        return std::abs(c.r - r / 255.0f) < 1e-5f && std::abs(c.g - g / 255.0f) < 1e-5f &&
+               std::abs(c.b - b / 255.0f) < 1e-5f && std::abs(c.a - a) < 1e-5f;
+    };
+    // The first triangle in a colour: a band's (s0, w0) corner, then (s1, -w1).
+    const auto band = [&](const std::vector<draw::Record>& rec, float r, float g, float b,
+                          float a) {
+        for (const auto& x : rec)
+            if (x.shape == draw::Shape::Triangle && same(x.color, r, g, b, a))
+                return std::array{frame(x.vertices[0]), frame(x.vertices[2])};
+        ADD_FAILURE() << "no band in " << r << " " << g << " " << b << " " << a;
+        return std::array<std::pair<float, float>, 2>{};
+    };
+    const auto has_shadow = [&](const std::vector<draw::Record>& rec) {
+        return std::any_of(rec.begin(), rec.end(), [&](const draw::Record& x) {
+            return x.shape == draw::Shape::Triangle && same(x.color, 0, 0, 0, 0.3f);
+        });
+    };
+    const auto cue = [&](std::uint8_t kind, float dx = 1, float dy = 0, float alpha = 1) {
+        draw::take_recording();
+        gear::cue_thick(100, 200, dx, dy, L, 0.5f, kind, alpha, 0.0);
+        return draw::take_recording();
+    };
+    const auto near = [](std::pair<float, float> p, float s, float o) {
+        return std::abs(p.first - s) < 1e-3f && std::abs(p.second - o) < 1e-3f;
+    };
+
+    // Classic: maple shaft 0 to 95, dark butt; kind 200 is the same drawing.
+    const auto classic = cue(0);
+    EXPECT_TRUE(has_shadow(classic));
+    auto b = band(classic, 226, 196, 140, 1);
+    EXPECT_TRUE(near(b[0], 0, 0.65f) && near(b[1], 95, -1.1f));
+    b = band(classic, 70, 36, 22, 1);
+    EXPECT_TRUE(near(b[0], 95, 1.1f) && near(b[1], 140, -1.45f));
+    const auto other = cue(200);
+    ASSERT_EQ(other.size(), classic.size());
+    for (std::size_t i = 0; i < other.size(); ++i) {
+        EXPECT_EQ(other[i].vertices[0].x, classic[i].vertices[0].x);
+        EXPECT_EQ(other[i].color.r, classic[i].color.r);
+    }
+    // The shadow falls right and down whichever way the cue points.
+    for (const auto& [dx, dy] : {std::pair{1.0f, 0.0f}, {-1, 0}, {0, 1}, {0, -1}}) {
+        const auto rec = cue(0, dx, dy);
+        ASSERT_TRUE(has_shadow(rec));
+        const auto& v = rec[0].vertices[0]; // corner (0, 0.7) of the shadow band
+        EXPECT_NEAR(v.x - (100 - dy * 0.7f * C), 0.6f * C, 1e-4f) << dx << " " << dy;
+        EXPECT_NEAR(v.y - (200 + dx * 0.7f * C), 1.0f * C, 1e-4f) << dx << " " << dy;
+    }
+    // Bat: the thick barrel at the ball.
+    const auto bat = cue(1);
+    EXPECT_TRUE(has_shadow(bat));
+    b = band(bat, 214, 168, 104, 1);
+    EXPECT_TRUE(near(b[0], 0, 1.75f) && near(b[1], 42, -1.9f));
+    // Thermometer: no shadow, the column from 73 to 132.
+    const auto thermo = cue(2);
+    EXPECT_FALSE(has_shadow(thermo));
+    b = band(thermo, 222, 40, 44, 1);
+    EXPECT_TRUE(near(b[0], 73, 0.2f) && near(b[1], 132, -0.2f));
+    // Icicle: its glint at s = 14, invisible, first point straight up.
+    const auto ice = cue(3);
+    EXPECT_TRUE(has_shadow(ice));
+    const auto glint = std::find_if(ice.begin(), ice.end(), [&](const draw::Record& x) {
+        return x.shape == draw::Shape::Triangle && same(x.color, 255, 255, 255, 0);
+    });
+    ASSERT_NE(glint, ice.end());
+    EXPECT_TRUE(near(frame(glint->vertices[0]), 14, 0));
+    EXPECT_NEAR(glint->vertices[1].x, 100 + 14 * L, 1e-3f);
+    EXPECT_NEAR(glint->vertices[1].y, 200 - 0.9f * C, 1e-3f);
+    // Magic wand: the glow disc of radius 4.2 and the star's first point up.
+    const auto wand = cue(4);
+    EXPECT_TRUE(has_shadow(wand));
+    const auto glow = std::find_if(wand.begin(), wand.end(), [&](const draw::Record& x) {
+        return x.shape == draw::Shape::Poly && same(x.color, 244, 196, 64, 0.16f);
+    });
+    ASSERT_NE(glow, wand.end());
+    EXPECT_NEAR(glow->args[3], 4.2f * C, 1e-4f);
+    EXPECT_NEAR(glow->args[0], 100 + 146 * L, 1e-3f);
+    const auto star = std::find_if(wand.begin(), wand.end(), [&](const draw::Record& x) {
+        return x.shape == draw::Shape::Triangle && same(x.color, 244, 196, 64, 1) &&
+               near(frame(x.vertices[0]), 146, 0);
+    });
+    ASSERT_NE(star, wand.end());
+    EXPECT_NEAR(star->vertices[1].x, 100 + 146 * L, 1e-3f);
+    EXPECT_NEAR(star->vertices[1].y, 200 - 3.1f * C, 1e-3f);
+    // Half the alpha halves every alpha, the shadow's included.
+    const auto faint = cue(4, 1, 0, 0.5f);
+    ASSERT_EQ(faint.size(), wand.size());
+    for (std::size_t i = 0; i < faint.size(); ++i)
+        EXPECT_NEAR(faint[i].color.a, wand[i].color.a * 0.5f, 1e-6f);
+    // Light saber: no shadow, the outermost glow at 0.1 x 0.92.
+    const auto saber = cue(5);
+    EXPECT_FALSE(has_shadow(saber));
+    b = band(saber, 50, 190, 255, 0.092f);
+    EXPECT_TRUE(near(b[0], 0, 2.9f) && near(b[1], 100, -2.9f));
+    // Six Seven: the shaft an eighth of the way to pink, a gold 6 and a pink 7.
+    const auto six = cue(16);
+    EXPECT_TRUE(has_shadow(six));
+    b = band(six, 255, 214 - 0.125f * 124, 80 + 0.125f * 120, 1);
+    EXPECT_TRUE(near(b[0], 0, 0.65f) && near(b[1], 95, -1.1f));
+    int gold = 0, pink = 0;
+    for (const auto& x : six) {
+        if (x.shape != draw::Shape::Line) continue;
+        EXPECT_NEAR(x.args[4], std::max(0.32f * C, 1.0f), 1e-6f);
+        gold += same(x.color, 255, 214, 80, 1) && x.args[0] >= 100 + 104 * L - 1e-3f &&
+                x.args[0] <= 100 + 112 * L + 1e-3f;
+        pink += same(x.color, 255, 90, 200, 1) && x.args[0] >= 100 + 122 * L - 1e-3f &&
+                x.args[0] <= 100 + 130 * L + 1e-3f;
+    }
+    EXPECT_EQ(gold, 6);
+    EXPECT_EQ(pink, 3);
+    draw::end_recording();
+}
+
 // A trail mark keeps its place through its life; only size and alpha age.
 TEST(GearTrail, SameMarkAtEveryAgeAndTheHueWraps) {
     draw::begin_recording(400, 300);

@@ -1,12 +1,15 @@
 // The table scene on the recording backend: the flight goes when the cue is
 // lowered, the carried cue ball of the "hand" preview, the letters of the
 // cloth print, and the places of the practice strip, the link card and the
-// call hint's ball shadow.
+// call hint's ball shadow; the shot controls' fade and labels, the stroke's
+// cue through its phases and the shot lines.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "client/src/table/balls.h"
@@ -153,6 +156,168 @@ TEST_F(Scene, CallHintBallCastsTheRenderersOwnShadow) {
         EXPECT_NEAR(q.args[3], r, 1e-3f);
     }
     EXPECT_EQ(shadows, 1u);
+}
+
+// The text run drawn as exactly `t`, else null.
+const draw::Record* label(const std::vector<draw::Record>& rec, std::string_view t) {
+    for (const auto& r : rec)
+        if (r.shape == draw::Shape::Text && r.text == t) return &r;
+    return nullptr;
+}
+
+TEST_F(Scene, ShotControlsFadeAndLabels) {
+    Play p = *pool_client::play::sample("rack", 0);
+    p.power = 0.62;
+    p.lift = 0.5; // 30 degrees
+    p.angle = -0.5 * std::numbers::pi / 180;
+    struct Step {
+        double now;
+        bool cue_shown;
+        float alpha;
+    };
+    // Up from the dimmed level, a long pause moving it by 0.272 at most, then
+    // down again once the shot is sent.
+    pool_client::view::CTRL = {0.32f, 10.0};
+    for (const Step& st : {Step{10.05, true, 0.32f + 2.72f * 0.05f},
+                           Step{20.0, true, 0.32f + 2.72f * 0.05f + 0.272f}, Step{20.1, true, 1},
+                           Step{20.15, false, 1 - 2.72f * 0.05f}}) {
+        SCOPED_TRACE(st.now);
+        p.shot_sent = !st.cue_shown;
+        const auto rec = scene(p, st.now);
+        EXPECT_NEAR(pool_client::view::CTRL.first, st.alpha, 1e-5f);
+        const auto* power = label(rec, "62%");
+        const auto* lift = label(rec, "30\xC2\xB0");
+        const auto* fine = label(rec, "359.5\xC2\xB0");
+        ASSERT_TRUE(power && lift && fine);
+        EXPECT_NEAR(power->color.a, st.alpha, 1e-5f);
+        EXPECT_NEAR(lift->color.g, 0.827f, 1e-6f); // gold above 0 degrees
+        EXPECT_NEAR(lift->color.a, st.alpha, 1e-5f);
+        EXPECT_NEAR(fine->color.a, 0.85f * st.alpha, 1e-5f);
+    }
+    // At rest: "pull" at half opacity, 0 degrees in dimmed white.
+    p.shot_sent = false;
+    p.power = 0;
+    p.lift = 0;
+    auto rec = scene(p, 20.2);
+    const float a = pool_client::view::CTRL.first;
+    ASSERT_EQ(a, 1.0f);
+    const auto pull = std::find_if(rec.begin(), rec.end(), [](const draw::Record& r) {
+        return r.shape == draw::Shape::Text && r.text.starts_with("pull");
+    });
+    const auto* flat = label(rec, "0\xC2\xB0");
+    ASSERT_TRUE(pull != rec.end() && flat);
+    EXPECT_NEAR(pull->color.a, 0.5f, 1e-6f);
+    EXPECT_EQ(flat->color.g, 1.0f);
+    EXPECT_NEAR(flat->color.a, 0.55f, 1e-6f);
+    // During the own stroke the bar shows the cue's pull as it drives forward.
+    p.shot_sent = true;
+    p.stroke = {pool_client::play::Stroke::Pending, 0, 0, 29.5, *p.balls()[0], 20.3, 0, p.seat};
+    rec = scene(p, 20.3 + 0.08); // half the 0.16 s drive: a pull of 22.125 cm
+    EXPECT_TRUE(label(rec, "74%"));
+}
+
+// The stroke's cue, read back from the Classic shaft's tip: the drive
+// forward, the follow-through up to 6 cm past the contact, the fade, and gone.
+TEST_F(Scene, StrokeCuePhases) {
+    Play p = *pool_client::play::sample("rack", 0);
+    p.shot_sent = true; // the input is off; the stroke's cue is shown
+    const pool_core::geom::V2 at = *p.balls()[0];
+    const double R = p.radius(), s = l.table_scale;
+    using pool_client::play::Stroke;
+    struct Case {
+        Stroke::State state;
+        double pull, struck, now; // now and the strike after the start
+        double want_pull;         // cm; NAN for no cue
+        float alpha;
+    };
+    const double d = 0.16; // a full pull drives for 0.16 s
+    const Case cases[] = {
+        {Stroke::Pending, 29.5, 0, 0.0, 29.5, 1},
+        {Stroke::Pending, 29.5, 0, d / 2, 29.5 * 0.75, 1},
+        {Stroke::Pending, 1.5, 0, (1.5 / 29.5 * 0.11 + 0.05) / 2, 1.5 * 0.75, 1},
+        {Stroke::Pending, 29.5, 0, 0.3, 0, 1},
+        {Stroke::Struck, 29.5, 0.1, d + 0.35 * 0.2, 1.8 * -1.2, 1},
+        {Stroke::Struck, 29.5, 0.1, d + 0.35 * 0.5, 1.5 * -3, 1 - 0.2f / 0.7f},
+        {Stroke::Struck, 29.5, 0.2, 0.2 + 0.35 * 0.9, 1.1 * -5.4, 1 - 0.6f / 0.7f},
+        {Stroke::Struck, 29.5, 0.1, d + 0.36, NAN, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << int(c.state) << " pull " << c.pull << " at " << c.now);
+        p.stroke = {c.state, 50 + c.struck, 0, c.pull, at, 50, 0, p.seat};
+        const auto rec = scene(p, 50 + c.now);
+        const auto shaft = std::find_if(rec.begin(), rec.end(), [](const draw::Record& r) {
+            return r.shape == draw::Shape::Triangle && std::abs(r.color.r - 226 / 255.0f) < 1e-6f &&
+                   std::abs(r.color.g - 196 / 255.0f) < 1e-6f;
+        });
+        if (std::isnan(c.want_pull)) {
+            EXPECT_EQ(shaft, rec.end());
+            continue;
+        }
+        ASSERT_NE(shaft, rec.end());
+        // The tip lies between the shaft's first two corners.
+        const float tip = (shaft->vertices[0].x + shaft->vertices[1].x) / 2;
+        EXPECT_NEAR((l.screen(at).x - tip) / s - R, c.want_pull, 2e-3);
+        EXPECT_NEAR(shaft->color.a, c.alpha, 1e-5f);
+    }
+}
+
+// Shot lines: each segment fades by how far along the path it lies, the
+// cue ball's path is dashed, a turn gets a joint and a pocket a gold ring.
+TEST_F(Scene, ShotLinesFadeAlongThePath) {
+    Play p = *pool_client::play::sample("rack", 0);
+    const float s = l.table_scale, w = std::max(0.3f * s, 2.0f), r = float(p.radius()) * s;
+    pool_core::trace::Path three{3, {{0, 0}, {30, 0}, {30, 30}}, {}};
+    three.end.kind = pool_core::trace::PathEnd::Rest;
+    pool_core::trace::Path cue{0, {{-60, 0}, {-30, 0}}, {}};
+    cue.end.kind = pool_core::trace::PathEnd::Rest;
+    pool_core::trace::Path five{5, {{60, -20}, {60, -30}}, {}};
+    five.end.kind = pool_core::trace::PathEnd::Pocket;
+    five.end.pocket = 0;
+    p.lines.paths = {three, cue, five};
+    p.lines.key = pool_client::lines::Key{};
+    p.lines.enabled = true;
+    const auto rec = scene(p);
+    const auto col = pool_client::view::ball_colour(3);
+    const auto lit = [&](const pool_platform::Color& c) {
+        return std::abs(c.r - (0.45f * col.r + 0.55f)) < 1e-6f &&
+               std::abs(c.g - (0.45f * col.g + 0.55f)) < 1e-6f;
+    };
+    std::vector<const draw::Record*> object, dashes;
+    bool joint = false, gold = false, end_ring = false;
+    for (const auto& q : rec) {
+        if (q.shape == draw::Shape::Line && q.args[4] == w) {
+            if (lit(q.color)) object.push_back(&q);
+            if (q.color.r == 0.45f * (140 / 255.0f) + 0.55f) dashes.push_back(&q);
+        }
+        if (q.shape == draw::Shape::Poly && lit(q.color) &&
+            std::abs(q.args[3] - 1.25f * w) < 1e-4f) {
+            joint = true;
+            EXPECT_NEAR(q.args[0], l.screen({30, 0}).x, 1e-3f);
+            EXPECT_NEAR(q.color.a, 0.95f - 0.7f * 0.25f, 1e-5f);
+        }
+        if (q.shape == draw::Shape::PolyLine && q.color.r == 0.98f && q.color.a == 0.95f) {
+            gold = true;
+            EXPECT_NEAR(q.args[3], 0.8f * r + 0.7f * w, 1e-3f);
+        }
+        end_ring =
+            end_ring || (q.shape == draw::Shape::PolyLine && lit(q.color) && q.color.a == 0.5f);
+    }
+    ASSERT_EQ(object.size(), 2u);
+    // Off the ball's edge, then 0.95 - 0.7 x (the middle's share of the path).
+    EXPECT_NEAR(object[0]->args[0], l.screen({0, 0}).x + r, 1e-3f);
+    EXPECT_NEAR(object[0]->color.a, 0.95f - 0.7f * 0.25f, 1e-5f);
+    EXPECT_NEAR(object[1]->color.a, 0.95f - 0.7f * 0.75f, 1e-5f);
+    EXPECT_TRUE(joint);
+    EXPECT_TRUE(end_ring);
+    EXPECT_TRUE(gold);
+    // Dashes 0.9 r long every 1.5 r from the path's start; the one under the
+    // ball is left out.
+    ASSERT_GE(dashes.size(), 4u);
+    EXPECT_NEAR(dashes[0]->args[0], l.screen({-60, 0}).x + 1.5f * r, 1e-3f);
+    for (std::size_t i = 0; i + 1 < dashes.size(); ++i) {
+        EXPECT_NEAR(dashes[i]->args[2] - dashes[i]->args[0], 0.9f * r, 1e-3f);
+        EXPECT_NEAR(dashes[i + 1]->args[0] - dashes[i]->args[0], 1.5f * r, 1e-3f);
+    }
 }
 
 } // namespace

@@ -142,3 +142,149 @@ TEST(Shadows, EveryBallSquareIsCoveredOnce) {
 }
 
 } // namespace
+
+namespace guide_case {
+
+namespace draw = pool_platform::draw;
+using pool_core::geom::V2;
+using pool_core::guide::Guide;
+using pool_core::ladder::Line;
+
+// A glow line's core: the whitened colour at 0.95 of its strength.
+struct Core {
+    float cm; // length in table centimetres
+    float x0, y0, x1, y1;
+    pool_platform::Color c;
+};
+
+struct Seen {
+    std::vector<Core> lines; // at full strength: aim line, object-ball line, cross
+    std::vector<Core> cue;   // the cue ball's white continuation (strength 0.55)
+    int rings = 0;           // ghost rings' cores
+    int dots = 0;            // travelling dots
+};
+
+Seen look(const Layout& l) {
+    Seen s;
+    for (const auto& r : draw::take_recording()) {
+        const auto& a = r.args;
+        if (r.shape == draw::Shape::Line && (r.color.a == 0.95f || r.color.a == 0.95f * 0.55f)) {
+            const Core c{std::hypot(a[2] - a[0], a[3] - a[1]) / l.table_scale,
+                         a[0],
+                         a[1],
+                         a[2],
+                         a[3],
+                         r.color};
+            (r.color.a == 0.95f ? s.lines : s.cue).push_back(c);
+        }
+        if (r.shape == draw::Shape::PolyLine && r.color.a == 0.95f) ++s.rings;
+        if (r.shape == draw::Shape::Poly && r.color.a == 0.55f) ++s.dots;
+    }
+    return s;
+}
+
+pool_platform::Color whitened(pool_platform::Color c) {
+    return {0.45f * c.r + 0.55f, 0.45f * c.g + 0.55f, 0.45f * c.b + 0.55f, 0.95f};
+}
+
+} // namespace guide_case
+
+// How far the aim line, the object ball's line and the cue ball's line reach
+// for each aim and bounce switch, and which picture an illegal first ball gets.
+TEST(Guide, AimAndBounceSwitches) {
+    using namespace guide_case;
+    kit_test::faces();
+    pool_client::test::Screen screen{1};
+    const Layout l = Layout::build(1280, 720, {true, 2.8575f, 15});
+    const double R = 2.8575;
+    pool_core::geom::Slots slots{};
+    slots[0] = V2{-40, 0};
+    slots[3] = V2{2 * R, 0};
+    const pool_platform::Color cyan{140 / 255.0f, 236 / 255.0f, 1, 1}, red{0.95f, 0.30f, 0.30f, 1};
+    const pool_platform::Color three = pool_client::view::ball_colour(3);
+    struct Case {
+        Line aim, bounce;
+        bool legal;
+        double full, spin;
+        std::vector<float> lines; // lengths in cm, aim line first
+        pool_platform::Color colour;
+        float cue; // the cue ball's line, 0 for none
+        int rings, dots;
+    };
+    const float aim = float(40 - R), cross = float(2 * std::sqrt(2.0) * 0.6 * R);
+    const Case cases[] = {
+        {Line::Full, Line::Full, true, 1.0, 0.0, {aim, 38}, three, 6, 1, 5},
+        {Line::Full, Line::Full, true, 1.0, 0.8, {aim, 38}, three, 23.6f, 1, 5},
+        {Line::Full, Line::Full, true, 0.0, 0.0, {aim, 8}, three, 28, 1, 5},
+        {Line::Full, Line::Half, true, 0.5, 0.0, {aim, 11.5f}, three, 8.5f, 1, 5},
+        {Line::Full, Line::Stub, true, 0.5, 0.0, {aim}, three, 0, 1, 5},
+        {Line::Full, Line::Off, true, 0.5, 0.0, {aim}, three, 0, 1, 5},
+        {Line::Full, Line::Full, false, 1.0, 0.0, {aim, cross, cross}, red, 0, 1, 5},
+        {Line::Full, Line::Off, false, 1.0, 0.0, {aim, cross, cross}, red, 0, 1, 5},
+        {Line::Half, Line::Full, true, 1.0, 0.0, {aim / 2}, cyan, 0, 0, 3},
+        {Line::Half, Line::Full, false, 1.0, 0.0, {aim / 2}, cyan, 0, 0, 3},
+        {Line::Stub, Line::Full, true, 1.0, 0.0, {12}, cyan, 0, 0, 2},
+        {Line::Off, Line::Full, true, 1.0, 0.0, {}, cyan, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << int(c.aim) << "/" << int(c.bounce) << " legal "
+                                          << c.legal << " full " << c.full << " spin " << c.spin);
+        const Guide g{Guide::Ball{{-40, 0}, {0, 0}, 3, {1, 0}, {0, 1}, c.full}};
+        draw::take_recording();
+        pool_client::view::draw_guide(l, g, slots, c.legal, c.aim, c.bounce, R, std::nullopt,
+                                      c.spin, 0.0);
+        const Seen s = look(l);
+        ASSERT_EQ(s.lines.size(), c.lines.size());
+        for (std::size_t i = 0; i < c.lines.size(); ++i)
+            EXPECT_NEAR(s.lines[i].cm, c.lines[i], 1e-3);
+        if (!s.lines.empty()) {
+            const auto want = whitened(c.colour);
+            EXPECT_NEAR(s.lines[0].c.r, want.r, 1e-6);
+            EXPECT_NEAR(s.lines[0].c.g, want.g, 1e-6);
+            EXPECT_NEAR(s.lines[0].c.b, want.b, 1e-6);
+        }
+        ASSERT_EQ(s.cue.size(), c.cue > 0 ? 1u : 0u);
+        if (c.cue > 0) {
+            EXPECT_NEAR(s.cue[0].cm, c.cue, 1e-3);
+            EXPECT_GT(s.cue[0].y0, s.cue[0].y1); // up the table: towards the top of the screen
+        }
+        EXPECT_EQ(s.rings, c.rings);
+        EXPECT_EQ(s.dots, c.dots);
+    }
+
+    // Off a cushion the cue ball rebounds; a corner turns both ways and
+    // takes its length from the spin alone; short of a cushion nothing follows.
+    struct Rail {
+        V2 to;
+        Line bounce;
+        double spin;
+        float cue;    // cm, 0 for none
+        float dx, dy; // the rebound's screen direction signs
+    };
+    const double ex = 127 - R, ey = 63.5 - R;
+    const double n = ex / std::hypot(ex, 40.0); // |u.x| towards (ex, 40)
+    const Rail rails[] = {
+        {{ex, 40}, Line::Full, 0.0, float(6 + 22 * (1 - n)), -1, -1},
+        {{ex, 40}, Line::Half, 0.0, float(0.5 * (6 + 22 * (1 - n))), -1, -1},
+        {{ex, 40}, Line::Stub, 0.0, 0, 0, 0},
+        {{ex, ey}, Line::Full, 0.5, 17, -1, 1},
+        {{ex, ey}, Line::Full, 0.0, 6, -1, 1},
+        {{40, ey}, Line::Full, 0.0, float(6 + 22 * (1 - ey / std::hypot(40.0, ey))), 1, 1},
+        {{50, 10}, Line::Full, 1.0, 0, 0, 0},
+    };
+    for (const Rail& r : rails) {
+        SCOPED_TRACE(::testing::Message() << r.to.x << ", " << r.to.y);
+        const Guide g{Guide::Rail{{0, 0}, r.to}};
+        draw::take_recording();
+        pool_client::view::draw_guide(l, g, slots, true, Line::Full, r.bounce, R, std::nullopt,
+                                      r.spin, 0.0);
+        const Seen s = look(l);
+        ASSERT_EQ(s.lines.size(), 1u);
+        EXPECT_EQ(s.rings, 1);
+        ASSERT_EQ(s.cue.size(), r.cue > 0 ? 1u : 0u);
+        if (r.cue == 0) continue;
+        EXPECT_NEAR(s.cue[0].cm, r.cue, 1e-3);
+        EXPECT_EQ(s.cue[0].x1 > s.cue[0].x0 ? 1 : -1, r.dx);
+        EXPECT_EQ(s.cue[0].y1 > s.cue[0].y0 ? 1 : -1, r.dy);
+    }
+}

@@ -1,7 +1,8 @@
 // The account screens in every interface language, saved as name-xx.png for
 // people to look at: profile (with the keyboard open too), photo editor
 // (pick and crop), deletion and its notice, settings, the PIN pad scenes,
-// language and About. Arabic is checked to be mirrored.
+// language and About. Arabic is checked to be mirrored, and the language
+// screen to mark the interface language's plate.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -58,6 +59,24 @@ double mean(const image::Image& shot, ui::Rect r) {
             ++n;
         }
     return n ? sum / double(n) : 0;
+}
+
+// The language screen: only the plate of the interface language is gold
+// (two columns of three rows, mirrored in Arabic).
+void gold_plate(const image::Image& shot, int lang, const screens::Layout& l) {
+    const float u = l.u, ph = 1.5f * u, pw = std::min(7.4f * u, 0.4f * l.w);
+    const float T = std::max((l.h - 3 * ph - 0.8f * u) / 2 + 1.1f * u, 3.4f * u);
+    const float x0 = 0.5f * l.w - pw - 0.2f * u;
+    for (int i = 0; i < 6; ++i) {
+        const int col = lang == 5 ? 1 - i % 2 : i % 2;
+        // Inside the plate's far end, clear of the globe and the name.
+        const float x = x0 + float(col) * (pw + 0.4f * u) + pw - 0.4f * u;
+        const float y = T + float(i / 2) * (ph + 0.4f * u) + 0.5f * ph;
+        const std::uint8_t* p =
+            &shot.pixels[(std::size_t(y) * shot.width + std::size_t(x)) * shot.channels];
+        const bool gold = p[0] > 200 && p[1] > 120 && p[2] < 100;
+        EXPECT_EQ(gold, i == lang) << "plate " << i << " in language " << lang;
+    }
 }
 
 TEST(AccountScreens, EveryScreenInEveryLanguage) {
@@ -196,6 +215,7 @@ TEST(AccountScreens, EveryScreenInEveryLanguage) {
         shots, 1, [&](const pool_client::test::Shot& s, int lang, const image::Image& shot) {
             if (s.name == "pin-set" && lang == 1) pin_en = shot;
             if (s.name == "pin-set" && lang == 5) pin_ar = shot;
+            if (s.name == "language") gold_plate(shot, lang, layout);
         });
     // Arabic moves the pad's Back button from the left edge to the right one.
     ASSERT_TRUE(pin_en && pin_ar);

@@ -1,6 +1,7 @@
 // The three halls in every language: the tournaments hall with a run in play
 // at table 42, the kids hall on its cups, the street hall with no prizes
-// left: hall-cups-xx.png, hall-kids-xx.png, hall-street-xx.png.
+// left: hall-cups-xx.png, hall-kids-xx.png, hall-street-xx.png. The logo
+// sits in the leading corner; the street hall's play button is off.
 #include "client/src/social/halls_screen.h"
 #include "client/src/table/tables.h"
 #include "client/tests/window/social_window.h"
@@ -33,7 +34,22 @@ TEST(HallsPage, EveryHallInEveryLanguage) {
                 if (f == 0) pool_platform::window::next_frame();
             }
             const char* names[] = {"hall-cups", "hall-kids", "hall-street"};
-            test::save(names[hall]);
+            const auto shot = test::save(names[hall]);
+            ASSERT_TRUE(shot);
+            // The logo picture in the header's leading corner (the right one in Arabic).
+            const bool rtl = lang == 5;
+            const int lead =
+                test::pixels(*shot, rtl ? 1130 : 20, 55, rtl ? 1260 : 150, 75, test::gold);
+            const int trail =
+                test::pixels(*shot, rtl ? 20 : 1130, 55, rtl ? 150 : 1260, 75, test::gold);
+            EXPECT_GT(lead, 20) << names[hall] << " " << lang;
+            EXPECT_GT(lead, 3 * trail) << names[hall] << " " << lang;
+            // The play button is gold, except on the street with no prizes left.
+            const int play = test::pixels(*shot, 490, 675, 530, 687, test::gold);
+            if (hall == 2)
+                EXPECT_EQ(play, 0) << lang;
+            else
+                EXPECT_GT(play, 100) << names[hall] << " " << lang;
         }
     }
     pool_platform::window::close();

@@ -1,6 +1,7 @@
 // The intro card over a match 2 s in (intro-<lang>.png in English and Arabic),
 // with both cards landed, VS and the prize counted up; and a friendly card
-// (intro-friendly-en.png).
+// (intro-friendly-en.png). The own card is rimmed in gold; only a coin game
+// shows the pot.
 #include "client/tests/window/scene_fixture.h"
 
 #include "client/src/table/fx.h"
@@ -22,12 +23,25 @@ TEST(IntroCard, CoinAndFriendly) {
     card.table = 5;
     card.frames = {3, 5};
     card.start = now - 2.0;
+    const auto any_in_row = [](const scene_fixture::image::Image& img, int x0, int x1, int y,
+                               auto want) {
+        return pool_client::test::pixels(img, x0, y, x1, y, want) > 0;
+    };
+    const auto gold = pool_client::test::gold;
+    // The own card's rim is gold, the other's not; the pot's coin is gold.
+    const auto own_card = [&](const scene_fixture::image::Image& img) {
+        EXPECT_TRUE(any_in_row(img, 126, 136, 345, gold));
+        EXPECT_FALSE(any_in_row(img, 1144, 1154, 345, gold));
+    };
     for (std::uint8_t lang : {1, 5}) {
         pool_client::text::LANG = lang;
-        s.shoot(std::string("intro-") + scene_fixture::LANGS[lang], [&] {
+        const auto img = s.shoot(std::string("intro-") + scene_fixture::LANGS[lang], [&] {
             s.table_frame(*match, now);
             card.draw(s.main, F, 1280, 720, now);
         });
+        ASSERT_TRUE(img);
+        own_card(*img);
+        EXPECT_TRUE(any_in_row(*img, 490, 510, 551, gold)) << "the pot";
     }
     pool_client::text::LANG = 1;
     pool_client::fx::Intro friendly = card;
@@ -35,10 +49,13 @@ TEST(IntroCard, CoinAndFriendly) {
     friendly.prize = 0;
     friendly.breaker = 1;
     friendly.start = now - 1.0;
-    s.shoot("intro-friendly-en", [&] {
+    const auto img = s.shoot("intro-friendly-en", [&] {
         s.table_frame(*match, now);
         friendly.draw(s.main, F, 1280, 720, now);
     });
+    ASSERT_TRUE(img);
+    own_card(*img);
+    EXPECT_FALSE(any_in_row(*img, 490, 510, 551, gold)) << "no pot in a friendly game";
     pool_platform::window::close();
 }
 

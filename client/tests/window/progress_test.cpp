@@ -1,7 +1,8 @@
 // The rewards screen's five tabs and the leaderboard screen in every interface
 // language, saved as rewards-<tab>-xx.png and leaders-xx.png for people to look
 // at; and the cards of the top layer: the award card, a toast and a call card.
-// The pixels checked prove that the leaderboard's rows mirror in Arabic.
+// The pixels checked prove that the leaderboard's rows mirror in Arabic, and
+// that the bonus week's gift and the league's badge are drawn.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -139,6 +140,19 @@ TEST(Progress, RewardsLeadersAndTopCardsInEveryLanguage) {
 
     pool_client::test::shoot_languages(
         shots, 1, [&](const Shot& s, int lang, const image::Image& shot) {
+            using pool_client::test::pixels;
+            // The gift picture on day 7 (the last card, mirrored in Arabic).
+            if (s.name == "rewards-bonus" && (lang == 1 || lang == 5)) {
+                const int x = lang == 5 ? 1280 - 1048 : 1048;
+                EXPECT_GT(pixels(shot, x - 28, 280, x + 28, 312,
+                                 [](int r, int g, int b) { return g > 150 && r < 120 && b < 150; }),
+                          200)
+                    << lang;
+            }
+            // The Gold league's badge left of its name.
+            if (s.name == "leaders-league" && lang == 1) {
+                EXPECT_GT(pixels(shot, 596, 118, 612, 136, pool_client::test::gold), 10);
+            }
             if (s.name != "leaders" || (lang != 1 && lang != 5)) return;
             // The first row's avatar: near the rank at the left, mirrored to the right.
             const float u = layout.u, L = (layout.w - std::min(22 * u, layout.w - u)) / 2;

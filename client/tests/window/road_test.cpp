@@ -1,6 +1,7 @@
 // The duel road in every interface language, saved as name-xx.png for people
 // to look at: the duel lobby, the code pad, each wait state, the error screen, won and lost
-// result cards (coin table and cup) and the rematch offer.
+// result cards (coin table and cup) and the rematch offer. A win's card is
+// rimmed in gold, a loss's shows the coins lost in red.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -153,7 +154,17 @@ TEST(DuelRoad, EveryScreenInEveryLanguage) {
              screens::result(out, main, layout, v, in);
          }},
     };
-    pool_client::test::shoot_languages(shots);
+    // A win's card is rimmed in gold; a loss's shows the coins lost in red.
+    pool_client::test::shoot_languages(
+        shots, 1, [](const Shot& s, int lang, const pool_platform::image::Image& img) {
+            using pool_client::test::pixels;
+            if (s.name != "result-won" && s.name != "result-lost") return;
+            const bool won = s.name == "result-won";
+            const int rim = pixels(img, 412, 360, 422, 400, pool_client::test::gold);
+            const int loss = pixels(img, 560, 285, 720, 345, pool_client::test::red);
+            EXPECT_EQ(rim > 10, won) << s.name << " " << lang;
+            EXPECT_EQ(loss > 20, !won) << s.name << " " << lang;
+        });
     window::close();
 }
 

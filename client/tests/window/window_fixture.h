@@ -52,6 +52,26 @@ inline std::optional<pool_platform::image::Image> save_frame(const std::string& 
     return shot;
 }
 
+// How many pixels of the box from (x0, y0) to (x1, y1), both included, pass
+// `want` (given red, green and blue).
+template <typename F>
+int pixels(const pool_platform::image::Image& img, int x0, int y0, int x1, int y1, F want) {
+    int n = 0;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            const std::uint8_t* p =
+                &img.pixels[(std::size_t(y) * img.width + std::size_t(x)) * img.channels];
+            n += want(p[0], p[1], p[2]);
+        }
+    return n;
+}
+inline bool gold(int r, int g, int b) {
+    return r > 200 && g > 140 && b < 110;
+}
+inline bool red(int r, int g, int b) {
+    return r > 200 && g < 120 && b < 130;
+}
+
 // A picture a test saves: its name and one frame of its drawing.
 struct Shot {
     std::string name;
