@@ -140,10 +140,13 @@ case "$case_name" in
   cupdrop)
     started 30; same; cup_over 30 100
     grep -q 'рву связь после удара 1' "$work/server.log" || fail "the link was not ended"
+    grep -q 'связь закрыта: ' "$work/client.log" || fail "the client did not see the link end"
+    ! grep -q 'сервер закрыл соединение' "$work/client.log" || fail "a close frame, not a cut"
     grep -q 'G1: возврат' "$work/server.log" || fail "no rejoin" ;;
   close)
     started 0; same
     grep -q 'рву связь после удара 1' "$work/server.log" || fail "the link was not ended"
+    grep -q 'связь закрыта: сервер закрыл соединение' "$work/client.log" || fail "no close frame"
     grep -q 'G1: возврат' "$work/server.log" || fail "no rejoin" ;;
   poor)
     grep -q 'не хватает монет за столом 19' "$work/server.log" || fail "the stake was not refused"
