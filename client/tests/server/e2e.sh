@@ -14,30 +14,42 @@ server_pid=
 trap '[ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null; rm -rf "$work"' EXIT
 
 # Per case: the server's switches, how the client asks for its match (a
-# quick game at a table, or a friend's private game by code), whether it is
-# signed in, its extra options and the exit code it must end with.
+# quick game at a table, a private game it creates, or a friend's private
+# game joined by the code the server printed: JOIN), whether it is signed
+# in, its extra options and the exit code it must end with. The account
+# holds 1000 coins unless the case gives it more.
 server_args=() start=(POOL_QUICK=1 POOL_TABLE=0) signed=1 extra=() want=0
 lessons=(POOL_LESSONS=1)
 case "$case_name" in
   eight) ;;                                         # plain eight-ball, short position
-  rules) start=(POOL_QUICK=1 POOL_TABLE=19) ;;      # every ladder switch, tight pockets
-  nine) start=(POOL_QUICK=1 POOL_TABLE=27) ;;       # nine-ball with calls, banks, picked rails
-  kids) start=(POOL_JOIN=T66) signed=0 ;;           # kids rules and pockets, as a guest
-  full) server_args=(--full) start=(POOL_QUICK=1 POOL_TABLE=10) extra=(POOL_EXIT_AFTER=3) ;;
-  clock) server_args=(--idle-bot 1) start=(POOL_QUICK=1 POOL_TABLE=30) ;; # 10 s shot clock
+  rules) server_args=(--coins 300000) start=(POOL_QUICK=1 POOL_TABLE=19) ;; # every ladder switch
+  nine) server_args=(--coins 30000) start=(POOL_QUICK=1 POOL_TABLE=27) ;; # calls, banks, rails
+  kids) server_args=(--private 66) start=(JOIN) signed=0 ;; # kids rules and pockets, as a guest
+  create) start=(POOL_CREATE=1) ;;                  # the client's own private game
+  full) server_args=(--full --coins 10000) start=(POOL_QUICK=1 POOL_TABLE=10) extra=(POOL_EXIT_AFTER=3) ;;
+  clock) server_args=(--idle-bot 1) start=(POOL_QUICK=1 POOL_TABLE=30) ;; # a cup bout, 10 s clock
+  cup) start=(POOL_QUICK=1 POOL_TABLE=31) ;;        # a cup, bout after bout
+  cupdrop) server_args=(--drop-after 1) start=(POOL_QUICK=1 POOL_TABLE=30) ;; # link ends in a bout
+  close) server_args=(--drop-after 1 --close-frame) ;; # the server's close frame
+  poor) start=(POOL_QUICK=1 POOL_TABLE=19) want=2 ;; # a 250000 stake with 1000 coins
   drop) extra=(POOL_DROP_AFTER=1) ;;
   wrong) server_args=(--wrong-shot 1) want=3 ;;
   nosettle) server_args=(--no-settle) want=4 ;;
   refuse) server_args=(--refuse bad_table) want=2 ;;
   guest) signed=0 want=2 ;;                         # coin tables refuse guests
   script) ;;
-  hostile) start=(POOL_JOIN=T66) signed=0 lessons=() ;; # the damaged lessons file is read
+  hostile) server_args=(--private 66) start=(JOIN) signed=0 lessons=() ;; # damaged lessons read
   *) echo "unknown case $case_name"; exit 1 ;;
 esac
 
 . "$(dirname "${BASH_SOURCE[0]}")/start.sh"
 start_server "${server_args[@]}"
 address="ws://127.0.0.1:$port/ws"
+if [ "${start[0]}" = JOIN ]; then
+  game_code="$(server_line code)"
+  [ -n "$game_code" ] || { echo "no game code from the server"; cat "$work/server.log"; exit 1; }
+  start=(POOL_JOIN="$game_code")
+fi
 
 if [ "$case_name" = script ]; then
   env -i PATH="$PATH" HOME="$work" POOL_E2E_SERVER="$address" \
@@ -87,6 +99,13 @@ fail() { echo "FAIL ($case_name): $*"; tail -n 40 "$work/client.log"; exit 1; }
 [ "$code" -eq "$want" ] || fail "exit code $code, wanted $want"
 started() { grep -q "партия G1 началась: место 0, стол $1," "$work/client.log" || fail "not at table $1"; }
 same() { grep -q 'расхождений 0' "$work/client.log" || fail "shots differed"; }
+# The cup at TABLE for FEE: entered once, and the run ended (cup won, fee
+# back or fee lost), each bout's run reaching the client.
+cup_over() {
+  grep -q "кубок за столом $1: взнос $2," "$work/server.log" || fail "no cup entered at $1"
+  grep -q "заход: стол $1, взнос $2, побед [0-3], \(Cup\|Back\|Burnt\)" "$work/client.log" ||
+    fail "the run did not end"
+}
 # Every message of the server, its aim, highlights and honours among them, is
 # one the client reads.
 ! grep -q 'непонятное сообщение сервера' "$work/client.log" || fail "a message was not read"
@@ -94,7 +113,14 @@ case "$case_name" in
   eight) started 0; same ;;
   rules) started 19; same ;;
   nine) started 27; same ;;
-  kids) started 66; same ;;
+  kids)
+    started 66; same
+    grep -q "игра по коду $game_code: игрок пришёл" "$work/server.log" || fail "not joined by code $game_code" ;;
+  create)
+    started 0; same
+    made="$(sed -n 's/.*игра по коду \([0-9]*\): бот пришёл.*/\1/p' "$work/server.log")"
+    [ -n "$made" ] || fail "no private game made"
+    grep -q "код партии: $made" "$work/client.log" || fail "the code $made was not shown" ;;
   full)
     started 10; same
     grep -q 'полная пирамида' "$work/server.log" || fail "not a full rack"
@@ -103,7 +129,28 @@ case "$case_name" in
     started 30; same
     grep -q 'ход 10000 мс' "$work/server.log" || fail "not the table's clock"
     grep -q 'время хода вышло: место 1' "$work/server.log" || fail "no time-out"
-    grep -q 'ставлю биток' "$work/client.log" || fail "no ball in hand after the time-out" ;;
+    grep -q 'ставлю биток' "$work/client.log" || fail "no ball in hand after the time-out"
+    cup_over 30 100 ;;
+  cup)
+    started 31; same; cup_over 31 500
+    grep -q 'сетка: соперник готов — начинаю бой за столом 31' "$work/client.log" ||
+      fail "the next bout did not start from the bracket"
+    grep -q 'партия G3 началась: место 0, стол 31,' "$work/client.log" || fail "no third bout"
+    grep -q 'заход: стол 31, взнос 500, побед 3, Cup' "$work/client.log" || fail "the cup was not won" ;;
+  cupdrop)
+    started 30; same; cup_over 30 100
+    grep -q 'рву связь после удара 1' "$work/server.log" || fail "the link was not ended"
+    grep -q 'связь закрыта: ' "$work/client.log" || fail "the client did not see the link end"
+    ! grep -q 'сервер закрыл соединение' "$work/client.log" || fail "a close frame, not a cut"
+    grep -q 'G1: возврат' "$work/server.log" || fail "no rejoin" ;;
+  close)
+    started 0; same
+    grep -q 'рву связь после удара 1' "$work/server.log" || fail "the link was not ended"
+    grep -q 'связь закрыта: сервер закрыл соединение' "$work/client.log" || fail "no close frame"
+    grep -q 'G1: возврат' "$work/server.log" || fail "no rejoin" ;;
+  poor)
+    grep -q 'не хватает монет за столом 19' "$work/server.log" || fail "the stake was not refused"
+    grep -q 'прогон оборвался' "$work/client.log" || fail "no failure line" ;;
   drop)
     grep -q 'проверка возврата: рву связь' "$work/client.log" || fail "the link was not cut"
     grep -q 'возврат в партию G1: попытка' "$work/client.log" || fail "no resume sent"

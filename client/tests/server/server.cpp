@@ -1,18 +1,31 @@
-// A small game server for end-to-end runs of the real client: hello, quick
-// and join, the match itself at the table that was asked for (that table's
-// rules, rack and pocket kind, judged by the party host, so results are the
-// core's own), the shot clock, settlement and resume, with switches that
-// inject faults; and the lobby's friends, halls and cups, shop, replay,
-// rewards and leaderboard answers.
+// A small game server for end-to-end runs of the real client: hello, quick,
+// create and join, the match itself at the table that was asked for (that
+// table's rules, rack and pocket kind, judged by the party host, so results
+// are the core's own), the shot clock, settlement and resume, cups at the
+// hall tables, with switches that inject faults; and the lobby's friends,
+// halls, shop, replay, rewards and leaderboard answers.
 //
 //   pool_test_server [--full] [--idle-bot N] [--drop-after N] [--never-resume]
 //                    [--wrong-shot N] [--no-settle] [--refuse CODE]
+//                    [--coins N] [--private TABLE] [--close-frame]
 //
 // Matches start from a short position with the groups already assigned, or
 // from a full rack with --full (the client breaks). The opponent, a bot,
-// waits in "quick" at every table; "join" takes the code "T" and a table id
-// (for example "T66"), a private game the bot opened at that table. Guests
-// are refused at tables that cost coins ("login_required").
+// waits in "quick" at every table. "create" answers a four-digit code and
+// the bot joins that game at once; --private TABLE has the bot create a
+// private game at TABLE before the server listens, and its code is printed
+// as "code N" after the port line, for the client to "join". Guests are
+// refused at tables that cost coins ("login_required"), and a signed-in
+// player who cannot pay the stake or fee ("no_coins"); the account holds
+// 1000 coins, or N with --coins.
+//
+// "quick" at a hall table (30 to 64) enters its cup for the table's fee, or
+// starts the next bout of the run there: a bracket of eight whose other seats
+// are bots that decide their own matches at once, the lower seat winning.
+// A decided bout is answered with "run" and the new bracket ("cup").
+//
+// --drop-after N ends the link once, after the Nth shot of a match; with
+// --close-frame by a WebSocket close frame, else by ending the connection.
 //
 // The shot clock is the table's (60 s where the table sets none). A turn
 // starts once the last stroke has rolled to rest on the server. The bot's
@@ -30,6 +43,7 @@
 #include "core/src/json.h"
 #include "core/src/ladder.h"
 #include "core/src/proto.h"
+#include "core/src/proto_diag.h"
 #include "core/src/proto_forms.h"
 #include "core/src/proto_out.h"
 #include "core/src/shop.h"
@@ -76,7 +90,10 @@ struct Switches {
     bool never_resume = false;
     std::uint32_t wrong_shot = 0; // this shot's answer is moved off the core's result
     bool no_settle = false;
-    std::string refuse; // answer "quick" with this error code
+    std::string refuse;                        // answer "quick" with this error code
+    std::int64_t coins = 1000;                 // the signed-in account's balance at sign-in
+    std::optional<std::uint8_t> private_table; // the bot's private game, made at start-up
+    bool close_frame = false;                  // links end with a close frame, not a bare cut
 };
 
 Switches SW;
@@ -214,6 +231,8 @@ std::optional<ToServer> read(const std::string& text) {
         if (t == "hello") return ToServer::Hello{j.value("token", ""), j.value("ver", 0u)};
         if (t == "quick")
             return ToServer::Quick{j.value("name", ""), j.value<std::uint8_t>("table", 0)};
+        if (t == "create")
+            return ToServer::Create{j.value("name", ""), j.value<std::uint8_t>("table", 0)};
         if (t == "join")
             return ToServer::Join{j.at("code"), j.value("name", ""), j.value("kids", false)};
         if (t == "resume") return ToServer::Resume{j.at("code"), j.at("token")};
@@ -251,6 +270,25 @@ pool_core::rewards::Board first_rewards() {
     return b;
 }
 
+// The player's cup: a run of up to three bouts at one hall table, in a
+// bracket of eight whose other seats are bots.
+struct Cup {
+    std::uint8_t table = 0;
+    std::int64_t fee = 0;
+    std::uint8_t won = 0;
+    proto::RunPhase phase = proto::RunPhase::Play;
+    proto::CupView view;
+
+    bool live() const { return phase == proto::RunPhase::Play || phase == proto::RunPhase::Ready; }
+};
+
+// What the server keeps of a player beyond one connection; a rejoin by seat
+// token takes it over.
+struct Account {
+    std::int64_t coins = SW.coins;
+    std::optional<Cup> cup;
+};
+
 // One client connection. Messages go out in order, one write at a time.
 struct Conn : std::enable_shared_from_this<Conn> {
     websocket::stream<tcp::socket> ws;
@@ -262,7 +300,7 @@ struct Conn : std::enable_shared_from_this<Conn> {
     bool signed_in = false;
     std::string code; // the match of this connection
     pool_core::rewards::Board rewards = first_rewards();
-    std::int64_t coins = 1000;
+    std::shared_ptr<Account> acct = std::make_shared<Account>();
     std::int64_t owned = static_cast<std::int64_t>(pool_core::shop::free_mask());
     pool_core::shop::Gear gear{};
     std::uint64_t xp = 5200;
@@ -285,10 +323,15 @@ struct Conn : std::enable_shared_from_this<Conn> {
     }
 
     void cut() {
+        closed = true;
+        if (SW.close_frame) {
+            ws.async_close(websocket::close_code::going_away,
+                           [self = shared_from_this()](beast::error_code) {});
+            return;
+        }
         beast::error_code ec;
         ws.next_layer().shutdown(tcp::socket::shutdown_both, ec);
         ws.next_layer().close(ec);
-        closed = true;
     }
 
     void flush() {
@@ -340,6 +383,8 @@ struct Match {
     bool settled = false;
     std::array<std::int64_t, 2> aura{};
     std::weak_ptr<Conn> player;
+    std::shared_ptr<Account> acct; // the player's
+    bool bout = false;             // a bout of the player's cup
     Clock::time_point turn_start;
     std::optional<Clock::time_point> acted; // the client's first aim or placement of its turn
     asio::steady_timer timer{IOC};
@@ -364,6 +409,84 @@ struct Match {
 
 std::map<std::string, std::unique_ptr<Match>> MATCHES;
 std::uint32_t NEXT_CODE = 1;
+bool DROPPED = false; // --drop-after cuts one link per run
+
+// ---- cups ----
+
+// Seat 0 is the player. A bracket match between two bots is decided as soon
+// as both its seats are known, the lower seat winning; the player's own
+// match is live while its bout is played.
+proto::CupView new_bracket(std::uint8_t table, std::int64_t fee, const std::string& name) {
+    proto::CupView v;
+    v.table = table;
+    v.fee = fee;
+    v.phase = proto::CupPhase::Play;
+    v.seats.push_back(proto::CupSeat{name, "kz", 1583});
+    for (int i = 1; i < 8; ++i)
+        v.seats.push_back(proto::CupSeat{"Bot" + std::to_string(i), "fr", 1500 + 10 * i});
+    v.matches.resize(7);
+    for (std::uint8_t m = 0; m < 4; ++m) {
+        v.matches[m].a = static_cast<std::uint8_t>(2 * m);
+        v.matches[m].b = static_cast<std::uint8_t>(2 * m + 1);
+    }
+    return v;
+}
+
+// Fills the later rounds' seats from decided matches and decides every bot
+// match whose seats are known.
+void advance_bracket(proto::CupView& v) {
+    for (std::uint8_t m = 0; m < 7; ++m) {
+        proto::CupMatch& x = v.matches[m];
+        if (m >= 4) {
+            const std::size_t feed = 2u * (m - 4u);
+            x.a = v.matches[feed].winner;
+            x.b = v.matches[feed + 1].winner;
+        }
+        if (!x.a || !x.b || x.state == proto::CupState::Done) continue;
+        if (*x.a == 0 || *x.b == 0) {
+            x.state = proto::CupState::Live;
+        } else {
+            x.state = proto::CupState::Done;
+            x.winner = std::min(*x.a, *x.b);
+        }
+    }
+}
+
+// The bracket match of the player's bout after `won` bouts won.
+std::uint8_t bout_match(std::uint8_t won) {
+    return won == 0 ? 0 : won == 1 ? 4 : 6;
+}
+
+proto::Run run_of(const Cup& cup, std::int64_t coins) {
+    return proto::Run{cup.table, cup.fee, cup.won, cup.phase, coins};
+}
+
+// The end of a bout: the run and the bracket move on. A won cup pays three
+// fees, a lost final gives the fee back, an earlier loss keeps it.
+void end_bout(Conn& c, Cup& cup, bool won) {
+    proto::CupMatch& x = cup.view.matches[bout_match(cup.won)];
+    x.state = proto::CupState::Done;
+    x.winner = won ? std::uint8_t{0} : (*x.a == 0 ? *x.b : *x.a);
+    if (won) {
+        ++cup.won;
+        cup.phase = cup.won == 3 ? proto::RunPhase::Cup : proto::RunPhase::Ready;
+        if (cup.won == 3) c.acct->coins += 3 * cup.fee;
+    } else {
+        cup.phase = cup.won == 2 ? proto::RunPhase::Back : proto::RunPhase::Burnt;
+        if (cup.won == 2) c.acct->coins += cup.fee;
+    }
+    advance_bracket(cup.view);
+    cup.view.round = cup.won;
+    // The bots decide at once, so the next opponent is always ready.
+    cup.view.phase = !won           ? proto::CupPhase::Out
+                     : cup.won == 3 ? proto::CupPhase::Won
+                                    : proto::CupPhase::Go;
+    c.send(ToClient{run_of(cup, c.acct->coins)});
+    c.send(ToClient{cup.view});
+    log("кубок за столом " + std::to_string(cup.table) + ": бой " + (won ? "выигран" : "проигран") +
+        ", побед " + std::to_string(cup.won) + ", " + proto::debug(cup.phase) + ", монет " +
+        std::to_string(c.acct->coins));
+}
 
 void begin_turn(Match& m, Clock::duration delay);
 
@@ -383,10 +506,12 @@ void finish(Match& m) {
     m.settled = true;
     if (!c->signed_in) return;
     const bool won = *m.game.winner == 0;
-    if (m.stake > 0 && !SW.no_settle) {
+    if (m.bout && m.acct->cup) {
+        end_bout(*c, *m.acct->cup, won);
+    } else if (m.stake > 0 && !SW.no_settle) {
         const std::int64_t delta = won ? m.stake : -m.stake;
-        c->coins += delta;
-        c->send(ToClient{proto::Settled{c->coins, delta, won ? 1510 : 1490, won ? 10 : -10}});
+        c->acct->coins += delta;
+        c->send(ToClient{proto::Settled{c->acct->coins, delta, won ? 1510 : 1490, won ? 10 : -10}});
         log("партия " + m.code + ": монеты " + std::to_string(delta));
     }
     proto::Honors h;
@@ -438,7 +563,8 @@ void stroke(Match& m, const ToServer& msg) {
     t.aura = m.aura;
     m.send(ToClient{t});
     finish(m);
-    if (SW.drop_after == m.shots) {
+    if (SW.drop_after == m.shots && !DROPPED) {
+        DROPPED = true;
         log("рву связь после удара " + std::to_string(m.shots));
         if (auto c = m.player.lock()) c->cut_after_sent();
     }
@@ -506,7 +632,7 @@ void begin_turn(Match& m, Clock::duration delay) {
 }
 
 void open_match(const std::shared_ptr<Conn>& c, std::uint8_t table, const std::string& name,
-                std::int64_t stake) {
+                std::int64_t stake, bool bout = false) {
     auto m = std::make_unique<Match>();
     const std::uint32_t n = NEXT_CODE++;
     m->code = "G" + std::to_string(n);
@@ -514,10 +640,12 @@ void open_match(const std::shared_ptr<Conn>& c, std::uint8_t table, const std::s
     m->game = SW.full ? full_game(table, n) : short_game(table);
     m->table = table;
     m->stake = stake;
+    m->bout = bout;
     const std::uint8_t clock = m->game.rules.clock_s;
     m->turn_ms = clock > 0 ? clock * 1000u : PLAIN_TURN_MS;
     m->name = name.empty() ? "Auto" : name;
     m->player = c;
+    m->acct = c->acct;
     c->code = m->code;
     proto::Start s;
     s.seat = 0;
@@ -539,6 +667,47 @@ void open_match(const std::shared_ptr<Conn>& c, std::uint8_t table, const std::s
     begin_turn(ref, Clock::duration::zero());
 }
 
+// A signed-in player must hold the table's stake or fee; guests are
+// refused where coins are at stake. False after sending the refusal.
+bool may_sit(Conn& c, std::uint8_t table, std::int64_t amount) {
+    if (!c.signed_in && coin_table(table)) {
+        log("гость за столом " + std::to_string(table) + ": нужен вход");
+        c.send(ToClient{proto::Error{"login_required"}});
+        return false;
+    }
+    if (c.signed_in && amount > c.acct->coins) {
+        log("не хватает монет за столом " + std::to_string(table) + ": нужно " +
+            std::to_string(amount) + ", есть " + std::to_string(c.acct->coins));
+        c.send(ToClient{proto::Error{"no_coins"}});
+        return false;
+    }
+    return true;
+}
+
+// "quick" at a hall table: the next bout of the run there, or a new cup for
+// its fee.
+void cup_quick(const std::shared_ptr<Conn>& c, const ToServer::Quick& q, std::int64_t fee) {
+    std::optional<Cup>& cup = c->acct->cup;
+    const bool next = cup && cup->table == q.table && cup->live();
+    if (!may_sit(*c, q.table, next ? 0 : fee)) return;
+    c->send(ToClient{proto::Queued{}});
+    if (!next) {
+        c->acct->coins -= fee;
+        cup = Cup{q.table, fee, 0, proto::RunPhase::Play,
+                  new_bracket(q.table, fee, q.name.empty() ? "Auto" : q.name)};
+        advance_bracket(cup->view);
+        log("кубок за столом " + std::to_string(q.table) + ": взнос " + std::to_string(fee) +
+            ", монет " + std::to_string(c->acct->coins));
+    }
+    cup->phase = proto::RunPhase::Play;
+    cup->view.phase = proto::CupPhase::Play;
+    cup->view.matches[bout_match(cup->won)].state = proto::CupState::Live;
+    c->send(ToClient{run_of(*cup, c->acct->coins)});
+    log("кубок за столом " + std::to_string(q.table) + ": бой " + std::to_string(cup->won + 1) +
+        " из 3");
+    open_match(c, q.table, q.name, fee, true);
+}
+
 void on_quick(const std::shared_ptr<Conn>& c, const ToServer::Quick& q) {
     if (!SW.refuse.empty()) {
         c->send(ToClient{proto::Error{SW.refuse}});
@@ -548,39 +717,77 @@ void on_quick(const std::shared_ptr<Conn>& c, const ToServer::Quick& q) {
         c->send(ToClient{proto::Error{"bad_table"}});
         return;
     }
-    if (coin_table(q.table) && !c->signed_in) {
-        log("гость за столом " + std::to_string(q.table) + ": нужен вход");
-        c->send(ToClient{proto::Error{"login_required"}});
+    if (const std::optional<std::int64_t> fee = pool_core::venue::fee_of(q.table)) {
+        cup_quick(c, q, *fee);
         return;
     }
+    const std::int64_t stake = pool_core::ladder::stake_of(q.table).value_or(0);
+    if (!may_sit(*c, q.table, stake)) return;
     c->send(ToClient{proto::Queued{}});
-    open_match(c, q.table, q.name, pool_core::ladder::stake_of(q.table).value_or(0));
+    open_match(c, q.table, q.name, stake);
 }
 
-// "join": "T" and a table id, the bot's private game at that table.
-void on_join(const std::shared_ptr<Conn>& c, const ToServer::Join& j) {
-    std::optional<std::uint8_t> table;
-    if (j.code.size() >= 2 && j.code.size() <= 4 && j.code[0] == 'T') {
-        unsigned t = 0;
-        bool digits = true;
-        for (std::size_t i = 1; i < j.code.size(); ++i) {
-            digits = digits && j.code[i] >= '0' && j.code[i] <= '9';
-            t = t * 10 + static_cast<unsigned>(j.code[i] - '0');
-        }
-        if (digits && t <= 255 && is_table(static_cast<std::uint8_t>(t)))
-            table = static_cast<std::uint8_t>(t);
+// ---- private games by code ----
+
+// Private games waiting for their second player, by their four-digit code.
+std::map<std::string, std::uint8_t> PRIVATE;
+std::uint32_t NEXT_PRIVATE = 0;
+
+// A fresh four-digit code; the order looks arbitrary but is the same every run.
+std::string private_code() {
+    for (;;) {
+        const std::uint32_t n = 1000 + (NEXT_PRIVATE++ * 7919u + 3517u) % 9000u;
+        std::string code = std::to_string(n);
+        if (!PRIVATE.contains(code)) return code;
     }
-    if (!table) {
+}
+
+// A private game at the table, waiting for whoever brings its code.
+std::string open_private(std::uint8_t table) {
+    std::string code = private_code();
+    PRIVATE[code] = table;
+    log("игра по коду " + code + ": стол " + std::to_string(table));
+    return code;
+}
+
+// The stake of a private game: guests play without coins.
+std::int64_t private_stake(const Conn& c, std::uint8_t table) {
+    return c.signed_in ? pool_core::ladder::stake_of(table).value_or(0) : 0;
+}
+
+// "create": a private game and its code. The bot is told the code and joins
+// at once.
+void on_create(const std::shared_ptr<Conn>& c, const ToServer::Create& r) {
+    if (!is_table(r.table)) {
+        c->send(ToClient{proto::Error{"bad_table"}});
+        return;
+    }
+    if (!may_sit(*c, r.table, private_stake(*c, r.table))) return;
+    const std::string code = open_private(r.table);
+    c->send(ToClient{proto::Created{code}});
+    PRIVATE.erase(code);
+    log("игра по коду " + code + ": бот пришёл");
+    open_match(c, r.table, r.name, private_stake(*c, r.table));
+}
+
+// "join": a private game by its code, the one the bot made at start-up.
+void on_join(const std::shared_ptr<Conn>& c, const ToServer::Join& j) {
+    const auto it = PRIVATE.find(j.code);
+    if (it == PRIVATE.end()) {
+        log("игры с кодом " + j.code + " нет");
         c->send(ToClient{proto::Error{"no_room"}});
         return;
     }
-    if (j.kids && !kids_table(*table)) {
+    const std::uint8_t table = it->second;
+    if (j.kids && !kids_table(table)) {
         c->send(ToClient{proto::Error{"not_kids_room"}});
         return;
     }
-    // Guests play a friend's game without coins.
-    const std::int64_t stake = c->signed_in ? pool_core::ladder::stake_of(*table).value_or(0) : 0;
-    open_match(c, *table, j.name, stake);
+    const std::int64_t stake = private_stake(*c, table);
+    if (!may_sit(*c, table, stake)) return;
+    PRIVATE.erase(it);
+    log("игра по коду " + j.code + ": игрок пришёл");
+    open_match(c, table, j.name, stake);
 }
 
 void on_resume(const std::shared_ptr<Conn>& c, const ToServer::Resume& r) {
@@ -595,6 +802,7 @@ void on_resume(const std::shared_ptr<Conn>& c, const ToServer::Resume& r) {
     }
     Match& m = *it->second;
     c->code = r.code;
+    c->acct = m.acct;
     m.player = c;
     proto::Resumed res;
     res.seat = 0;
@@ -704,11 +912,11 @@ void answer_shop(Conn& c, const std::string& t, const nlohmann::json& j) {
     const auto owned = static_cast<std::uint64_t>(c.owned);
     if (t == "buy") {
         const std::int64_t price = pool_core::shop::PRICES[cat][idx];
-        if (pool_core::shop::owns(owned, cat, idx) || price < 0 || price > c.coins) {
+        if (pool_core::shop::owns(owned, cat, idx) || price < 0 || price > c.acct->coins) {
             c.send(ToClient{proto::Error{"shop_no_coins"}});
             return;
         }
-        c.coins -= price;
+        c.acct->coins -= price;
         c.owned = static_cast<std::int64_t>(owned | pool_core::shop::bit(cat, idx));
         log("куплено " + std::to_string(cat) + "/" + std::to_string(idx));
     } else {
@@ -748,7 +956,8 @@ void answer_cups(Conn& c, const std::string& t, const nlohmann::json& j) {
     if (t == "halls") {
         c.send(ToClient{proto::Halls{3}});
     } else if (t == "cup") {
-        c.send(ToClient{cup_view()});
+        // Without a cup of its own the player is shown one under way.
+        c.send(ToClient{c.acct->cup ? c.acct->cup->view : cup_view()});
     } else if (t == "watch") {
         proto::Look l;
         l.m = j.value<std::uint8_t>("m", 0);
@@ -797,7 +1006,7 @@ bool answer_lobby(Conn& c, const std::string& text) {
 proto::Me me_of(const Conn& c) {
     proto::Me me;
     me.nick = "Tester";
-    me.coins = c.coins;
+    me.coins = c.acct->coins;
     me.flag = "kz";
     me.rating = 1583;
     me.rated = 12;
@@ -832,8 +1041,8 @@ void on_claim(Conn& c, const pool_core::rewards::Claim& what) {
     } else {
         ++c.rewards.sky_paid;
     }
-    c.coins += *pay;
-    log("награда выдана: " + std::to_string(*pay) + ", монет " + std::to_string(c.coins));
+    c.acct->coins += *pay;
+    log("награда выдана: " + std::to_string(*pay) + ", монет " + std::to_string(c.acct->coins));
     c.send(ToClient{proto::Rewards{c.rewards, *pay}});
     c.send(ToClient{me_of(c)});
 }
@@ -869,6 +1078,8 @@ void on_text(const std::shared_ptr<Conn>& c, const std::string& text) {
             conn.send(ToClient{proto::Anon{false}});
     } else if (auto* q = std::get_if<ToServer::Quick>(&msg->kind)) {
         on_quick(c, *q);
+    } else if (auto* cr = std::get_if<ToServer::Create>(&msg->kind)) {
+        on_create(c, *cr);
     } else if (auto* j = std::get_if<ToServer::Join>(&msg->kind)) {
         on_join(c, *j);
     } else if (std::holds_alternative<ToServer::Rewards>(msg->kind)) {
@@ -928,6 +1139,13 @@ int main(int argc, char** argv) {
             SW.no_settle = true;
         else if (a == "--refuse")
             SW.refuse = next();
+        else if (a == "--coins")
+            SW.coins = count(next());
+        else if (a == "--private")
+            SW.private_table =
+                static_cast<std::uint8_t>(std::min<std::uint32_t>(count(next()), 255));
+        else if (a == "--close-frame")
+            SW.close_frame = true;
         else {
             std::fprintf(stderr, "сервер: неизвестный ключ %s\n", a.c_str());
             return 2;
@@ -935,6 +1153,13 @@ int main(int argc, char** argv) {
     }
     tcp::acceptor acc{IOC, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)};
     std::cout << "port " << acc.local_endpoint().port() << std::endl;
+    if (SW.private_table) {
+        if (!is_table(*SW.private_table)) {
+            std::fprintf(stderr, "сервер: нет стола %u\n", unsigned{*SW.private_table});
+            return 2;
+        }
+        std::cout << "code " << open_private(*SW.private_table) << std::endl;
+    }
     accept_next(acc);
     IOC.run();
 }
