@@ -182,6 +182,13 @@ std::vector<int> arrow_presses() {
     return out;
 }
 
+std::vector<int> reading_arrows() {
+    std::vector<int> out = arrow_presses();
+    if (ui::arabic())
+        for (int& step : out) step = -step;
+    return out;
+}
+
 bool released_in(const ui::Rect& r, const ui::Input& in) {
     if (!in.released || !ui::inside(r, in.pointer)) return false;
     ui::click_cue();

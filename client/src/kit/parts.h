@@ -68,6 +68,9 @@ bool caret_on(double time);
 bool released_in(const ui::Rect& r, const ui::Input& in);
 // Each Left (-1) and Right (+1) arrow key pressed this frame, in order.
 std::vector<int> arrow_presses();
+// The same as steps along a row laid out in reading order: in Arabic the row
+// runs from the right, so Left steps forward.
+std::vector<int> reading_arrows();
 void spinner(float cx, float cy, float radius, double time);
 bool arrow(const ui::Rect& r, int dir, const ui::Input& in);
 

@@ -386,6 +386,9 @@ void menu(Act& out, const ui::Font& font, const Layout& layout, const LobbyView&
     st.family = fam;
     st.last[fam] = table;
 
+    // In Arabic the tables run from the right: a drag, the wheel and the
+    // arrow keys move the cards the way they are drawn.
+    const float dir = ui::arabic() ? -1.0f : 1.0f;
     std::optional<int> target;
     const float zone_top = band_cy - chh / 2 - 0.4f * u, zone_bottom = band_cy + chh / 2 + 0.4f * u;
     const bool in_zone = in.pointer.y >= zone_top && in.pointer.y <= zone_bottom;
@@ -397,7 +400,7 @@ void menu(Act& out, const ui::Font& font, const Layout& layout, const LobbyView&
         const float dx = in.pointer.x - st.drag->first;
         if (std::abs(dx) > 0.4f * u) st.moved = true;
         if (st.moved) {
-            float pos = st.drag->second - dx / p;
+            float pos = st.drag->second - dir * dx / p;
             if (pos < 0) pos /= 3;
             if (pos > float(n - 1)) pos = float(n - 1) + (pos - float(n - 1)) / 3;
             st.pos = pos;
@@ -412,9 +415,12 @@ void menu(Act& out, const ui::Font& font, const Layout& layout, const LobbyView&
             was_click = in.released;
         st.moved = false;
     }
-    if (wheel != 0 && in_zone) target = std::clamp(wheel > 0 ? k - 1 : k + 1, 0, n - 1);
+    if (wheel != 0 && in_zone) {
+        const int step = static_cast<int>(dir);
+        target = std::clamp(wheel > 0 ? k - step : k + step, 0, n - 1);
+    }
     // Every arrow of the frame moves one table from the current one, in order.
-    if (const std::vector<int> arrows = screens::arrow_presses(); !arrows.empty()) {
+    if (const std::vector<int> arrows = screens::reading_arrows(); !arrows.empty()) {
         int t = k;
         for (const int step : arrows) t = std::clamp(t + step, 0, n - 1);
         target = t;
@@ -434,7 +440,7 @@ void menu(Act& out, const ui::Font& font, const Layout& layout, const LobbyView&
     });
     for (int i : slots) {
         const float d = float(i) - st.pos, a = std::min(std::abs(d), 1.0f), sc = 1 - 0.16f * a;
-        const float cx = w / 2 + (ui::arabic() ? -d : d) * p;
+        const float cx = w / 2 + dir * d * p;
         const Rect r{cx - cw * sc / 2, band_cy - chh * sc / 2, cw * sc, chh * sc};
         if (r.x + r.w < 0 || r.x > w) continue;
         const auto t = static_cast<std::uint8_t>(b + i);

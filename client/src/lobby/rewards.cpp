@@ -239,6 +239,12 @@ void bonus_tab(Act& out, const ui::Font& font, const Rect& p, float U, const rw:
     }
 }
 
+// Where a row's Claim button stands: the coins fly from there. Its end of the
+// row is mirrored in Arabic, like the button.
+float claim_x(const Rect& row, float U) {
+    return ui::arabic() ? row.x + 2.7f * U : row.x + row.w - 2.7f * U;
+}
+
 void quests_tab(Act& out, const ui::Font& font, const Rect& p, float U, const rw::Board& b,
                 bool claiming, double now, const ui::Input& in) {
     for (std::uint8_t i = 0; i < 3; ++i) {
@@ -254,7 +260,7 @@ void quests_tab(Act& out, const ui::Font& font, const Rect& p, float U, const rw
         r.state = ((b.quests_taken >> i) & 1u) ? 2 : r.have >= r.need ? 1 : 0;
         const Rect row{p.x + 0.3f * U, p.y + 0.4f * U + 2.7f * U * i, p.w - 0.6f * U, 2.55f * U};
         if (reward_row(font, row, r, claiming, std::nullopt, U, now, in))
-            out = Act::Claim{{rw::Claim::Quest{i}}, row.x + row.w - 2.7f * U, row.y + row.h / 2};
+            out = Act::Claim{{rw::Claim::Quest{i}}, claim_x(row, U), row.y + row.h / 2};
     }
     typeset::set_line(false, font, text::pick(REFRESH), p.x + p.w / 2, p.y + 9.1f * U, 0.38f * U,
                       ui::DIM, 1, p.w - 1.2f * U);
@@ -289,7 +295,7 @@ void achs_tab(Act& out, const ui::Font& font, const Rect& p, float U, const rw::
         const std::uint8_t i = order[k];
         const bool hit = reward_row(font, row, ach_row(b, i), claiming, vp, U, now, in);
         if (hit && !dragging)
-            out = Act::Claim{{rw::Claim::Ach{i}}, row.x + row.w - 2.7f * U, row.y + row.h / 2};
+            out = Act::Claim{{rw::Claim::Ach{i}}, claim_x(row, U), row.y + row.h / 2};
     }
     draw::clip(std::nullopt);
     if (content > vp.h) {
@@ -558,8 +564,10 @@ void rewards_screen(Act& out, const ui::Font& font, const screens::Layout& layou
         const float seg = (Wt - 0.234f * u) / 5;
         for (std::size_t i = 0; i < 3; ++i) {
             if (counts[i] == 0) continue;
+            // The segment's top right corner, mirrored with the tabs in Arabic.
             const float right = bar.x + 0.117f * u + seg * static_cast<float>(i + 1);
-            ui::count_badge(font, right - 0.585f * u, bar.y - 0.026f * u, counts[i], 0.442f * u);
+            ui::count_badge(font, m.x(right - 0.585f * u), bar.y - 0.026f * u, counts[i],
+                            0.442f * u);
         }
     }
 

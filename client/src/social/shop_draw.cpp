@@ -365,7 +365,7 @@ void shop_screen(screens::Act& out, const ui::Font& font, const screens::Layout&
     if (p.pager) {
         if (pager_arrow(p.pager_left, m.on, in)) view.page = step(view.page, p.pages, -1);
         if (pager_arrow(p.pager_right, !m.on, in)) view.page = step(view.page, p.pages, +1);
-        for (const int dir : screens::arrow_presses()) view.page = step(view.page, p.pages, dir);
+        for (const int dir : screens::reading_arrows()) view.page = step(view.page, p.pages, dir);
         const Rect& b = p.pager_label;
         typeset::set_line(false, font,
                           std::to_string(view.page + 1) + "/" + std::to_string(p.pages),

@@ -164,6 +164,7 @@ void play_input(Play& p, const view::Layout& l, void* ctx, SendFn send, double n
         taken = practice_press(p, l, m, tp, on_table, R);
     if (input::mouse_pressed(input::Button::Left) && !taken) {
         const auto& cue = p.game.balls[0];
+        bool called = false;
         if (on_table && call_due(p)) {
             std::optional<std::uint8_t> best;
             double best_d = 11;
@@ -177,9 +178,12 @@ void play_input(Play& p, const view::Layout& l, void* ctx, SendFn send, double n
             if (best) {
                 p.call_pocket(*best);
                 p.gesture = Play::None;
+                called = true;
             }
         }
-        if (call_due(p)) {
+        // The calling tap does nothing else: the cue stays where it was.
+        if (called) {
+        } else if (call_due(p)) {
             p.gesture = on_table && near_cue(p, tp, R) ? Play::Place : Play::None;
         } else {
             Rect panel = l.power_panel;

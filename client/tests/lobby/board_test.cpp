@@ -6,6 +6,9 @@
 #include "client/tests/kit/kit_fixture.h"
 #include "client/tests/sample_lobby.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace pool_client::screens {
 namespace {
 
@@ -146,6 +149,101 @@ TEST_F(BoardScreen, RewardRowBarsReachTheRowsRightEdge) {
                         << int(state);
             }
         EXPECT_TRUE(seen) << int(state);
+    }
+}
+
+// A board with something to claim on every counted tab: the bonus, quest 0
+// (three games) and achievements 0, 1 and 2 (14 wins, 14 games).
+pool_core::rewards::Board claimable_board() {
+    pool_core::rewards::Board b = test::sample_board();
+    b.played = 3;
+    return b;
+}
+
+// Each count badge sits on the reading end of its own segment: the top right
+// corner, the top left in Arabic where the tabs run from the right.
+TEST_F(BoardScreen, RewardsBadgesSitOnTheirOwnTabs) {
+    const Layout layout{852, 393, 19.65f};
+    const float u = layout.u;
+    const std::optional<pool_core::rewards::Board> board = claimable_board();
+    const LobbyView lobby = test::sample_lobby();
+    const std::array<std::uint16_t, 21> pts{};
+    const float Wt = std::min(30 * u, layout.w - u), pad = 0.09f * 1.3f * u;
+    const float seg = (Wt - 2 * pad) / 5, x0 = (layout.w - Wt) / 2 + pad;
+    for (const int lang : {1, 5}) {
+        SCOPED_TRACE(lang);
+        kit_test::set_lang(lang);
+        const hub::RewardsInput ri{board, 100, 1.0, lobby.acct, pts, std::nullopt};
+        hub::RewardsView view;
+        view.tab = 3;
+        Act out;
+        take();
+        hub::rewards_screen(out, font(), layout, view, ri, 0, nowhere());
+        std::vector<float> badges;
+        for (const auto& r : take())
+            if (r.shape == pool_platform::draw::Shape::Poly &&
+                std::abs(r.args[3] - 0.442f * u) < 1e-3f &&
+                std::abs(r.color.r - 214 / 255.0f) < 1e-3f)
+                badges.push_back(r.args[0]);
+        std::sort(badges.begin(), badges.end());
+        // Bonus, Quests and Achievements carry one; Rings and Leaders none.
+        std::vector<float> want;
+        for (int tab = 0; tab < 3; ++tab) {
+            const int shown = lang == 5 ? 4 - tab : tab;
+            const float left = x0 + seg * float(shown);
+            want.push_back(lang == 5 ? left + 0.585f * u : left + seg - 0.585f * u);
+        }
+        std::sort(want.begin(), want.end());
+        ASSERT_EQ(badges.size(), want.size());
+        for (std::size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(badges[i], want[i], 0.5f);
+    }
+}
+
+// A click on a Claim button asks for that reward, from the button's place;
+// while a claim is on its way the buttons do nothing.
+TEST_F(BoardScreen, RewardsClaimClicks) {
+    const Layout layout{852, 393, 19.65f};
+    const std::optional<pool_core::rewards::Board> board = claimable_board();
+    const LobbyView lobby = test::sample_lobby();
+    const std::array<std::uint16_t, 21> pts{};
+    using C = pool_core::rewards::Claim;
+    struct Case {
+        int lang;
+        std::uint8_t tab;
+        bool claiming;
+        std::optional<C> want;
+    } cases[] = {
+        {1, 0, false, C{C::Bonus{}}},  {5, 0, false, C{C::Bonus{}}}, {1, 1, false, C{C::Quest{0}}},
+        {5, 1, false, C{C::Quest{0}}}, {1, 2, false, C{C::Ach{0}}},  {5, 2, false, C{C::Ach{0}}},
+        {1, 1, true, std::nullopt},    {1, 0, true, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "lang " << c.lang << " tab " << int(c.tab));
+        kit_test::set_lang(c.lang);
+        hub::RewardsInput ri{board, 100, 1.0, lobby.acct, pts, std::nullopt};
+        ri.claiming = c.claiming;
+        hub::RewardsView view;
+        view.tab = c.tab;
+        Act out;
+        take();
+        hub::rewards_screen(out, font(), layout, view, ri, 0, nowhere());
+        // The first Claim label drawn is the first button's.
+        const std::string label(typeset::visual(c.lang == 5 ? "استلام" : "Claim").view());
+        std::optional<pool_platform::draw::Record> first;
+        for (auto& r : texts())
+            if (!first && r.text.find(label) != std::string::npos) first = r;
+        ASSERT_TRUE(first);
+        const float x = first->args[0] + first->args[3] / 2, y = first->args[1];
+        hub::rewards_screen(out, font(), layout, view, ri, 0, at(x, y, false, true));
+        if (!c.want) {
+            EXPECT_TRUE(out.is<Act::None>());
+            continue;
+        }
+        ASSERT_TRUE(out.is<Act::Claim>());
+        const Act::Claim& got = *out.get<Act::Claim>();
+        EXPECT_EQ(got.what, *c.want);
+        // The coins fly from the button that was pressed.
+        EXPECT_NEAR(got.x, x, 1.5f);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "client/tests/kit/kit_fixture.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -91,6 +92,69 @@ TEST_F(Duel, TabsCardsAndButtons) {
     EXPECT_TRUE(frame(at(426, 10), 1).is<Act::None>());
     EXPECT_TRUE(frame(at(426, band_mid), 1).is<Act::PickTable>());
     take();
+}
+
+// Where the chosen card's stake (table 3: 200) is drawn, or NaN.
+float stake_x(const std::vector<pool_platform::draw::Record>& drawn) {
+    for (const auto& r : drawn)
+        if (r.shape == pool_platform::draw::Shape::Text && r.text == "200") return r.args[0];
+    return std::nanf("");
+}
+
+// The carousel moves the way its cards are drawn: in Arabic the next table
+// stands on the left, so a drag to the right, the wheel turned away and the
+// Left key bring it to the middle.
+TEST_F(Duel, CarouselFollowsThePointerInBothDirections) {
+    namespace input = pool_platform::input;
+    enum How { DragRight, WheelAway, RightKey, LeftKey, ClickRightCard };
+    struct Case {
+        int lang;
+        How how;
+        std::size_t want;
+    } cases[] = {
+        {1, DragRight, 2},      {5, DragRight, 4},      {1, WheelAway, 2}, {5, WheelAway, 4},
+        {1, RightKey, 4},       {5, RightKey, 2},       {1, LeftKey, 2},   {5, LeftKey, 4},
+        {1, ClickRightCard, 4}, {5, ClickRightCard, 2},
+    };
+    const float mid = 200;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "lang " << c.lang << " case " << int(c.how));
+        kit_test::set_lang(c.lang);
+        state = {};
+        lobby.now += 5;
+        frame(nowhere());
+        const float before = stake_x(take());
+        ASSERT_FALSE(std::isnan(before));
+        Act a;
+        if (c.how == DragRight) {
+            auto press = at(300, mid, true, false);
+            press.pressed = true;
+            frame(press);
+            take();
+            frame(at(550, mid, true, false));
+            // The middle card went with the pointer.
+            const float moved = stake_x(take()) - before;
+            EXPECT_GT(moved, 0.75f * 250);
+            EXPECT_LT(moved, 1.25f * 250);
+            a = frame(at(550, mid, false, true));
+        } else if (c.how == WheelAway) {
+            a = frame(at(426, mid), 1);
+        } else if (c.how == RightKey || c.how == LeftKey) {
+            input::State keys;
+            kit_test::press(keys, c.how == RightKey ? input::Key::Right : input::Key::Left);
+            input::set_state(keys);
+            a = frame(nowhere());
+            input::set_state({});
+        } else {
+            auto press = at(426 + 200, mid, true, false);
+            press.pressed = true;
+            frame(press);
+            a = frame(at(426 + 200, mid, false, true));
+        }
+        take();
+        ASSERT_TRUE(a.is<Act::PickTable>());
+        EXPECT_EQ(a.get<Act::PickTable>()->index, c.want);
+    }
 }
 
 TEST_F(Duel, ActionButtonStates) {

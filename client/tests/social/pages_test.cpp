@@ -449,6 +449,38 @@ TEST_F(SocialPages, ShopTabsPagesAndCards) {
     }
 }
 
+// The arrow keys turn the shop's pages the way the pager is drawn: in Arabic
+// the previous page lies to the right.
+TEST_F(SocialPages, ShopArrowKeysFollowTheReadingSide) {
+    namespace input = pool_platform::input;
+    screens::LobbyView lobby;
+    lobby.acct.state = screens::Who::State::SignedIn;
+    const shop_screen::Wallet w = shop_screen::wallet_of(lobby.acct, 0, {});
+    const screens::Layout small{50, 50, 2.5f}; // one card a page
+    struct Case {
+        int lang;
+        input::Key key;
+        bool forward;
+    } cases[] = {{1, input::Key::Right, true},
+                 {1, input::Key::Left, false},
+                 {5, input::Key::Right, false},
+                 {5, input::Key::Left, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "lang " << c.lang << " key " << int(c.key));
+        kit_test::set_lang(c.lang);
+        shop_screen::ShopView v{0, 1};
+        const shop_screen::Plan p = shop_screen::plan(small.w, small.h, v);
+        ASSERT_GE(p.pages, 3u);
+        input::State keys;
+        kit_test::press(keys, c.key);
+        input::set_state(keys);
+        Act out;
+        shop_screen::shop_screen(out, font(), small, v, lobby, w, nullptr, nowhere());
+        input::set_state({});
+        EXPECT_EQ(v.page, c.forward ? 2u : 0u);
+    }
+}
+
 // In Arabic the other pages answer at the mirrored places: a watchable match,
 // a hall card, a shop tab and the previous-page arrow, the replays' Back.
 TEST_F(SocialPages, PagesAnswerAtMirroredPlacesInArabic) {

@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "client/src/kit/text.h"
 #include "platform/src/window.h"
 
 namespace {
@@ -137,11 +138,25 @@ TEST_F(TableInput, PocketTapsWhileACallIsDue) {
     frame(far.x, far.y, false, false, true, 1, {input::Key::Left});
     EXPECT_FALSE(p.call);
     EXPECT_EQ(p.angle, angle);
+    // The calling tap only calls: the cue neither swings nor turns, and the
+    // aim that reports the call keeps the old angle.
     auto near = at({0, 72 - 10.9});
     frame(near.x, near.y, true, true, false);
-    frame(near.x, near.y, false, false, true);
     ASSERT_TRUE(p.call);
     EXPECT_EQ(*p.call, 1);
+    EXPECT_EQ(p.gesture, Play::None);
+    EXPECT_FALSE(p.cue_swing);
+    frame(near.x, near.y, false, true, false);
+    frame(near.x, near.y, false, false, true);
+    EXPECT_EQ(p.angle, angle);
+    EXPECT_EQ(p.shown_angle(), angle);
+    ASSERT_EQ(count<ToServer::Aim>(sent), 1u);
+    for (const auto& m : sent.msgs) {
+        if (const auto* a = std::get_if<ToServer::Aim>(&m.kind)) {
+            EXPECT_EQ(a->angle, angle);
+            EXPECT_EQ(a->call, std::optional<std::uint8_t>(1));
+        }
+    }
 }
 
 TEST_F(TableInput, BallInHandStaysInTheKitchen) {
@@ -157,8 +172,29 @@ TEST_F(TableInput, BallInHandStaysInTheKitchen) {
     ASSERT_TRUE(p.drag_cue);
     EXPECT_EQ(p.drag_cue->x, -63.5);
     frame(to.x, to.y, false, false, true);
-    // Either placed and sent, or refused with the text and nothing sent.
-    EXPECT_EQ(count<ToServer::Place>(sent), p.shot_sent ? 1u : 0u);
+    // The free spot on the head string is placed and sent as dragged.
+    EXPECT_TRUE(p.shot_sent);
+    ASSERT_EQ(count<ToServer::Place>(sent), 1u);
+    for (const auto& m : sent.msgs) {
+        if (const auto* pl = std::get_if<ToServer::Place>(&m.kind)) {
+            EXPECT_EQ(pl->at, *p.drag_cue);
+        }
+    }
+    EXPECT_EQ(p.drag_cue->x, -63.5);
+    EXPECT_NEAR(p.drag_cue->y, 10, 1e-3);
+
+    // Dropped onto ball 15 (-60, -45): refused with its text, nothing sent.
+    p.shot_sent = false;
+    sent.msgs.clear();
+    p.drag_cue.reset();
+    auto onto = at({-60, -45});
+    frame(from.x, from.y, true, true, false);
+    frame(onto.x, onto.y, false, true, false);
+    frame(onto.x, onto.y, false, false, true);
+    EXPECT_FALSE(p.shot_sent);
+    EXPECT_EQ(count<ToServer::Place>(sent), 0u);
+    EXPECT_FALSE(p.drag_cue);
+    EXPECT_EQ(p.status, pool_client::text::error("place_overlap"));
 }
 
 } // namespace
