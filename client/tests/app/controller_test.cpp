@@ -6,11 +6,13 @@
 #include "client/src/offline/party_pages.h"
 #include "client/src/table/tables.h"
 #include "client/tests/app/home.h"
+#include "client/tests/social/wire.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +29,12 @@ using pool_client::Client;
 using pool_client::Screen;
 namespace proto = pool_core::proto;
 namespace play = pool_client::play;
+
+// Texts are checked in English; the language before the test comes back after it.
+struct English {
+    std::uint8_t was = pool_client::text::LANG.exchange(1);
+    ~English() { pool_client::text::LANG.store(was); }
+};
 
 // Nothing listens here: every connection ends with a Down.
 constexpr const char* DEAD = "ws://127.0.0.1:1/ws";
@@ -492,6 +500,199 @@ TEST(Controller, LinkEndDropsTheBreakDraw) {
     f.c->screen = Screen::Wait{Screen::Wait::Returning, {}, 0};
     f.c->on_down("gone", 1);
     EXPECT_FALSE(f.c->rps);
+}
+
+// The notes of account messages: a stored token the server no longer knows
+// says so (not after the player's own sign-out), and experience that crosses a
+// level says the new level, on the table once a match is shown.
+TEST(Controller, AccountNotesOfExpiryAndLevels) {
+    const English english;
+    using pool_client::net::Msg;
+    const auto hear = [](Fixture& f, proto::ToClient m, double now) {
+        f.c->on_event(Msg{std::make_unique<proto::ToClient>(std::move(m))}, now);
+    };
+    const std::string file = pool_client::account::token_file(DEAD);
+    for (const bool signed_out : {false, true}) {
+        Fixture f;
+        f.home.put(file, "old-token");
+        f.c->acct.token = "old-token";
+        f.c->acct.hello_token = true;
+        if (signed_out) f.c->act(pool_client::screens::Act::SignOut{}, 1.0);
+        hear(f, proto::Anon{true}, 2.0);
+        EXPECT_FALSE(f.c->acct.token) << signed_out;
+        EXPECT_FALSE(f.home.has(file)) << signed_out;
+        if (signed_out) {
+            EXPECT_FALSE(f.c->toast);
+            continue;
+        }
+        ASSERT_TRUE(f.c->toast);
+        EXPECT_EQ(f.c->toast->text, "Session expired — sign in again");
+        EXPECT_FALSE(f.c->toast->good);
+        EXPECT_EQ(f.c->toast->shown, 2.0);
+    }
+
+    const struct {
+        std::uint32_t gain;
+        bool in_match;
+        const char* note;
+    } cases[] = {
+        {30, false, "Level up: 2!"}, // 30 is level 1, 60 level 2
+        {10, false, "+10 XP"},
+        {30, true, "Level up: 2!"},
+    };
+    for (const auto& k : cases) {
+        Fixture f;
+        proto::Me me;
+        me.nick = "A";
+        me.xp = 60 - k.gain;
+        hear(f, me, 1.0);
+        play::Play* p = k.in_match ? &f.start_match(0, 3) : nullptr;
+        f.c->toast.reset();
+        proto::Honors h;
+        h.xp = 60;
+        h.xp_gain = k.gain;
+        hear(f, h, 2.0);
+        if (p) {
+            EXPECT_FALSE(f.c->toast);
+            ASSERT_EQ(p->toasts.size(), 1u);
+            EXPECT_EQ(p->toasts.front(), (std::pair<std::string, bool>{k.note, true}));
+            continue;
+        }
+        ASSERT_TRUE(f.c->toast) << k.note;
+        EXPECT_EQ(f.c->toast->text, k.note);
+        EXPECT_TRUE(f.c->toast->good);
+    }
+}
+
+// The analytics decision: a refusal says so, each decision is reported to the
+// server once when the account is known, and while recording is on a match
+// gives its start and its end with the result, shots and seconds.
+TEST(Controller, AnalyticsConsentAndMatchEvents) {
+    using pool_client::screens::Act;
+    const English english;
+    pool_test::Wire w;
+    Client& c = w.c;
+    c.host.wall = [] { return 1.7e9; };
+    const auto reported = [&]() -> std::optional<std::pair<bool, std::string>> {
+        const std::vector<std::string> kinds = w.sent();
+        if (kinds.empty()) return std::nullopt;
+        EXPECT_EQ(kinds, std::vector<std::string>{"stats_consent"});
+        const auto* m = std::get_if<proto::ToServer::StatsConsent>(&w.last.back().kind);
+        if (!m) return std::nullopt;
+        return std::pair{m->yes, m->cid};
+    };
+
+    c.act(Act::Consent{false}, 1.0);
+    ASSERT_TRUE(c.toast);
+    EXPECT_EQ(c.toast->text, "Statistics turned off");
+    c.analytics_step(1.1, 0.1);
+    EXPECT_FALSE(reported()); // the account is not known yet
+    c.acct.state = pool_client::Anonymous{};
+    c.analytics_step(1.2, 0.1);
+    EXPECT_EQ(reported(), (std::pair{false, c.stats.cid}));
+    EXPECT_NE(w.home.get("stats.json").find(R"("told":true)"), std::string::npos);
+    c.analytics_step(1.3, 0.1);
+    EXPECT_FALSE(reported()); // once
+
+    c.toast.reset();
+    c.act(Act::Consent{true}, 2.0);
+    EXPECT_FALSE(c.toast);
+    c.analytics_step(2.1, 0.1);
+    EXPECT_EQ(reported(), (std::pair{true, c.stats.cid}));
+    ASSERT_TRUE(c.stats.active);
+
+    const auto event = [&](const char* name) {
+        for (const auto& e : c.stats.queue)
+            if (e["name"] == name) {
+                nlohmann::json p = e["params"];
+                p.erase("session_id");
+                p.erase("engagement_time_msec");
+                return p;
+            }
+        return nlohmann::json();
+    };
+    const auto start = [&](double now) {
+        c.stats.queue.clear();
+        proto::Start s;
+        s.table = 3;
+        s.code = "G1";
+        s.token = "t";
+        s.game.mode = pool_core::rules::Mode::Nine;
+        c.screen = Screen::Wait{};
+        w.hear(s, now);
+        ASSERT_TRUE(c.match());
+        EXPECT_EQ(event("match_start"), (nlohmann::json{{"table", "3"}, {"mode", "nine"}}));
+    };
+    start(3.0);
+    c.analytics_step(5.0, 0.1);
+    EXPECT_TRUE(event("match_end").is_null()); // still playing
+    c.match()->game.winner = c.match()->seat;
+    c.match()->game.shots = 4;
+    c.analytics_step(6.0, 0.1);
+    EXPECT_EQ(event("match_end"),
+              (nlohmann::json{{"table", "3"}, {"result", "win"}, {"shots", 4}, {"secs", 2}}));
+    EXPECT_FALSE(c.stats.open_match);
+
+    start(7.0);
+    c.analytics_step(8.0, 0.1);
+    c.screen = Screen::Hub{}; // left without an end on the table
+    c.analytics_step(9.4, 0.1);
+    EXPECT_EQ(event("match_end"),
+              (nlohmann::json{{"table", "3"}, {"result", "left"}, {"shots", 0}, {"secs", 1}}));
+}
+
+// A page named at start opens from the hub once; the profile waits for the
+// server's first word on the account; anything else is dropped quietly.
+TEST(Controller, StartRoutesOpenTheirPages) {
+    const auto hall = [](int kind) {
+        return [kind](const Screen& s) {
+            const auto* h = s.get<Screen::Hall>();
+            return h && h->view && h->view->kind == kind;
+        };
+    };
+    const auto is = [](auto kind) {
+        return [](const Screen& s) { return s.is<decltype(kind)>(); };
+    };
+    const std::pair<const char*, std::function<bool(const Screen&)>> routes[] = {
+        {"duel", is(Screen::Duel{})},         {"kids", hall(1)},
+        {"shop", is(Screen::Shop{})},         {"tours", hall(0)},
+        {"about", is(Screen::About{})},       {"party", is(Screen::Party{})},
+        {"rewards", is(Screen::Rewards{})},   {"asphalt", hall(2)},
+        {"leaders", is(Screen::Leaders{})},   {"profile", is(Screen::Profile{})},
+        {"friends", is(Screen::Friends{})},   {"replays", is(Screen::Replays{})},
+        {"settings", is(Screen::Settings{})}, {"practice", is(Screen::Practice{})},
+        {"language", is(Screen::Language{})},
+    };
+    for (const auto& [name, opened] : routes) {
+        Fixture f;
+        f.c->acct.state = pool_client::Anonymous{};
+        f.c->route = name;
+        testing::internal::CaptureStderr();
+        f.c->route_tick(1.0);
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(opened(f.c->screen)) << name;
+        EXPECT_NE(log.find(std::string("раздел из адреса: ") + name), std::string::npos) << name;
+        EXPECT_FALSE(f.c->route) << name;
+    }
+
+    Fixture f;
+    f.c->route = "bracket"; // not a route
+    testing::internal::CaptureStderr();
+    f.c->route_tick(0.9);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(f.c->screen.is<Screen::Hub>());
+    EXPECT_FALSE(f.c->route);
+    f.c->route = "profile";
+    f.c->route_tick(1.0);
+    EXPECT_TRUE(f.c->screen.is<Screen::Hub>());
+    EXPECT_EQ(f.c->route, "profile"); // waits for the account
+    f.c->acct.state = pool_client::Anonymous{};
+    f.c->route_tick(1.1);
+    EXPECT_TRUE(f.c->screen.is<Screen::Profile>());
+    f.c->route = "shop"; // not from the hub
+    f.c->route_tick(1.2);
+    EXPECT_TRUE(f.c->screen.is<Screen::Profile>());
+    EXPECT_FALSE(f.c->route);
 }
 
 } // namespace

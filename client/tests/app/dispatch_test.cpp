@@ -5,6 +5,7 @@
 #include "client/src/kit/sound.h"
 #include "client/tests/app/home.h"
 #include "client/tests/kit/kit_fixture.h"
+#include "platform/src/chan.h"
 #include "platform/src/window.h"
 
 #include <memory>
@@ -437,6 +438,131 @@ TEST_F(Dispatch, CallCardStandsWhereItsLayoutSays) {
     const auto decline = centre("Decline");
     ASSERT_TRUE(decline);
     EXPECT_NEAR(decline->first, w / 2 + 0.25f * u + bw / 2, 1);
+}
+
+// The rematch on the result card, from both sides: the player's offer and
+// answers go to the server and the card waits; the rival's offer, refusal and
+// leaving change what the card offers; with no link nothing more is possible.
+TEST_F(Dispatch, RematchOffersAnswersAndTheRivalsReplies) {
+    sign_in(1500);
+    decided(5, 500, true);
+    c->settled = Settlement{1, 12, 500, 2000, 1612, false};
+    auto [otx, orx] = pool_platform::chan::unbounded<proto::ToServer>();
+    auto [etx, erx] = pool_platform::chan::unbounded<net::NetEvent>();
+    c->link = net::Link{std::move(otx), std::move(erx)};
+    double now = 10;
+    const auto sent = [&]() -> std::optional<proto::ToServer> {
+        std::optional<proto::ToServer> m = orx.try_recv();
+        EXPECT_FALSE(orx.try_recv());
+        return m;
+    };
+    const auto hear = [&](proto::ToClient m) {
+        (void)sound::take_events();
+        c->on_event(net::Msg{std::make_unique<proto::ToClient>(std::move(m))}, now += 0.1);
+    };
+    const auto turn_cue = [] {
+        for (const auto& e : sound::take_events())
+            if (e.first == sound::Sfx::Turn) return true;
+        return false;
+    };
+    // What the card shows this frame.
+    const auto card = [&] {
+        pointer(-1, -1, false, false);
+        take();
+        (void)c->draw_table(now += 0.1, 0);
+        std::string all;
+        for (const auto& r : take())
+            if (r.shape == pool_platform::draw::Shape::Text) all += r.text + "|";
+        return all;
+    };
+    const auto offered = [&] { return card().find("|Rematch · ") != std::string::npos; };
+
+    EXPECT_TRUE(offered());
+    c->act(Act::Rematch{5}, now);
+    EXPECT_EQ(sent(), proto::ToServer{proto::ToServer::Rematch{5}});
+    EXPECT_NE(card().find("Waiting for reply…"), std::string::npos);
+
+    hear(proto::RematchNo{""});
+    ASSERT_TRUE(c->toast);
+    EXPECT_EQ(c->toast->text, "Your rival declined");
+    EXPECT_TRUE(offered());
+
+    hear(proto::RematchAsk{7});
+    EXPECT_TRUE(turn_cue());
+    std::string shown = card();
+    EXPECT_NE(shown.find("Marco wants a rematch"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Accept · "), std::string::npos) << shown;
+    EXPECT_NE(shown.find("|Decline|"), std::string::npos) << shown;
+    std::string sub;
+    bool bracket = false;
+    EXPECT_EQ(result_record(*c, *c->match(), now, sub, bracket).rematch_table, 7);
+    c->act(Act::RematchAnswer{false}, now);
+    EXPECT_EQ(sent(), proto::ToServer{proto::ToServer::RematchAnswer{false}});
+    EXPECT_TRUE(offered());
+
+    hear(proto::RematchAsk{7});
+    c->act(Act::RematchAnswer{true}, now);
+    EXPECT_EQ(sent(), proto::ToServer{proto::ToServer::RematchAnswer{true}});
+    EXPECT_NE(card().find("Waiting for reply…"), std::string::npos);
+
+    hear(proto::RematchNo{"rival_no_coins"});
+    EXPECT_EQ(c->toast->text, "Your rival is short of coins for this table");
+    EXPECT_TRUE(offered());
+
+    // Gone: no toast, nothing to offer, and a later offer changes nothing but
+    // still sounds.
+    for (const proto::ToClient& gone : {proto::ToClient{proto::RematchNo{"rematch_gone"}},
+                                        proto::ToClient{proto::RematchGone{}}}) {
+        c->rematch_state = 0;
+        c->toast.reset();
+        hear(gone);
+        EXPECT_FALSE(c->toast);
+        EXPECT_EQ(result_record(*c, *c->match(), now, sub, bracket).rematch_kind, 4);
+        EXPECT_FALSE(offered());
+        hear(proto::RematchAsk{7});
+        EXPECT_TRUE(turn_cue());
+        EXPECT_EQ(card().find("wants a rematch"), std::string::npos);
+    }
+
+    // While the match is still being played the rival's messages are dropped.
+    c->match()->game.winner.reset();
+    c->rematch_state = 0;
+    hear(proto::RematchAsk{7});
+    hear(proto::RematchNo{"rematch_gone"});
+    EXPECT_EQ(c->rematch_state, 0);
+    c->match()->game.winner = 0;
+
+    // Without a link the offer cannot go: nothing more is offered.
+    c->link.reset();
+    c->act(Act::Rematch{5}, now);
+    EXPECT_FALSE(offered());
+    EXPECT_EQ(result_record(*c, *c->match(), now, sub, bracket).rematch_kind, 4);
+}
+
+// The break draw covers the screen: what the screen asks for is dropped until
+// the overlay goes, 17.2 s after the draw's deadline when no start came.
+TEST_F(Dispatch, BreakDrawOverlayTakesTheScreenUntilItsTimeIsOut) {
+    c->screen = Screen::Leaders{};
+    c->next_connect = 1e9;
+    c->rps = rps::RpsView{};
+    c->rps->names = {"Lena", "Marco"};
+    c->rps->started = 0;
+    c->rps->deadline = 10;
+    const auto escape = [&](double now) {
+        pointer(-1, -1, false, false, input::Key::Escape);
+        testing::internal::CaptureStderr();
+        c->frame(now, 1.0 / 60);
+        return testing::internal::GetCapturedStderr();
+    };
+    for (const double now : {5.0, 27.1}) {
+        escape(now);
+        EXPECT_TRUE(c->screen.is<Screen::Leaders>()) << now;
+        EXPECT_TRUE(c->rps) << now;
+    }
+    const std::string log = escape(27.3);
+    EXPECT_FALSE(c->rps);
+    EXPECT_NE(log.find("розыгрыш разбоя: старта нет — экран убран"), std::string::npos);
+    EXPECT_TRUE(c->screen.is<Screen::Hub>());
 }
 
 } // namespace
