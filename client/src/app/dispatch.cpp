@@ -54,6 +54,29 @@ bool decided(const play::Play& p) {
     return p.game.winner || p.end != play::END_NONE;
 }
 
+// The page path of a lobby page; none for the screens that keep the last one.
+std::optional<std::string_view> page_path_of(const Screen& s) {
+    if (const auto* h = s.get<Screen::Hall>()) {
+        const std::uint8_t k = h->view ? h->view->kind : 0;
+        return k == 1 ? "kids" : k == 2 ? "asphalt" : "tours";
+    }
+    if (s.is<Screen::Hub>()) return "";
+    if (s.is<Screen::Duel>()) return "duel";
+    if (s.is<Screen::Rewards>()) return "rewards";
+    if (s.is<Screen::Shop>()) return "shop";
+    if (s.is<Screen::Leaders>()) return "leaders";
+    if (s.is<Screen::Profile>()) return "profile";
+    if (s.is<Screen::Settings>()) return "settings";
+    if (s.is<Screen::Friends>()) return "friends";
+    if (s.is<Screen::Replays>()) return "replays";
+    if (s.is<Screen::About>()) return "about";
+    if (s.is<Screen::Party>()) return "party";
+    if (s.is<Screen::Practice>()) return "practice";
+    if (s.is<Screen::Language>()) return "language";
+    if (s.is<Screen::Bracket>()) return "tours";
+    return std::nullopt;
+}
+
 std::string quote(std::string_view s) {
     std::string out = "\"";
     for (char ch : s) {
@@ -467,8 +490,11 @@ void Client::leave_play(double now) {
         if (link && decided(*p) && rematch_state != 3) link->send(ToServer::RematchOff{});
         rematch_state = 0;
         rematch_table.reset();
-        const bool drop = !decided(*p) || p->link_down || p->end == play::END_REPLACED ||
-                          p->end == play::END_LOST;
+        // Leaving a live match is told to the server by the closed link; a
+        // shot in flight that ends the game leaves the link for the result.
+        const bool live = !p->decided();
+        const bool drop = live || (decided(*p) && (p->link_down || p->end == play::END_REPLACED ||
+                                                   p->end == play::END_LOST));
         if (drop && link) {
             link.reset();
             next_connect = now;
@@ -652,6 +678,9 @@ void Client::route_tick(double now) {
             }
         }
     }
+    if (theater) return;
+    if (const std::optional<std::string_view> p = page_path_of(screen); p && page_path != *p)
+        page_path = *p;
 }
 
 } // namespace pool_client

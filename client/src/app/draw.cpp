@@ -362,19 +362,24 @@ screens::Act Client::draw_top(double now) {
         screens::toast(font, layout, toast->text, toast->good, now - toast->shown, centre);
     }
 
-    // 3: the award card.
-    if (!award.empty() && award.shown) {
+    // A held request that no longer applies has nothing left to confirm.
+    if (confirm && !confirm_applies(*this, confirm->second)) confirm.reset();
+
+    // 3: the award card; a pending confirmation lies above it and takes the pointer.
+    const bool award_up = !award.empty() && award.shown;
+    if (award_up) {
+        ui::Input award_in = in;
+        if (confirm) award_in.down = award_in.pressed = award_in.released = false;
+        ui::BLOCKED = confirm.has_value();
         const double t = now - *award.shown;
-        if (screens::award_card(font, layout, award.queue.front(), t, now, in) ==
+        if (screens::award_card(font, layout, award.queue.front(), t, now, award_in) ==
             screens::AwardTap::Dismiss) {
             if (award.dismiss(now)) sound::emit_in(sound::Sfx::Fanfare, 0);
         }
-        ui::BLOCKED = was_blocked;
-        return out;
+        ui::BLOCKED = false;
     }
 
     // 4: the confirmation card.
-    if (confirm && !confirm_applies(*this, confirm->second)) confirm.reset();
     if (confirm) {
         const bool run_card = confirm->first == 1;
         // The table's confirmation card, laid out in the table unit t.
@@ -394,7 +399,7 @@ screens::Act Client::draw_top(double now) {
         return out;
     }
 
-    // 5: a call that needs the player.
+    // 5: a call that needs the player, once no award card covers the window.
     std::optional<screens::CallCard> card;
     std::uint8_t which = 0; // 1 incoming ringing, 2 outgoing ready
     if (const auto& c = friends.incoming) {
@@ -428,7 +433,7 @@ screens::Act Client::draw_top(double now) {
             card->spinner = true;
         }
     }
-    if (card) {
+    if (card && !award_up) {
         const std::uint8_t a = screens::call_card(font, layout, *card, now, in);
         if (a < 2 && which == 1) out = screens::Act::CallAnswer{a == 0};
         if (a < 2 && which == 2) out = screens::Act::FriendGo{a == 0};

@@ -358,9 +358,8 @@ void Client::on_account(const ToClient& m, double now) {
         acct.token.reset();
         acct.hello_token = false;
     }
-    // A stake taken while the game request waits stays taken until the match
-    // is on: the server's coins include it only from the start.
-    if (!screen.is<Screen::Wait>()) fee_taken = false;
+    // The account's coins are the server's again: a stake still due is taken anew.
+    fee_taken = false;
     aura_fresh = false;
     // 2: the sign-out mark.
     const bool signing_out = std::exchange(signed_out, false);

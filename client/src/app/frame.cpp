@@ -75,10 +75,7 @@ void Client::frame(double now, double dt) {
     wheel = host.wheel ? std::clamp(host.wheel(), -3.0f, 3.0f) : 0.0f;
 
     // 15: input blocking and the award queue.
-    if (award.empty()) {
-        award.shown.reset();
-        award.since.reset();
-    } else if (!award.shown) {
+    {
         bool busy = false;
         if (play::Play* p = match()) busy = !(p->game.winner || p->end != play::END_NONE);
         if (auto* s = screen.get<Screen::Party>())
@@ -89,14 +86,7 @@ void Client::frame(double now, double dt) {
         if (screen.is<Screen::Fail>() || screen.is<Screen::Practice>() ||
             screen.is<Screen::Bracket>())
             busy = true;
-        if (busy) {
-            award.since.reset();
-        } else if (!award.since) {
-            award.since = now;
-        } else if (now - *award.since >= 1.2) {
-            award.shown = now;
-            sound::emit_in(sound::Sfx::Fanfare, 0);
-        }
+        if (award.step(now, !busy)) sound::emit_in(sound::Sfx::Fanfare, 0);
     }
     const bool blocked = award.shown.has_value() || (friends.incoming) ||
                          (friends.outgoing && friends.outgoing->state == 1) || confirm.has_value();
@@ -232,7 +222,7 @@ void Client::table_step(double now, double dt) {
             intro_on = now < end;
         }
         for (sound::Sfx cue : cues.watch(*p, intro_on, now)) sound::emit_in(cue, 0);
-        if (link) coach::upkeep(*p, lessons, now, intro_on);
+        coach::upkeep(*p, lessons, now, intro_on, link.has_value());
         autoplay_step(*p, now);
         exit_arming(*p, now);
         return;

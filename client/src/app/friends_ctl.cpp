@@ -258,7 +258,7 @@ void act(Client& c, screens::Act& a, double now) {
                     nick = x.nick;
                     break;
                 }
-        diag::line("друзья: зову за стол " + std::to_string(t));
+        diag::line("друзья: зову " + nick + " за стол " + std::to_string(t));
         c.ensure().send(ToServer::FriendCall{cf->id, t});
         f.last_send = now;
         f.outgoing = Call{0, std::move(nick), cf->id, now, 0, false, t};

@@ -275,6 +275,8 @@ struct Client {
     std::optional<std::pair<std::uint8_t, screens::Act>> confirm;
     bool confirmed = false;
     std::optional<std::string> route;
+    // The lobby page the player is on, as a route names it ("" for the hub).
+    std::string page_path;
 
     // Timers and plain state.
     double next_connect = 0;

@@ -52,8 +52,17 @@ void Award::push(std::span<const std::uint8_t> ids) {
         if (id < RINGS) queue.push_back(id);
 }
 
-bool Award::step(double now) {
-    if (queue.empty() || shown) return false;
+bool Award::step(double now, bool free) {
+    if (queue.empty()) {
+        shown.reset();
+        since.reset();
+        return false;
+    }
+    if (shown) return false;
+    if (!free) {
+        since.reset();
+        return false;
+    }
     if (!since) since = now;
     if (now < *since + AWARD_DELAY) return false;
     shown = now;

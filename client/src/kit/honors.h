@@ -27,9 +27,11 @@ struct Award {
 
     // Appends the ids in order; ids beyond the ring list are dropped.
     void push(std::span<const std::uint8_t> ids);
-    // One frame: starts the front ring's card AWARD_DELAY after the queue
-    // became ready. True when a card starts (the caller plays the fanfare).
-    bool step(double now);
+    // One frame: with nothing queued the times are cleared; otherwise the wait
+    // runs only through free frames (no match going on beneath) and the front
+    // ring's card starts AWARD_DELAY after the first of them. True when a card
+    // starts (the caller plays the fanfare).
+    bool step(double now, bool free);
     // Removes the front ring; the next one shows at once. True when one does.
     bool dismiss(double now);
     bool showing() const { return shown.has_value() && !queue.empty(); }

@@ -133,12 +133,12 @@ std::uint64_t click_count() {
     return CLICKS;
 }
 
-Touch touch(const Rect& r, bool enabled, const Input& in, Click rule) {
+Touch touch(const Rect& r, bool enabled, const Input& in) {
     Touch t;
     if (!enabled || BLOCKED || !inside(r, in.pointer)) return t;
     t.hover = true;
     t.held = in.down;
-    t.clicked = in.released && (rule == Click::Release || inside(r, in.press_at));
+    t.clicked = in.released;
     if (t.clicked) click_cue();
     return t;
 }
@@ -537,8 +537,8 @@ Rect scaled(const Rect& r, float s) {
 
 } // namespace
 
-Plate plate(const Rect& r, Style style, bool enabled, const Input& in, Click rule) {
-    const Touch t = touch(r, enabled, in, rule);
+Plate plate(const Rect& r, Style style, bool enabled, const Input& in) {
+    const Touch t = touch(r, enabled, in);
     const float s = t.held ? 0.97f : t.hover ? 1.02f : 1.0f;
     const float l = !t.held && t.hover ? 0.07f : 0.0f;
     const Rect d = scaled(r, s);
@@ -570,8 +570,8 @@ Plate plate(const Rect& r, Style style, bool enabled, const Input& in, Click rul
 }
 
 bool button(const Font& font, std::string_view label, const Rect& r, Style style, bool enabled,
-            const Input& in, Click rule) {
-    const Plate p = plate(r, style, enabled, in, rule);
+            const Input& in) {
+    const Plate p = plate(r, style, enabled, in);
     const Rect& d = p.drawn;
     typeset::set_line(false, font, label, d.x + d.w / 2, d.y + d.h / 2, 0.42f * d.h, p.label, 1,
                       d.w - 0.5f * d.h);

@@ -55,13 +55,9 @@ struct Touch {
     bool clicked = false;
 };
 
-// Release: a release over the rectangle clicks wherever the press began.
-// PressInside: the press must have begun inside too, for controls whose
-// action cannot be undone.
-enum class Click : std::uint8_t { Release, PressInside };
-
-// Edges count as inside; a click queues the click cue.
-Touch touch(const Rect& r, bool enabled, const Input& in, Click rule = Click::Release);
+// Edges count as inside. A release over the rectangle clicks wherever the
+// press began; a click queues the click cue.
+Touch touch(const Rect& r, bool enabled, const Input& in);
 bool inside(const Rect& r, Vec2 p);
 // Queues the interface click cue.
 void click_cue();
@@ -148,9 +144,9 @@ struct Plate {
     bool clicked = false;
 };
 
-Plate plate(const Rect& r, Style style, bool enabled, const Input& in, Click rule = Click::Release);
+Plate plate(const Rect& r, Style style, bool enabled, const Input& in);
 bool button(const Font& font, std::string_view label, const Rect& r, Style style, bool enabled,
-            const Input& in, Click rule = Click::Release);
+            const Input& in);
 bool icon_button(const Font& font, const Rect& r, Icon kind, std::string_view label, Style style,
                  bool enabled, bool heading, const Input& in);
 float icon_button_width(const Font& font, std::string_view label, float h, float smallest,

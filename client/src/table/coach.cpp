@@ -86,7 +86,7 @@ std::vector<Step> choose(const rules::Game& g, std::uint8_t me, std::uint32_t ma
     return out;
 }
 
-void upkeep(play::Play& p, std::uint32_t& mask, double now, bool intro) {
+void upkeep(play::Play& p, std::uint32_t& mask, double now, bool intro, bool linked) {
     Coach& c = p.coach;
     const rules::Game& g = p.game;
     if (g.turn != p.seat || g.winner)
@@ -95,7 +95,7 @@ void upkeep(play::Play& p, std::uint32_t& mask, double now, bool intro) {
         c.steps.clear(); // a shot was played since the lessons were chosen
     if (!c.steps.empty() && now - c.start >= static_cast<double>(c.steps.size()) * STEP_S)
         c.steps.clear();
-    if (intro || p.practice || p.hot_seat || !p.may_act()) return;
+    if (!linked || intro || p.practice || p.hot_seat || !p.may_act()) return;
     // Once per shot, even when nothing was due.
     if (c.shot_mark == g.shots) return;
     c.shot_mark = g.shots;

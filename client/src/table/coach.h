@@ -67,9 +67,9 @@ std::string_view caption(Lesson lesson);
 std::vector<Step> choose(const pool_core::rules::Game& game, std::uint8_t me, std::uint32_t mask);
 
 // The coach's share of an online match's frame: clears steps that no longer apply
-// and, at most once per shot count on the player's turn, starts the lessons due,
-// marking them in `mask` and writing it.
-void upkeep(play::Play& play, std::uint32_t& mask, double now, bool intro);
+// and, with the server link up, at most once per shot count on the player's
+// turn, starts the lessons due, marking them in `mask` and writing it.
+void upkeep(play::Play& play, std::uint32_t& mask, double now, bool intro, bool linked);
 
 // A decimal u32: an optional "+" then digits, nothing else; otherwise why not.
 std::optional<std::uint32_t> parse_mask(std::string_view text, std::string* why = nullptr);

@@ -1,9 +1,11 @@
 // The controller on a fake clock: back-off, rejoin limits, exit codes,
 // snapshot names and refusals. No window; links go to a closed local port.
 #include "client/src/app/lib.h"
+#include "client/src/kit/sound.h"
 #include "client/src/kit/text.h"
 #include "client/src/offline/party.h"
 #include "client/src/offline/party_pages.h"
+#include "client/src/table/coach.h"
 #include "client/src/table/tables.h"
 #include "client/tests/app/home.h"
 #include "client/tests/social/wire.h"
@@ -15,7 +17,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -293,6 +297,159 @@ TEST(Controller, StakeIsTakenOnceBetweenQueuedAndStart) {
     EXPECT_EQ(f.c->acct.profile()->coins, 800);
     EXPECT_TRUE(f.c->screen.is<Screen::Play>());
     EXPECT_TRUE(f.c->seat_stored);
+}
+
+// The account message between "queued" and "start" brings the server's coins,
+// which do not yet hold the stake: the start takes it again.
+TEST(Controller, AccountMessageWhileQueuedLetsTheStartTakeTheStake) {
+    Fixture f;
+    pool_client::Profile me;
+    me.coins = 1000;
+    f.c->acct.state = me;
+    f.c->last_quick = 3; // a 200-coin table
+    f.c->screen = Screen::Wait{};
+    f.c->on_lobby(proto::ToClient{proto::Queued{}}, 1.0);
+    ASSERT_EQ(f.c->acct.profile()->coins, 800);
+    proto::Me m;
+    m.nick = "A";
+    m.coins = 1000;
+    f.c->on_event(pool_client::net::Msg{std::make_unique<proto::ToClient>(m)}, 1.5);
+    EXPECT_FALSE(f.c->fee_taken);
+    proto::Start s;
+    s.table = 3;
+    s.stake = 200;
+    s.code = "G1";
+    s.token = "t";
+    f.c->on_lobby(proto::ToClient{s}, 2.0);
+    EXPECT_EQ(f.c->acct.profile()->coins, 800);
+    EXPECT_EQ(f.c->coin_counter.tween.to, 800);
+}
+
+// With the link down no lesson is chosen, but the captions shown still go
+// when their time is up.
+TEST(Controller, CoachCaptionsLeaveWhileTheLinkIsDown) {
+    Fixture f;
+    play::Play& p = f.start_match(0, 66);
+    p.coach.steps = {pool_client::coach::Step{}};
+    p.coach.start = 1.0;
+    ASSERT_FALSE(f.c->link);
+    f.c->table_step(2.0, 1.0 / 60);
+    EXPECT_EQ(p.coach.steps.size(), 1u);
+    f.c->table_step(3.5, 1.0 / 60);
+    EXPECT_TRUE(p.coach.steps.empty());
+    EXPECT_FALSE(p.coach.shot_mark); // nothing chosen without the server
+}
+
+// A ring earned in a match waits for its end: the card comes 1.2 s after the
+// first frame without a match going on, with the fanfare.
+TEST(Controller, AwardShowsAfterTheMatchWithItsFanfare) {
+    namespace sound = pool_client::sound;
+    Fixture f;
+    (void)sound::take_events();
+    sound::Mixer quiet; // clips never load; the player still counts each cue
+    quiet.load = [](std::string_view, std::span<const std::uint8_t>) {
+        return std::function<std::optional<sound::Loaded>()>([] { return std::nullopt; });
+    };
+    f.c->sound = sound::Player::create(true, 1, quiet);
+    const std::size_t fanfare = sound::cue_group(sound::Sfx::Fanfare);
+    play::Play& p = f.start_match(0, 66);
+    const std::uint8_t ring[] = {2};
+    f.c->award.push(ring);
+    double t = 1.0;
+    const auto frames_until = [&](double end) {
+        for (; t < end; t += 1.0 / 60) f.c->frame(t, 1.0 / 60);
+    };
+    frames_until(4.0);
+    EXPECT_FALSE(f.c->award.shown); // the match is on
+    p.game.winner = 0;
+    const double over = t;
+    frames_until(over + 1.15);
+    EXPECT_FALSE(f.c->award.shown);
+    EXPECT_EQ(f.c->sound->starts[fanfare], 0u);
+    frames_until(over + 1.25);
+    ASSERT_TRUE(f.c->award.shown);
+    EXPECT_GE(*f.c->award.shown - over, 1.2);
+    EXPECT_EQ(f.c->sound->starts[fanfare], 1u);
+}
+
+// Lists that arrive from the server get their snapshot a little after opening.
+TEST(Controller, OpeningListScreensSchedulesTheirSnapshots) {
+    using A = pool_client::screens::Act;
+    const struct {
+        A act;
+        const char* label;
+    } cases[] = {
+        {A::OpenFriends{}, "friends"}, {A::OpenReplays{}, "tapes"}, {A::OpenBracket{}, "bracket"}};
+    for (const auto& k : cases) {
+        Fixture f;
+        f.c->snaps.dir = (f.home.dir / "snaps").string();
+        f.c->act(A{k.act}, 5.0);
+        ASSERT_EQ(f.c->snaps.pending.size(), 1u) << k.label;
+        EXPECT_EQ(f.c->snaps.pending[0], std::pair(6.2, std::string(k.label)));
+    }
+}
+
+// Leaving a live match closes the link; a match whose last shot ends it
+// keeps the link, as a finished one does unless its link was lost.
+TEST(Controller, LeavingDropsTheLinkOnlyForALiveOrLostMatch) {
+    const struct {
+        const char* name;
+        bool ending_shot_held;
+        bool winner;
+        bool link_down;
+        bool dropped;
+    } cases[] = {
+        {"live", false, false, false, true},
+        {"last shot held", true, false, false, false},
+        {"finished", false, true, false, false},
+        {"finished after a link loss", false, true, true, true},
+    };
+    for (const auto& k : cases) {
+        Fixture f;
+        play::Play& p = f.start_match(0, 66);
+        if (k.ending_shot_held) {
+            proto::Shot shot;
+            shot.game.winner = 0;
+            p.held.push_back(proto::ToClient{shot});
+        }
+        if (k.winner) p.game.winner = 0;
+        p.link_down = k.link_down;
+        f.c->ensure();
+        f.c->leave_play(3.0);
+        EXPECT_EQ(!f.c->link, k.dropped) << k.name;
+    }
+}
+
+// A route opens its page from the hub only; the page path follows the lobby
+// pages and stays put on the screens between them.
+TEST(Controller, RouteOpensFromTheHubAndThePagePathFollows) {
+    Fixture f;
+    f.c->screen = Screen::About{};
+    f.c->route = "shop";
+    f.c->route_tick(1.0);
+    EXPECT_TRUE(f.c->screen.is<Screen::About>()); // dropped: not on the hub
+    EXPECT_FALSE(f.c->route);
+    EXPECT_EQ(f.c->page_path, "about");
+
+    f.c->screen = Screen::Hub{};
+    f.c->route = "shop";
+    f.c->route_tick(2.0);
+    EXPECT_TRUE(f.c->screen.is<Screen::Shop>());
+    EXPECT_EQ(f.c->page_path, "shop");
+    f.c->screen = Screen::Wait{};
+    f.c->route_tick(3.0);
+    EXPECT_EQ(f.c->page_path, "shop");
+    f.c->open_hall(1);
+    f.c->route_tick(4.0);
+    EXPECT_EQ(f.c->page_path, "kids");
+    f.c->screen = Screen::Bracket{};
+    f.c->route_tick(5.0);
+    EXPECT_EQ(f.c->page_path, "tours");
+    f.c->screen = Screen::Hub{};
+    f.c->route = "profile"; // waits for the server's first word on the account
+    f.c->route_tick(6.0);
+    EXPECT_EQ(f.c->route, "profile");
+    EXPECT_EQ(f.c->page_path, "");
 }
 
 // The seat file goes as soon as the match is decided, not only on leaving: a

@@ -366,6 +366,27 @@ TEST_F(Dispatch, AwardCardTakesClicksOnlyAfterItsEntrance) {
     EXPECT_TRUE(fanfare);
 }
 
+// The confirmation card lies above an award ring and takes the pointer; the
+// call cards wait for both.
+TEST_F(Dispatch, ConfirmationShowsAboveTheAwardCard) {
+    const std::uint8_t ring[] = {0};
+    c->award.push(ring);
+    c->award.shown = 10.0;
+    c->screen = Screen::Wait{Screen::Wait::Returning, {}, 0};
+    c->confirm = std::pair{std::uint8_t{0}, Act{Act::CancelSearch{}}};
+    c->friends.incoming = friends::Call{0, "Ann", 7, 11.0, 0, false, 3};
+    pointer(-1, -1, false, false);
+    (void)take();
+    EXPECT_TRUE(c->draw_top(12.0).is<Act::None>());
+    EXPECT_TRUE(where("Leave match?"));
+    pointer(-1, -1, false, false);
+    c->draw_top(12.1);
+    EXPECT_FALSE(where("invites you"));
+    pointer(5, 5, false, true); // a release anywhere, past the ring's 1.7 s
+    c->draw_top(12.5);
+    EXPECT_EQ(c->award.queue.size(), 1u);
+}
+
 TEST_F(Dispatch, ConfirmationDropsWhenItsRequestNoLongerApplies) {
     c->screen = Screen::Wait{Screen::Wait::Returning, {}, 0};
     c->confirm = std::pair{std::uint8_t{0}, Act{Act::CancelSearch{}}};

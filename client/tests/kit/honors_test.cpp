@@ -13,13 +13,13 @@ TEST(Award, QueueWaitsThenShowsEachRingInTurn) {
     Award a;
     const std::array<std::uint8_t, 3> ids{3, 25, 0};
     a.push(ids);
-    ASSERT_EQ(a.queue.size(), 2u); // 25 is no ring
-    EXPECT_FALSE(a.step(10.0));    // the queue becomes ready
-    EXPECT_FALSE(a.step(11.1));
+    ASSERT_EQ(a.queue.size(), 2u);    // 25 is no ring
+    EXPECT_FALSE(a.step(10.0, true)); // the queue becomes ready
+    EXPECT_FALSE(a.step(11.1, true));
     EXPECT_FALSE(a.showing());
-    EXPECT_TRUE(a.step(11.2)); // 1.2 s later the first card, with the fanfare
+    EXPECT_TRUE(a.step(11.2, true)); // 1.2 s later the first card, with the fanfare
     EXPECT_TRUE(a.showing());
-    EXPECT_FALSE(a.step(30.0)); // stays up until dismissed
+    EXPECT_FALSE(a.step(30.0, true)); // stays up until dismissed
     EXPECT_EQ(a.queue.front(), 3);
     EXPECT_TRUE(a.dismiss(31.0)); // the next one at once
     EXPECT_EQ(*a.shown, 31.0);
@@ -30,9 +30,27 @@ TEST(Award, QueueWaitsThenShowsEachRingInTurn) {
     // A ring arriving later waits its own 1.2 s.
     const std::array<std::uint8_t, 1> more{20};
     a.push(more);
-    EXPECT_FALSE(a.step(40.0));
-    EXPECT_FALSE(a.step(41.0));
-    EXPECT_TRUE(a.step(41.25));
+    EXPECT_FALSE(a.step(40.0, true));
+    EXPECT_FALSE(a.step(41.0, true));
+    EXPECT_TRUE(a.step(41.25, true));
+}
+
+TEST(Award, WaitRunsOnlyThroughFreeFrames) {
+    Award a;
+    const std::array<std::uint8_t, 1> ids{4};
+    a.push(ids);
+    EXPECT_FALSE(a.step(10.0, true));
+    EXPECT_FALSE(a.step(11.0, false)); // a match began: the wait starts over
+    EXPECT_FALSE(a.since);
+    EXPECT_FALSE(a.step(12.0, true));
+    EXPECT_FALSE(a.step(13.1, true));
+    EXPECT_TRUE(a.step(13.2, true));
+    EXPECT_FALSE(a.step(14.0, false)); // once shown it stays, match or not
+    EXPECT_TRUE(a.showing());
+    a.queue.clear(); // emptied by the account: both times go
+    EXPECT_FALSE(a.step(15.0, true));
+    EXPECT_FALSE(a.shown);
+    EXPECT_FALSE(a.since);
 }
 
 class Honors : public kit_test::Kit {};

@@ -38,10 +38,6 @@ TEST_F(Ui, TouchEdgesRulesAndCue) {
     in.press_at = {500, 300};
     EXPECT_TRUE(ui::touch(r, true, in).clicked);
     EXPECT_EQ(ui::click_count(), before + 1);
-    // ...unless the control asks for the press to begin inside.
-    EXPECT_FALSE(ui::touch(r, true, in, ui::Click::PressInside).clicked);
-    in.press_at = {60, 30};
-    EXPECT_TRUE(ui::touch(r, true, in, ui::Click::PressInside).clicked);
     // Held on every frame the button is down over it.
     EXPECT_TRUE(ui::touch(r, true, at(50, 40, true)).held);
     // Disabled or blocked: nothing, and no cue.

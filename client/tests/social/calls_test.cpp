@@ -154,7 +154,10 @@ TEST_F(Calls, OutgoingCallToAFriendsMatch) {
     f.list = std::vector{pal(7, "Ann")};
     w.c.act(A::CallTable{-1}, 0); // from table 0 to the street table
     EXPECT_EQ(f.pick, 65);
+    testing::internal::CaptureStderr();
     w.c.act(A::CallFriend{7}, 1);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("друзья: зову Ann за стол 65\n"), std::string::npos) << err;
     EXPECT_EQ(w.sent(), V{"friend_call"});
     EXPECT_EQ(std::get<proto::ToServer::FriendCall>(w.last.back().kind).table, 65);
     ASSERT_TRUE(f.outgoing);

@@ -104,38 +104,41 @@ protected:
 TEST_F(Upkeep, ChoosesOncePerShotAndRemembers) {
     text::LANG = 1;
     std::uint32_t mask = 0;
-    upkeep(play, mask, 10.0, true); // the intro card is still up
+    upkeep(play, mask, 10.0, true, true); // the intro card is still up
     EXPECT_TRUE(play.coach.steps.empty());
     EXPECT_FALSE(play.coach.shot_mark);
 
-    upkeep(play, mask, 10.0, false);
+    upkeep(play, mask, 10.0, false, false); // no server link: nothing chosen yet
+    EXPECT_FALSE(play.coach.shot_mark);
+
+    upkeep(play, mask, 10.0, false, true);
     EXPECT_EQ(lessons(play.coach.steps), (std::vector<Lesson>{Lesson::NineOn, Lesson::MissLoses}));
     EXPECT_EQ(mask, bit(Lesson::NineOn) | bit(Lesson::MissLoses));
     EXPECT_EQ(load(), mask);
     EXPECT_EQ(play.coach.caption(12.39), "Now the 9-ball");
     EXPECT_EQ(play.coach.caption(12.4), "Miss it and you lose"); // exactly 2.4 s: the second
-    upkeep(play, mask, 14.8, false); // all shown: emptied, and not chosen again
+    upkeep(play, mask, 14.8, false, true); // all shown: emptied, and not chosen again
     EXPECT_TRUE(play.coach.steps.empty());
     EXPECT_EQ(play.coach.caption(14.8), std::nullopt);
 
     mask = 0; // even a fresh mask chooses nothing twice for one shot count
-    upkeep(play, mask, 15.0, false);
+    upkeep(play, mask, 15.0, false, true);
     EXPECT_TRUE(play.coach.steps.empty());
     play.game.shots = 1;
-    upkeep(play, mask, 16.0, false);
+    upkeep(play, mask, 16.0, false, true);
     EXPECT_EQ(play.coach.steps.size(), 2u);
     play.game.turn = 1; // the turn passed
-    upkeep(play, mask, 16.1, false);
+    upkeep(play, mask, 16.1, false, true);
     EXPECT_TRUE(play.coach.steps.empty());
 }
 
 TEST_F(Upkeep, PracticeAndPlainTablesStayQuiet) {
     std::uint32_t mask = 0;
     play.practice = true;
-    upkeep(play, mask, 1.0, false);
+    upkeep(play, mask, 1.0, false, true);
     EXPECT_TRUE(play.coach.steps.empty());
     play = play::Play::create(0, {"Me", "You"}, game(rules::Mode::Eight, {}), 0.0, 0);
-    upkeep(play, mask, 1.0, false);
+    upkeep(play, mask, 1.0, false, true);
     EXPECT_TRUE(play.coach.steps.empty());
     EXPECT_EQ(mask, 0u);
 }
