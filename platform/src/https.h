@@ -1,9 +1,8 @@
 #pragma once
-// One HTTPS POST over libcurl: the reply's status code or a failure text.
-// Certificates and host names are always checked; plain http is refused.
-#include "core/src/result.h"
-
+// One HTTPS POST over libcurl: the reply's status code or the step that
+// failed. Certificates and host names are always checked; plain http is refused.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,12 +13,24 @@ struct Post {
     std::string body;
     std::vector<std::string> headers; // "Name: value"
     long connect_ms = 5000;
-    long transfer_ms = 10000;      // the whole exchange after connecting
+    long stall_ms = 10000;         // a read or a write that moves no byte for this long fails
     std::size_t reply_cap = 65536; // reading stops here; the status is already known
     std::string ca_pem;            // empty: the system's trusted roots (tests trust their own CA)
 };
 
-// The HTTP status code of the reply, or the failure text.
-pool_core::Result<int> post(const Post& p);
+// Where an exchange broke off.
+enum class Step { Resolve, Connect, Tls, Handshake, Write, Read, Reply };
+
+struct Failure {
+    Step step;
+    std::string why; // the library's reason; for Reply, the start of what came back
+};
+
+struct Outcome {
+    int status = 0; // the reply's HTTP status when there is no failure
+    std::optional<Failure> failure;
+};
+
+Outcome post(const Post& p);
 
 } // namespace pool_platform::https

@@ -46,10 +46,6 @@ constexpr text::Row SETTINGS_UNSAVED = {"Настройки не сохрани�
                                         "Impossible d'enregistrer les réglages sur cet appareil",
                                         "تعذّر حفظ الإعدادات على هذا الجهاز"};
 
-constexpr text::Row STATS_OFF{
-    "Статистика выключена",      "Statistics turned off",    "统计已关闭",
-    "Estadísticas desactivadas", "Statistiques désactivées", "تم إيقاف الإحصاءات"};
-
 bool decided(const play::Play& p) {
     return p.game.winner || p.end != play::END_NONE;
 }
@@ -477,7 +473,7 @@ void Client::effect(A& a, double now) {
                 const double wall = host.wall ? host.wall() : 0;
                 const double ms = wall * 1000.0;
                 stats.decide(x.yes, std::isfinite(ms) ? static_cast<std::int64_t>(ms) : 0);
-                if (!x.yes) say(std::string(text::pick(STATS_OFF)), true, now);
+                if (!x.yes) say(std::string(text::stats_off()), true, now);
             }
         },
         a.kind);

@@ -330,8 +330,6 @@ screens::Act Client::draw_top(double now) {
     const screens::Layout layout = lobby_layout();
     const float F = layout.u;
     for (const fx::Flight& f : flights) f.draw(0.34f * F, now);
-    // The top layer's own cards take the pointer the screen below may not.
-    const bool was_blocked = std::exchange(ui::BLOCKED, false);
     ui::Input in = ui::input();
     in.time = now;
 
@@ -395,7 +393,6 @@ screens::Act Client::draw_top(double now) {
             out = std::move(confirm->second);
             confirm.reset();
         }
-        ui::BLOCKED = was_blocked;
         return out;
     }
 
@@ -438,7 +435,6 @@ screens::Act Client::draw_top(double now) {
         if (a < 2 && which == 1) out = screens::Act::CallAnswer{a == 0};
         if (a < 2 && which == 2) out = screens::Act::FriendGo{a == 0};
     }
-    ui::BLOCKED = was_blocked;
     return out;
 }
 

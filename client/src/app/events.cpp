@@ -621,7 +621,7 @@ void Client::on_lobby(ToClient msg, double now) {
         if (auto* s = screen.get<Screen::Leaders>()) view = &s->view;
         if (auto* s = screen.get<Screen::Rewards>(); s && s->view) view = &s->view->board;
         if (!view) return;
-        diag::line("таблица лидеров " + proto::write(b->scope) + ": " +
+        diag::line("таблица лидеров " + proto::debug(b->scope) + ": " +
                    std::to_string(b->top.size()) + " строк из " + std::to_string(b->total) +
                    ", своё место " + diag::opt(b->place));
         if (!(b->scope == view->scope)) return;

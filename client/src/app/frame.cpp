@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace pool_client {
 
@@ -134,10 +135,13 @@ void Client::frame(double now, double dt) {
         p->toasts.pop_front();
     }
 
-    screens::Act top_act = draw_top(now);  // 21
-    polls::share(*this, now, ui::BLOCKED); // 22
-    snapshot_step(now);                    // 23
-    act(std::move(screen_act), now);       // 24
+    // The top layer's own cards take the pointer the screen below may not, and
+    // the flag ends the frame cleared.
+    const bool screen_blocked = std::exchange(ui::BLOCKED, false);
+    screens::Act top_act = draw_top(now);     // 21
+    polls::share(*this, now, screen_blocked); // 22
+    snapshot_step(now);                       // 23
+    act(std::move(screen_act), now);          // 24
     act(std::move(top_act), now);
     if (std::exchange(theater_close, false)) theater.reset();
     wait_cue_step(now);      // 25

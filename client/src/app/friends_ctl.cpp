@@ -7,6 +7,7 @@
 #include "client/src/kit/text.h"
 #include "client/src/kit/ui.h"
 #include "core/src/ladder.h"
+#include "core/src/proto_diag.h"
 #include "core/src/proto_text.h"
 
 #include <algorithm>
@@ -152,7 +153,7 @@ void upkeep(Client& c, double now) {
         ToServer m = std::move(f.outbox.front());
         f.outbox.pop_front();
         f.last_send = now;
-        diag::line("друзья: " + std::string(proto::kind_name(m)));
+        diag::line("друзья: " + proto::debug(m));
         c.link->send(std::move(m));
         return;
     }

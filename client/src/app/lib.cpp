@@ -252,8 +252,10 @@ std::unique_ptr<Client> start(Cli cli, Host host, double start_time) {
     c->path.fresh = c->lessons == 0;
     previews::pin(*c, start_time);
 
-    std::optional<std::pair<std::string, std::string>> seat = seat::load();
-    if (plain && seat) {
+    // Only a plain start may return to a match, so only it reads the entry (a
+    // bad one is reported once, and never on a preview).
+    std::optional<std::pair<std::string, std::string>> seat = plain ? seat::load() : std::nullopt;
+    if (seat) {
         diag::line("запомнена партия " + seat->first + " — возвращаюсь");
         c->seat = std::move(seat);
         c->seat_stored = true;
@@ -322,6 +324,8 @@ int run(int argc, char** argv) {
     const auto cjk = font(assets::font_cjk(), "китайский", false);
     typeset::init(assets::font_main(), assets::font_heading(), heading, fallback, cjk);
     if (pool_core::Status f = flags::init(); !f) diag::line("флаги не загрузились: " + f.error());
+    auto art = balls::BallArt::create(main_font, assets::font_fallback(), cli.flat);
+    diag::line(std::string("шары: ") + (art.sphere ? "объёмные, шейдер" : "плоские"));
 
     Host host;
     host.capture = [](const std::string& path) {
@@ -348,11 +352,9 @@ int run(int argc, char** argv) {
         return std::pair{s.x, s.y};
     };
 
-    const bool flat = cli.flat;
     std::unique_ptr<Client> c = start(std::move(cli), std::move(host), window::time());
     c->main_font = main_font;
-    c->art = balls::BallArt::create(main_font, assets::font_fallback(), flat);
-    diag::line(std::string("шары: ") + (c->art->sphere ? "объёмные, шейдер" : "плоские"));
+    c->art = std::move(art);
     bool faces_ready = false;
     int frames = 0;
     double last = window::time();

@@ -21,6 +21,24 @@ using nlohmann::json;
 
 namespace wire {
 
+namespace {
+
+std::string failure_text(const pool_platform::https::Failure& f, const std::string& host) {
+    using Step = pool_platform::https::Step;
+    switch (f.step) {
+    case Step::Resolve: return host + " не найден";
+    case Step::Connect: return host + ": " + f.why;
+    case Step::Tls: return "TLS: " + f.why;
+    case Step::Handshake: return "рукопожатие TLS: " + f.why;
+    case Step::Write: return "запись: " + f.why;
+    case Step::Read: return "чтение: " + f.why;
+    case Step::Reply: break;
+    }
+    return "непонятный ответ: " + f.why;
+}
+
+} // namespace
+
 pool_core::Status post(const Target& t, const std::string& body) {
     pool_platform::https::Post p;
     p.url = (t.base.empty() ? "https://" + t.host : t.base) + "/mp/collect?measurement_id=" + t.id +
@@ -29,12 +47,19 @@ pool_core::Status post(const Target& t, const std::string& body) {
     p.headers = {"Content-Type: application/json", "Connection: close",
                  "User-Agent: Vorlane/0.1.4"};
     p.connect_ms = t.connect_ms;
-    p.transfer_ms = t.transfer_ms;
+    p.stall_ms = t.stall_ms;
     p.reply_cap = 65536;
     p.ca_pem = t.ca_pem;
-    pool_core::Result<int> r = pool_platform::https::post(p);
-    if (!r) return pool_core::err(r.error());
-    if (*r < 200 || *r > 299) return pool_core::err("ответ " + std::to_string(*r));
+    const pool_platform::https::Outcome r = pool_platform::https::post(p);
+    if (r.failure) {
+        // The collection host; a test endpoint's base gives it with a port.
+        std::string host = t.base.empty() ? t.host : t.base.substr(t.base.find("//") + 2);
+        if (const auto colon = host.rfind(':'); !t.base.empty() && colon != std::string::npos)
+            host.resize(colon);
+        return pool_core::err(failure_text(*r.failure, host));
+    }
+    if (r.status < 200 || r.status > 299)
+        return pool_core::err("ответ " + std::to_string(r.status));
     return {};
 }
 

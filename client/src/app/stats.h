@@ -57,7 +57,7 @@ struct Target {
     std::string base;   // "https://host[:port]" in place of the host, for tests
     std::string ca_pem; // tests trust their own CA
     long connect_ms = 5000;
-    long transfer_ms = 10000;
+    long stall_ms = 10000; // per read and per write
     bool enabled() const { return !id.empty() && !secret.empty(); }
 };
 

@@ -29,11 +29,12 @@ constexpr std::string_view ENTRY = "friend";
 // A code, a space and a Unix time: at most 27 bytes.
 constexpr std::size_t ENTRY_LIMIT = 64;
 
-// Short enough for one line beside the profile's QR code in every language.
-constexpr text::Row SCAN = {
-    "Друг сканирует код и присылает заявку", "A friend scans it to send you a request",
-    "好友扫码即可向你发送好友请求",          "Un amigo lo escanea y envía su solicitud",
-    "Un ami le scanne et envoie sa demande", "يمسحه صديق ليرسل طلب صداقة"};
+constexpr text::Row SCAN = {"Друг сканирует камерой — вам придёт заявка",
+                            "A friend scans it to send you a request",
+                            "好友扫码即可向你发送好友请求",
+                            "Tu amigo lo escanea y te llega su solicitud",
+                            "Votre ami le scanne pour vous envoyer une demande",
+                            "يمسحه صديقك فيصلك طلب صداقة"};
 
 constexpr text::Row ADD_ME = {
     "Добавь меня в друзья в Vorlane, мой ID {}",    "Add me as a friend in Vorlane, my ID is {}",
@@ -129,6 +130,12 @@ std::string_view kind_name(std::uint8_t id) {
 
 std::string_view scan_caption() {
     return text::pick(SCAN);
+}
+
+std::vector<std::string> scan_lines(const ui::Font& font, float width, float size) {
+    auto lines = typeset::wrap(scan_caption(), width, false, font, typeset::pixel_size(size));
+    if (lines.size() > 2) lines.resize(2);
+    return lines;
 }
 
 std::string clip_text(std::string_view t) {

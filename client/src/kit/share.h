@@ -71,6 +71,8 @@ std::string app_text(std::string_view site_root);
 std::string_view kind_name(std::uint8_t id);
 // The caption under every invite QR code: "A friend scans it to send you a request".
 std::string_view scan_caption();
+// The caption wrapped at a width and size, at most two lines.
+std::vector<std::string> scan_lines(const ui::Font& font, float width, float size);
 
 // Registers a share zone; when pressed, copies the text (its first line break
 // as a space) and queues a copy event, failed or not. Draws nothing; gives

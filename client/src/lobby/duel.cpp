@@ -135,6 +135,8 @@ void glyph(const ui::Font& font, Rule code, float cx, float cy, float r, const C
         draw::line(cx - 0.5f * r, cy + 0.4f * r, cx + 0.1f * r, cy - 0.4f * r, lw, c);
         draw::line(cx + 0.1f * r, cy - 0.4f * r, cx + 0.5f * r, cy + 0.3f * r, lw, c);
         draw::line(cx - 0.6f * r, cy - 0.48f * r, cx + 0.6f * r, cy - 0.48f * r, lw, c);
+        // Off the cushion onto one's own ball: the ball at the path's end.
+        if (code == Rule::BankOwn) draw::circle(cx + 0.5f * r, cy + 0.3f * r, 0.16f * r, c);
         break;
     case Rule::Picked: draw::poly_line(cx, cy, 3, 0.5f * r, 90, lw, c); break;
     case Rule::Respot:

@@ -683,13 +683,13 @@ std::pair<RewardsView, pool_core::rewards::Board> sample(std::string_view scene)
         rows.total = 4812;
     } else if (scene == "leaders_country") {
         rows.top = {Leader{"Aigul", 1788, 112, 47, "kz"}, Leader{"Daur_21", 1741, 90, 41, "kz"},
-                    Leader{"Arman", 1693, 98, 60, "kz"}, Leader{"Timur", 1655, 71, 49, "kz"}};
+                    Leader{"Aset", 1693, 98, 60, "kz"}, Leader{"Timur", 1655, 71, 49, "kz"}};
         rows.scope.v = Scope::Country{"kz"};
         rows.total = 1204;
     } else if (scene == "leaders_noflag") {
         rows.scope.v = Scope::Country{""};
     } else {
-        rows.top = {Leader{"Jack", 1912, 130, 41, "us"}, Leader{"Arman", 1850, 98, 40, "kz"},
+        rows.top = {Leader{"Jack", 1912, 130, 41, "us"}, Leader{"Aset", 1850, 98, 40, "kz"},
                     Leader{"Ana", 1790, 77, 38, ""}};
         rows.scope.v = Scope::World{};
         rows.total = 9012;

@@ -399,8 +399,12 @@ void profile_screen(Act& out, const ui::Font& font, const Layout& layout, Profil
             const bool copied = now - share::COPIED < 2.5;
             typeset::set_line(false, font, text::pick(copied ? COPIED : TAP_COPY), lx,
                               y0 + 2.45f * u, 0.36f * u, copied ? GREEN : ui::DIM, m.left(), A);
-            typeset::set_line(false, font, share::scan_caption(), lx, y0 + 3.05f * u, 0.34f * u,
-                              ui::DIM, m.left(), A);
+            // A caption too long for the chip's width takes a second line.
+            const auto lines = share::scan_lines(font, A, 0.34f * u);
+            for (std::size_t i = 0; i < lines.size(); ++i)
+                typeset::set_line(false, font, lines[i], lx,
+                                  y0 + 3.05f * u + static_cast<float>(i) * 0.42f * u, 0.34f * u,
+                                  ui::DIM, m.left(), A);
             const Rect q = m.r({0.8f * u + C - S, y0, S, S});
             draw::rect(q, {1, 1, 1, 1});
             share::qr(share::invite_link(site_root, e.code), q);

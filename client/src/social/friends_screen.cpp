@@ -354,9 +354,7 @@ std::optional<Act> add_tab(const ui::Font& font, const screens::Layout& l, Frien
                               lw - 0.4f * u);
             const Rect share_r{left.x + 0.4f * u, left.y + left.h - 1.65f * u, lw - 0.8f * u,
                                1.2f * u};
-            auto lines = typeset::wrap(share::scan_caption(), lw - 0.8f * u, false, font,
-                                       typeset::pixel_size(0.36f * u));
-            if (lines.size() > 2) lines.resize(2);
+            const auto lines = share::scan_lines(font, lw - 0.8f * u, 0.36f * u);
             const float cap_top =
                 share_r.y - 0.2f * u - static_cast<float>(lines.size()) * 0.45f * u;
             for (std::size_t i = 0; i < lines.size(); ++i)

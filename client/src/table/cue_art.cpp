@@ -110,7 +110,7 @@ const draw::Texture* picture(std::size_t k) {
         std::span<const std::uint8_t> bytes;
         for (const auto& a : pool_platform::assets::all())
             if (a.name == name) bytes = a.bytes;
-        if (auto tex = assets::png_texture(bytes, "кий " + std::to_string(k + 6)))
+        if (auto tex = assets::png_texture(bytes, "кий " + std::to_string(k)))
             slot = std::move(*tex);
         else
             slot = Failed{};

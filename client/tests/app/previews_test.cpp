@@ -274,6 +274,26 @@ TEST(Previews, SampleDataKeepsThePlainStart) {
     EXPECT_TRUE(r.c->rps);
 }
 
+// A preview never reads the remembered seat, so a bad entry says nothing there;
+// a plain start reports it once.
+TEST(Previews, SeatIsReadOnlyOnAPlainStart) {
+    for (const bool preview : {true, false}) {
+        pool_test::Home home;
+        home.put("seat", "no-token-here");
+        Cli cli;
+        cli.server = "ws://127.0.0.1:1/ws";
+        cli.mute = true;
+        cli.lessons = 7;
+        if (preview) cli.shop_screen = "0:1";
+        testing::internal::CaptureStderr();
+        auto c = pool_client::start(std::move(cli), pool_client::Host{}, 10.0);
+        const std::string log = testing::internal::GetCapturedStderr();
+        pool_client::account::store::keep_in_memory(false);
+        EXPECT_FALSE(c->seat);
+        EXPECT_EQ(log.find("запомненное место не разобрано") == std::string::npos, preview) << log;
+    }
+}
+
 // The live cup match of the bracket preview is watched as a spectator sees it,
 // on the first hall's own look.
 TEST(Previews, BracketWatchIsASpectatorOnTheHallLook) {

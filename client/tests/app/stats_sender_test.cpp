@@ -127,7 +127,7 @@ wire::Target target_for(const Endpoint& e) {
     // Limits no healthy exchange reaches, however busy the machine; the
     // stalled server's case sets its own.
     t.connect_ms = 30000;
-    t.transfer_ms = 30000;
+    t.stall_ms = 30000;
     return t;
 }
 
@@ -168,10 +168,12 @@ TEST(StatsSender, FailuresOfTheServer) {
         Endpoint stall(Mode::Stall);
         wire::Target t = target_for(stall);
         t.connect_ms = 500;
-        t.transfer_ms = 500;
+        t.stall_ms = 500;
         const auto t0 = std::chrono::steady_clock::now();
-        EXPECT_FALSE(wire::post(t, "{}").ok());
-        // Ended by the exchange's own limit, not by the server.
+        const auto s = wire::post(t, "{}");
+        ASSERT_FALSE(s.ok());
+        // Ended by the read's own limit, not by the server.
+        EXPECT_TRUE(s.error().starts_with("чтение: ")) << s.error();
         EXPECT_LT(std::chrono::steady_clock::now() - t0, 30s);
     }
     {
@@ -181,7 +183,33 @@ TEST(StatsSender, FailuresOfTheServer) {
     }
     {
         Endpoint garbage(Mode::Garbage);
-        EXPECT_FALSE(wire::post(target_for(garbage), "{}").ok());
+        const auto s = wire::post(target_for(garbage), "{}");
+        ASSERT_FALSE(s.ok());
+        EXPECT_TRUE(s.error().starts_with("непонятный ответ: ")) << s.error();
+    }
+    {
+        // A certificate from a CA the sender does not trust.
+        Endpoint ok(Mode::Status, 204);
+        wire::Target t = target_for(ok);
+        t.ca_pem = pool_test::make_pki("IP:127.0.0.1").ca_pem;
+        const auto s = wire::post(t, "{}");
+        ASSERT_FALSE(s.ok());
+        EXPECT_TRUE(s.error().starts_with("рукопожатие TLS: ")) << s.error();
+    }
+    {
+        // Nobody listens on the port: the host and the reason.
+        std::uint16_t port = 0;
+        {
+            Endpoint gone(Mode::Status, 204);
+            port = static_cast<std::uint16_t>(std::stoi(gone.base().substr(18)));
+        }
+        wire::Target t;
+        t.id = "G-TEST000001";
+        t.secret = "s";
+        t.base = "https://127.0.0.1:" + std::to_string(port);
+        const auto s = wire::post(t, "{}");
+        ASSERT_FALSE(s.ok());
+        EXPECT_TRUE(s.error().starts_with("127.0.0.1: ")) << s.error();
     }
 }
 
@@ -199,7 +227,7 @@ TEST(StatsSender, ThreadTakesBodiesAndDropsWhenFull) {
     {
         Endpoint stall(Mode::Stall);
         wire::Target t = target_for(stall);
-        t.transfer_ms = 3000;
+        t.stall_ms = 3000;
         wire::Wire w(t);
         testing::internal::CaptureStderr();
         w.send("{}"); // taken by the thread, which then waits on the server

@@ -796,3 +796,53 @@ TEST(Deletion, RestoreDeadlineSaturates) {
 }
 
 } // namespace
+
+TEST_F(ProfileScreen, ScanCaptionKeepsItsWordsBesideTheQrCode) {
+    const screens::Layout l{852, 393, 18};
+    // u = 18: the ID block's top is 194.4, the caption's first line 249.3 and
+    // its second 256.86; the column runs from 14.4 to 357.84 and the QR square
+    // takes its last 108 (all mirrored in Arabic).
+    const std::array<std::string_view, 6> caption = {
+        "Друг сканирует камерой — вам придёт заявка",
+        "A friend scans it to send you a request",
+        "好友扫码即可向你发送好友请求",
+        "Tu amigo lo escanea y te llega su solicitud",
+        "Votre ami le scanne pour vous envoyer une demande",
+        "يمسحه صديقك فيصلك طلب صداقة"};
+    const auto bare = [](std::string_view s) {
+        std::string out;
+        for (char ch : s)
+            if (ch != ' ') out += ch;
+        return out;
+    };
+    for (int lang = 0; lang < 6; ++lang) {
+        kit_test::set_lang(lang);
+        screens::ProfileEdit e = screens::ProfileEdit::create("Lena", "de");
+        e.code = "K7Q2MX";
+        e.signed_in = true;
+        take();
+        Act out;
+        screens::profile_screen(out, font(), l, e, 0, 5, nowhere(), {}, web::game_site());
+        const bool rtl = lang == 5;
+        const float col_l = rtl ? 852 - 357.84f : 14.4f, col_r = rtl ? 852 - 14.4f : 357.84f;
+        const float qr_l = rtl ? col_l : col_r - 108, qr_r = rtl ? col_l + 108 : col_r;
+        std::string got;
+        int lines = 0;
+        for (const auto& r : texts()) {
+            if (r.args[1] < 245 || r.args[1] > 265 || r.args[0] < col_l || r.args[0] > col_r)
+                continue;
+            got += bare(r.text);
+            ++lines;
+            EXPECT_TRUE(r.args[0] + r.args[3] <= qr_l || r.args[0] >= qr_r) << lang << r.text;
+            EXPECT_EQ(r.text.find("…"), std::string::npos) << lang << r.text;
+        }
+        EXPECT_GE(lines, 1) << lang;
+        EXPECT_LE(lines, 2) << lang;
+        // Arabic runs come shaped, in display order: only the others compare.
+        if (!rtl) {
+            EXPECT_EQ(got, bare(caption[static_cast<std::size_t>(lang)])) << lang;
+        }
+    }
+    kit_test::set_lang(1);
+    pool_client::share::FRAME.clear();
+}

@@ -285,6 +285,13 @@ TEST(HubSample, Scenes) {
         EXPECT_EQ(board.sky_paid, 1u);
         EXPECT_EQ(board.stand.wins, 12);
     }
+    // The world's second player is the country board's third, under a four-letter name.
+    const auto world_sample = sample("leaders");
+    const auto kz_sample = sample("leaders_country");
+    const auto& world = world_sample.first.board.board->top;
+    const auto& kz = kz_sample.first.board.board->top;
+    EXPECT_EQ(world[1].nick.size(), 4u);
+    EXPECT_EQ(kz[2].nick, world[1].nick);
     const auto [loading, _] = sample("leaders_noflag");
     EXPECT_EQ(loading.tab, 4);
     EXPECT_FALSE(loading.board.board);
