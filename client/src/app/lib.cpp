@@ -294,6 +294,23 @@ void drop_startup_garbage() {
 #endif
 }
 
+// Says why a loop that the player did not end by closing the window ended;
+// the exit code: DISPLAY_LOST after a lost display, else 0.
+int stop_line(window::Stop stop) {
+    switch (stop) {
+    case window::Stop::hangup: diag::line("сигнал SIGHUP: игра закрывается"); return 0;
+    case window::Stop::interrupt: diag::line("сигнал SIGINT: игра закрывается"); return 0;
+    case window::Stop::terminate: diag::line("сигнал SIGTERM: игра закрывается"); return 0;
+    case window::Stop::display_lost:
+        diag::line("дисплей: " + window::display_failure() + " — игра закрывается");
+        return DISPLAY_LOST;
+    case window::Stop::none:
+    case window::Stop::closed:
+    case window::Stop::quit: return 0;
+    }
+    return 0;
+}
+
 } // namespace
 
 int run(int argc, char** argv) {
@@ -366,6 +383,7 @@ int run(int argc, char** argv) {
         // The first frames compile the driver's shaders; then start-up is over.
         if (++frames == 3) drop_startup_garbage();
     }
+    const int code = stop_line(window::stopped());
     // Closing the window while a slider drags leaves the settings like Back: stored first.
     if (auto* s = c->screen.get<Screen::Settings>(); s && s->view.dragged())
         c->act(screens::Act::Back{}, window::time());
@@ -375,7 +393,7 @@ int run(int argc, char** argv) {
     c.reset();
     pool_platform::audio::close();
     window::close();
-    return 0;
+    return code;
 }
 
 } // namespace pool_client
