@@ -20,6 +20,7 @@
 #include "platform/src/draw.h"
 #include "platform/src/image.h"
 #include "platform/src/text.h"
+#include "platform/src/thread.h"
 #include "platform/src/window.h"
 
 #include <chrono>
@@ -393,6 +394,11 @@ int run(int argc, char** argv) {
     c.reset();
     pool_platform::audio::close();
     window::close();
+    // The link and the analytics sender finish once their channels close (the
+    // link says goodbye to the server); a sign-in listener still waiting for
+    // the browser is left to the process's end.
+    if (!pool_platform::thread::settle(std::chrono::seconds(3)))
+        diag::line("потоки связи не закончились за 3 с");
     return code;
 }
 
