@@ -70,8 +70,11 @@ void catch_signals() {
     sa.sa_handler = on_signal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
-    for (std::size_t i = 0; i < STOP_SIGNALS.size(); ++i)
-        sigaction(STOP_SIGNALS[i], &sa, &OLD_ACTIONS[i]);
+    for (std::size_t i = 0; i < STOP_SIGNALS.size(); ++i) {
+        sigaction(STOP_SIGNALS[i], nullptr, &OLD_ACTIONS[i]);
+        // An ignored signal stays ignored: nohup, or a background job's SIGINT.
+        if (OLD_ACTIONS[i].sa_handler != SIG_IGN) sigaction(STOP_SIGNALS[i], &sa, nullptr);
+    }
 #else
     std::signal(SIGINT, on_signal);
     std::signal(SIGTERM, on_signal);

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The real client, in a match against the test game server, stopped from
 # outside as a player's desktop may stop it: its X server ends ("display") or
-# the terminal that started it closes ("hangup", SIGHUP) or is interrupted
-# ("interrupt", SIGINT). It must end as a closed window ends it: its own line
+# the terminal that started it closes ("hangup", SIGHUP) or it is told to end
+# ("terminate", SIGTERM; a background job of a script ignores SIGINT). It must end as a closed window ends it: its own line
 # saying why, the exit code for that, no abort, the link closed, and no side
 # file left in the data folder.
 #   e2e_stop.sh CASE SERVER VORLANE
@@ -13,7 +13,7 @@ case_name="$1" server="$2" vorlane="$3"
 case "$case_name" in
   display) want=5 line='дисплей: .* — игра закрывается' ;;
   hangup) want=0 line='сигнал SIGHUP: игра закрывается' ;;
-  interrupt) want=0 line='сигнал SIGINT: игра закрывается' ;;
+  terminate) want=0 line='сигнал SIGTERM: игра закрывается' ;;
   *) echo "unknown case $case_name"; exit 1 ;;
 esac
 work="$(mktemp -d)"
@@ -62,7 +62,7 @@ done
 case "$case_name" in
   display) kill "$xpid"; wait "$xpid" 2>/dev/null; xpid= ;;
   hangup) kill -HUP "$cpid" ;;
-  interrupt) kill -INT "$cpid" ;;
+  terminate) kill -TERM "$cpid" ;;
 esac
 # The client ends by itself; past the limit it is stopped and the run fails.
 # The watchdog ends with the client and holds none of this script's output.
