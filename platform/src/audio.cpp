@@ -50,6 +50,12 @@ struct Device {
     bool open = false;
     chan::Sender<JobPtr> jobs;
     std::thread loader;
+    // An exit that skipped close() still joins the loader: a joinable thread
+    // destroyed at exit aborts the process.
+    ~Device() {
+        jobs.reset();
+        if (loader.joinable()) loader.join();
+    }
 };
 Device DEVICE;
 // Set by close() so the loader fails what is still queued instead of decoding it.

@@ -1,5 +1,8 @@
 #include "platform/src/thread.h"
 
+#include <condition_variable>
+#include <mutex>
+
 #if defined(_WIN32)
 #include <windows.h>
 #else
@@ -20,7 +23,42 @@ void set_name(const std::string& name) {
 #endif
 }
 
+namespace {
+
+struct Running {
+    std::mutex lock;
+    std::condition_variable done;
+    std::size_t count = 0; // under lock
+};
+
+// Never destroyed: a thread that outlives the wait still ends after exit
+// has run the destructors of statics.
+Running& running() {
+    static Running* r = new Running;
+    return *r;
+}
+
+} // namespace
+
+bool settle(std::chrono::milliseconds limit) {
+    Running& r = running();
+    std::unique_lock lock(r.lock);
+    return r.done.wait_for(lock, limit, [&r] { return r.count == 0; });
+}
+
 namespace detail {
+
+void detached_started() {
+    Running& r = running();
+    std::lock_guard lock(r.lock);
+    ++r.count;
+}
+
+void detached_ended() {
+    Running& r = running();
+    std::lock_guard lock(r.lock);
+    if (--r.count == 0) r.done.notify_all();
+}
 
 #if defined(_WIN32)
 

@@ -1,5 +1,6 @@
 #pragma once
 // Threads with a name the system shows (debuggers, top, crash reports).
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -29,15 +30,23 @@ template <class F> pool_core::Result<std::thread> spawn(std::string name, F body
 
 namespace detail {
 
+// Detached threads still running: counted so that the program's end can wait
+// for them to finish what their closed channels left them.
+void detached_started();
+void detached_ended();
+
 template <class F> struct Job {
     std::string name;
     F body;
 };
 
 template <class F> void* run_job(void* p) {
-    std::unique_ptr<Job<F>> job(static_cast<Job<F>*>(p));
-    set_name(job->name);
-    job->body();
+    {
+        std::unique_ptr<Job<F>> job(static_cast<Job<F>*>(p));
+        set_name(job->name);
+        job->body();
+    } // what the body owned is gone before the thread counts as ended
+    detached_ended();
     return nullptr;
 }
 
@@ -51,16 +60,33 @@ pool_core::Status start_detached(void* (*run)(void*), void* arg, std::size_t sta
 // `stack` in bytes sets the thread's stack where the system allows it (POSIX);
 // 0 keeps the system's default.
 template <class F> pool_core::Status detach(std::string name, F body, std::size_t stack = 0) {
+    detail::detached_started();
     if (stack == 0) {
-        auto t = spawn(std::move(name), std::move(body));
-        if (!t) return pool_core::err(t.error());
+        auto t = spawn(std::move(name), [body = std::move(body)]() mutable {
+            {
+                F own = std::move(body);
+                own();
+            }
+            detail::detached_ended();
+        });
+        if (!t) {
+            detail::detached_ended();
+            return pool_core::err(t.error());
+        }
         t->detach();
         return {};
     }
     auto job = std::make_unique<detail::Job<F>>(detail::Job<F>{std::move(name), std::move(body)});
     pool_core::Status started = detail::start_detached(&detail::run_job<F>, job.get(), stack);
-    if (started) job.release(); // the thread owns it now
+    if (started)
+        job.release(); // the thread owns it now
+    else
+        detail::detached_ended();
     return started;
 }
+
+// Waits until every detached thread has ended, at most `limit`; whether they
+// all did. For the program's end, once their channels are closed.
+bool settle(std::chrono::milliseconds limit);
 
 } // namespace pool_platform::thread

@@ -1,13 +1,16 @@
 #include "platform/src/window.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <chrono>
+#include <csignal>
 #include <thread>
 
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include "platform/src/display.h"
 #include "platform/src/draw.h"
 #include "platform/src/text.h"
 #include "platform/src/utf8.h"
@@ -26,6 +29,7 @@ struct Win {
     SDL_GLContext gl = nullptr;
     bool library = false; // a hold on the GL library of our own
     bool quit = false;
+    window::Stop stop = window::Stop::none;
     bool hidden = false;
     bool software = false;
     int samples = 0;
@@ -45,6 +49,65 @@ struct Win {
 
 thread_local Win W;
 thread_local input::State S;
+
+// A stop signal ends the loop like a closed window, so the close steps run;
+// the default action would end the process wherever it stood.
+volatile std::sig_atomic_t SIGNALLED = 0;
+
+#if !defined(_WIN32)
+constexpr std::array<int, 3> STOP_SIGNALS{SIGHUP, SIGINT, SIGTERM};
+std::array<struct sigaction, 3> OLD_ACTIONS{};
+#endif
+
+void on_signal(int sig) {
+    SIGNALLED = sig;
+}
+
+void catch_signals() {
+    SIGNALLED = 0;
+#if !defined(_WIN32)
+    struct sigaction sa {};
+    sa.sa_handler = on_signal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    for (std::size_t i = 0; i < STOP_SIGNALS.size(); ++i) {
+        sigaction(STOP_SIGNALS[i], nullptr, &OLD_ACTIONS[i]);
+        // An ignored signal stays ignored: nohup, or a background job's SIGINT.
+        if (OLD_ACTIONS[i].sa_handler != SIG_IGN) sigaction(STOP_SIGNALS[i], &sa, nullptr);
+    }
+#else
+    std::signal(SIGINT, on_signal);
+    std::signal(SIGTERM, on_signal);
+#endif
+}
+
+void release_signals() {
+#if !defined(_WIN32)
+    for (std::size_t i = 0; i < STOP_SIGNALS.size(); ++i)
+        sigaction(STOP_SIGNALS[i], &OLD_ACTIONS[i], nullptr);
+#else
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+#endif
+}
+
+window::Stop stop_of_signal(int sig) {
+#if !defined(_WIN32)
+    if (sig == SIGHUP) return window::Stop::hangup;
+#endif
+    return sig == SIGINT ? window::Stop::interrupt : window::Stop::terminate;
+}
+
+// Notes the first reason to stop; later ones do not change it.
+bool stopping() {
+    if (W.stop == window::Stop::none) {
+        if (display::lost())
+            W.stop = window::Stop::display_lost;
+        else if (const int sig = SIGNALLED)
+            W.stop = stop_of_signal(sig);
+    }
+    return W.stop != window::Stop::none;
+}
 
 using input::Key;
 
@@ -194,6 +257,8 @@ pool_core::Status open(const Config& config) {
     if (W.window) return pool_core::err("window already open");
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_SCALING, "1");
+    // Stop signals are ours (catch_signals), each one named in the log.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return pool_core::err(SDL_GetError());
     // Held until close, so a second window does not load the driver again.
@@ -242,7 +307,10 @@ pool_core::Status open(const Config& config) {
     W.due = W.last_swap = Clock::now();
     set_icon(config.icons);
     SDL_StartTextInput();
+    display::watch(W.window);
+    catch_signals();
     W.quit = false;
+    W.stop = Stop::none;
     W.frames = 0;
     W.start = W.last = SDL_GetPerformanceCounter();
     W.frame_time = 0;
@@ -267,6 +335,8 @@ bool software() {
 
 bool next_frame() {
     if (!W.window) return false;
+    // A broken display is not drawn to again.
+    if (stopping() && W.stop == Stop::display_lost) return false;
     draw::flush();
     if (W.frames > 0 && !W.hidden) SDL_GL_SwapWindow(W.window);
     ++W.frames;
@@ -285,7 +355,10 @@ bool next_frame() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-        case SDL_QUIT: W.quit = true; break;
+        case SDL_QUIT:
+            W.quit = true;
+            if (W.stop == Stop::none) W.stop = Stop::closed;
+            break;
         case SDL_KEYDOWN: {
             const Key k = key_of(e.key.keysym.sym);
             if (!e.key.repeat && k != Key::Unknown) S.strokes.push_back({k, 0});
@@ -331,14 +404,33 @@ bool next_frame() {
     draw::pause(W.hidden);
     if (was_hidden && !W.hidden) W.due = W.last_swap = Clock::now();
     S.keys_down.reset(static_cast<std::size_t>(Key::Unknown));
+    if (stopping()) W.quit = true;
     S.quit = W.quit;
     measure_window();
     return !W.quit;
 }
 
+Stop stopped() {
+    return W.stop;
+}
+
+std::string display_failure() {
+    return display::why();
+}
+
 void close() {
     if (!W.window) return;
+    release_signals();
     draw::detach_gl();
+    if (display::lost()) {
+        // Every call on the broken connection would return at once, and the
+        // driver's may not: the process ends without them.
+        W.gl = nullptr;
+        W.window = nullptr;
+        W.library = false;
+        return;
+    }
+    display::unwatch();
     SDL_StopTextInput();
     SDL_GL_DeleteContext(W.gl);
     SDL_DestroyWindow(W.window);
@@ -351,6 +443,7 @@ void close() {
 
 void quit() {
     W.quit = true;
+    if (W.stop == Stop::none) W.stop = Stop::quit;
 }
 
 float dpi_scale() {

@@ -36,8 +36,16 @@ pool_core::Status open(const Config& config);
 // display's refresh, when presenting does not wait for it), then gathers the
 // next frame's input. While the window is hidden or minimised nothing is
 // drawn or presented and frames come a few times per second.
-// False once the user closed the window or quit() was called.
+// False once the user closed the window, quit() was called, a stop signal
+// came (hang-up, interrupt, terminate) or the display went away.
 bool next_frame();
+// Why next_frame() said false.
+enum class Stop : std::uint8_t { none, closed, quit, hangup, interrupt, terminate, display_lost };
+Stop stopped();
+// After display_lost: what failed, for the log.
+std::string display_failure();
+// After a display loss nothing of the window is torn down: the connection is
+// gone, and the process is about to end.
 void close();
 void quit();
 bool is_open();

@@ -20,6 +20,7 @@
 #include "platform/src/draw.h"
 #include "platform/src/image.h"
 #include "platform/src/text.h"
+#include "platform/src/thread.h"
 #include "platform/src/window.h"
 
 #include <chrono>
@@ -296,6 +297,23 @@ void drop_startup_garbage() {
 #endif
 }
 
+// Says why a loop that the player did not end by closing the window ended;
+// the exit code: DISPLAY_LOST after a lost display, else 0.
+int stop_line(window::Stop stop) {
+    switch (stop) {
+    case window::Stop::hangup: diag::line("сигнал SIGHUP: игра закрывается"); return 0;
+    case window::Stop::interrupt: diag::line("сигнал SIGINT: игра закрывается"); return 0;
+    case window::Stop::terminate: diag::line("сигнал SIGTERM: игра закрывается"); return 0;
+    case window::Stop::display_lost:
+        diag::line("дисплей: " + window::display_failure() + " — игра закрывается");
+        return DISPLAY_LOST;
+    case window::Stop::none:
+    case window::Stop::closed:
+    case window::Stop::quit: return 0;
+    }
+    return 0;
+}
+
 } // namespace
 
 int run(int argc, char** argv) {
@@ -368,6 +386,7 @@ int run(int argc, char** argv) {
         // The first frames compile the driver's shaders; then start-up is over.
         if (++frames == 3) drop_startup_garbage();
     }
+    const int code = stop_line(window::stopped());
     // Closing the window while a slider drags leaves the settings like Back: stored first.
     if (auto* s = c->screen.get<Screen::Settings>(); s && s->view.dragged())
         c->act(screens::Act::Back{}, window::time());
@@ -377,7 +396,12 @@ int run(int argc, char** argv) {
     c.reset();
     pool_platform::audio::close();
     window::close();
-    return 0;
+    // The link and the analytics sender finish once their channels close (the
+    // link says goodbye to the server); a sign-in listener still waiting for
+    // the browser is left to the process's end.
+    if (!pool_platform::thread::settle(std::chrono::seconds(3)))
+        diag::line("потоки связи не закончились за 3 с");
+    return code;
 }
 
 } // namespace pool_client
