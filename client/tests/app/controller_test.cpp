@@ -852,4 +852,71 @@ TEST(Controller, StartRoutesOpenTheirPages) {
     EXPECT_FALSE(f.c->route);
 }
 
+// The page path the analytics page views report follows the lobby pages; the
+// hub's is empty, and screens without a page of their own keep the last one,
+// as does everything while a replay plays.
+TEST(Controller, PagePathFollowsTheLobbyPages) {
+    const auto hall = [](std::uint8_t kind) {
+        auto v = std::make_unique<pool_client::screens::HallView>();
+        v->kind = kind;
+        return Screen{Screen::Hall{std::move(v)}};
+    };
+    const auto rewards = [] {
+        return Screen{Screen::Rewards{std::make_unique<pool_client::hub::RewardsView>()}};
+    };
+    std::vector<std::pair<Screen, const char*>> pages;
+    pages.emplace_back(Screen::Duel{}, "duel");
+    pages.emplace_back(Screen::Hub{}, "");
+    pages.emplace_back(rewards(), "rewards");
+    pages.emplace_back(hall(0), "tours");
+    pages.emplace_back(hall(1), "kids");
+    pages.emplace_back(hall(2), "asphalt");
+    pages.emplace_back(Screen::Shop{}, "shop");
+    pages.emplace_back(Screen::Leaders{}, "leaders");
+    pages.emplace_back(Screen::Profile{}, "profile");
+    pages.emplace_back(Screen::Settings{}, "settings");
+    pages.emplace_back(Screen::Friends{}, "friends");
+    pages.emplace_back(Screen::Replays{}, "replays");
+    pages.emplace_back(Screen::About{}, "about");
+    pages.emplace_back(Screen::Party{}, "party");
+    pages.emplace_back(Screen::Practice{}, "practice");
+    pages.emplace_back(Screen::Language{}, "language");
+    pages.emplace_back(Screen::Bracket{}, "tours");
+    Fixture f;
+    for (auto& [screen, path] : pages) {
+        const std::size_t shown = screen.index();
+        f.c->screen = std::move(screen);
+        f.c->route_tick(1.0);
+        EXPECT_EQ(f.c->page_path, path) << shown;
+    }
+
+    std::vector<Screen> unchanged;
+    unchanged.emplace_back(Screen::Code{});
+    unchanged.emplace_back(Screen::Wait{});
+    unchanged.emplace_back(Screen::Fail{"x"});
+    unchanged.emplace_back(Screen::Photo{});
+    unchanged.emplace_back(Screen::Delete{});
+    unchanged.emplace_back(Screen::Deleted{});
+    unchanged.emplace_back(Screen::Pin{});
+    for (Screen& screen : unchanged) {
+        f.c->screen = Screen::Shop{};
+        f.c->route_tick(1.0);
+        const std::size_t shown = screen.index();
+        f.c->screen = std::move(screen);
+        f.c->route_tick(1.1);
+        EXPECT_EQ(f.c->page_path, "shop") << shown;
+    }
+    f.start_match(0, 3);
+    f.c->route_tick(1.2);
+    EXPECT_EQ(f.c->page_path, "shop");
+
+    auto tape = pool_client::tapes::Theater::create(pool_client::tapes::sample_tape(4),
+                                                    {"Ann", "Bob"}, {"", ""}, 0);
+    ASSERT_TRUE(tape);
+    f.c->theater = std::make_unique<pool_client::tapes::Theater>(std::move(*tape));
+    f.c->screen = Screen::Leaders{};
+    f.c->route_tick(1.3);
+    EXPECT_EQ(f.c->page_path, "shop");
+}
+
 } // namespace
