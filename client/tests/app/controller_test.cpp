@@ -519,13 +519,14 @@ TEST(Controller, PreviewsMakeNoLink) {
 
 // A settings file that cannot be replaced keeps the change in memory and says so.
 TEST(Controller, SettingsThatCannotBeStoredShowTheirToast) {
+    const English english;
     Fixture f;
     std::filesystem::create_directories(f.home.dir / "settings.json");
     f.c->settings.sound = false;
     f.c->store_settings(3.0);
     ASSERT_TRUE(f.c->toast);
     EXPECT_FALSE(f.c->toast->good);
-    EXPECT_EQ(f.c->toast->text, "Настройки не сохранились на устройстве");
+    EXPECT_EQ(f.c->toast->text, "Settings could not be saved on this device");
     EXPECT_FALSE(f.c->settings.sound);
 }
 

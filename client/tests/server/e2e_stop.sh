@@ -44,7 +44,15 @@ xauth -q -f "$XAUTHORITY" add ":$display" . "$cookie"
 home="$work/home"
 mkdir -p "$home"
 printf 'e2e-token' >"$home/session-127.0.0.1_$port"
-env -i PATH="$PATH" HOME="$work" POOL_HOME="$home" XAUTHORITY="$XAUTHORITY" \
+# The sanitizer builds' options reach the client too. Their leak check stays
+# off here: at a normal end the window's libraries are unloaded first, so what
+# they keep for the process's life is reported without a name a suppression
+# could match; these runs judge the exit, the library tests judge leaks.
+sanitizers=("ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0")
+for v in UBSAN_OPTIONS TSAN_OPTIONS; do
+  [ -n "${!v:-}" ] && sanitizers+=("$v=${!v}")
+done
+env -i PATH="$PATH" HOME="$work" POOL_HOME="$home" XAUTHORITY="$XAUTHORITY" "${sanitizers[@]}" \
   DISPLAY=":$display" SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 \
   POOL_SERVER="ws://127.0.0.1:$port/ws" POOL_QUICK=1 POOL_TABLE=0 POOL_LESSONS=1 \
   "$vorlane" 2>"$work/client.log" &
