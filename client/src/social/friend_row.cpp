@@ -24,8 +24,6 @@ using ui::Rect;
 
 namespace {
 
-constexpr Color GOLD{1, 0.77f, 0.24f, 1};
-
 float text_width(bool heading, const ui::Font& font, std::string_view t, float size) {
     return typeset::measure(heading, font, typeset::visual(t).view(), typeset::pixel_size(size))
         .width;
