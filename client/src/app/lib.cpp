@@ -84,7 +84,8 @@ double CoinCounter::shown(double now) const {
 net::Link connect(std::string_view server, Acct& acct) {
     net::Link link = net::Link::connect(std::string(server));
     const std::string token = account::hello_token(server, acct.token.value_or(""));
-    acct.hello_token = !token.empty();
+    // A stored empty token still goes out as one; a withheld token does not.
+    acct.hello_token = acct.token.has_value() && account::token_travels(server);
     link.send(ToServer::Hello{token, 3});
     return link;
 }

@@ -87,9 +87,9 @@ std::optional<std::string> stored_token(std::string_view server) {
     return store::read(token_file(server), MAX_TOKEN);
 }
 
-std::string hello_token(std::string_view server, std::string_view stored) {
-    if (server.starts_with("wss://")) return std::string(stored);
-    if (!server.starts_with("ws://")) return {};
+bool token_travels(std::string_view server) {
+    if (server.starts_with("wss://")) return true;
+    if (!server.starts_with("ws://")) return false;
     std::string_view host = server.substr(5);
     host = host.substr(0, host.find_first_of("/?#"));
     if (host.starts_with("[")) {
@@ -106,7 +106,11 @@ std::string hello_token(std::string_view server, std::string_view stored) {
         h == "localhost" ||
         (::inet_pton(AF_INET, h.c_str(), &v4) == 1 && (ntohl(v4.s_addr) >> 24) == 127) ||
         (::inet_pton(AF_INET6, h.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6));
-    return loopback ? std::string(stored) : std::string();
+    return loopback;
+}
+
+std::string hello_token(std::string_view server, std::string_view stored) {
+    return token_travels(server) ? std::string(stored) : std::string();
 }
 
 std::optional<std::string> make_verifier() {

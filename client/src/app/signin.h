@@ -40,9 +40,11 @@ inline constexpr std::size_t MAX_TOKEN = 8192;
 bool keep_token(std::string_view server, std::string_view token);
 // The stored token of a server.
 std::optional<std::string> stored_token(std::string_view server);
-// The stored token as "hello" may carry it: only over wss://, or ws:// to a
+// Whether "hello" may carry the stored token: only over wss://, or ws:// to a
 // loopback host; a plain link to another host gets an empty token, so a
 // long-lived credential is never sent in the clear.
+bool token_travels(std::string_view server);
+// The stored token as "hello" may carry it.
 std::string hello_token(std::string_view server, std::string_view stored);
 
 // A fresh verifier: 64 hex digits of 32 random bytes. Absent when the random

@@ -1,8 +1,8 @@
 #include "client/src/kit/flags.h"
 
-#include <cstdio>
 #include <variant>
 
+#include "client/src/kit/diag.h"
 #include "core/src/countries.h"
 #include "platform/src/assets.h"
 #include "platform/src/draw.h"
@@ -31,7 +31,7 @@ const draw_::Texture* texture() {
         if (auto img = pool_platform::image::decode(png, 4)) {
             a.tex = draw_::texture_of(*img, draw_::Filter::Linear);
         } else {
-            std::fprintf(stderr, "флаги не загрузились: %s\n", img.error().c_str());
+            diag::line("флаги не загрузились: " + img.error());
         }
     }
     return a.tex ? &a.tex : nullptr;

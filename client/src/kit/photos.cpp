@@ -335,11 +335,12 @@ void pump(Reg& reg) {
     while (!reg.busy && !reg.waiting.empty()) {
         Decoder::Job j = std::move(reg.waiting.front());
         reg.waiting.pop_front();
-        if (!coming(reg, j.key, j.job)) continue;
+        const bool kept = pool_core::proto::avatar_key_ok(j.key);
+        if (kept && !coming(reg, j.key, j.job)) continue;
         const std::uint64_t n = j.job;
         const std::string key = j.key;
         if (!reg.decoder.start(std::move(j))) {
-            reg.map[key] = Slot{Slot::Gone{}};
+            if (kept) reg.map[key] = Slot{Slot::Gone{}};
             continue;
         }
         reg.busy = n;
@@ -349,13 +350,14 @@ void pump(Reg& reg) {
 } // namespace
 
 void Reg::on_avatar(std::string_view key, std::string_view data, double) {
-    // The key is checked first: nothing from an unknown key is decoded.
-    if (!pool_core::proto::avatar_key_ok(key)) return;
+    // Every photo is decoded and a failure logged, whatever its key: an answer
+    // under a key the registry never keeps is checked, then dropped (apply).
+    const bool kept = pool_core::proto::avatar_key_ok(key);
     const std::string k(key);
     if (data.size() > MAX_BASE64)
         log_unreadable(key, "Base64 длиннее " + std::to_string(MAX_BASE64) + " байт");
     if (data.empty() || data.size() > MAX_BASE64) {
-        map[k] = Slot{Slot::Gone{}}; // a waiting answer for the key is stale now
+        if (kept) map[k] = Slot{Slot::Gone{}}; // a waiting answer for the key is stale now
         return;
     }
     // One waiting answer per key, the newest; a bounded queue drops its oldest.
@@ -370,11 +372,15 @@ void Reg::on_avatar(std::string_view key, std::string_view data, double) {
     }
     const std::uint64_t job = ++jobs;
     waiting.push_back(Decoder::Job{k, std::string(data), job});
-    map[k] = Slot{Slot::Coming{job}};
+    if (kept) map[k] = Slot{Slot::Coming{job}};
     pump(*this);
 }
 
 void Reg::apply(Decoder::Done done, double now) {
+    if (!pool_core::proto::avatar_key_ok(done.key)) {
+        if (!done.picture) log_unreadable(done.key, done.picture.error());
+        return;
+    }
     auto it = map.find(done.key);
     if (it == map.end()) return;
     const auto* c = std::get_if<Slot::Coming>(&it->second.state);

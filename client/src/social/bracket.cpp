@@ -10,10 +10,13 @@ using proto::ToServer;
 
 namespace {
 
-// Only what a match itself says reaches the watched table; lobby and account
-// messages wrapped in "seen" are dropped.
+// What the match controller takes, as for a match of the player's own. Held
+// back: what answers one player's own requests or speaks for that player
+// ("error", "rival", "chat_wait", "reported"): on the watched table it would
+// read as the watcher's.
 bool in_match(const proto::ToClient& m) {
-    return std::holds_alternative<proto::Aim>(m.kind) ||
+    return std::holds_alternative<proto::Resumed>(m.kind) ||
+           std::holds_alternative<proto::Aim>(m.kind) ||
            std::holds_alternative<proto::Placed>(m.kind) ||
            std::holds_alternative<proto::Shot>(m.kind) ||
            std::holds_alternative<proto::Trend>(m.kind) ||
@@ -28,6 +31,12 @@ bool in_match(const proto::ToClient& m) {
 
 void Bracket::seen(std::uint8_t m, proto::ToClient msg, double now) {
     if (!watched || !asked || *asked != m || !in_match(msg)) return;
+    if (auto* r = std::get_if<proto::Resumed>(&msg.kind)) {
+        // A player's rejoin resyncs the table; the watcher keeps the side
+        // the look gave and the chat as it was.
+        r->seat = watched->seat;
+        r->muted = watched->chat.muted;
+    }
     watched->on_msg(std::move(msg), now);
 }
 

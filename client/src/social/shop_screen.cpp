@@ -83,9 +83,8 @@ Step buy_step(const Profile* p, bool pending, double ready_at, std::uint8_t cate
 
 Step equip_step(const Profile* p, bool pending, double ready_at, std::uint8_t category,
                 std::uint8_t item, double now) {
-    if (!p || p->deleting || category >= cat::CATEGORIES) return Ignore{};
-    // An item outside the catalogue goes to the server, which decides.
-    if (inside(category, item) && !owned(*p, category, item)) return Ignore{};
+    if (!p || p->deleting) return Ignore{};
+    if (!owned(*p, category, item)) return Ignore{}; // nothing outside the catalogue is owned
     if (pending || now < ready_at) return Ignore{};
     return Send{};
 }

@@ -1,3 +1,4 @@
+#include "client/src/app/lib.h"
 #include "client/src/app/page.h"
 #include "client/src/app/signin.h"
 
@@ -410,4 +411,26 @@ TEST(SignIn, TokenGoesOnlyOverProtectedOrLoopbackLinks) {
     pool_test::Home home;
     ASSERT_TRUE(account::keep_token("wss://h.example:8443/app/Vorlane/ws", "tok"));
     EXPECT_EQ(home.get("session-h.example_8443"), "tok");
+}
+
+// The account notes a token in "hello" whenever one was stored and could go,
+// the empty one included; none stored or one withheld is no token.
+TEST(SignIn, HelloNotesTheTokenEvenWhenEmpty) {
+    struct Case {
+        const char* server; // both refuse at once: nothing is listening
+        std::optional<std::string> token;
+        bool noted;
+    } cases[] = {
+        {"ws://127.0.0.1:1/ws", std::nullopt, false},
+        {"ws://127.0.0.1:1/ws", "", true},
+        {"ws://127.0.0.1:1/ws", "tok", true},
+        {"ws://0.0.0.0:1/ws", "tok", false}, // not loopback: withheld
+    };
+    for (const Case& c : cases) {
+        pool_client::Acct acct;
+        acct.token = c.token;
+        acct.hello_token = !c.noted;
+        const pool_client::net::Link link = pool_client::connect(c.server, acct);
+        EXPECT_EQ(acct.hello_token, c.noted) << c.server << " " << c.token.value_or("(none)");
+    }
 }

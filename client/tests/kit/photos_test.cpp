@@ -166,6 +166,26 @@ TEST(PhotoRegistry, AnswersEmptyBadOrForeign) {
               std::string::npos);
 }
 
+// An answer under a key the registry never keeps is still decoded, and a
+// photo that does not open says so; nothing of it is stored.
+TEST(PhotoRegistry, ForeignKeyIsCheckedButNeverStored) {
+    Reg reg;
+    testing::internal::CaptureStderr();
+    reg.on_avatar("0123456789ABCDEF", b64(jpeg(4, 4)), 1);
+    reg.on_avatar("abc", "Zm9", 1);
+    reg.on_avatar("0123456789abcdeg", b64(fixture("cmyk.jpg")), 1);
+    reg.on_avatar("xyz", "", 1);
+    const bool settled = reg.settle(1, 10s);
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(settled);
+    EXPECT_TRUE(reg.map.empty());
+    EXPECT_NE(err.find("фото abc: не открылось: Base64"), std::string::npos) << err;
+    EXPECT_NE(err.find("фото 0123456789abcdeg: не открылось: формат точек CMYK"), std::string::npos)
+        << err;
+    EXPECT_EQ(err.find("0123456789ABCDEF"), std::string::npos) << err;
+    EXPECT_EQ(err.find("xyz"), std::string::npos) << err;
+}
+
 TEST(PhotoRegistry, The49thPhotoEvictsTheLeastRecentlyDrawn) {
     Reg reg;
     const std::string pic = b64(jpeg(2, 2));

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <random>
 
 namespace {
@@ -325,11 +326,32 @@ TEST(TutorSteps, TurnPowerAndShot) {
         bool aiming;
         int step;
     };
-    // Step 0 moves on only after a turn of more than 0.12 rad, once the drag ends,
-    // across the seam at ±pi too.
-    for (const Case& c :
-         {Case{0, 0.12, false, 0}, Case{0, 0.1201, false, 1}, Case{0, -0.1201, false, 1},
-          Case{0, 0.5, true, 0}, Case{3.1, -3.1, false, 0}, Case{3.1, -3.0, false, 1}}) {
+    constexpr double TAU = 2 * std::numbers::pi;
+    // Step 0 moves on only after a turn of more than 0.12 rad either way, once
+    // the drag ends, across the seams at 0/2pi and at ±pi too.
+    const Case cases[] = {
+        // left, then right
+        {0, 0.12, false, 0},
+        {0, 0.1201, false, 1},
+        {0, -0.1199, false, 0},
+        {0, -0.1201, false, 1},
+        // across 0/2pi, both ways
+        {0.05, TAU - 0.05, false, 0},
+        {0.05, TAU - 0.0702, false, 1},
+        {TAU - 0.05, 0.05, false, 0},
+        {TAU - 0.05, 0.0702, false, 1},
+        // whole turns count for nothing
+        {1, 1 + TAU, false, 0},
+        {1, 1 - TAU - 0.13, false, 1},
+        // across ±pi, both ways
+        {3.1, -3.1, false, 0},
+        {3.1, -3.0, false, 1},
+        {-3.1, 3.1, false, 0},
+        {-3.1, 3.0, false, 1},
+        // still dragging
+        {0, 0.5, true, 0},
+    };
+    for (const Case& c : cases) {
         Tutor t{c.start, 0, false};
         t.see(c.angle, 0, c.aiming, false, false);
         EXPECT_EQ(t.step, c.step) << c.start << " " << c.angle;

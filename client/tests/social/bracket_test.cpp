@@ -80,6 +80,58 @@ TEST_F(Watching, SeenPassesOnlyMatchMessages) {
     EXPECT_EQ(b->watched->game, before);
 }
 
+// A relayed rejoin resyncs the watched table as it would the player's own;
+// the watcher keeps the look's side and its chat switch.
+TEST_F(Watching, SeenResumedResyncsTheTable) {
+    b->ask(1, 0);
+    ASSERT_TRUE(bracket::take_look(c, look(1), 0));
+    proto::Resumed r;
+    r.seat = 1;
+    r.muted = true;
+    r.names = {"Ann", "Bob"};
+    r.game = look(1).game;
+    r.game.balls[0] = pool_core::geom::V2{-80, 0};
+    r.game.turn = 1;
+    r.turn_ms = 60000;
+    r.turn_left_ms = 20000;
+    b->seen(1, proto::ToClient{r}, 50);
+    const play::Play& w = *b->watched;
+    EXPECT_EQ(w.game.balls, r.game.balls);
+    EXPECT_EQ(w.game.turn, 1);
+    EXPECT_DOUBLE_EQ(w.clock_start, 10); // 40 s of the turn gone
+    EXPECT_EQ(w.seat, 0);
+    EXPECT_FALSE(w.chat.muted);
+}
+
+// What answers one player's own requests or speaks to that player stays off
+// the watched table: it would read as the watcher's.
+TEST_F(Watching, SeenHoldsBackThePlayersOwnAnswers) {
+    b->ask(1, 0);
+    ASSERT_TRUE(bracket::take_look(c, look(1), 0));
+    const std::uint8_t end = b->watched->end;
+    const std::string status = b->watched->status;
+    const double say_until = b->watched->chat.say_until;
+    const std::pair<const char*, proto::ToClient> held[] = {
+        {"error replaced", proto::ToClient{proto::Error{"replaced"}}},
+        {"error not_your_turn", proto::ToClient{proto::Error{"not_your_turn"}}},
+        {"rival", proto::ToClient{proto::Rival{3, 1, true}}},
+        {"chat_wait", proto::ToClient{proto::ChatWait{true, 30000}}},
+        {"reported", proto::ToClient{proto::Reported{}}},
+    };
+    for (const auto& [what, m] : held) {
+        SCOPED_TRACE(what);
+        b->seen(1, m, 1);
+        const play::Play& w = *b->watched;
+        EXPECT_EQ(w.end, end);
+        EXPECT_EQ(w.status, status);
+        EXPECT_TRUE(w.toasts.empty());
+        EXPECT_FALSE(w.rival);
+        EXPECT_FALSE(w.chat.reported);
+        EXPECT_EQ(w.chat.say_until, say_until);
+        EXPECT_FALSE(w.chat.notice);
+    }
+}
+
 TEST(CupView, CountdownAndButtons) {
     proto::CupView cup;
     cup.left_ms = 125000;

@@ -50,7 +50,7 @@ TEST(Shop, BuyRulesInOrder) {
         {"another purchase pending", &p, true, 0, 1, 1, "ignore"},
         {"inside the lock", &p, false, 10.1, 0, 1, "ignore"},
         {"coins exactly the price", &p, false, 10, 0, 1, "send"},
-        {"one coin short", &p, false, 0, 0, 2, "Not enough coins"},
+        {"coins below the price", &p, false, 0, 0, 2, "Not enough coins"},
         {"reward frame", &p, false, 0, 5, 6,
          "Reward for the achievement \xE2\x80\x9C"
          "Five in a row\xE2\x80\x9D: 5 wins in a row"},
@@ -77,10 +77,10 @@ TEST(Shop, EquipRules) {
         {false, 0, 6, 0, false},
         {true, 0, 0, 0, false},
         {false, 10.5, 0, 0, false},
-        // Outside the catalogue the server decides; the pending buy and the pause still hold.
-        {false, 0, 0, 200, true},
-        {true, 0, 0, 200, false},
-        {false, 10.5, 0, 200, false},
+        // Outside the catalogue nothing is asked for, just past the last item too.
+        {false, 0, 0, 17, false},
+        {false, 0, 5, 9, false},
+        {false, 0, 0, 200, false},
     };
     for (const Row& r : rows)
         EXPECT_EQ(std::holds_alternative<ss::Send>(
@@ -162,6 +162,33 @@ TEST(ShopLink, LinkLossKeepsThePurchase) {
     EXPECT_EQ(w.c.toast->text.rfind("Purchased \xE2\x80\x94 ", 0), 0u);
     ss::watch(w.c, 11.5);
     EXPECT_EQ(w.sent(), (std::vector<std::string>{"equip"}));
+}
+
+// The price decides on the controller's path: one coin short shows the toast
+// and sends nothing; exactly the price or more sends "buy".
+TEST(ShopLink, CoinsAgainstThePrice) {
+    text::LANG = text::Lang::En;
+    const struct {
+        std::int64_t coins;
+        bool sent;
+    } cases[] = {{2499, false}, {2500, true}, {2501, true}}; // cue 3 costs 2500
+    for (const auto& r : cases) {
+        pool_test::Wire w;
+        w.sign_in(r.coins);
+        w.c.act(screens::Act::Buy{0, 3}, 10.0);
+        const auto kinds = w.sent();
+        EXPECT_EQ(w.c.purchase.has_value(), r.sent) << r.coins;
+        if (!r.sent) {
+            EXPECT_TRUE(kinds.empty()) << r.coins;
+            ASSERT_TRUE(w.c.toast) << r.coins;
+            EXPECT_EQ(w.c.toast->text, "Not enough coins");
+            continue;
+        }
+        ASSERT_EQ(kinds, (std::vector<std::string>{"buy"})) << r.coins;
+        EXPECT_EQ(std::get<pool_core::proto::ToServer::Buy>(w.last.back().kind),
+                  (pool_core::proto::ToServer::Buy{0, 3}));
+        EXPECT_FALSE(w.c.toast) << r.coins;
+    }
 }
 
 } // namespace
