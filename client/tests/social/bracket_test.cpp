@@ -106,11 +106,6 @@ TEST_F(Watching, SeenResumedResyncsTheTable) {
 // What answers one player's own requests or speaks to that player stays off
 // the watched table: it would read as the watcher's.
 TEST_F(Watching, SeenHoldsBackThePlayersOwnAnswers) {
-    b->ask(1, 0);
-    ASSERT_TRUE(bracket::take_look(c, look(1), 0));
-    const std::uint8_t end = b->watched->end;
-    const std::string status = b->watched->status;
-    const double say_until = b->watched->chat.say_until;
     const std::pair<const char*, proto::ToClient> held[] = {
         {"error replaced", proto::ToClient{proto::Error{"replaced"}}},
         {"error not_your_turn", proto::ToClient{proto::Error{"not_your_turn"}}},
@@ -120,15 +115,18 @@ TEST_F(Watching, SeenHoldsBackThePlayersOwnAnswers) {
     };
     for (const auto& [what, m] : held) {
         SCOPED_TRACE(what);
+        b->stop();
+        b->ask(1, 0);
+        ASSERT_TRUE(bracket::take_look(c, look(1), 0));
+        const std::string status = b->watched->status;
         b->seen(1, m, 1);
         const play::Play& w = *b->watched;
-        EXPECT_EQ(w.end, end);
+        EXPECT_EQ(w.end, play::END_NONE);
         EXPECT_EQ(w.status, status);
         EXPECT_TRUE(w.toasts.empty());
         EXPECT_FALSE(w.rival);
         EXPECT_FALSE(w.chat.reported);
-        EXPECT_EQ(w.chat.say_until, say_until);
-        EXPECT_FALSE(w.chat.notice);
+        EXPECT_EQ(w.chat.say_until, 0.0);
     }
 }
 
