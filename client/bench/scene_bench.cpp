@@ -10,6 +10,7 @@
 #include "client/src/table/view.h"
 #include "platform/src/assets.h"
 #include "platform/src/draw.h"
+#include "platform/src/window.h"
 
 namespace {
 
@@ -67,6 +68,48 @@ void BM_MatchFrameWithHud(benchmark::State& state) {
     draw::end_recording();
 }
 BENCHMARK(BM_MatchFrameWithHud)->Unit(benchmark::kMicrosecond);
+
+// A whole table frame on the software renderer: the scene of a full rack
+// (argument 0) or of a mid-game spread (1) with the shaded balls and their
+// shadows, presented. Needs a display: run it under xvfb-run with
+// SDL_VIDEODRIVER=x11, as the representative frame of platform_bench.
+void BM_SceneFrameOnScreen(benchmark::State& state) {
+    static const bool opened = [] {
+        pool_platform::window::Config c;
+        c.paced = false; // frames as fast as they are drawn
+        return pool_platform::window::open(c).ok();
+    }();
+    if (!opened) {
+        state.SkipWithError("no window");
+        return;
+    }
+    pool_client::play::LOG = false;
+    const bool rack = state.range(0) == 0;
+    auto p = *pool_client::play::sample(rack ? "rack" : "spread", rack ? 0 : 12);
+    p.lines.enabled = false;
+    auto font = pool_platform::text::load(pool_platform::assets::font_main(), "main");
+    const auto& main = std::get<pool_platform::text::Font>(font);
+    auto art =
+        pool_client::balls::BallArt::create(main, pool_platform::assets::font_fallback(), false);
+    if (!art.shadow) {
+        state.SkipWithError("no shadow material");
+        return;
+    }
+    auto table = pool_client::tables::Table::create(0);
+    table.set_pockets(p.game.rules.pockets);
+    const auto l = pool_client::view::Layout::build(1280, 720, {true, float(p.radius()), 15});
+    double now = 3.0;
+    const auto frame = [&] {
+        draw::clear({0, 0, 0, 1});
+        pool_client::view::draw_play(main, art, table.meshes, l, p, now);
+        pool_platform::window::next_frame();
+        now += 1.0 / 60;
+    };
+    frame(); // rasterises the glyphs
+    for (auto _ : state) frame();
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SceneFrameOnScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_TableNewAllLooks(benchmark::State& state) {
     for (auto _ : state) {

@@ -9,6 +9,7 @@
 #include "client/src/kit/typeset.h"
 #include "client/src/kit/ui.h"
 #include "client/src/social/stickers.h"
+#include "client/src/table/hud.h"
 #include "client/src/table/view.h"
 #include "core/src/proto_text.h"
 #include "core/src/ucd.h"
@@ -144,13 +145,15 @@ void bubble(Bubble& b, const pool_platform::text::Font& font, const view::Layout
         height = 0.58f * u * float(b.lines.size()) + 0.6f * u;
     }
     const float top = l.hud_below + 0.3f * u + (s == 0 && pots ? 1.6f * u : 0.0f);
-    const float x = s == 0 ? L : W - L - width;
+    // Under the sender's card, on the right for seat 0 on the mirrored plate.
+    const bool left = hud::card_left(s);
+    const float x = left ? L : W - L - width;
     const Color edge = s == own ? fade(GOLD, a) : Color{1, 1, 1, 0.5f * a};
     const Rect r{x, top, width, height};
     ui::shadow(r, 0.4f * u, 0.2f * u);
     ui::rrect(r, 0.4f * u, {0.1f, 0.13f, 0.26f, 0.94f * a}, {0.05f, 0.07f, 0.16f, 0.94f * a});
     ui::rrect_line(r, 0.4f * u, 1.6f, edge);
-    const float t = s == 0 ? L + 0.9f * u : x + width - 0.9f * u;
+    const float t = left ? L + 0.9f * u : x + width - 0.9f * u;
     pd::triangle({t - 0.3f * u, top + 1}, {t + 0.3f * u, top + 1}, {t, top - 0.35f * u}, edge);
     if (b.sticker) {
         stickers::draw(*b.sticker, x + width / 2, top + height / 2, 1.04f * u, a);

@@ -92,9 +92,8 @@ bool plus(float x, float y, float radius, float hit, const ui::Input& in) {
 
 bool rival_plus(const view::Layout& l, std::size_t rival, const ui::Input& in) {
     const hud::HudGeo g = hud::geo(l);
-    // Seat 0 has the left card, the right one on the mirrored Arabic bar; the
-    // button sits on the photo's lower corner towards the bar's middle.
-    const bool left = (rival == 0) != ui::arabic();
+    // The button sits on the photo's lower corner towards the bar's middle.
+    const bool left = hud::card_left(rival);
     const hud::Mark& m = left ? g.left_mark : g.right_mark;
     const float s = m.size.x, k = left ? 1.0f : -1.0f;
     return plus(m.centre.x + 0.78f * s * k, m.centre.y + 0.72f * s, 0.5f * s,

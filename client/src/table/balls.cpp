@@ -92,22 +92,24 @@ uniform vec4 Cfg;
 uniform vec4 Size;
 varying vec2 v_uv;
 varying vec4 v_color;
-// Balls holds each shadow's centre, already shifted away from the light.
-// The darkest umbra is the one of the nearest centre, so the distances are
-// compared first and only one edge is shaded. The quads given never overlap,
-// so no pixel is darkened twice.
+// Each umbra lies a little away from the light over the table's middle:
+// ball c's centre moves by o. All umbrae share one edge, so the largest is
+// the one of the nearest moved centre.
+vec2 moved(vec2 c, float k) {
+    return c + vec2(c.x / Cfg.y * 3.5, c.y / Cfg.z * 3.5 - 1.0) * k;
+}
 void main() {
     vec2 p = vec2((v_uv.x - 0.5) * Size.x, (0.5 - v_uv.y) * Size.y);
+    float r = Cfg.x;
+    float k = r / 9.45;
     float near = 1e9;
     for (int i = 0; i < 8; i++) {
-        vec2 d = p - Balls[i].xy;
+        vec2 d = p - moved(Balls[i].xy, k);
         near = min(near, dot(d, d));
-        d = p - Balls[i].zw;
+        d = p - moved(Balls[i].zw, k);
         near = min(near, dot(d, d));
     }
-    float r = Cfg.x;
-    float px = r / 9.45;
-    float u = 1.0 - smoothstep(r - 3.0 * px, r + 3.0 * px, sqrt(near));
+    float u = 1.0 - smoothstep(r - 3.0 * k, r + 3.0 * k, sqrt(near));
     gl_FragColor = vec4(0.0, 0.0, 0.0, u * Size.z);
 }
 )";

@@ -356,6 +356,10 @@ void potted(const pool_platform::text::Font& font, balls::BallArt& art, const vi
     }
 }
 
+bool card_left(std::size_t seat) {
+    return (seat == 0) != ui::arabic();
+}
+
 HudGeo geo(const view::Layout& l) {
     const float t = l.unit, W = l.size.x;
     const float bw = std::round(488 * t);

@@ -50,6 +50,10 @@ struct HudGeo {
 
 HudGeo geo(const view::Layout& l);
 
+// Whether a seat's card stands on the left of the plate: seat 0's does, and
+// seat 1's on the mirrored Arabic plate. What belongs to a seat sits on its side.
+bool card_left(std::size_t seat);
+
 // A coin of radius k and the text after a gap g, as one group centred on x.
 void middle(std::string_view text, float y, float size, float k, float g, float x,
             const pool_platform::text::Font& font, const Color& colour, float max_width);

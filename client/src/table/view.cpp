@@ -489,20 +489,18 @@ void shadows(const Frame& f, balls::BallArt& art, const pool_core::geom::Slots& 
     const float s = f.s, R = f.R;
     const Vec2 c = f.l.table_at;
     if (art.shadow && art.sphere && art.atlas) {
-        // Each shadow's centre moves away from the light as the material's
-        // umbra wants it (in table centimetres).
-        const float px = R / 9.45f;
+        // The material moves each umbra away from the light itself.
         for (std::size_t i = 0; i < list.size() && i < 16; ++i) {
-            const float x = float(list[i].x), y = float(list[i].y);
-            packed[2 * i] = x + x / 127 * 3.5f * px;
-            packed[2 * i + 1] = y + (y / 63.5f * 3.5f - 1) * px;
+            packed[2 * i] = float(list[i].x);
+            packed[2 * i + 1] = float(list[i].y);
         }
         const std::array<float, 4> cfg{R, 127, 63.5f, 0}, size{278, 151, 0.65f, 0};
         draw::set_uniform_vec4s(*art.shadow, "Balls", packed);
         draw::set_uniform(*art.shadow, "Cfg", cfg);
         draw::set_uniform(*art.shadow, "Size", size);
         // Not one quad over the whole table: a square of 4 R around each ball
-        // holds all of its shadow, and the software renderer pays per pixel.
+        // holds all of its moved umbra, and the software renderer pays per
+        // pixel (the whole-table quad made its frames about 2.4 times longer).
         std::vector<Box> squares;
         for (std::size_t i = 0; i < list.size() && i < 16; ++i) {
             squares.push_back(

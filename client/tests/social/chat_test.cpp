@@ -3,11 +3,16 @@
 // pointer back only after a dismissing press is released.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <optional>
 #include <string>
 #include <variant>
 
 #include "client/src/kit/parts.h"
 #include "client/src/social/chat.h"
+#include "client/src/table/balls.h"
+#include "client/src/table/hud.h"
 #include "client/src/table/play.h"
 #include "client/src/table/tools.h"
 #include "client/src/table/view.h"
@@ -237,6 +242,55 @@ TEST_F(ChatTest, BubbleWrapsOnceAndCutsLongWords) {
     s.frame();
     run();
     EXPECT_TRUE(s.shows("kept"));
+}
+
+// Each bubble and its tail sit on the side of the sender's card, whichever
+// seat the player holds, on the plate as drawn and on its Arabic mirror.
+TEST_F(ChatTest, BubblesSitByTheirSeatsCards) {
+    const auto& font = kit_test::fonts().main;
+    pool_client::balls::BallArt art; // flat: no GL here
+    const float half = l.size.x / 2;
+    for (const int lang : {1, 5}) {
+        for (const std::uint8_t own : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "lang " << lang << ", own seat " << int(own));
+            pool_client::test::set_lang(lang);
+            auto p = pool_client::play::Play::create(own, {"Ann", "Bob"}, {}, 0, 60000);
+            p.chat.heard(0, own, std::nullopt, "hello", s.clock.now);
+            p.chat.heard(1, own, 2, "", s.clock.now);
+            s.frame();
+            pool_client::hud::panels(font, art, l, p, s.clock.now);
+            const std::size_t from = s.records().size();
+            chat::frame(p.chat, font, l, own, true, false, s.clock.now);
+            const auto& rec = s.records();
+            // A card's side from its name line.
+            std::array<std::optional<bool>, 2> card, tail;
+            std::optional<bool> text;
+            for (std::size_t i = 0; i < rec.size(); ++i) {
+                const auto& r = rec[i];
+                if (r.shape == pool_platform::draw::Shape::Text) {
+                    const bool left = r.args[0] + r.args[3] / 2 < half;
+                    if (i < from && r.text.find("Ann") != std::string::npos) card[0] = left;
+                    if (i < from && r.text.find("Bob") != std::string::npos) card[1] = left;
+                    if (i >= from && r.text == "hello") text = left;
+                }
+                // The tails point up at the cards: gold for the player's own
+                // seat, white for the other.
+                const float apex = l.hud_below + 0.3f * l.font - 0.35f * l.font;
+                if (i >= from && r.shape == pool_platform::draw::Shape::Triangle &&
+                    std::abs(r.args[5] - apex) < 0.5f) {
+                    const bool gold = std::abs(r.color.b - 0.24f) < 1e-3f;
+                    tail[gold ? own : 1 - own] = r.args[4] < half;
+                }
+            }
+            ASSERT_TRUE(card[0] && card[1] && tail[0] && tail[1] && text);
+            EXPECT_NE(*card[0], *card[1]);
+            EXPECT_EQ(*card[0], lang != 5);
+            for (std::size_t seat = 0; seat < 2; ++seat)
+                EXPECT_EQ(*tail[seat], *card[seat]) << seat;
+            EXPECT_EQ(*text, *card[0]);
+        }
+    }
+    pool_client::test::set_lang(1);
 }
 
 TEST_F(ChatTest, BlockedOverlaysTakeNoClicks) {

@@ -141,6 +141,35 @@ TEST(Shadows, EveryBallSquareIsCoveredOnce) {
     EXPECT_GT(covered, 1000);
 }
 
+// The material gets the listed balls' own positions in ball-number order
+// (it moves each umbra away from the light itself) and the unused pairs far
+// off the table. A carried cue ball casts no shadow.
+TEST(Shadows, MaterialGetsTheListedPositions) {
+    kit_test::faces();
+    pool_client::test::Screen s{1};
+    auto art = pool_client::balls::BallArt::create(kit_test::fonts().main,
+                                                   pool_platform::assets::font_fallback(), false);
+    ASSERT_TRUE(art.shadow.has_value());
+    const Layout l = Layout::build(1280, 720, {true, 4.2f, 15});
+    for (const bool carried : {false, true}) {
+        SCOPED_TRACE(carried);
+        auto p = *pool_client::play::sample("spread", 0);
+        if (carried) {
+            p.drag_cue = pool_core::geom::V2{-20, -10};
+            p.gesture = pool_client::play::Play::Place;
+        }
+        s.frame();
+        pool_client::view::draw_play(kit_test::fonts().main, art, {}, l, p, 1.0);
+        std::vector<float> listed;
+        const auto slots = p.balls();
+        for (std::size_t i = carried ? 1 : 0; i < 16; ++i)
+            if (slots[i]) listed.insert(listed.end(), {float(slots[i]->x), float(slots[i]->y)});
+        ASSERT_GE(listed.size(), 8u);
+        listed.resize(32, -999);
+        EXPECT_EQ(pool_platform::draw::uniform_value(*art.shadow, "Balls[0]"), listed);
+    }
+}
+
 } // namespace
 
 namespace guide_case {

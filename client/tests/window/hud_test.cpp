@@ -6,10 +6,13 @@
 // (hud-plus-en.png, hud-plus-ar.png).
 #include "client/tests/window/scene_fixture.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "client/src/kit/typeset.h"
 #include "client/src/kit/ui.h"
 #include "client/src/social/friend_row.h"
+#include "client/src/table/hud.h"
 
 namespace {
 
@@ -23,7 +26,7 @@ Play hud_match() {
     p->stake = 250;
     p->flags = {"no", "ar"};
     p->trends.aura = {1250, -400};
-    p->last_pots = {3, 11};
+    p->last_pots = {3, 6}; // one red ball: its place shows which end the list reads from
     p->last_pots_at = 2.0;
     p->lines.enabled = false;
     return *p;
@@ -58,6 +61,44 @@ TEST(MatchHud, SixLanguagesAndMirroring) {
     EXPECT_FALSE(near(at(*shots[1], right, y)));
     EXPECT_TRUE(near(at(*shots[5], right, y)));
     EXPECT_FALSE(near(at(*shots[5], left, y)));
+
+    // The potted list reads from its own end: the label at the pill's left
+    // and the balls after it, or in Arabic the label at the right and ball 3
+    // at the mirrored place.
+    for (const std::size_t lang : {std::size_t(1), std::size_t(5)}) {
+        SCOPED_TRACE(scene_fixture::LANGS[lang]);
+        const auto& img = *shots[lang];
+        const std::string_view label = lang == 5 ? "دخلت:" : "Potted:";
+        const float F = l.font, z = std::round(std::max(0.5f * F, 6.0f));
+        const float tw =
+            pool_client::typeset::measure(false, s.main, pool_client::typeset::visual(label).view(),
+                                          pool_client::typeset::pixel_size(z))
+                .width;
+        const auto [w, r] = pool_client::hud::pill(tw, p.last_pots.size(), F, l.table_scale);
+        const float bx = l.table_at.x - w / 2, cy = l.table_at.y;
+        const bool rtl = lang == 5;
+        const auto side = [&](float x) { return rtl ? 2 * bx + w - x : x; };
+        const auto count = [&](float xa, float xb, float ya, float yb, auto&& is) {
+            int n = 0;
+            for (float yy = std::min(ya, yb); yy < std::max(ya, yb); ++yy)
+                for (float xx = std::min(xa, xb); xx < std::max(xa, xb); ++xx)
+                    n += is(at(img, xx, yy));
+            return n;
+        };
+        const auto red = [](std::array<int, 3> c) {
+            return c[0] > 120 && c[0] > c[1] + 60 && c[0] > c[2] + 60;
+        };
+        const auto light = [](std::array<int, 3> c) { return c[0] + c[1] + c[2] > 600; };
+        // Ball 3's red on both sides of its number spot.
+        const float ball = side(bx + 0.6f * F + tw + 0.3f * F + r);
+        EXPECT_TRUE(red(at(img, ball - 0.75f * r, cy))) << "ball 3 at its place";
+        EXPECT_TRUE(red(at(img, ball + 0.75f * r, cy))) << "ball 3 at its place";
+        // The label's place holds the label and no ball.
+        const float ta = side(bx + 0.6f * F), tb = side(bx + 0.6f * F + tw);
+        const float ya = cy - 0.3f * z, yb = cy + 0.3f * z;
+        EXPECT_GT(count(ta, tb, ya, yb, light), 10) << "the label";
+        EXPECT_EQ(count(ta, tb, ya, yb, red), 0) << "no ball over the label";
+    }
 
     // The street table: chalk on the cloth, an empty potted list, the chase.
     auto street = pool_client::play::sample("disco", 65);

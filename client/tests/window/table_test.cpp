@@ -153,7 +153,27 @@ TEST(TableScene, LooksBallsAndShadows) {
     rails.game.rules.picked = false;
     rails.call = 5;
     rails.rail_flash = std::pair<std::uint8_t, double>{2, 2.95};
-    shoot(s, rails, "rails");
+    const auto rimg = shoot(s, rails, "rails");
+    // The called pocket carries the red target, its ring just outside the
+    // mouth; no other pocket does.
+    {
+        const Layout rl = Layout::build(1280, 720, {true, float(rails.radius()), 15});
+        const auto reds = [&](std::uint8_t pocket) {
+            const auto h = pool_client::tables::hole(rails.game.rules.pockets, pocket);
+            const auto c = rl.screen(h.centre);
+            const float rr = std::max(float(h.radius) * rl.table_scale, 8.0f) +
+                             0.5f * std::max(0.35f * rl.table_scale, 2.5f);
+            int n = 0;
+            for (int k = 0; k < 24; ++k) {
+                const float a = float(k) * 6.2831853f / 24;
+                const auto px = at(rimg, c.x + rr * std::cos(a), c.y + rr * std::sin(a));
+                n += px[0] > 150 && px[0] > px[1] + 90 && px[0] > px[2] + 90;
+            }
+            return n;
+        };
+        EXPECT_GE(reds(5), 18);
+        for (const std::uint8_t other : {0, 1, 2, 3, 4}) EXPECT_LE(reds(other), 2) << int(other);
+    }
     Play street = scene("spread", 65);
     shoot(s, street, "street");
     Play kids = scene("spread", 66);
