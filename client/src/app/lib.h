@@ -340,8 +340,8 @@ struct Client {
     bool fee_taken = false;
     bool signed_out = false;
     bool rewards_failed = false;
-    // No "me" since the match began: the account's aura total does not hold the
-    // match's aura yet, so the result adds it.
+    // No "me" since the match was decided: the account's aura total does not
+    // hold the match's aura yet, so the result adds it.
     bool aura_fresh = true;
     Host host;
     // The table scene's drawing kit, set by the window's start-up; tests
