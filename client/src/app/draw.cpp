@@ -153,7 +153,7 @@ screens::LobbyView Client::lobby_view(double now) const {
         v.acct.state = screens::Who::State::Anonymous;
         v.acct.login = a->login;
     }
-    v.counting = coin_counter.active;
+    v.counting = coin_counter.counting(now);
     v.coins = coin_counter.active ? coin_counter.shown(now) : double(v.acct.coins);
     return v;
 }

@@ -307,7 +307,7 @@ screens::ResultRecord result_record(const Client& c, const play::Play& p, double
     r.rating_change = st ? st->rating_change : 0;
     if (p.rival)
         r.rival = screens::ResultRecord::Rival{p.rival->wins, p.rival->losses, p.rival->unrated};
-    r.coins_animating = c.coin_counter.active;
+    r.coins_animating = c.coin_counter.counting(now);
     r.friendly = p.friendly;
     r.replay = p.tape && std::any_of(p.tape->steps.begin(), p.tape->steps.end(), [](const auto& s) {
                    return std::holds_alternative<pool_core::tape::Step::Shot>(s.kind);

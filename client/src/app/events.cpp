@@ -301,6 +301,9 @@ void Client::on_account(const ToClient& m, double now) {
         acct.state = std::move(p);
         gift = me->gift;
         new_token = me->token;
+        // Once the match is decided the server's aura total holds its aura; a
+        // "me" of a rejoin during the match does not yet.
+        if (const play::Play* on = match(); !on || on->decided()) aura_fresh = false;
     } else if (const auto* h = as<proto::Honors>(m)) {
         if (Profile* p = acct.profile()) {
             p->rings = h->rings;
@@ -360,7 +363,6 @@ void Client::on_account(const ToClient& m, double now) {
     }
     // The account's coins are the server's again: a stake still due is taken anew.
     fee_taken = false;
-    aura_fresh = false;
     // 2: the sign-out mark.
     const bool signing_out = std::exchange(signed_out, false);
 
@@ -580,6 +582,7 @@ void Client::on_lobby(ToClient msg, double now) {
         result_shown = false;
         result_at.reset();
         decided_at.reset();
+        aura_fresh = true; // the "me" of the new link came before the match went on
         screen = Screen::Play{std::make_unique<play::Play>(std::move(*p))};
         snaps.at(now + 0.5, "rejoined");
         return;

@@ -584,14 +584,15 @@ void Client::analytics_step(double now, double dt) {
     path.locked = kids_engaged();
     const auto* pr = screen.get<Screen::Practice>();
     const bool tutorial = pr && pr->view && pr->view->tutor;
-    if (pr && !tutorial) path.mark("practice");
+    const bool free_practice = pr && !tutorial;
+    if (free_practice) path.mark("practice");
     if (const play::Play* p = match()) {
         if (p->game.winner) {
             if (std::exchange(path.in_match, false)) path.mark("match_done");
         } else if (p->end != play::END_NONE) {
             if (std::exchange(path.in_match, false)) path.mark("match_left");
         }
-    } else if (!screen.is<Screen::Wait>() && !pr) {
+    } else if (!screen.is<Screen::Wait>() && !free_practice) {
         if (std::exchange(path.in_match, false)) path.mark("match_left");
     }
 

@@ -81,6 +81,10 @@ double CoinCounter::shown(double now) const {
     return tween.to;
 }
 
+bool CoinCounter::counting(double now) const {
+    return tween.from != tween.to && tween.start <= now && now < tween.start + tween.duration;
+}
+
 net::Link connect(std::string_view server, Acct& acct) {
     net::Link link = net::Link::connect(std::string(server));
     const std::string token = account::hello_token(server, acct.token.value_or(""));

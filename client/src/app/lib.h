@@ -230,6 +230,8 @@ struct CoinCounter {
     fx::Tween tween;
     bool active = false;
     double shown(double now) const;
+    // Counting towards a new balance at `now`: the gold capsules glow only then.
+    bool counting(double now) const;
 };
 
 // Stands in for the drawing layer and the process in tests.
@@ -338,7 +340,9 @@ struct Client {
     bool fee_taken = false;
     bool signed_out = false;
     bool rewards_failed = false;
-    bool aura_fresh = true; // no account message since the match's aura was known
+    // No "me" since the match was decided: the account's aura total does not
+    // hold the match's aura yet, so the result adds it.
+    bool aura_fresh = true;
     Host host;
     // The table scene's drawing kit, set by the window's start-up; tests
     // without a window leave it empty and the table draws nothing.

@@ -5,13 +5,16 @@
 #include "client/src/kit/text.h"
 #include "client/src/offline/party.h"
 #include "client/src/offline/party_pages.h"
+#include "client/src/offline/practice.h"
 #include "client/src/table/coach.h"
 #include "client/src/table/tables.h"
 #include "client/tests/app/home.h"
 #include "client/tests/social/wire.h"
+#include "core/src/funnel.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -21,6 +24,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace pool_client {
@@ -370,6 +374,86 @@ TEST(Controller, AwardShowsAfterTheMatchWithItsFanfare) {
     ASSERT_TRUE(f.c->award.shown);
     EXPECT_GE(*f.c->award.shown - over, 1.2);
     EXPECT_EQ(f.c->sound->starts[fanfare], 1u);
+}
+
+// A ring earned at the practice table waits there too, and comes 1.2 s after
+// the player has left it.
+TEST(Controller, AwardWaitsForThePracticeTableToBeLeft) {
+    Fixture f;
+    f.c->screen = Screen::Practice{std::make_unique<pool_client::practice::Practice>(
+        pool_client::practice::Practice::create(0.0, {}))};
+    const std::uint8_t ring[] = {2};
+    f.c->award.push(ring);
+    double t = 1.0;
+    for (; t < 4.0; t += 1.0 / 60) f.c->frame(t, 1.0 / 60);
+    EXPECT_FALSE(f.c->award.shown);
+    f.c->screen = Screen::Hub{};
+    const double left = t;
+    (void)pool_client::sound::take_events();
+    for (; !f.c->award.shown && t < left + 3; t += 1.0 / 60) f.c->frame(t, 1.0 / 60);
+    ASSERT_TRUE(f.c->award.shown);
+    EXPECT_GE(*f.c->award.shown - left, 1.2);
+    EXPECT_LT(*f.c->award.shown - left, 1.2 + 2.0 / 60);
+}
+
+// "settled" counts the match in the account: a win, a loss or neither by the
+// sign of the coin change; a rating makes it a rated game.
+TEST(Controller, SettlementCountsTheMatchInTheAccount) {
+    struct Case {
+        proto::Settled s;
+        std::int32_t wins, losses, rating, rated;
+    };
+    const Case cases[] = {
+        {{1500, 500, 1612, 12}, 4, 2, 1612, 8},
+        {{500, -500, 1588, -12}, 3, 3, 1588, 8},
+        {{1000, 0, 0, 0}, 3, 2, 1600, 7},
+    };
+    for (const Case& k : cases) {
+        Fixture f;
+        pool_client::Profile me;
+        me.coins = 1000;
+        me.wins = 3;
+        me.losses = 2;
+        me.rating = 1600;
+        me.rated = 7;
+        f.c->acct.state = me;
+        f.c->on_event(pool_client::net::Msg{std::make_unique<proto::ToClient>(k.s)}, 1.0);
+        const pool_client::Profile* p = f.c->acct.profile();
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->coins, k.s.coins) << k.s.delta;
+        EXPECT_EQ(std::tuple(p->wins, p->losses, p->rating, p->rated),
+                  std::tuple(k.wins, k.losses, k.rating, k.rated))
+            << k.s.delta;
+    }
+}
+
+// A match left for another screen is reported as left, the tutorial's table
+// included; only the waiting screen and the free practice table keep it open.
+TEST(Controller, MatchLeftForAnyScreenButTheWaitAndFreePractice) {
+    namespace practice = pool_client::practice;
+    const auto table = [](bool tutorial) {
+        auto v = std::make_unique<practice::Practice>(practice::Practice::create(0.0, {}));
+        if (tutorial) v->tutor = pool_client::tutor::Tutor{};
+        return Screen{Screen::Practice{std::move(v)}};
+    };
+    std::vector<std::tuple<const char*, Screen, bool>> cases;
+    cases.emplace_back("wait", Screen::Wait{}, false);
+    cases.emplace_back("practice", table(false), false);
+    cases.emplace_back("tutorial", table(true), true);
+    cases.emplace_back("hub", Screen::Hub{}, true);
+    const auto& steps = pool_core::funnel::STEPS;
+    const auto left = static_cast<std::uint8_t>(
+        std::find(steps.begin(), steps.end(), "match_left") - steps.begin());
+    for (auto& [name, screen, reported] : cases) {
+        Fixture f;
+        f.c->path.off = false;
+        f.c->path.in_match = true;
+        f.c->screen = std::move(screen);
+        f.c->analytics_step(1.0, 0.1);
+        const auto& fresh = f.c->path.fresh_steps;
+        EXPECT_EQ(std::count(fresh.begin(), fresh.end(), left), reported ? 1 : 0) << name;
+        EXPECT_EQ(f.c->path.in_match, !reported) << name;
+    }
 }
 
 // Lists that arrive from the server get their snapshot a little after opening.

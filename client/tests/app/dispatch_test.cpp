@@ -337,6 +337,101 @@ TEST_F(Dispatch, SettlementCoinsFlyToTheDrawnWallet) {
     }
 }
 
+// The capsules of the header, the friends page and the result card glow gold
+// only while the balance counts: not at rest after an account message, not
+// before a delayed count starts and not once it has ended.
+TEST_F(Dispatch, CoinCapsulesGlowOnlyWhileTheBalanceCounts) {
+    const auto hear = [&](proto::ToClient m, double now) {
+        c->on_event(net::Msg{std::make_unique<proto::ToClient>(std::move(m))}, now);
+    };
+    const auto glows = [&](double now) { return c->lobby_view(now).counting; };
+    proto::Me me;
+    me.nick = "Lena";
+    me.coins = 1000;
+    hear(me, 1.0);
+    EXPECT_FALSE(glows(1.0));
+    EXPECT_FALSE(glows(1.6));
+    hear(me, 2.0); // the same balance again
+    EXPECT_FALSE(glows(2.3));
+    me.coins = 1100;
+    me.gift = 100; // counts 0.45 s later for 1 s
+    hear(me, 3.0);
+    EXPECT_FALSE(glows(3.2));
+    EXPECT_TRUE(glows(3.5));
+    EXPECT_FALSE(glows(4.5));
+    hear(proto::Settled{900, -200, 0, 0}, 6.0); // on the hub: down to 900 in 0.6 s
+    EXPECT_TRUE(glows(6.3));
+    EXPECT_FALSE(glows(6.7));
+
+    // A won settlement counts on the result card from 0.6 s on, for 1.2 s.
+    decided(5, 500, true);
+    c->settled = Settlement{1, 12, 500, 1400, 1612, false};
+    pointer(-1, -1, false, false);
+    c->draw_table(10, 0);
+    std::string sub;
+    bool bracket = false;
+    for (const auto& [now, counting] : {std::pair{10.1, false}, {11.0, true}, {12.0, false}}) {
+        EXPECT_EQ(result_record(*c, *c->match(), now, sub, bracket).coins_animating, counting)
+            << now;
+        EXPECT_EQ(glows(now), counting) << now;
+    }
+}
+
+// The result's first frame adds the aura of the player's own seat to the
+// account's total, whichever account messages closed the match; only a "me"
+// sent once the match was decided already holds it.
+TEST_F(Dispatch, ResultAddsTheOwnSeatsAuraToTheAccount) {
+    const auto hear = [&](proto::ToClient m, double now) {
+        c->on_event(net::Msg{std::make_unique<proto::ToClient>(std::move(m))}, now);
+    };
+    const auto me = [](std::int64_t aura) {
+        proto::Me m;
+        m.nick = "Lena";
+        m.coins = 1000;
+        m.aura = aura;
+        return m;
+    };
+    struct Case {
+        const char* what;
+        std::optional<std::int64_t> me_in_play, me_after_end;
+    };
+    const Case cases[] = {
+        {"settled and honors only", {}, {}},
+        {"a rejoin's me during the match", 100, {}},
+        {"a me after the end", {}, 970},
+    };
+    for (const Case& k : cases) {
+        c->screen = Screen::Hub{};
+        hear(me(100), 1.0);
+        proto::Start s;
+        s.seat = 1;
+        s.table = 5;
+        s.stake = 500;
+        s.code = "G1";
+        s.token = "t";
+        c->on_lobby(proto::ToClient{s}, 2.0);
+        play::Play* p = c->match();
+        ASSERT_TRUE(p) << k.what;
+        c->intro.reset();
+        p->trends.aura = {50, 870};
+        if (k.me_in_play) hear(me(*k.me_in_play), 3.0);
+        p->game.winner = 1;
+        hear(proto::Settled{1500, 500, 1510, 10}, 4.0);
+        hear(proto::Honors{0, {}, {}, 120, 20}, 4.1);
+        if (k.me_after_end) hear(me(*k.me_after_end), 4.2);
+        pointer(-1, -1, false, false);
+        c->draw_table(5.0, 0);
+        c->draw_table(5.1, 0);
+        std::string sub;
+        bool bracket = false;
+        const auto r = result_record(*c, *p, 5.2, sub, bracket);
+        ASSERT_TRUE(r.aura) << k.what;
+        EXPECT_EQ(r.aura->change, 870) << k.what;
+        EXPECT_EQ(r.aura->total, 970) << k.what;
+        EXPECT_EQ(c->lobby_view(5.2).acct.aura, 970) << k.what; // the header too
+    }
+}
+
 TEST_F(Dispatch, ToastLeavesAfterItsLife) {
     c->say("Saved", true, 5);
     pointer(-1, -1, false, false);
