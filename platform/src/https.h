@@ -13,7 +13,8 @@ struct Post {
     std::string url; // https only
     std::string body;
     std::vector<std::string> headers; // "Name: value"
-    long connect_ms = 5000;        // the host's look-up and the connection together
+    // The host's look-up and the connection together.
+    long connect_ms = 5000;
     long stall_ms = 10000;         // a read or a write that moves no byte for this long fails
     std::size_t reply_cap = 65536; // reading stops here; the status is already known
     std::string ca_pem;            // empty: the system's trusted roots (tests trust their own CA)
