@@ -23,17 +23,25 @@ void fail(const char* why) {
 Display* WATCHED = nullptr;
 XIOErrorHandler OLD_HANDLER = nullptr;
 XErrorHandler OLD_ERROR_HANDLER = nullptr;
+bool INSTALLED = false;
+void (*END)(const char*) = nullptr; // set by guard()
 
 // Xlib's own handler prints its own line; ours only notes the loss, which the
 // frame loop reports in one line of its own.
-int on_io_error(Display*) {
+int on_io_error(Display* d) {
+    // No exit handler of ours on this connection yet: Xlib ends the process
+    // with status 1 as soon as this returns.
+    if (d != WATCHED && END) END("соединение разорвано");
     fail("соединение разорвано");
     return 0;
 }
 
 // A server going away fails the requests in flight (a swap on a window it
 // already destroyed) before the connection breaks.
-int on_error(Display*, XErrorEvent* e) {
+int on_error(Display* d, XErrorEvent* e) {
+    // While the window is being made, the display library checks what it
+    // asks for; a server that went away shows as a broken connection.
+    if (d != WATCHED) return 0;
     char why[96];
     std::snprintf(why, sizeof why, "ошибка X %u на запросе %u.%u", unsigned(e->error_code),
                   unsigned(e->request_code), unsigned(e->minor_code));
@@ -48,9 +56,25 @@ void on_io_exit(Display*, void*) {
     fail("соединение разорвано");
 }
 
+void install() {
+    if (INSTALLED) return;
+    OLD_HANDLER = XSetIOErrorHandler(on_io_error);
+    OLD_ERROR_HANDLER = XSetErrorHandler(on_error);
+    INSTALLED = true;
+}
+
 #endif
 
 } // namespace
+
+void guard(void (*end)(const char* why)) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    END = end;
+    install();
+#else
+    (void)end;
+#endif
+}
 
 void watch(SDL_Window* window) {
     LOST = false;
@@ -59,9 +83,8 @@ void watch(SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    install();
     WATCHED = info.info.x11.display;
-    OLD_HANDLER = XSetIOErrorHandler(on_io_error);
-    OLD_ERROR_HANDLER = XSetErrorHandler(on_error);
     XSetIOErrorExitHandler(WATCHED, on_io_exit, nullptr);
 #else
     (void)window;
@@ -71,12 +94,15 @@ void watch(SDL_Window* window) {
 void unwatch() {
 #if defined(SDL_VIDEO_DRIVER_X11)
     if (!WATCHED) return;
-    XSetIOErrorHandler(OLD_HANDLER);
-    XSetErrorHandler(OLD_ERROR_HANDLER);
+    if (!END) {
+        XSetIOErrorHandler(OLD_HANDLER);
+        XSetErrorHandler(OLD_ERROR_HANDLER);
+        OLD_HANDLER = nullptr;
+        OLD_ERROR_HANDLER = nullptr;
+        INSTALLED = false;
+    }
     if (!LOST) XSetIOErrorExitHandler(WATCHED, nullptr, nullptr); // Xlib's default
     WATCHED = nullptr;
-    OLD_HANDLER = nullptr;
-    OLD_ERROR_HANDLER = nullptr;
 #endif
 }
 

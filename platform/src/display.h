@@ -10,9 +10,15 @@ struct SDL_Window;
 
 namespace pool_platform::display {
 
+// Takes the display library's fatal handlers before any connection exists,
+// for the process's life. On a connection not watched (yet), Xlib ends the
+// process after a broken connection whatever its handler does, so `end` is
+// called first with what broke (it may end the process itself); failed
+// requests there meet the display library's own checks.
+void guard(void (*end)(const char* why));
 // Watches the connection `window` was made on; nothing to watch off X11.
 void watch(SDL_Window* window);
-// Restores the display library's own handlers.
+// Stops watching; without guard(), restores the display library's handlers.
 void unwatch();
 // The connection broke, or a request failed (Xlib's default would end the
 // process there); every later call on a broken one returns at once.

@@ -3,8 +3,20 @@
 #include <curl/curl.h>
 #include <openssl/crypto.h>
 
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <sys/socket.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <memory>
 #include <mutex>
+#include <system_error>
+#include <thread>
+#include <variant>
 
 namespace pool_platform::https {
 namespace {
@@ -84,6 +96,87 @@ Step step_of(CURLcode rc, CURL* h, std::size_t body) {
     return Step::Reply;
 }
 
+// The look-up runs on a thread of its own so that it keeps to the budget; one
+// that outlasts it finishes there and is dropped.
+struct Lookup {
+    std::mutex mu;
+    std::condition_variable cv;
+    bool done = false;
+    int rc = 0;
+    int err = 0;
+    addrinfo* list = nullptr;
+    ~Lookup() {
+        if (list) freeaddrinfo(list);
+    }
+};
+
+// The numeric form of the host's first address, or why there is none.
+std::variant<std::string, Failure> first_address(const std::string& host, const std::string& port,
+                                                 std::chrono::milliseconds budget) {
+    auto l = std::make_shared<Lookup>();
+    try {
+        std::thread([l, host, port] {
+            addrinfo hints{};
+            hints.ai_family = AF_UNSPEC;
+            hints.ai_socktype = SOCK_STREAM;
+            addrinfo* list = nullptr;
+            const int rc = getaddrinfo(host.c_str(), port.c_str(), &hints, &list);
+            const int err = errno;
+            std::lock_guard lock(l->mu);
+            l->rc = rc;
+            l->err = err;
+            l->list = list;
+            l->done = true;
+            l->cv.notify_all();
+        }).detach();
+    } catch (const std::system_error& e) {
+        return Failure{Step::Resolve, e.what()};
+    }
+    std::unique_lock lock(l->mu);
+    if (!l->cv.wait_for(lock, budget, [&] { return l->done; }))
+        return Failure{Step::Resolve,
+                       "the look-up took longer than " + std::to_string(budget.count()) + " ms"};
+    if (l->rc != 0)
+        return Failure{Step::Resolve,
+                       l->rc == EAI_SYSTEM ? std::strerror(l->err) : gai_strerror(l->rc)};
+    if (!l->list) return Failure{Step::NotFound, {}};
+    char name[NI_MAXHOST] = {};
+    if (getnameinfo(l->list->ai_addr, l->list->ai_addrlen, name, sizeof name, nullptr, 0,
+                    NI_NUMERICHOST) != 0)
+        return Failure{Step::NotFound, {}};
+    if (l->list->ai_family != AF_INET6) return std::string(name);
+    std::string bracketed = "[";
+    bracketed += name;
+    bracketed += ']';
+    return bracketed;
+}
+
+bool inet_addr_literal(const std::string& host) {
+    in_addr a{};
+    return inet_pton(AF_INET, host.c_str(), &a) == 1;
+}
+
+struct Url {
+    std::string scheme, host, port;
+};
+
+std::optional<Url> parse(const std::string& url) {
+    CURLU* u = curl_url();
+    if (!u) return std::nullopt;
+    std::optional<Url> out;
+    char *scheme = nullptr, *host = nullptr, *port = nullptr;
+    if (curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+        curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+        curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+        curl_url_get(u, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK)
+        out = Url{scheme, host, port};
+    curl_free(scheme);
+    curl_free(host);
+    curl_free(port);
+    curl_url_cleanup(u);
+    return out;
+}
+
 } // namespace
 
 Outcome post(const Post& p) {
@@ -96,6 +189,28 @@ Outcome post(const Post& p) {
     // No "Expect: 100-continue" round trip for larger bodies.
     e.headers = curl_slist_append(e.headers, "Expect:");
 
+    // The host is looked up here, not by curl: the system's reason for a
+    // failed look-up is kept, and only the first address is tried.
+    long connect_ms = p.connect_ms;
+    curl_slist* pinned = nullptr;
+    struct Pinned {
+        curl_slist*& list;
+        ~Pinned() { curl_slist_free_all(list); }
+    } pinned_hold{pinned};
+    if (const std::optional<Url> u = parse(p.url); u && u->scheme == "https") {
+        const bool literal = u->host.starts_with('[') || inet_addr_literal(u->host);
+        if (!literal) {
+            const auto start = std::chrono::steady_clock::now();
+            auto addr = first_address(u->host, u->port, std::chrono::milliseconds(connect_ms));
+            if (auto* f = std::get_if<Failure>(&addr)) return {0, std::move(*f)};
+            const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - start);
+            connect_ms = std::max(1L, connect_ms - static_cast<long>(spent.count()));
+            pinned = curl_slist_append(
+                nullptr, (u->host + ":" + u->port + ":" + std::get<std::string>(addr)).c_str());
+        }
+    }
+
     Reply reply{0, p.reply_cap, false, {}};
     char why[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(e.h, CURLOPT_URL, p.url.c_str());
@@ -104,7 +219,9 @@ Outcome post(const Post& p) {
     curl_easy_setopt(e.h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e.h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e.h, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(e.h, CURLOPT_CONNECTTIMEOUT_MS, p.connect_ms);
+    curl_easy_setopt(e.h, CURLOPT_CONNECTTIMEOUT_MS, connect_ms);
+    if (pinned) curl_easy_setopt(e.h, CURLOPT_RESOLVE, pinned);
+    curl_easy_setopt(e.h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     // Sockets are non-blocking inside curl: a stall of every byte for the
     // limit is what a read or write time-out is on a blocking socket.
     curl_easy_setopt(e.h, CURLOPT_LOW_SPEED_LIMIT, 1L);

@@ -1,6 +1,7 @@
 #pragma once
-// One HTTPS POST over libcurl: the reply's status code or the step that
-// failed. Certificates and host names are always checked; plain http is refused.
+// One HTTPS POST over libcurl, as HTTP/1.1: the reply's status code or the
+// step that failed. Certificates and host names are always checked; plain
+// http is refused.
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -12,14 +13,16 @@ struct Post {
     std::string url; // https only
     std::string body;
     std::vector<std::string> headers; // "Name: value"
+    // The host's look-up and the connection together.
     long connect_ms = 5000;
     long stall_ms = 10000;         // a read or a write that moves no byte for this long fails
     std::size_t reply_cap = 65536; // reading stops here; the status is already known
     std::string ca_pem;            // empty: the system's trusted roots (tests trust their own CA)
 };
 
-// Where an exchange broke off.
-enum class Step { Resolve, Connect, Tls, Handshake, Write, Read, Reply };
+// Where an exchange broke off. The host is looked up here, and only its first
+// address is tried; NotFound: the look-up succeeded with no address.
+enum class Step { Resolve, NotFound, Connect, Tls, Handshake, Write, Read, Reply };
 
 struct Failure {
     Step step;

@@ -6,6 +6,11 @@
 #include <map>
 #include <mutex>
 
+#if !defined(_WIN32)
+#include <cerrno>
+#include <unistd.h>
+#endif
+
 namespace pool_platform::log {
 
 namespace {
@@ -121,6 +126,24 @@ void line(std::string_view text) {
     }
     put(out);
     std::fflush(stderr);
+}
+
+void line_now(std::initializer_list<const char*> pieces) {
+    char buf[512];
+    std::size_t n = 0;
+    for (const char* p : pieces)
+        for (; p && *p && n + 1 < sizeof buf; ++p) buf[n++] = *p;
+    buf[n++] = '\n';
+#if !defined(_WIN32)
+    for (std::size_t at = 0; at < n;) {
+        const ssize_t w = ::write(2, buf + at, n - at);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) break;
+        at += static_cast<std::size_t>(w);
+    }
+#else
+    std::fwrite(buf, 1, n, stderr);
+#endif
 }
 
 Burst::Burst(std::string_view kind) : kind_(kind), outer_(KIND) {

@@ -1,6 +1,7 @@
 #pragma once
 // The diagnostic line: every module writes its diagnostics here, one line each,
 // to standard error.
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,11 @@ namespace pool_platform::log {
 // separators and the direction marks, embeddings, overrides and isolates) are
 // escaped, so one call is always one line that reads as written.
 void line(std::string_view text);
+
+// For a process ending inside a signal handler: the pieces and a newline in
+// one write, unescaped (texts from the code only), taking no lock and no
+// memory; async-signal-safe. At most 511 bytes; the rest is cut.
+void line_now(std::initializer_list<const char*> pieces);
 
 // The text as line() writes it, without the newline.
 std::string escape(std::string_view text);

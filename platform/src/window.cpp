@@ -5,6 +5,7 @@
 #include <cctype>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <thread>
 
 #include <SDL.h>
@@ -53,14 +54,25 @@ thread_local input::State S;
 // A stop signal ends the loop like a closed window, so the close steps run;
 // the default action would end the process wherever it stood.
 volatile std::sig_atomic_t SIGNALLED = 0;
+// Set while open() runs: a signal then ends the process through END.
+volatile std::sig_atomic_t OPENING = 0;
+window::EndNow END = nullptr; // set by catch_stops(), for the process's life
 
 #if !defined(_WIN32)
 constexpr std::array<int, 3> STOP_SIGNALS{SIGHUP, SIGINT, SIGTERM};
 std::array<struct sigaction, 3> OLD_ACTIONS{};
 #endif
 
+window::Stop stop_of_signal(int sig) {
+#if !defined(_WIN32)
+    if (sig == SIGHUP) return window::Stop::hangup;
+#endif
+    return sig == SIGINT ? window::Stop::interrupt : window::Stop::terminate;
+}
+
 void on_signal(int sig) {
     SIGNALLED = sig;
+    if (OPENING && END) END(stop_of_signal(sig), nullptr);
 }
 
 void catch_signals() {
@@ -89,13 +101,6 @@ void release_signals() {
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
 #endif
-}
-
-window::Stop stop_of_signal(int sig) {
-#if !defined(_WIN32)
-    if (sig == SIGHUP) return window::Stop::hangup;
-#endif
-    return sig == SIGINT ? window::Stop::interrupt : window::Stop::terminate;
 }
 
 // Notes the first reason to stop; later ones do not change it.
@@ -249,18 +254,58 @@ void set_icon(const std::vector<image::Image>& icons) {
     SDL_FreeSurface(s);
 }
 
+// Drivers that draw where nobody sees it; SDL falls back to them when no
+// display answers.
+bool invisible_driver(const char* name) {
+    if (!name) return true;
+    for (const char* n : {"offscreen", "dummy", "evdev"})
+        if (SDL_strcasecmp(name, n) == 0) return true;
+    return false;
+}
+
+std::string no_display() {
+    const char* d = std::getenv("DISPLAY");
+    if (!d || !*d) return "нет дисплея (DISPLAY не задан)";
+    return std::string("нет дисплея (DISPLAY=") + d + ")";
+}
+
 } // namespace
 
 namespace window {
 
+void catch_stops(EndNow end) {
+    END = end;
+    catch_signals();
+#if !defined(_WIN32)
+    // A peer that closed its end makes a write fail, not the process end.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
+    // Once the window is up its connection is watched, and the loop ends.
+    display::guard([](const char* why) {
+        if (END && OPENING) END(Stop::display_lost, why);
+    });
+}
+
 pool_core::Status open(const Config& config) {
     if (W.window) return pool_core::err("window already open");
+    // A stop that came before, or comes while a display keeps us waiting,
+    // ends the process here: nothing is built yet that a frame must close.
+    OPENING = 1;
+    if (const int sig = SIGNALLED; sig && END) END(stop_of_signal(sig), nullptr);
+    struct Opened {
+        ~Opened() { OPENING = 0; }
+    } opened;
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_SCALING, "1");
     // Stop signals are ours (catch_signals), each one named in the log.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return pool_core::err(SDL_GetError());
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if ((!asked || !*asked) && invisible_driver(SDL_GetCurrentVideoDriver())) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return pool_core::err(no_display());
+    }
     // Held until close, so a second window does not load the driver again.
     W.library = SDL_GL_LoadLibrary(nullptr) == 0;
     const auto fail = [] {
@@ -308,7 +353,7 @@ pool_core::Status open(const Config& config) {
     set_icon(config.icons);
     SDL_StartTextInput();
     display::watch(W.window);
-    catch_signals();
+    if (!END) catch_signals();
     W.quit = false;
     W.stop = Stop::none;
     W.frames = 0;
@@ -420,7 +465,7 @@ std::string display_failure() {
 
 void close() {
     if (!W.window) return;
-    release_signals();
+    if (!END) release_signals();
     draw::detach_gl();
     if (display::lost()) {
         // Every call on the broken connection would return at once, and the

@@ -30,7 +30,25 @@ struct Config {
     std::vector<image::Image> icons; // RGBA, e.g. 16, 32 and 64 pixels
 };
 
-// Opens the window and attaches the drawing layer.
+// Why next_frame() said false.
+enum class Stop : std::uint8_t { none, closed, quit, hangup, interrupt, terminate, display_lost };
+
+// Ends the process where no frame can end it: a stop signal while the window
+// is being opened (a display that never answers holds opening forever), or
+// the display breaking then. `detail` says what broke, for display_lost.
+// Called from a signal handler: async-signal-safe calls only; never returns.
+using EndNow = void (*)(Stop why, const char* detail);
+// For the whole process, before anything that can meet them: the stop
+// signals (hang-up, interrupt, terminate) are noted for next_frame(), or end
+// the process through `end` while the window is being opened; one ignored at
+// start stays ignored; SIGPIPE is ignored; the display library's fatal
+// handlers are taken (display::guard). Without it, open() catches the stop
+// signals itself until close().
+void catch_stops(EndNow end);
+
+// Opens the window and attaches the drawing layer. Fails when no window can
+// be shown: no display (the video driver left has no visible window, unless
+// SDL_VIDEODRIVER asked for it), or no window or GL context there.
 pool_core::Status open(const Config& config);
 // Presents the frame drawn so far, waits for the next frame's time (the
 // display's refresh, when presenting does not wait for it), then gathers the
@@ -39,8 +57,6 @@ pool_core::Status open(const Config& config);
 // False once the user closed the window, quit() was called, a stop signal
 // came (hang-up, interrupt, terminate) or the display went away.
 bool next_frame();
-// Why next_frame() said false.
-enum class Stop : std::uint8_t { none, closed, quit, hangup, interrupt, terminate, display_lost };
 Stop stopped();
 // After display_lost: what failed, for the log.
 std::string display_failure();

@@ -19,6 +19,7 @@
 #include "platform/src/audio.h"
 #include "platform/src/draw.h"
 #include "platform/src/image.h"
+#include "platform/src/log.h"
 #include "platform/src/text.h"
 #include "platform/src/thread.h"
 #include "platform/src/window.h"
@@ -302,26 +303,45 @@ void drop_startup_garbage() {
 #endif
 }
 
+// The line for a stop signal; null for other stops.
+const char* signal_line(window::Stop stop) {
+    switch (stop) {
+    case window::Stop::hangup: return "сигнал SIGHUP: игра закрывается";
+    case window::Stop::interrupt: return "сигнал SIGINT: игра закрывается";
+    case window::Stop::terminate: return "сигнал SIGTERM: игра закрывается";
+    default: return nullptr;
+    }
+}
+constexpr const char* DISPLAY_HEAD = "дисплей: ";
+constexpr const char* CLOSING = " — игра закрывается";
+
 // Says why a loop that the player did not end by closing the window ended;
 // the exit code: DISPLAY_LOST after a lost display, else 0.
 int stop_line(window::Stop stop) {
-    switch (stop) {
-    case window::Stop::hangup: diag::line("сигнал SIGHUP: игра закрывается"); return 0;
-    case window::Stop::interrupt: diag::line("сигнал SIGINT: игра закрывается"); return 0;
-    case window::Stop::terminate: diag::line("сигнал SIGTERM: игра закрывается"); return 0;
-    case window::Stop::display_lost:
-        diag::line("дисплей: " + window::display_failure() + " — игра закрывается");
-        return DISPLAY_LOST;
-    case window::Stop::none:
-    case window::Stop::closed:
-    case window::Stop::quit: return 0;
+    if (const char* line = signal_line(stop)) {
+        diag::line(line);
+        return 0;
     }
-    return 0;
+    if (stop != window::Stop::display_lost) return 0;
+    diag::line(DISPLAY_HEAD + window::display_failure() + CLOSING);
+    return DISPLAY_LOST;
+}
+
+// A stop before the window is up, where no frame can end the game: the same
+// line and code as stop_line. Nothing is open or being written yet.
+[[noreturn]] void end_now(window::Stop stop, const char* detail) {
+    if (const char* line = signal_line(stop)) {
+        pool_platform::log::line_now({line});
+        std::_Exit(0);
+    }
+    pool_platform::log::line_now({DISPLAY_HEAD, detail, CLOSING});
+    std::_Exit(DISPLAY_LOST);
 }
 
 } // namespace
 
 int run(int argc, char** argv) {
+    window::catch_stops(end_now);
     memory_policy();
     // The stored language is read before the options: a preview must leave it on disk
     // as it is even when it cannot be read. Previews are chosen by variables only.
@@ -335,7 +355,7 @@ int run(int argc, char** argv) {
     config.icons = assets::window_icons();
     if (pool_core::Status opened = window::open(config); !opened) {
         diag::line("окно не открылось: " + opened.error());
-        return 1;
+        return NO_WINDOW;
     }
     // The sound player starts loading its clips on the first frame.
     if (pool_core::Status a = pool_platform::audio::open(); !a)

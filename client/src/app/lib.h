@@ -52,9 +52,11 @@
 namespace pool_client {
 
 // Starts the game; returns the process exit code: 0 when the window was
-// closed or a stop signal came, DISPLAY_LOST when the display went away.
+// closed or a stop signal came, DISPLAY_LOST when the display went away,
+// NO_WINDOW when no window could be shown.
 int run(int argc, char** argv);
 inline constexpr int DISPLAY_LOST = 5;
+inline constexpr int NO_WINDOW = 6;
 
 // Start-up without the window: the controller after its options, the first
 // request and the previews. `run` calls it once the window is open.

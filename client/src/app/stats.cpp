@@ -26,8 +26,9 @@ namespace {
 std::string failure_text(const pool_platform::https::Failure& f, const std::string& host) {
     using Step = pool_platform::https::Step;
     switch (f.step) {
-    case Step::Resolve: return host + " не найден";
+    case Step::Resolve:
     case Step::Connect: return host + ": " + f.why;
+    case Step::NotFound: return host + " не найден";
     case Step::Tls: return "TLS: " + f.why;
     case Step::Handshake: return "рукопожатие TLS: " + f.why;
     case Step::Write: return "запись: " + f.why;

@@ -33,6 +33,18 @@ const pool_test::Pki& pki() {
 
 // ---- a collection endpoint on 127.0.0.1 that answers as told ----
 
+// Like most servers, the endpoint speaks HTTP/2 to a client that offers it.
+int prefer_h2(SSL*, const unsigned char** out, unsigned char* out_len, const unsigned char* in,
+              unsigned in_len, void*) {
+    static const unsigned char ours[] = "\x02h2\x08http/1.1";
+    unsigned char* picked = nullptr;
+    if (SSL_select_next_proto(&picked, out_len, ours, sizeof ours - 1, in, in_len) !=
+        OPENSSL_NPN_NEGOTIATED)
+        return SSL_TLSEXT_ERR_NOACK;
+    *out = picked;
+    return SSL_TLSEXT_ERR_OK;
+}
+
 enum class Mode { Status, Stall, Huge, Garbage };
 
 struct Endpoint {
@@ -49,6 +61,7 @@ struct Endpoint {
     explicit Endpoint(Mode m, int code = 204) : mode(m), status(code) {
         ctx.use_certificate_chain(asio::buffer(pki().cert_pem));
         ctx.use_private_key(asio::buffer(pki().key_pem), ssl::context::pem);
+        SSL_CTX_set_alpn_select_cb(ctx.native_handle(), prefer_h2, nullptr);
         thread = std::thread([this] { serve(); });
     }
     ~Endpoint() {
@@ -195,6 +208,19 @@ TEST(StatsSender, FailuresOfTheServer) {
         const auto s = wire::post(t, "{}");
         ASSERT_FALSE(s.ok());
         EXPECT_TRUE(s.error().starts_with("рукопожатие TLS: ")) << s.error();
+    }
+    {
+        // A name the system cannot look up (a label over 63 bytes is refused
+        // before any query goes out): the host and the system's reason.
+        const std::string host = std::string(64, 'a') + ".invalid";
+        wire::Target t;
+        t.id = "G-TEST000001";
+        t.secret = "s";
+        t.base = "https://" + host + ":443";
+        const auto s = wire::post(t, "{}");
+        ASSERT_FALSE(s.ok());
+        EXPECT_TRUE(s.error().starts_with(host + ": ")) << s.error();
+        EXPECT_GT(s.error().size(), host.size() + 2) << s.error();
     }
     {
         // Nobody listens on the port: the host and the reason.

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# The real client, in a match against the test game server, stopped from
-# outside as a player's desktop may stop it: its X server ends ("display") or
-# the terminal that started it closes ("hangup", SIGHUP) or it is told to end
-# ("terminate", SIGTERM; a background job of a script ignores SIGINT). It must end as a closed window ends it: its own line
-# saying why, the exit code for that, no abort, the link closed, and no side
-# file left in the data folder.
+# The real client stopped from outside as a player's desktop may stop it. In
+# a match against the test game server: its X server ends ("display"), the
+# terminal that started it closes ("hangup", SIGHUP), it is told to end
+# ("terminate", SIGTERM; a background job of a script ignores SIGINT), or it
+# was started with SIGTERM ignored, as nohup or `trap '' TERM` leave it, so a
+# SIGTERM passes and a SIGHUP ends it ("ignored"). During start-up: a SIGTERM
+# while its display never answers ("startup"). With no display at all, unset
+# or naming one that does not exist ("nodisplay"). It must end as a closed
+# window ends it: its own line saying why, the exit code for that, no abort,
+# the link closed, and no side file left in the data folder.
 #   e2e_stop.sh CASE SERVER VORLANE
 # Every wait ends on an event (a line, an exit); the one limit is LIMIT seconds.
 LIMIT=300
@@ -12,13 +16,15 @@ set -u
 case_name="$1" server="$2" vorlane="$3"
 case "$case_name" in
   display) want=5 line='дисплей: .* — игра закрывается' ;;
-  hangup) want=0 line='сигнал SIGHUP: игра закрывается' ;;
-  terminate) want=0 line='сигнал SIGTERM: игра закрывается' ;;
+  hangup | ignored) want=0 line='сигнал SIGHUP: игра закрывается' ;;
+  terminate | startup) want=0 line='сигнал SIGTERM: игра закрывается' ;;
+  nodisplay) want=6 line='окно не открылось: нет дисплея .*' ;;
   *) echo "unknown case $case_name"; exit 1 ;;
 esac
 work="$(mktemp -d)"
 server_pid= xpid= cpid=
 cleanup() {
+  [ -n "$xpid" ] && kill -CONT "$xpid" 2>/dev/null
   for p in $cpid $xpid $server_pid; do kill "$p" 2>/dev/null; done
   rm -rf "$work"
 }
@@ -42,7 +48,8 @@ read -r display <"$work/ready"
 xauth -q -f "$XAUTHORITY" add ":$display" . "$cookie"
 
 home="$work/home"
-mkdir -p "$home"
+mkdir -p "$home" "$work/run"
+chmod 700 "$work/run"
 printf 'e2e-token' >"$home/session-127.0.0.1_$port"
 # The sanitizer builds' options reach the client too. Their leak check stays
 # off here: at a normal end the window's libraries are unloaded first, so what
@@ -52,47 +59,127 @@ sanitizers=("ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0")
 for v in UBSAN_OPTIONS TSAN_OPTIONS; do
   [ -n "${!v:-}" ] && sanitizers+=("$v=${!v}")
 done
-env -i PATH="$PATH" HOME="$work" POOL_HOME="$home" XAUTHORITY="$XAUTHORITY" "${sanitizers[@]}" \
-  DISPLAY=":$display" SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 \
-  POOL_SERVER="ws://127.0.0.1:$port/ws" POOL_QUICK=1 POOL_TABLE=0 POOL_LESSONS=1 \
-  "$vorlane" 2>"$work/client.log" &
-cpid=$!
+# start_client [DISPLAY=...]: the client in the background, its pid in cpid.
+# XDG_RUNTIME_DIR names an empty folder: no Wayland display either.
+start_client() {
+  : >"$work/client.log"
+  (
+    [ "$case_name" = ignored ] && trap '' TERM
+    exec env -i PATH="$PATH" HOME="$work" POOL_HOME="$home" XAUTHORITY="$XAUTHORITY" \
+      XDG_RUNTIME_DIR="$work/run" "${sanitizers[@]}" "$@" \
+      SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 \
+      POOL_SERVER="ws://127.0.0.1:$port/ws" POOL_QUICK=1 POOL_TABLE=0 POOL_LESSONS=1 \
+      "$vorlane" 2>"$work/client.log"
+  ) &
+  cpid=$!
+}
 
 fail() { echo "FAIL ($case_name): $*"; tail -n 30 "$work/client.log"; exit 1; }
+# wait_line PATTERN WHAT: until the client has written PATTERN.
+wait_line() {
+  local deadline=$((SECONDS + LIMIT))
+  until grep -qE "$1" "$work/client.log"; do
+    kill -0 "$cpid" 2>/dev/null || fail "the client ended before $2"
+    [ "$SECONDS" -lt "$deadline" ] || fail "no $2 within $LIMIT s"
+    sleep 0.1
+  done
+}
+# finish: waits for the client's end (past the limit it is stopped and the
+# run fails) and leaves its exit code in code. The watchdog ends with the
+# client and holds none of this script's output.
+finish() {
+  (
+    exec >/dev/null 2>&1
+    end=$((SECONDS + LIMIT))
+    while kill -0 "$cpid"; do
+      [ "$SECONDS" -lt "$end" ] || kill -KILL "$cpid"
+      sleep 0.2
+    done
+  ) &
+  wait "$cpid"
+  code=$?
+  cpid=
+}
+# A signal's bit in a mask of /proc/PID/status ("SigIgn" and the like).
+has_signal() {
+  local mask
+  mask="$(sed -n "s/^$2:[[:space:]]*//p" "/proc/$1/status" 2>/dev/null)"
+  [ -n "$mask" ] && (((16#$mask >> ($3 - 1)) & 1))
+}
+# The client's end as the case wants it: the code, one line saying why.
+judge() {
+  [ "$code" -eq "$want" ] || fail "exit code $code, wanted $want"
+  ! grep -q 'terminate called' "$work/client.log" || fail "aborted"
+  grep -qE "^$line\$" "$work/client.log" || fail "no line saying why"
+  [ "$(grep -cE 'закрывается|окно не открылось' "$work/client.log")" -eq 1 ] || fail "not one line"
+  ! ls "$home" | grep -q '\.tmp\.' || fail "side files left: $(ls "$home")"
+}
+
+case "$case_name" in
+  nodisplay)
+    # No display to show a window on: one line and the code, at once, before
+    # anything else starts (the fonts, the link). Once with DISPLAY unset, once
+    # with a display number no server has.
+    free=500
+    while [ -e "/tmp/.X11-unix/X$free" ] || [ -e "/tmp/.X$free-lock" ]; do free=$((free + 1)); done
+    for shown in "" "DISPLAY=:$free"; do
+      start_client $shown
+      deadline=$((SECONDS + LIMIT))
+      while kill -0 "$cpid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do
+        ! grep -qE 'шары|связь' "$work/client.log" || fail "start-up went on (${shown:-no DISPLAY})"
+        sleep 0.1
+      done
+      finish
+      grep -E 'окно|шары|связь' "$work/client.log"
+      judge
+      ! grep -qE 'шары|связь' "$work/client.log" || fail "start-up went on (${shown:-no DISPLAY})"
+    done
+    echo "ok ($case_name)"
+    exit 0
+    ;;
+  startup)
+    # A display that takes the connection and never answers holds start-up at
+    # the window; the stop signal must end it there.
+    kill -STOP "$xpid"
+    start_client DISPLAY=":$display"
+    wait_line '^сервер ' "start-up"
+    kill -TERM "$cpid"
+    finish
+    grep -E 'закрывается|шары|окно' "$work/client.log"
+    judge
+    ! grep -q 'шары' "$work/client.log" || fail "start-up went on"
+    echo "ok ($case_name)"
+    exit 0
+    ;;
+esac
+
+start_client DISPLAY=":$display"
 # The match has begun (its seat is stored) and frames go on.
-deadline=$((SECONDS + LIMIT))
-until grep -q 'партия G1 началась' "$work/client.log"; do
-  kill -0 "$cpid" 2>/dev/null || fail "the client ended before its match began"
-  [ "$SECONDS" -lt "$deadline" ] || fail "no match within $LIMIT s"
-  sleep 0.1
-done
+wait_line 'партия G1 началась' "its match began"
 
 case "$case_name" in
   display) kill "$xpid"; wait "$xpid" 2>/dev/null; xpid= ;;
   hangup) kill -HUP "$cpid" ;;
   terminate) kill -TERM "$cpid" ;;
+  ignored)
+    has_signal "$cpid" SigIgn 15 || fail "SIGTERM is not ignored"
+    kill -TERM "$cpid"
+    # Once SIGTERM is no longer pending it was taken or dropped; a SIGTERM the
+    # game caught would name itself in the line, one it died of, in the code.
+    deadline=$((SECONDS + LIMIT))
+    while has_signal "$cpid" SigPnd 15 || has_signal "$cpid" ShdPnd 15; do
+      [ "$SECONDS" -lt "$deadline" ] || fail "SIGTERM still pending after $LIMIT s"
+      sleep 0.05
+    done
+    kill -0 "$cpid" 2>/dev/null || fail "SIGTERM ended the client"
+    kill -HUP "$cpid"
+    ;;
 esac
-# The client ends by itself; past the limit it is stopped and the run fails.
-# The watchdog ends with the client and holds none of this script's output.
-(
-  exec >/dev/null 2>&1
-  end=$((SECONDS + LIMIT))
-  while kill -0 "$cpid"; do
-    [ "$SECONDS" -lt "$end" ] || kill -KILL "$cpid"
-    sleep 0.2
-  done
-) &
-wait "$cpid"
-code=$?
-cpid=
+finish
 
 grep -E 'партия G1|закрывается|связь закрыта|terminate|X connection|X Error' "$work/client.log"
-[ "$code" -eq "$want" ] || fail "exit code $code, wanted $want"
-! grep -q 'terminate called' "$work/client.log" || fail "aborted"
-grep -qE "^$line\$" "$work/client.log" || fail "no line saying why"
-[ "$(grep -cE 'игра закрывается' "$work/client.log")" -eq 1 ] || fail "not one line"
+judge
 # The link was closed by the game, not cut by the process's end.
 grep -q 'связь закрыта: игра закрыла соединение' "$work/client.log" || fail "the link was not closed"
-! ls "$home" | grep -q '\.tmp\.' || fail "side files left: $(ls "$home")"
 [ -e "$home/seat" ] || fail "the match's seat is not stored"
 echo "ok ($case_name)"
