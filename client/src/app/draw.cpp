@@ -274,9 +274,7 @@ screens::Act Client::draw(double now, float wheel_steps) {
 
 namespace {
 
-constexpr text::Row LEAVE_MATCH = {"Покинуть партию?",    "Leave match?",
-                                   "离开对局？",          "¿Salir de la partida?",
-                                   "Quitter la partie ?", "مغادرة المباراة؟"};
+constexpr const text::Row& LEAVE_MATCH = text::rows::LEAVE_ASK;
 constexpr text::Row LEAVE_RUN = {
     "Выйти из турнира пока?",      "Leave the tournament for now?",       "暂时离开锦标赛？",
     "¿Dejar el torneo por ahora?", "Quitter le tournoi pour l'instant ?", "مغادرة البطولة الآن؟"};
@@ -287,7 +285,7 @@ constexpr text::Row RUN_WAITS = {"Он ждёт до 30 минут: вернит
                                  "Il vous attend 30 minutes : revenez par Tournois",
                                  "تنتظرك حتى 30 دقيقة: عد عبر البطولات"};
 constexpr const text::Row& STAY = text::rows::STAY;
-constexpr text::Row LEAVE = {"Выйти", "Leave", "离开", "Salir", "Quitter", "مغادرة"};
+constexpr const text::Row& LEAVE = text::rows::LEAVE;
 constexpr const text::Row& MENU = text::rows::MENU;
 constexpr text::Row INVITES = {"{} зовёт вас сыграть", "{} invites you to play", "{} 邀请你对战",
                                "{} te invita a jugar", "{} vous invite à jouer", "{} يدعوك للعب"};
@@ -296,8 +294,7 @@ constexpr text::Row WAITING_FOR = {"Ждём {}…",        "Waiting for {}…",
 constexpr text::Row IS_READY = {"{} готов — начинаем?",        "{} is ready — start?",
                                 "{} 已就绪，开始吗？",         "{} está listo: ¿empezamos?",
                                 "{} est prêt — on commence ?", "{} جاهز — هل نبدأ؟"};
-constexpr text::Row STARTING = {"Начинаем…",  "Starting…",  "正在开始…",
-                                "Empezando…", "Démarrage…", "جار البدء…"};
+constexpr const text::Row& STARTING = text::rows::STARTING;
 constexpr const text::Row& ACCEPT = text::rows::ACCEPT;
 constexpr const text::Row& DECLINE = text::rows::DECLINE;
 constexpr text::Row START = {"Начать", "Start", "开始", "Empezar", "Commencer", "ابدأ"};

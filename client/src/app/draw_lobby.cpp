@@ -55,8 +55,7 @@ constexpr text::Row STAYS = {"Восстановите учётную запис
                              "Restaura tu cuenta y todo seguirá como estaba",
                              "Restaurez votre compte et tout reste comme avant",
                              "استعد حسابك ويبقى كل شيء كما كان"};
-constexpr text::Row SIGN_OUT = {"Выйти",         "Sign out",    "退出登录",
-                                "Cerrar sesión", "Déconnexion", "تسجيل الخروج"};
+constexpr const text::Row& SIGN_OUT = text::rows::SIGN_OUT;
 constexpr text::Row RESTORE = {"Восстановить", "Restore",   "恢复",
                                "Restaurar",    "Restaurer", "استعادة"};
 } // namespace

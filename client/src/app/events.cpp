@@ -60,17 +60,9 @@ constexpr text::Row XP{"+{} опыта", "+{} XP", "+{} 经验", "+{} XP", "+{} 
 constexpr text::Row LEVEL_UP{
     "Новый уровень: {}!",   "Level up: {}!",           "升级：{}！",
     "¡Subes de nivel: {}!", "Niveau supérieur : {} !", "ارتقيت إلى المستوى {}!"};
-constexpr text::Row PROFILE_SAVED{"Профиль сохранён", "Profile saved",     "资料已保存",
-                                  "Perfil guardado",  "Profil enregistré", "تم حفظ الملف الشخصي"};
-constexpr text::Row PHOTO_SAVED{"Фото сохранено", "Photo saved",       "照片已保存",
-                                "Foto guardada",  "Photo enregistrée", "تم حفظ الصورة"};
-constexpr text::Row PHOTO_REMOVED{"Фото убрано",    "Photo removed",   "照片已移除",
-                                  "Foto eliminada", "Photo supprimée", "تمت إزالة الصورة"};
 constexpr text::Row REWARD{"Награда: +{} монет",      "Reward: +{} coins",
                            "奖励：+{} 金币",          "Recompensa: +{} monedas",
                            "Récompense : +{} pièces", "مكافأة: +{} عملة"};
-constexpr text::Row DECLINED{"Соперник отказался",  "Your rival declined",       "对手拒绝了",
-                             "Tu rival lo rechazó", "Votre adversaire a refusé", "رفض منافسك"};
 } // namespace words
 
 std::string filled(const text::Row& row, std::string_view arg) {
@@ -595,15 +587,14 @@ void Client::on_lobby(ToClient msg, double now) {
         if (auto* s = screen.get<Screen::Profile>(); s && s->edit.saving) {
             diag::line("профиль сохранён");
             screen = Screen::Hub{};
-            say(std::string(text::pick(words::PROFILE_SAVED)), true, now);
+            say(std::string(text::saved()), true, now);
             snaps.at(now + 0.6, "menu");
         } else if (auto* ph = screen.get<Screen::Photo>();
                    ph && ph->edit && (ph->edit->stage == 2 || ph->edit->removing)) {
             const bool removing = ph->edit->removing;
             diag::line(std::string("фото профиля: ") + (removing ? "убрано" : "сохранено"));
             leave_photo();
-            say(std::string(text::pick(removing ? words::PHOTO_REMOVED : words::PHOTO_SAVED)), true,
-                now);
+            say(std::string(removing ? text::photo_removed() : text::photo_saved()), true, now);
         }
         return;
     }
@@ -673,7 +664,7 @@ void Client::on_lobby(ToClient msg, double now) {
                 rematch_state = 3;
             } else {
                 rematch_state = 0;
-                say(n->why.empty() ? std::string(text::pick(words::DECLINED)) : text::error(n->why),
+                say(n->why.empty() ? std::string(text::rematch_declined()) : text::error(n->why),
                     false, now);
             }
         } else {

@@ -13,13 +13,6 @@ namespace proto = pool_core::proto;
 
 namespace {
 
-constexpr text::Row RUN_FIRST{"Сначала закончите начатый турнир",
-                              "Finish the tournament you started first",
-                              "请先完成已开始的锦标赛",
-                              "Termina primero el torneo que empezaste",
-                              "Terminez d'abord le tournoi commencé",
-                              "أنهِ البطولة التي بدأتها أولًا"};
-
 bool street_hall(const Client& c) {
     const auto* h = c.screen.get<Screen::Hall>();
     return h && h->view && h->view->kind == 2;
@@ -54,7 +47,7 @@ bool street_refused(Client& c, const std::string& code, double now) {
 bool quick_allowed(Client& c, std::uint8_t t, double now) {
     const bool here = c.run.active() && c.run.table == t;
     if (t >= 30 && t <= 64 && c.run.active() && !here) {
-        c.say(std::string(text::pick(RUN_FIRST)), false, now);
+        c.say(std::string(text::run_finish_first()), false, now);
         return false;
     }
     if (!here) c.cup.reset();

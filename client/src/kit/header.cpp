@@ -25,8 +25,7 @@ using ui::Rect;
 namespace {
 
 constexpr const text::Row& CONNECTING = text::rows::CONNECTING;
-constexpr text::Row SIGN_IN = {"Войти через quvani", "Sign in with quvani",  "用 quvani 登录",
-                               "Entrar con quvani",  "Connexion via quvani", "الدخول عبر quvani"};
+constexpr const text::Row& SIGN_IN = text::rows::SIGN_BUTTON;
 constexpr text::Row FINISH_SIGN_IN = {"Завершите вход в браузере",
                                       "Finish signing in in your browser",
                                       "请在浏览器中完成登录",

@@ -229,9 +229,7 @@ static_assert(sound(H2H));
 constexpr Row CLAIM_PLUS = {"Забрать +{}",  "Claim +{}",     "领取 +{}",
                             "Reclamar +{}", "Récupérer +{}", "استلام +{}"};
 static_assert(sound(CLAIM_PLUS));
-constexpr Row RUN_BOUT = {"Бой {} из 3",     "Bout {} of 3",    "第 {} 场（共 3 场）",
-                          "Combate {} de 3", "Combat {} sur 3", "المواجهة {} من 3"};
-static_assert(sound(RUN_BOUT));
+static_assert(sound(rows::BOUT));
 constexpr Row RUN_WON_BOUT = {
     "Бой выигран. Дальше — бой {} из 3",     "Bout won. Next: bout {} of 3",
     "本场获胜。下一场：第 {} 场（共 3 场）", "Combate ganado. Sigue el {} de 3",
@@ -304,7 +302,7 @@ std::string claim_plus(std::int64_t coins) {
 
 std::string run_bout(std::uint8_t bout) {
     const std::string v = int_text(unsigned{bout});
-    return fill(pick(RUN_BOUT), {v});
+    return fill(pick(rows::BOUT), {v});
 }
 
 std::string run_won_bout(std::uint8_t next) {
@@ -481,7 +479,7 @@ constexpr Row ERR_CALL_POCKET = {"Сначала коснитесь лузы д�
                                  "请先点选8号球的袋口",
                                  "Primero toca la tronera para la bola 8",
                                  "Touchez d'abord la poche pour la 8",
-                                 "المس أولا الجيب للكرة 8"};
+                                 "المس أولًا الجيب للكرة 8"};
 static_assert(sound(ERR_CALL_POCKET));
 constexpr Row ERR_DB_DOWN = {"Аккаунты сейчас недоступны — попробуйте чуть позже",
                              "Accounts are unavailable — try again soon",
@@ -507,13 +505,7 @@ constexpr Row ERR_LOGIN_OFF = {"Вход на этом сервере отклю
                                "La connexion est désactivée sur ce serveur",
                                "تسجيل الدخول معطل على هذا الخادم"};
 static_assert(sound(ERR_LOGIN_OFF));
-constexpr Row ERR_LOGIN_REQUIRED = {"Войдите, чтобы играть на монеты",
-                                    "Sign in to play for coins",
-                                    "登录后才能进行金币对局",
-                                    "Inicia sesión para jugar por monedas",
-                                    "Connectez-vous pour jouer avec des pièces",
-                                    "سجّل الدخول لتلعب على العملات"};
-static_assert(sound(ERR_LOGIN_REQUIRED));
+constexpr const Row& ERR_LOGIN_REQUIRED = rows::SIGN_IN;
 constexpr Row ERR_LOOK_ENDED = {"Этот матч уже закончился",  "That match has already ended",
                                 "这场比赛已经结束",          "Ese partido ya terminó",
                                 "Ce match est déjà terminé", "انتهت هذه المباراة بالفعل"};
@@ -987,13 +979,8 @@ constexpr Row CALLED = {"Луза заказана: цельтесь и бейт
                         "已指定袋口：瞄准并击球",          "Tronera cantada: apunta y tira",
                         "Poche annoncée : visez et jouez", "تم تحديد الجيب: صوّب واضرب"};
 static_assert(sound(CALLED));
-constexpr Row FIRST_EIGHT = {"Сначала коснитесь лузы для восьмёрки",
-                             "First tap the pocket for the 8-ball",
-                             "请先点选8号球的袋口",
-                             "Primero toca la tronera para la bola 8",
-                             "Touchez d'abord la poche pour la 8",
-                             "المس أولًا الجيب للكرة 8"};
-static_assert(sound(FIRST_EIGHT));
+// The hint and the server's refusal of an uncalled shot are one text.
+constexpr const Row& FIRST_EIGHT = ERR_CALL_POCKET;
 constexpr Row FIRST_NINE = {"Сначала коснитесь лузы для девятки",
                             "First tap the pocket for the 9-ball",
                             "请先点选9号球的袋口",
@@ -1609,7 +1596,10 @@ POOL_ROW(item_dragon, "Драконий огонь", "Dragon Fire", "龙焰", "F
          "نار التنين")
 POOL_ROW(item_storm, "Буря", "Storm", "风暴", "Tormenta", "Tempête", "العاصفة")
 POOL_ROW(item_cosmos, "Космос", "Cosmos", "宇宙", "Cosmos", "Cosmos", "الكون")
-POOL_ROW(item_diamond, "Алмаз", "Diamond", "钻石", "Diamante", "Diamant", "الماس")
+// The cue and the league share one name.
+std::string_view item_diamond() {
+    return pick(LEAGUES[4]);
+}
 POOL_ROW(item_serpent, "Змей", "Serpent", "巨蛇", "Serpiente", "Serpent", "الأفعى")
 POOL_ROW(item_sword, "Меч", "Sword", "剑", "Espada", "Épée", "السيف")
 POOL_ROW(item_vine, "Лоза", "Vine", "藤蔓", "Enredadera", "Liane", "الكرمة")
@@ -1666,7 +1656,7 @@ POOL_ROW(again, "Ещё партия", "Play again", "再来一局", "Otra parti
 POOL_ROW(asphalt_play, "Играть", "Play", "开始", "Jugar", "Jouer", "العب")
 POOL_ROW(back_online, "Соперник вернулся", "Opponent is back", "对手已回来", "El rival ha vuelto",
          "L'adversaire est de retour", "عاد الخصم")
-POOL_ROW(bracket_btn, "Сетка", "Bracket", "对阵表", "Cuadro", "Tableau", "الجدول")
+POOL_ROW(bracket_btn, "Сетка", "Bracket", "对阵图", "Cuadro", "Tableau", "الجدول")
 POOL_ROW(chalk_dream1, "Я стану крутым бильярдистом!", "I'll be a pool legend!",
          "我要成为台球高手！", "¡Seré un crack del billar!", "Je serai un grand du billard !",
          "سأصبح لاعب بلياردو عظيمًا!")

@@ -59,53 +59,97 @@ inline std::string_view pick(const Row& row) {
     return row[column()];
 }
 
-// Words several screens show, each written once.
+// Words several screens show, each written once. One English text has one
+// row: a screen that shows the same words calls the row here.
 namespace rows {
 
 inline constexpr Row ABOUT = {"О программе", "About",    "关于",
                               "Acerca de",   "À propos", "حول التطبيق"};
 inline constexpr Row ACCEPT = {"Принять", "Accept", "接受", "Aceptar", "Accepter", "قبول"};
+inline constexpr Row ADD_FRIEND = {"В друзья",     "Add friend",     "加好友",
+                                   "Añadir amigo", "Ajouter en ami", "إضافة صديق"};
 inline constexpr Row ASPHALT = {"Асфальт", "Asphalt", "柏油路", "Asfalto", "Bitume", "الأسفلت"};
 inline constexpr Row BACK = {"Назад", "Back", "返回", "Atrás", "Retour", "رجوع"};
+inline constexpr Row BOUT = {"Бой {} из 3",     "Bout {} of 3",    "第 {} 场（共 3 场）",
+                             "Combate {} de 3", "Combat {} sur 3", "المواجهة {} من 3"};
 inline constexpr Row CANCEL = {"Отмена", "Cancel", "取消", "Cancelar", "Annuler", "إلغاء"};
 inline constexpr Row CONNECTING = {"Подключение…", "Connecting…", "连接中…",
                                    "Conectando…",  "Connexion…",  "جار الاتصال…"};
 inline constexpr Row COPIED = {"Скопировано", "Copied", "已复制", "Copiado", "Copié", "تم النسخ"};
 inline constexpr Row CREATE = {"Создать партию", "Create game",      "创建对局",
                                "Crear partida",  "Créer une partie", "إنشاء مباراة"};
+inline constexpr Row CUE_SMOOTH = {"Плавность доворота кия",
+                                   "Cue turn smoothness",
+                                   "球杆转向平滑度",
+                                   "Suavidad del giro del taco",
+                                   "Douceur de rotation de la queue",
+                                   "سلاسة دوران العصا"};
 inline constexpr Row CUP = {"Кубок {}", "Cup {}", "奖杯 {}", "Copa {}", "Coupe {}", "الكأس {}"};
-inline constexpr Row DECLINE = {"Отклонить", "Decline", "拒绝", "Rechazar", "Refuser", "رفض"};
+inline constexpr Row DECLINE = {"Отказать", "Decline", "拒绝", "Rechazar", "Refuser", "رفض"};
+inline constexpr Row DEFAULTS = {"По умолчанию",   "Defaults",   "恢复默认",
+                                 "Predeterminado", "Par défaut", "الافتراضي"};
 inline constexpr Row DELETE = {"Удалить", "Delete", "删除", "Borrar", "Supprimer", "حذف"};
 inline constexpr Row EIGHT = {"8 шаров", "8-Ball", "八球", "Bola 8", "8-ball", "الكرة 8"};
+inline constexpr Row FINE_AIM = {
+    "Скорость точного прицела",  "Fine aim speed",           "微调瞄准速度",
+    "Velocidad del ajuste fino", "Vitesse de la visée fine", "سرعة التصويب الدقيق"};
+inline constexpr Row FREE_ANON = {"Бесплатно, без входа",    "Free, no sign-in",
+                                  "免费，无需登录",          "Gratis, sin entrar",
+                                  "Gratuit, sans connexion", "مجاني بلا تسجيل دخول"};
+inline constexpr Row FREE_LOW = {
+    "Бесплатно, если монет мало",  "Free when you're low on coins",     "金币不足时免费",
+    "Gratis si te faltan monedas", "Gratuit quand les pièces manquent", "مجاني عند قلة العملات"};
+inline constexpr Row FRIENDS = {"Друзья", "Friends", "好友", "Amigos", "Amis", "الأصدقاء"};
+inline constexpr Row INSTANT = {"Сразу", "Instant", "立即", "Al instante", "Immédiat", "فوري"};
 inline constexpr Row JOIN = {"Войти по коду",     "Join by code",       "凭代码加入",
                              "Unirse con código", "Rejoindre par code", "انضم بالرمز"};
 inline constexpr Row LEAGUE = {"Лига", "League", "联赛", "Liga", "Ligue", "الدوري"};
+inline constexpr Row LEAVE = {"Покинуть", "Leave", "退出", "Abandonar", "Quitter", "مغادرة"};
+inline constexpr Row LEAVE_ASK = {"Покинуть партию?",    "Leave match?",        "退出对局？",
+                                  "¿Abandonar partida?", "Quitter la partie ?", "مغادرة المباراة؟"};
 inline constexpr Row LOADING = {"Загрузка…", "Loading…",    "加载中…",
                                 "Cargando…", "Chargement…", "جار التحميل…"};
+inline constexpr Row LOCKED = {"Закрыт", "Locked", "已封禁", "Bloqueada", "Bloquée", "مغلقة"};
 inline constexpr Row MENU = {"В меню", "Menu", "返回菜单", "Al menú", "Menu", "القائمة"};
-inline constexpr Row MENU_WORD = {"Меню", "Menu", "菜单", "Menú", "Menu", "القائمة"};
+inline constexpr Row MY_ID = {"Мой ID", "My ID", "我的 ID", "Mi ID", "Mon ID", "معرّفي"};
 inline constexpr Row NEED = {"Нужно {}",     "Need {}",    "需要 {}",
                              "Necesitas {}", "Il faut {}", "تحتاج {}"};
 inline constexpr Row NINE = {"9 шаров", "9-Ball", "九球", "Bola 9", "9-ball", "الكرة 9"};
+inline constexpr Row NO_PLAYER = {"Игрока с таким ID нет",    "No player with this ID",
+                                  "没有此 ID 的玩家",         "No hay ningún jugador con este ID",
+                                  "Aucun joueur avec cet ID", "لا يوجد لاعب بهذا المعرّف"};
+inline constexpr Row PARTY = {"Компания", "Party", "聚会", "Fiesta", "Entre amis", "حفلة"};
+inline constexpr Row PARTY_SUB = {"Один телефон — много игроков",
+                                  "One device, many players",
+                                  "一台设备，多人轮流",
+                                  "Un dispositivo, muchos jugadores",
+                                  "Un appareil, plusieurs joueurs",
+                                  "جهاز واحد، لاعبون كثيرون"};
 inline constexpr Row PLAY = {"Играть", "Play", "开始", "Jugar", "Jouer", "العب"};
 inline constexpr Row PLAYERS = {"Игроков: {}",   "Players: {}",  "玩家：{}",
                                 "Jugadores: {}", "Joueurs : {}", "اللاعبون: {}"};
 inline constexpr Row POT = {"Банк", "Pot", "奖池", "Bote", "Cagnotte", "الجائزة"};
 inline constexpr Row PRIZE = {"Приз партии: {}", "Prize: {}", "本局奖励：{}",
                               "Premio: {}",      "Prix : {}", "جائزة المباراة: {}"};
+inline constexpr Row REPLAYS = {"Повторы", "Replays", "回放", "Repeticiones", "Revoir", "الإعادات"};
 inline constexpr Row SAVE = {"Сохранить", "Save", "保存", "Guardar", "Enregistrer", "حفظ"};
 inline constexpr Row SETTINGS = {"Настройки", "Settings", "设置",
                                  "Ajustes",   "Réglages", "الإعدادات"};
-inline constexpr Row SIGN_BUTTON = {"Войти через quvani",       "Sign in with quvani",
-                                    "用 quvani 登录",           "Entrar con quvani",
-                                    "Se connecter avec quvani", "تسجيل الدخول عبر quvani"};
+inline constexpr Row SIGN_BUTTON = {"Войти через quvani",   "Sign in with quvani",
+                                    "用 quvani 登录",       "Entrar con quvani",
+                                    "Connexion via quvani", "الدخول عبر quvani"};
 inline constexpr Row SIGN_IN = {"Войти и играть на монеты",
                                 "Sign in to play for coins",
                                 "登录后用金币对战",
                                 "Entra y juega por monedas",
                                 "Connectez-vous pour jouer des pièces",
                                 "سجل الدخول للعب بالعملات"};
+inline constexpr Row SIGN_OUT = {"Выйти", "Sign out", "退出", "Salir", "Déconnexion", "خروج"};
+inline constexpr Row STARTING = {"Начинаем…",  "Starting…",  "开始中…",
+                                 "Empezando…", "Lancement…", "جار البدء…"};
 inline constexpr Row STAY = {"Остаться", "Stay", "留下", "Quedarme", "Rester", "البقاء"};
+inline constexpr Row TAP_COPY = {"Нажмите, чтобы скопировать", "Tap to copy",         "点按复制",
+                                 "Toca para copiar",           "Touchez pour copier", "اضغط للنسخ"};
 inline constexpr Row THEY_BREAK = {"Разбивает {}", "{} breaks", "{} 开球",
                                    "Saca {}",      "{} casse",  "{} يفتتح"};
 inline constexpr Row WINS = {"Победа: {}", "{} wins",  "{} 获胜",

@@ -67,7 +67,7 @@ constexpr const text::Row& POT = text::rows::POT;
 constexpr text::Row STANDARD = {"Обычные правила", "Standard rules",  "标准规则",
                                 "Reglas estándar", "Règles standard", "قواعد عادية"};
 constexpr text::Row NEW = {"Новое:", "New:", "新规则：", "Nuevo:", "Nouveau :", "جديد:"};
-constexpr text::Row LOCKED = {"Закрыт", "Locked", "已封禁", "Bloqueada", "Bloquée", "مغلقة"};
+constexpr const text::Row& LOCKED = text::rows::LOCKED;
 
 constexpr std::array<std::array<int, 3>, 30> ACCENTS = {{
     {196, 120, 70},  {205, 140, 70},  {200, 206, 216}, {255, 200, 70},  {214, 226, 238},

@@ -33,11 +33,11 @@ constexpr std::array<text::Row, SECTIONS> TITLES = {{
     {"Асфальт", "Asphalt", "柏油路", "Asfalto", "Bitume", "الأسفلت"},
     {"Детям", "For kids", "儿童区", "Para niños", "Pour les enfants", "للأطفال"},
     {"Тренировка", "Practice", "练习", "Práctica", "Entraînement", "تدريب"},
-    {"Компания", "Party", "聚会", "Fiesta", "Entre amis", "حفلة"},
+    text::rows::PARTY,
     {"Магазин", "Shop", "商店", "Tienda", "Boutique", "المتجر"},
     {"Награды", "Rewards", "奖励", "Recompensas", "Récompenses", "المكافآت"},
-    {"Друзья", "Friends", "好友", "Amigos", "Amis", "الأصدقاء"},
-    {"Повторы", "Replays", "回放", "Repeticiones", "Revoir", "الإعادات"},
+    text::rows::FRIENDS,
+    text::rows::REPLAYS,
     {"Моё небо", "My Sky", "我的星空", "Mi cielo", "Mon ciel", "سمائي"},
 }};
 
@@ -50,24 +50,15 @@ constexpr text::Row SUB_TOURS = {"Три боя подряд — кубок ×3"
                                  "Tres combates seguidos: copa ×3",
                                  "Trois combats d'affilée : coupe ×3",
                                  "ثلاث مواجهات متتالية: كأس ×3"};
-constexpr text::Row SUB_ASPHALT = {
-    "Бесплатно, если монет мало",  "Free when you're low on coins",     "金币不足时免费",
-    "Gratis si te faltan monedas", "Gratuit quand les pièces manquent", "مجاني عند قلة العملات"};
-constexpr text::Row SUB_ASPHALT_ANON = {"Бесплатно, без входа",    "Free, no sign-in",
-                                        "免费，无需登录",          "Gratis, sin entrar",
-                                        "Gratuit, sans connexion", "مجاني بلا تسجيل دخول"};
+constexpr const text::Row& SUB_ASPHALT = text::rows::FREE_LOW;
+constexpr const text::Row& SUB_ASPHALT_ANON = text::rows::FREE_ANON;
 constexpr text::Row SUB_KIDS = {
     "Мало шаров, большие лузы",      "Few balls, big pockets",        "球少，袋口大",
     "Pocas bolas, troneras grandes", "Peu de billes, grandes poches", "كرات أقل وجيوب كبيرة"};
 constexpr text::Row SUB_PRACTICE = {
     "Свой стол без соперника", "Your own table, no opponent",  "无对手的私人球台",
     "Tu mesa, sin rival",      "Votre table, sans adversaire", "طاولتك دون خصم"};
-constexpr text::Row SUB_PARTY = {"Один телефон — много игроков",
-                                 "One device, many players",
-                                 "一台设备，多人轮流",
-                                 "Un dispositivo, muchos jugadores",
-                                 "Un appareil, plusieurs joueurs",
-                                 "جهاز واحد، لاعبون كثيرون"};
+constexpr const text::Row& SUB_PARTY = text::rows::PARTY_SUB;
 constexpr text::Row SUB_SHOP = {"Кии, сукно, шары, эффекты",     "Cues, cloth, balls, effects",
                                 "球杆、球布、球、特效",          "Tacos, paño, bolas, efectos",
                                 "Queues, tapis, billes, effets", "عصي وقماش وكرات ومؤثرات"};

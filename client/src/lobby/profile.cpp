@@ -46,11 +46,10 @@ constexpr Row SEARCH = {"Поиск страны", "Search for a country", "搜�
                         "Buscar país",  "Rechercher un pays",   "ابحث عن بلد"};
 constexpr Row NOTHING = {"Ничего не нашлось",   "Nothing found",  "未找到结果",
                          "No se encontró nada", "Aucun résultat", "لا توجد نتائج"};
-constexpr Row MY_ID = {"Мой ID", "My ID", "我的 ID", "Mi ID", "Mon ID", "معرّفي"};
-constexpr Row TAP_COPY = {"Нажмите, чтобы скопировать", "Tap to copy",         "点按复制",
-                          "Toca para copiar",           "Touchez pour copier", "اضغط للنسخ"};
+constexpr const text::Row& MY_ID = text::rows::MY_ID;
+constexpr const text::Row& TAP_COPY = text::rows::TAP_COPY;
 constexpr const text::Row& COPIED = text::rows::COPIED;
-constexpr Row SIGN_OUT = {"Выйти", "Sign out", "退出", "Salir", "Déconnexion", "خروج"};
+constexpr const text::Row& SIGN_OUT = text::rows::SIGN_OUT;
 constexpr Row DELETE = {"Удалить аккаунт", "Delete account",      "删除账号",
                         "Eliminar cuenta", "Supprimer le compte", "حذف الحساب"};
 constexpr Row BROWSER = {"Чтобы играть и в браузере",

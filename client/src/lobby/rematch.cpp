@@ -51,7 +51,7 @@ constexpr text::Row REMATCH = {"Реванш", "Rematch", "再战", "Revancha", 
 constexpr text::Row WAITING = {"Ждём ответа…",         "Waiting for reply…",     "等待回应…",
                                "Esperando respuesta…", "En attente de réponse…", "بانتظار الرد…"};
 constexpr const text::Row& ACCEPT = text::rows::ACCEPT;
-constexpr text::Row DECLINE = {"Отказать", "Decline", "拒绝", "Rechazar", "Refuser", "رفض"};
+constexpr const text::Row& DECLINE = text::rows::DECLINE;
 
 std::string staked(std::string_view label, std::int64_t stake) {
     if (stake < 1) return std::string(label);

@@ -56,11 +56,9 @@ constexpr text::Row RATING = {"Рейтинг {} · {}", "Rating {} · {}", "积
 constexpr text::Row H2H = {"Личные встречи {} – {}", "Head-to-head {} – {}", "交手 {} – {}",
                            "Cara a cara {} – {}",    "Face-à-face {} – {}",  "المواجهات {} – {}"};
 constexpr text::Row REPLAY = {"Повтор", "Replay", "回放", "Repetición", "Revoir", "إعادة"};
-constexpr text::Row ADD_FRIEND = {"В друзья",     "Add friend",     "加好友",
-                                  "Añadir amigo", "Ajouter en ami", "إضافة صديق"};
+constexpr const text::Row& ADD_FRIEND = text::rows::ADD_FRIEND;
 constexpr text::Row SENT = {"Заявка отправлена", "Request sent",    "请求已发送",
                             "Solicitud enviada", "Demande envoyée", "تم إرسال الطلب"};
-constexpr text::Row BRACKET = {"Сетка", "Bracket", "对阵图", "Cuadro", "Tableau", "الجدول"};
 constexpr const text::Row& MENU = text::rows::MENU;
 
 Color with(Color c, float a) {
@@ -350,7 +348,7 @@ void result(Act& out, const ui::Font& font, const Layout& l, const ResultView& v
     const std::string_view menu = text::pick(MENU);
 
     if (v.cup == 1) {
-        if (ui::button(font, text::pick(BRACKET), left, ui::Style::Gold, true, in))
+        if (ui::button(font, text::bracket_btn(), left, ui::Style::Gold, true, in))
             out = Act::OpenBracket{};
         else if (ui::button(font, menu, right, ui::Style::Glass, true, in))
             out = Act::Back{};

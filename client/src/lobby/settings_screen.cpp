@@ -19,21 +19,14 @@ using ui::Color;
 using ui::Rect;
 
 constexpr const text::Row& TITLE = text::rows::SETTINGS;
-constexpr Row FINE = {
-    "Скорость точного прицела",  "Fine aim speed",           "微调瞄准速度",
-    "Velocidad del ajuste fino", "Vitesse de la visée fine", "سرعة التصويب الدقيق"};
+constexpr const text::Row& FINE = text::rows::FINE_AIM;
 constexpr Row FINE_NOTE = {"Поворот кия, когда палец проходит колесо справа во всю высоту",
                            "How far the cue turns when you swipe the whole wheel on the right",
                            "手指划过右侧整条微调轮时球杆转动的角度",
                            "Cuánto gira el taco al recorrer toda la rueda de la derecha",
                            "Rotation de la queue pour toute la hauteur de la molette à droite",
                            "مقدار دوران العصا عند تمرير الإصبع على كامل العجلة اليمنى"};
-constexpr Row SWING = {"Плавность доворота кия",
-                       "Cue turn smoothness",
-                       "球杆转向平滑度",
-                       "Suavidad del giro del taco",
-                       "Douceur de rotation de la queue",
-                       "سلاسة دوران العصا"};
+constexpr const text::Row& SWING = text::rows::CUE_SMOOTH;
 constexpr Row SWING_NOTE = {
     "Как быстро кий поворачивается к месту касания стола; 0 — сразу",
     "How fast the cue turns to where you tap the table; 0 is instant",
@@ -41,7 +34,7 @@ constexpr Row SWING_NOTE = {
     "Lo rápido que el taco gira hacia donde tocas la mesa; 0 es al instante",
     "Vitesse à laquelle la queue se tourne vers le point touché ; 0 = immédiat",
     "مدى سرعة دوران العصا نحو مكان لمس الطاولة؛ 0 فوري"};
-constexpr Row INSTANT = {"Сразу", "Instant", "立即", "Al instante", "Immédiat", "فوري"};
+constexpr const text::Row& INSTANT = text::rows::INSTANT;
 constexpr Row SOUND_ON = {"Звук: вкл",  "Sound: on", "声音：开",
                           "Sonido: sí", "Son : oui", "الصوت: تشغيل"};
 constexpr Row SOUND_OFF = {"Звук: выкл", "Sound: off", "声音：关",
@@ -50,8 +43,7 @@ constexpr Row PULL = {"Сила: тянуть кий", "Power: pull cue", "力�
                       "Fuerza: tirar",    "Force : tirer",   "القوة: سحب"};
 constexpr Row TAP = {"Сила: тап",     "Power: tap",      "力度：点按",
                      "Fuerza: toque", "Force : toucher", "القوة: لمس"};
-constexpr Row DEFAULTS = {"По умолчанию",   "Defaults",   "恢复默认",
-                          "Predeterminado", "Par défaut", "الافتراضي"};
+constexpr const text::Row& DEFAULTS = text::rows::DEFAULTS;
 constexpr Row LOCK = {"Замок детского режима",     "Kids mode lock",        "儿童模式锁",
                       "Bloqueo del modo infantil", "Verrou du mode enfant", "قفل وضع الأطفال"};
 constexpr Row LOCK_ON = {"Включён: выход из детского режима — только по PIN",

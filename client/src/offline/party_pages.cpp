@@ -28,16 +28,11 @@ using text::Row;
 
 namespace {
 
-constexpr Row TITLE = {"Компания", "Party", "派对", "Fiesta", "Soirée", "حفلة"};
+constexpr const text::Row& TITLE = text::rows::PARTY;
 constexpr const text::Row& BACK = text::rows::BACK;
 constexpr Row NEW_GROUP = {"Новая компания", "New group",      "新建小组",
                            "Nuevo grupo",    "Nouveau groupe", "مجموعة جديدة"};
-constexpr Row SUBTITLE = {"Одно устройство, много игроков",
-                          "One device, many players",
-                          "一台设备，多名玩家",
-                          "Un dispositivo, muchos jugadores",
-                          "Un appareil, plusieurs joueurs",
-                          "جهاز واحد، لاعبون كثيرون"};
+constexpr const text::Row& SUBTITLE = text::rows::PARTY_SUB;
 constexpr Row EMPTY_LIST = {"Соберите компанию: игроки и счёт хранятся на этом устройстве",
                             "Make a group: players and scores stay on this device",
                             "创建小组：玩家和比分保存在此设备上",
@@ -90,8 +85,6 @@ constexpr Row NEXT_PAIR = {"Следующая пара",   "Next pair",      "�
                            "Siguiente pareja", "Paire suivante", "الزوج التالي"};
 constexpr Row VERSUS = {"{} — {}", "{} vs {}", "{} 对 {}", "{} vs {}", "{} contre {}", "{} ضد {}"};
 constexpr const text::Row& PLAY = text::rows::PLAY;
-constexpr Row PLAY_AGAIN = {"Ещё раз",  "Play again", "再来一局",
-                            "Otra vez", "Rejouer",    "العب مجددًا"};
 constexpr Row GROUP_NAME = {"Название компании", "Group name",    "小组名称",
                             "Nombre del grupo",  "Nom du groupe", "اسم المجموعة"};
 constexpr Row PLAYER_NAME = {"Имя игрока",         "Player name",   "玩家名字",
@@ -726,8 +719,8 @@ void result(Act& out, const ui::Font& font, const Frame& f, PartyView& v) {
     }
     const bool pick = format == Format::Pick;
     if (ui::icon_button(font, m.r({x0 + p - 0.6f * u - bw, y0 + 4.65f * u, bw, 1.25f * u}),
-                        ui::Icon::Play, text::pick(pick ? PLAY_AGAIN : NEXT_PAIR), ui::Style::Gold,
-                        next.has_value(), false, f.in) &&
+                        ui::Icon::Play, pick ? text::again() : text::pick(NEXT_PAIR),
+                        ui::Style::Gold, next.has_value(), false, f.in) &&
         next) {
         if (pick) v.picked = {b, a};
         out = v.start(next->first, next->second, f.now);

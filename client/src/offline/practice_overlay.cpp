@@ -44,18 +44,11 @@ constexpr Row LINES_ON = {"Линии включены: без оттяжки �
                           "Líneas activadas: sin tirar, un tiro a toda potencia",
                           "Lignes activées : sans tirer, un coup à pleine puissance",
                           "الخطوط مفعّلة: بلا سحب، ضربة بكامل القوة"};
-constexpr Row FINE = {"Скорость точного прицела",   "Fine aim speed",        "微调瞄准速度",
-                      "Velocidad de puntería fina", "Vitesse de visée fine", "سرعة التصويب الدقيق"};
-constexpr Row SWING = {"Плавность поворота кия",
-                       "Cue turn smoothness",
-                       "球杆转动平滑度",
-                       "Suavidad del giro del taco",
-                       "Fluidité de rotation de la queue",
-                       "سلاسة دوران العصا"};
+constexpr const text::Row& FINE = text::rows::FINE_AIM;
+constexpr const text::Row& SWING = text::rows::CUE_SMOOTH;
 constexpr Row DEGREES = {"{}°", "{}°", "{}°", "{}°", "{}°", "{}°"};
-constexpr Row INSTANT = {"Мгновенно", "Instant", "即时", "Instantáneo", "Instantané", "فوري"};
-constexpr Row DEFAULTS = {"По умолчанию",   "Defaults",   "默认",
-                          "Predeterminado", "Par défaut", "الافتراضي"};
+constexpr const text::Row& INSTANT = text::rows::INSTANT;
+constexpr const text::Row& DEFAULTS = text::rows::DEFAULTS;
 constexpr Row CLOSE = {"Закрыть", "Close", "关闭", "Cerrar", "Fermer", "إغلاق"};
 constexpr Row RACK8 = {"Пирамида на 8",       "8-ball rack",   "8球摆球",
                        "Triángulo de bola 8", "Triangle du 8", "رصّة الكرة 8"};

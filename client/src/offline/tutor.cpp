@@ -51,7 +51,7 @@ constexpr Row HINT_DONE = {"Отлично! Забейте свою группу
 constexpr Row SKIP = {"Пропустить", "Skip", "跳过", "Omitir", "Passer", "تخطي"};
 constexpr Row KEEP = {"Играть дальше",  "Keep playing", "继续练习",
                       "Seguir jugando", "Continuer",    "واصل اللعب"};
-constexpr const text::Row& MENU_ROW = text::rows::MENU_WORD;
+constexpr const text::Row& MENU_ROW = text::rows::MENU;
 
 using ui::GOLD;
 constexpr ui::Color WHITE = {0.96f, 0.965f, 1.0f, 1.0f};

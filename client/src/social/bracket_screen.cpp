@@ -30,8 +30,7 @@ constexpr float PI = std::numbers::pi_v<float>;
 constexpr std::array<text::Row, 6> TITLES = {{
     {"Сбор игроков", "Gathering players", "正在召集选手", "Reuniendo jugadores",
      "Rassemblement des joueurs", "جمع اللاعبين"},
-    {"Бой {} из 3", "Bout {} of 3", "第 {} 场，共 3 场", "Combate {} de 3", "Match {} sur 3",
-     "المباراة {} من 3"},
+    text::rows::BOUT,
     {"Победа! Ждём соперника", "Won! Waiting for your opponent", "赢了！等待你的对手",
      "¡Ganaste! Esperando a tu rival", "Gagné ! En attente de ton adversaire", "فزت! بانتظار خصمك"},
     {"Соперник готов, начинаем!", "Opponent ready, starting!", "对手已就绪，开始！",
@@ -57,7 +56,7 @@ constexpr std::array<text::Row, 3> HEADS = {{
 }};
 constexpr text::Row NEW_CUP = {"Новый турнир", "New tournament",  "新锦标赛",
                                "Nuevo torneo", "Nouveau tournoi", "بطولة جديدة"};
-constexpr const text::Row& MENU = text::rows::MENU_WORD;
+constexpr const text::Row& MENU = text::rows::MENU;
 constexpr const text::Row& CANCEL = text::rows::CANCEL;
 constexpr text::Row TO_BRACKET = {"К сетке",    "To bracket",      "返回对阵表",
                                   "A la tabla", "Vers le tableau", "إلى الجدول"};

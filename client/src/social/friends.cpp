@@ -34,9 +34,7 @@ constexpr Row GUEST = {"{} не вошёл в аккаунт — добавит�
                        "{} لم يسجّل الدخول، لا يمكن إضافته"};
 constexpr Row ALREADY = {"{} уже ваш друг",   "{} is already your friend", "{} 已是你的好友",
                          "{} ya es tu amigo", "{} est déjà ton ami",       "{} صديقك بالفعل"};
-constexpr Row NO_CODE = {"Игрока с таким ID нет",    "No player with this ID",
-                         "没有此 ID 的玩家",         "No hay ningún jugador con este ID",
-                         "Aucun joueur avec cet ID", "لا يوجد لاعب بهذا المعرّف"};
+constexpr const text::Row& NO_CODE = text::rows::NO_PLAYER;
 constexpr Row CLOSED = {"{} не принимает заявки",
                         "{} isn't accepting friend requests",
                         "{} 不接受好友请求",

@@ -34,7 +34,7 @@ using ui::RED;
 constexpr Color OFF = {1, 1, 1, 0.35f};
 constexpr std::string_view ALPHABET = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
 
-constexpr text::Row TITLE = {"Друзья", "Friends", "好友", "Amigos", "Amis", "الأصدقاء"};
+constexpr const text::Row& TITLE = text::rows::FRIENDS;
 constexpr std::array<text::Row, 4> TABS = {{
     {"Все", "All", "全部", "Todos", "Tous", "الكل"},
     {"В сети", "Online", "在线", "En línea", "En ligne", "متصل"},
@@ -48,17 +48,15 @@ constexpr text::Row ONLINE = {"в сети", "online", "在线", "en línea", "e
 constexpr text::Row OFFLINE = {"не в сети",    "offline",    "离线",
                                "desconectado", "hors ligne", "غير متصل"};
 constexpr text::Row INVITE = {"Позвать", "Invite", "邀请", "Invitar", "Inviter", "دعوة"};
-constexpr text::Row STARTING = {"Начинаем…",  "Starting…",  "开始中…",
-                                "Empezando…", "Lancement…", "جار البدء…"};
+constexpr const text::Row& STARTING = text::rows::STARTING;
 constexpr const text::Row& CANCEL = text::rows::CANCEL;
 constexpr text::Row SURE = {"Точно?", "Sure?", "确定？", "¿Seguro?", "Sûr ?", "متأكد؟"};
 constexpr text::Row REMOVE = {"Удалить", "Remove", "删除", "Quitar", "Retirer", "إزالة"};
 constexpr const text::Row& ACCEPT = text::rows::ACCEPT;
 constexpr const text::Row& DECLINE = text::rows::DECLINE;
-constexpr text::Row MY_ID = {"Мой ID", "My ID", "我的 ID", "Mi ID", "Mon ID", "معرفي"};
+constexpr const text::Row& MY_ID = text::rows::MY_ID;
 constexpr const text::Row& COPIED = text::rows::COPIED;
-constexpr text::Row TAP_COPY = {"Нажми, чтобы скопировать", "Tap to copy",        "点击复制",
-                                "Toca para copiar",         "Touche pour copier", "اضغط للنسخ"};
+constexpr const text::Row& TAP_COPY = text::rows::TAP_COPY;
 constexpr text::Row SHARE = {"Поделиться ссылкой", "Share invite link", "分享邀请链接",
                              "Compartir enlace",   "Partager le lien",  "مشاركة رابط الدعوة"};
 constexpr text::Row FIND_BY_ID = {"Найти игрока по ID",       "Find a player by ID",
@@ -68,9 +66,7 @@ constexpr text::Row PLACEHOLDER = {"6 символов, напр. K7Q-2MX", "6 c
                                    "6 个字符，例如 K7Q-2MX",    "6 caracteres, p. ej. K7Q-2MX",
                                    "6 caractères, ex. K7Q-2MX", "6 أحرف، مثل K7Q-2MX"};
 constexpr text::Row FIND = {"Найти", "Find", "查找", "Buscar", "Chercher", "بحث"};
-constexpr text::Row NO_SUCH = {"Нет игрока с таким ID",    "No player with this ID",
-                               "没有这个 ID 的玩家",       "No hay jugador con este ID",
-                               "Aucun joueur avec cet ID", "لا يوجد لاعب بهذا المعرف"};
+constexpr const text::Row& NO_SUCH = text::rows::NO_PLAYER;
 constexpr text::Row SEARCHING = {"Ищем…",     "Searching…", "搜索中…",
                                  "Buscando…", "Recherche…", "جار البحث…"};
 constexpr text::Row RECENT = {"Недавние соперники", "Recent opponents",    "最近的对手",
@@ -83,10 +79,9 @@ constexpr text::Row RECENT_EMPTY = {"Сыграй партию, и здесь п
                                     "العب مباراة وسيظهر خصومك هنا"};
 constexpr text::Row THATS_YOU = {"Это ты",  "That's you", "这是你",
                                  "Eres tú", "C'est toi",  "هذا أنت"};
-constexpr text::Row ALREADY = {"Друзья", "Friends", "好友", "Amigos", "Amis", "أصدقاء"};
+constexpr const text::Row& ALREADY = text::rows::FRIENDS;
 constexpr text::Row SENT = {"Отправлено", "Sent", "已发送", "Enviada", "Envoyée", "أُرسل"};
-constexpr text::Row ADD_FRIEND = {"В друзья",     "Add friend", "加好友",
-                                  "Añadir amigo", "Ajouter",    "أضف صديقا"};
+constexpr const text::Row& ADD_FRIEND = text::rows::ADD_FRIEND;
 constexpr text::Row SIGN_TEXT = {"Войди, чтобы добавлять друзей и звать их играть",
                                  "Sign in to add friends and invite them to play",
                                  "登录后可添加好友并邀请他们对战",

@@ -157,15 +157,8 @@ constexpr text::Row NO_COINS = {"Без монет и рейтинга",      "N
 constexpr text::Row KIDS_CUPS = {"Детские турниры",    "Kids' tournaments",    "儿童锦标赛",
                                  "Torneos infantiles", "Tournois des enfants", "بطولات الأطفال"};
 constexpr const text::Row& ASPHALT = text::rows::ASPHALT;
-constexpr text::Row LOW_COINS = {"Бесплатно, когда мало монет",
-                                 "Free when you're low on coins",
-                                 "金币不多时免费",
-                                 "Gratis cuando te quedan pocas monedas",
-                                 "Gratuit quand tu as peu de pièces",
-                                 "مجانا عندما تقل عملاتك"};
-constexpr text::Row NO_SIGN_IN = {"Бесплатно, без входа",    "Free, no sign-in",
-                                  "免费，无需登录",          "Gratis, sin entrar",
-                                  "Gratuit, sans connexion", "مجانا دون تسجيل الدخول"};
+constexpr const text::Row& LOW_COINS = text::rows::FREE_LOW;
+constexpr const text::Row& NO_SIGN_IN = text::rows::FREE_ANON;
 constexpr text::Row TOURS = {"Турниры", "Tournaments", "锦标赛", "Torneos", "Tournois", "البطولات"};
 constexpr text::Row TOURS_TEXT = {
     "Три боя подряд. Выиграй все — кубок в 3× взноса. Проиграл финал — взнос вернётся; раньше — "
@@ -219,10 +212,8 @@ constexpr text::Row PRIZES_LEFT = {"Призовых побед осталось
 constexpr const text::Row& PLAY = text::rows::PLAY;
 constexpr const text::Row& CONNECTING = text::rows::CONNECTING;
 constexpr const text::Row& SIGN_IN = text::rows::SIGN_IN;
-constexpr text::Row LOCKED = {"Закрыто", "Locked", "已封禁", "Bloqueado", "Bloqué", "مغلق"};
+constexpr const text::Row& LOCKED = text::rows::LOCKED;
 constexpr const text::Row& NEED = text::rows::NEED;
-constexpr text::Row NEXT_BOUT = {"Следующий бой",     "Next bout",     "下一场",
-                                 "Siguiente combate", "Match suivant", "المباراة التالية"};
 constexpr const text::Row& CREATE = text::rows::CREATE;
 constexpr const text::Row& JOIN = text::rows::JOIN;
 constexpr const text::Row& BACK = text::rows::BACK;
@@ -512,8 +503,8 @@ void hall_screen(screens::Act& out, const ui::Font& font, const screens::Layout&
               ui::Style::Gold);
         break;
     case Main::Next:
-        if (ui::icon_button(font, pb, ui::Icon::Play, text::pick(NEXT_BOUT), ui::Style::Gold, true,
-                            true, in))
+        if (ui::icon_button(font, pb, ui::Icon::Play, text::run_next(), ui::Style::Gold, true, true,
+                            in))
             out = screens::Act::Quick{table};
         break;
     case Main::Finish: plate(text::run_finish_first(), ui::Style::Gold); break;

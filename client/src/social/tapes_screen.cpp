@@ -99,7 +99,7 @@ namespace {
 using ui::GOLD;
 constexpr Color LOSS = {1.0f, 0.43f, 0.43f, 1.0f};
 
-constexpr text::Row TITLE = {"Повторы", "Replays", "回放", "Repeticiones", "Replays", "الإعادات"};
+constexpr const text::Row& TITLE = text::rows::REPLAYS;
 constexpr text::Row KEPT = {"Твои последние {} партий, хранятся {} дней",
                             "Your last {} games, kept {} days",
                             "你最近的 {} 局，保存 {} 天",

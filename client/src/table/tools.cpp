@@ -28,10 +28,9 @@ constexpr text::Row LEAVE_MATCH = {"Покинуть партию",   "Leave mat
                                    "Abandonar partida", "Quitter la partie", "مغادرة المباراة"};
 constexpr text::Row ON = {"Вкл", "On", "开", "Sí", "Oui", "تشغيل"};
 constexpr text::Row OFF = {"Выкл", "Off", "关", "No", "Non", "إيقاف"};
-constexpr text::Row LEAVE_ASK = {"Покинуть партию?",    "Leave match?",        "退出对局？",
-                                 "¿Abandonar partida?", "Quitter la partie ?", "مغادرة المباراة؟"};
+constexpr const text::Row& LEAVE_ASK = text::rows::LEAVE_ASK;
 constexpr const text::Row& STAY = text::rows::STAY;
-constexpr text::Row LEAVE = {"Покинуть", "Leave", "退出", "Abandonar", "Quitter", "مغادرة"};
+constexpr const text::Row& LEAVE = text::rows::LEAVE;
 
 constexpr Color CARD = {0.0824f, 0.1059f, 0.2392f, 1};
 constexpr Color LEAVE_RED = {1.0f, 0.541f, 0.502f, 1};
