@@ -49,7 +49,7 @@ constexpr text::Row SUB_TOURS = {"Три боя подряд — кубок ×3"
                                  "连打三场，奖杯×3",
                                  "Tres combates seguidos: copa ×3",
                                  "Trois combats d'affilée : coupe ×3",
-                                 "ثلاث مواجهات متتالية: كأس ×3"};
+                                 "ثلاث مواجهات متتالية: كأس \u2066×3\u2069"};
 constexpr text::Row SUB_ASPHALT = {
     "Бесплатно, если монет мало",  "Free when you're low on coins",     "金币不足时免费",
     "Gratis si te faltan monedas", "Gratuit quand les pièces manquent", "مجاني عند قلة العملات"};

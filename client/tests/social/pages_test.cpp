@@ -175,6 +175,65 @@ TEST_F(SocialPages, InviteCaptionAndTextAreTheSharedOnes) {
     EXPECT_EQ(typeset::cut_count(), cut_before); // never cut short
 }
 
+// The QR caption of the Add tab, on one line or two, stays clear of the invite
+// button under it in every language and window: each run's measured box ends
+// above all the button draws, its glow included.
+TEST_F(SocialPages, InviteCaptionStaysClearOfTheButton) {
+    friends::Friends f;
+    f.list.emplace();
+    friends::Ctx ctx;
+    ctx.signed_in = true;
+    ctx.state = &f;
+    ctx.own_code = "K7Q2MX";
+    for (const screens::Layout& layout : {LAYOUT, screens::Layout{852, 393, 19.65f}}) {
+        for (int lang = 0; lang < 6; ++lang) {
+            SCOPED_TRACE(testing::Message() << "lang " << lang << " width " << layout.w);
+            kit_test::set_lang(lang);
+            friends::FriendsView v;
+            v.tab = 3;
+            v.loaded = true;
+            share::FRAME.clear();
+            take();
+            friends::screen(font(), layout, v, ctx, nowhere());
+            const auto invite = std::find_if(share::FRAME.begin(), share::FRAME.end(),
+                                             [](const auto& z) { return z.id == share::INVITE; });
+            ASSERT_NE(invite, share::FRAME.end());
+            const ui::Rect button = invite->rect;
+            share::FRAME.clear();
+            const auto drawn = take();
+            ui::plate(button, ui::Style::Green, true, nowhere());
+            float button_top = button.y;
+            for (const auto& r : take())
+                for (const auto& p : r.vertices) button_top = std::min(button_top, p.y);
+            // The caption's lines as they are drawn, in display order.
+            std::vector<std::string> lines;
+            const float size = 0.36f * layout.u;
+            const float lw = std::min(
+                9 * layout.u,
+                std::max(7.5f * layout.u, 0.38f * std::min(24 * layout.u, layout.w - layout.u)));
+            for (const std::string& l : share::scan_lines(font(), lw - 0.8f * layout.u, size))
+                lines.emplace_back(typeset::visual(l).view());
+            ASSERT_FALSE(lines.empty());
+            std::size_t runs = 0;
+            for (const auto& r : drawn) {
+                if (r.shape != pool_platform::draw::Shape::Text ||
+                    r.text.find_first_not_of(' ') == std::string::npos)
+                    continue;
+                const bool caption = std::any_of(lines.begin(), lines.end(), [&](const auto& l) {
+                    return l.find(r.text) != std::string::npos;
+                });
+                if (!caption || r.args[1] > button.y + button.h) continue;
+                ++runs;
+                const auto px = static_cast<std::uint16_t>(r.args[2]);
+                const typeset::TextSize m = typeset::measure(false, font(), r.text, px);
+                const float bottom = r.args[1] - m.baseline + m.height;
+                EXPECT_LE(bottom, button_top) << r.text;
+            }
+            EXPECT_GE(runs, lines.size());
+        }
+    }
+}
+
 // Arabic reads the friends page from the right: Back at the top right, the
 // first tab (All) at the right end, and a row's buttons at the card's left end.
 TEST_F(SocialPages, FriendsReadFromTheRightInArabic) {
