@@ -540,6 +540,41 @@ TEST_F(SocialPages, ShopArrowKeysFollowTheReadingSide) {
     }
 }
 
+// A pager arrow and the arrow key of its side of the screen turn the page the
+// same way, in both reading directions.
+TEST_F(SocialPages, ShopPagerArrowAndKeyOfOneSideAgree) {
+    namespace input = pool_platform::input;
+    screens::LobbyView lobby;
+    lobby.acct.state = screens::Who::State::SignedIn;
+    const shop_screen::Wallet w = shop_screen::wallet_of(lobby.acct, 0, {});
+    const screens::Layout small{50, 50, 2.5f}; // one card a page
+    for (const int lang : {1, 5}) {
+        kit_test::set_lang(lang);
+        shop_screen::ShopView start{0, 1};
+        const shop_screen::Plan p = shop_screen::plan(small.w, small.h, start);
+        ASSERT_TRUE(p.pager);
+        ASSERT_GE(p.pages, 3u);
+        for (const bool right : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "lang " << lang << (right ? " right" : " left"));
+            // The arrow drawn on that side: the plan's rectangles, mirrored in Arabic.
+            ui::Rect r = right == (lang == 5) ? p.pager_left : p.pager_right;
+            if (lang == 5) r.x = small.w - r.x - r.w;
+            ASSERT_EQ(r.x + r.w / 2 > small.w / 2, right);
+            shop_screen::ShopView by_arrow = start, by_key = start;
+            Act out;
+            shop_screen::shop_screen(out, font(), small, by_arrow, lobby, w, nullptr,
+                                     pointer(r.x + r.w / 2, r.y + r.h / 2, false, false, true));
+            input::State keys;
+            kit_test::press(keys, right ? input::Key::Right : input::Key::Left);
+            input::set_state(keys);
+            shop_screen::shop_screen(out, font(), small, by_key, lobby, w, nullptr, nowhere());
+            input::set_state({});
+            EXPECT_NE(by_arrow.page, start.page);
+            EXPECT_EQ(by_key.page, by_arrow.page);
+        }
+    }
+}
+
 // In Arabic the other pages answer at the mirrored places: a watchable match,
 // a hall card, a shop tab and the previous-page arrow, the replays' Back.
 TEST_F(SocialPages, PagesAnswerAtMirroredPlacesInArabic) {
