@@ -82,6 +82,67 @@ template <class Int> std::string int_text(Int v) {
 
 } // namespace
 
+namespace {
+
+constexpr std::string_view LRI = "\xE2\x81\xA6";   // U+2066 LEFT-TO-RIGHT ISOLATE
+constexpr std::string_view MINUS = "\xE2\x88\x92"; // U+2212
+constexpr std::string_view TIMES = "\xC3\x97";     // U+00D7
+
+bool digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The length of a hole or a run of digits at `at`, else 0.
+std::size_t atom(std::string_view p, std::size_t at) {
+    if (p.substr(at).starts_with("{}")) return 2;
+    std::size_t n = 0;
+    while (at + n < p.size() && digit(p[at + n])) ++n;
+    return n;
+}
+
+// A figure of the pattern starting at `at`: a count, fraction or signed amount
+// such as "+{}", "{}/3", "{} / {}" or "{}%" that holds a hole. Gives its
+// length, or 0 when no such figure starts there.
+std::size_t figure_at(std::string_view p, std::size_t at) {
+    const char c = p[at];
+    if (c != '{' && c != '+' && c != '-' && c != MINUS[0] && c != TIMES[0] && !digit(c)) return 0;
+    std::size_t i = at;
+    // A sign, unless it is a hyphen inside a word.
+    const bool sign_ok = at == 0 || p[at - 1] == ' ' || p[at - 1] == '(';
+    for (std::string_view sign : {std::string_view("+"), std::string_view("-"), MINUS, TIMES}) {
+        if (sign_ok && p.substr(i).starts_with(sign) && atom(p, i + sign.size()) > 0) {
+            i += sign.size();
+            break;
+        }
+    }
+    std::size_t n = atom(p, i);
+    if (n == 0) return 0;
+    bool hole = n == 2 && p[i] == '{';
+    bool joined = i > at;
+    i += n;
+    for (;;) {
+        std::size_t sep = 0;
+        if (p.substr(i).starts_with("/"))
+            sep = 1;
+        else if (p.substr(i).starts_with(" / "))
+            sep = 3;
+        if (sep == 0 || (n = atom(p, i + sep)) == 0) break;
+        hole = hole || (n == 2 && p[i + sep] == '{');
+        joined = true;
+        i += sep + n;
+    }
+    if (p.substr(i).starts_with("%")) {
+        i += 1;
+        joined = true;
+    } else if (p.substr(i).starts_with(TIMES)) {
+        i += TIMES.size();
+        joined = true;
+    }
+    return hole && joined ? i - at : 0;
+}
+
+} // namespace
+
 std::string fill(std::string_view pattern, std::span<const std::string_view> args) {
     const bool arabic = column() == Lang::Ar;
     // Sized for every argument up front, so a fill makes one allocation.
@@ -90,20 +151,36 @@ std::string fill(std::string_view pattern, std::span<const std::string_view> arg
     std::string out;
     out.reserve(room);
     std::size_t next = 0;
-    for (;;) {
-        const auto at = pattern.find("{}");
-        if (at == std::string_view::npos) {
-            out.append(pattern);
-            return out;
+    // Where the figure being written ends, in the pattern; npos outside one.
+    std::size_t figure_end = std::string_view::npos;
+    std::size_t i = 0;
+    while (i < pattern.size()) {
+        if (arabic && figure_end == std::string_view::npos) {
+            if (const std::size_t n = figure_at(pattern, i); n > 0) {
+                out.append(LRI);
+                figure_end = i + n;
+            }
         }
-        out.append(pattern.substr(0, at));
-        const std::string_view arg = next < args.size() ? args[next] : std::string_view{};
-        ++next;
-        if (arabic) out.append(FSI);
-        out.append(arg);
-        if (arabic) out.append(PDI);
-        pattern.remove_prefix(at + 2);
+        if (pattern.substr(i).starts_with("{}")) {
+            const std::string_view arg = next < args.size() ? args[next] : std::string_view{};
+            ++next;
+            // Inside a figure the figure's own isolate holds the argument
+            // (an isolate nested in it reorders wrongly after an earlier one).
+            const bool own = arabic && figure_end == std::string_view::npos;
+            if (own) out.append(FSI);
+            out.append(arg);
+            if (own) out.append(PDI);
+            i += 2;
+        } else {
+            out.push_back(pattern[i]);
+            ++i;
+        }
+        if (i == figure_end) {
+            out.append(PDI);
+            figure_end = std::string_view::npos;
+        }
     }
+    return out;
 }
 
 std::string fill(std::string_view pattern, std::initializer_list<std::string_view> args) {

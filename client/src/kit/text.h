@@ -164,7 +164,10 @@ using Text = std::string_view (*)();
 
 // The pattern with each "{}" replaced by the next argument (the empty string
 // once they run out; extra arguments are ignored). In Arabic every argument is
-// wrapped in U+2068 ... U+2069 so it keeps its own direction.
+// wrapped in U+2068 ... U+2069 so it keeps its own direction, and a figure of
+// the pattern around a hole (a sign, a slash, a percent: "+{}", "{}/3",
+// "{} / {}", "{}%") is wrapped whole in U+2066 ... U+2069, so a count reads
+// "1/3" and "+30" inside a right-to-left sentence as everywhere else.
 std::string fill(std::string_view pattern, std::span<const std::string_view> args);
 std::string fill(std::string_view pattern, std::initializer_list<std::string_view> args);
 

@@ -257,9 +257,11 @@ void table_card(const ui::Font& font, const Rect& r, std::uint8_t t, const table
 
     const float ey = r.y + m + 0.06f * W;
     emblem(t, X(r.x + m + 0.04f * W), ey, 0.04f * W, acc, light, dark);
-    const std::string counter = std::to_string(i + 1) + " / " + std::to_string(n);
-    const float cw = std::min(
-        typeset::measure(false, font, counter, typeset::pixel_size(0.045f * W)).width, 0.2f * W);
+    const std::string counter = text::fill("{} / {}", {std::to_string(i + 1), std::to_string(n)});
+    const float cw = std::min(typeset::measure(false, font, typeset::visual(counter).view(),
+                                               typeset::pixel_size(0.045f * W))
+                                  .width,
+                              0.2f * W);
     typeset::set_line(false, font, counter, X(r.x + W - m), ey, 0.045f * W, MUTED, A(2), 0.2f * W);
     typeset::set_line(true, font, text::TOURS[t](), X(r.x + m + 0.1f * W), ey, 0.085f * W, PALE,
                       A(0), W - 2 * m - 0.13f * W - cw);

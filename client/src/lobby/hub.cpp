@@ -49,7 +49,7 @@ constexpr text::Row SUB_TOURS = {"Три боя подряд — кубок ×3"
                                  "连打三场，奖杯×3",
                                  "Tres combates seguidos: copa ×3",
                                  "Trois combats d'affilée : coupe ×3",
-                                 "ثلاث مواجهات متتالية: كأس ×3"};
+                                 "ثلاث مواجهات متتالية: كأس \u2066×3\u2069"};
 constexpr const text::Row& SUB_ASPHALT = text::rows::FREE_LOW;
 constexpr const text::Row& SUB_ASPHALT_ANON = text::rows::FREE_ANON;
 constexpr text::Row SUB_KIDS = {

@@ -351,7 +351,8 @@ void profile_screen(Act& out, const ui::Font& font, const Layout& layout, Profil
     // The counter sits at the field's far end: its room moves with the mirror.
     text_field(font, nf, e.nick, "", e.focus == 0, m.on ? 1.9f * u : 0.45f * u,
                m.on ? 0.45f * u : 1.9f * u, now);
-    const std::string counter = std::to_string(chars(e.nick)) + "/" + std::to_string(NICK_MAX);
+    const std::string counter =
+        text::fill("{}/{}", {std::to_string(chars(e.nick)), std::to_string(NICK_MAX)});
     typeset::set_line(false, font, counter, m.on ? nf.x + 0.4f * u : nf.x + nf.w - 0.4f * u,
                       nf.y + nf.h / 2, 0.36f * u, ui::DIM, m.right(), 2 * u);
     if (released_in(nf, in) && !over_keys) {

@@ -131,9 +131,7 @@ float text_width(bool heading, const ui::Font& font, std::string_view t, float s
 }
 
 std::string plus(std::int64_t coins) {
-    std::string s = "+";
-    s += ui::coins_text(coins);
-    return s;
+    return text::fill("+{}", {ui::coins_text(coins)});
 }
 
 std::string level_text(std::uint32_t level) {
@@ -399,7 +397,7 @@ void rings_tab(const ui::Font& font, const Rect& p, float U, const screens::Who&
         const std::uint16_t pt = k < pts.size() ? pts[k] : 0;
         honors::xp_bar(cx - 0.36f * C, ny + 0.3f * U - 0.08f * U, 0.72f * C, 0.16f * U,
                        std::min(static_cast<float>(pt) / 1000.0f, 1.0f), GOLD);
-        typeset::set_line(false, font, text::decimal(pt / 100.0, 1).append(" / 10"), cx,
+        typeset::set_line(false, font, text::fill("{} / 10", {text::decimal(pt / 100.0, 1)}), cx,
                           ny + 0.52f * U + 0.08f * U, 0.24f * U, ui::DIM, 1, C - 0.1f * U);
     }
 }
@@ -486,9 +484,8 @@ bool reward_row(const ui::Font& font, const Rect& r, const Row& row, bool busy,
                           rtl ? 2 : 0, text_w);
 
     // Progress bar and count.
-    std::string count = std::to_string(std::min(row.have, row.need));
-    count += " / ";
-    count += std::to_string(row.need);
+    const std::string count = text::fill(
+        "{} / {}", {std::to_string(std::min(row.have, row.need)), std::to_string(row.need)});
     const float cw = std::min(text_width(false, font, count, 0.34f * a), col_w / 2);
     const float bar_w = std::max(col_w - cw - 0.3f * a, a);
     const float by = r.y + r.h - 0.73f * a;

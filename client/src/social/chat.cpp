@@ -313,8 +313,8 @@ void typing(Chat& c, const pool_platform::text::Font& font, const view::Layout& 
         const float x = rtl ? caret_x - 2 : caret_x + 2;
         pd::line(x, y + 0.08f * u, x, y + 0.52f * u, 2, GOLD);
     }
-    std::string count = std::to_string(chars(c.typed));
-    count.append("/").append(std::to_string(MAX_TYPED));
+    const std::string count =
+        text::fill("{}/{}", {std::to_string(chars(c.typed)), std::to_string(MAX_TYPED)});
     typeset::set_line(false, font, count, rtl ? box.x + 0.4f * u : box.x + bw - 0.4f * u,
                       box.y + box.h - 0.35f * u, 0.34f * u, GREY_BLUE, rtl ? 0 : 2, 2 * u);
     const float bh = 1.1f * u, bwid = std::min(7.5f * u, bw / 2 - 0.2f * u);

@@ -349,13 +349,12 @@ std::optional<Act> add_tab(const ui::Font& font, const screens::Layout& l, Frien
                               lw - 0.4f * u);
             const Rect share_r{left.x + 0.4f * u, left.y + left.h - 1.65f * u, lw - 0.8f * u,
                                1.2f * u};
+            // The caption keeps clear of the button's glow (up to 0.39 of its
+            // height around it), so letters that reach low, as Arabic ones
+            // do, are not drawn over.
             const auto lines = share::scan_lines(font, lw - 0.8f * u, 0.36f * u);
             const float cap_top =
-                share_r.y - 0.2f * u - static_cast<float>(lines.size()) * 0.45f * u;
-            for (std::size_t i = 0; i < lines.size(); ++i)
-                typeset::set_line(false, font, lines[i], left.x + lw / 2,
-                                  cap_top + (static_cast<float>(i) + 0.5f) * 0.45f * u, 0.36f * u,
-                                  ui::DIM, 1, lw - 0.8f * u);
+                share_r.y - 0.5f * u - static_cast<float>(lines.size()) * 0.45f * u;
             const float qtop = left.y + 3.3f * u;
             const float side = std::min(lw - 0.8f * u, cap_top - 0.15f * u - qtop);
             if (side >= 3 * u) {
@@ -369,6 +368,10 @@ std::optional<Act> add_tab(const ui::Font& font, const screens::Layout& l, Frien
                               p.drawn.w - p.drawn.h / 2);
             share::button(share::INVITE, share_r,
                           share::invite_text(web::game_site(), ctx.own_code), p.clicked);
+            for (std::size_t i = 0; i < lines.size(); ++i)
+                typeset::set_line(false, font, lines[i], left.x + lw / 2,
+                                  cap_top + (static_cast<float>(i) + 0.5f) * 0.45f * u, 0.36f * u,
+                                  ui::DIM, 1, lw - 0.8f * u);
         } else {
             screens::spinner(left.x + lw / 2, left.y + 1.9f * u, 0.4f * u, ctx.now);
         }

@@ -170,7 +170,8 @@ constexpr text::Row TOURS_TEXT = {
     "recuperas la entrada; si pierdes antes, la pierdes.",
     "Trois matchs d'affilée. Gagne-les tous : une coupe de 3× la mise. Perds la finale et la mise "
     "revient ; perds avant et elle est perdue.",
-    "ثلاث مباريات متتالية. اربحها كلها: كأس بقيمة 3× الرسوم. إن خسرت النهائي تعود الرسوم، وإن "
+    "ثلاث مباريات متتالية. اربحها كلها: كأس بقيمة \u20663×\u2069 الرسوم. إن خسرت النهائي تعود "
+    "الرسوم، وإن "
     "خسرت قبله تضيع."};
 constexpr text::Row KIDS = {"Детям",      "For kids",         "儿童区",
                             "Para niños", "Pour les enfants", "للأطفال"};

@@ -367,9 +367,10 @@ void shop_screen(screens::Act& out, const ui::Font& font, const screens::Layout&
         if (pager_arrow(p.pager_right, !m.on, in)) view.page = step(view.page, p.pages, +1);
         for (const int dir : screens::reading_arrows()) view.page = step(view.page, p.pages, dir);
         const Rect& b = p.pager_label;
-        typeset::set_line(false, font,
-                          std::to_string(view.page + 1) + "/" + std::to_string(p.pages),
-                          b.x + b.w / 2, b.y + b.h / 2, 0.5f * b.h, ui::LIGHT, 1, 3 * u);
+        typeset::set_line(
+            false, font,
+            text::fill("{}/{}", {std::to_string(view.page + 1), std::to_string(p.pages)}),
+            b.x + b.w / 2, b.y + b.h / 2, 0.5f * b.h, ui::LIGHT, 1, 3 * u);
     }
 
     // 9. Cards: a tab or page chosen in this frame shows at once.

@@ -240,3 +240,45 @@ TEST_F(Typeset, VisualCacheSwitchesAndEmptiesWhole) {
 }
 
 } // namespace
+
+// A count, fraction or signed amount filled into an Arabic sentence reads left
+// to right as a whole, as in every other language: "1/3", not "3/1"; "+30",
+// not "30+". Arguments that stand alone keep their own isolate.
+TEST_F(Typeset, FiguresInArabicReadAsInEveryLanguage) {
+    struct Case {
+        std::string_view pattern;
+        std::vector<std::string_view> args;
+        std::string_view reads;  // in the display order
+        std::string_view not_so; // what the fault showed, or ""
+    };
+    const std::vector<Case> cases = {
+        {"{} · {}/3", {"ضربة تدريبية", "1"}, "1/3", "3/1"},
+        {"{} · {}/3", {"تدريب", "1"}, "1/3", "3/1"},
+        {"{}/{}", {"5", "16"}, "5/16", "16/5"},
+        {"الجولة: {} / {}", {"1", "20"}, "1 / 20", "20 / 1"},
+        {"{} / 10", {"2.5"}, "2.5 / 10", "10 / 2.5"},
+        {"استلام +{}", {"30"}, "+30", "30+"},
+        {"هدية: +{} عملة", {"1\u202F000"}, "+1\u202F000", "1\u202F000+"},
+        {"+{} نقطة خبرة", {"100"}, "+100", "100+"},
+        {"الجيوب أضيق بنسبة {}%", {"15"}, "15%", "%15"},
+        {"المواجهات مع {}: {} – {}", {"Ann", "3", "1"}, "1 – 3", ""}, // a tally is no figure
+        {"كأس ×{}", {"3"}, "×3", "3×"},
+    };
+    set_lang(5);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        const std::string filled = pool_client::text::fill(c.pattern, c.args);
+        if (c.pattern.starts_with("{} ·")) {
+            EXPECT_TRUE(filled.starts_with("\u2068" + std::string(c.args[0]) + "\u2069"));
+        }
+        const std::string shown(typeset::visual(filled).view());
+        EXPECT_NE(shown.find(c.reads), std::string::npos) << shown;
+        if (!c.not_so.empty()) {
+            EXPECT_EQ(shown.find(c.not_so), std::string::npos) << shown;
+        }
+    }
+    // Other languages get no marks at all.
+    set_lang(1);
+    EXPECT_EQ(pool_client::text::fill("{} · {}/3", {"Practice shot", "2"}), "Practice shot · 2/3");
+    EXPECT_EQ(pool_client::text::fill("+{} XP", {"5"}), "+5 XP");
+}

@@ -199,6 +199,52 @@ TEST_F(BoardScreen, RewardsBadgesSitOnTheirOwnTabs) {
     }
 }
 
+// Each badge shows its own tab's count: one bonus, two quests (three games
+// and a win) and three achievements (14 wins, 14 games), in both directions.
+TEST_F(BoardScreen, RewardsBadgesCarryTheirOwnCounts) {
+    const Layout layout{852, 393, 19.65f};
+    const float u = layout.u;
+    std::optional<pool_core::rewards::Board> board = claimable_board();
+    board->won = 1;
+    const auto split = board->claimable_split();
+    ASSERT_EQ((std::array<std::uint32_t, 3>{split.bonus, split.quests, split.achs}),
+              (std::array<std::uint32_t, 3>{1, 2, 3}));
+    const LobbyView lobby = test::sample_lobby();
+    const std::array<std::uint16_t, 21> pts{};
+    const float Wt = std::min(30 * u, layout.w - u), pad = 0.09f * 1.3f * u;
+    const float seg = (Wt - 2 * pad) / 5, x0 = (layout.w - Wt) / 2 + pad;
+    for (const int lang : {1, 5}) {
+        SCOPED_TRACE(lang);
+        kit_test::set_lang(lang);
+        const hub::RewardsInput ri{board, 100, 1.0, lobby.acct, pts, std::nullopt};
+        hub::RewardsView view;
+        view.tab = 3;
+        Act out;
+        take();
+        hub::rewards_screen(out, font(), layout, view, ri, 0, nowhere());
+        const auto drawn = take();
+        std::vector<std::pair<float, float>> badges; // centres
+        for (const auto& r : drawn)
+            if (r.shape == pool_platform::draw::Shape::Poly &&
+                std::abs(r.args[3] - 0.442f * u) < 1e-3f &&
+                std::abs(r.color.r - 214 / 255.0f) < 1e-3f)
+                badges.emplace_back(r.args[0], r.args[1]);
+        ASSERT_EQ(badges.size(), 3u);
+        for (const auto& [cx, cy] : badges) {
+            int tab = static_cast<int>(std::floor((cx - x0) / seg));
+            if (lang == 5) tab = 4 - tab;
+            ASSERT_TRUE(tab >= 0 && tab < 3) << cx;
+            std::string shown;
+            for (const auto& r : drawn)
+                if (r.shape == pool_platform::draw::Shape::Text &&
+                    std::abs(r.args[0] + r.args[3] / 2 - cx) < 0.3f * u &&
+                    std::abs(r.args[1] - cy) < 0.6f * u)
+                    shown += r.text;
+            EXPECT_EQ(shown, std::to_string(tab + 1)) << "tab " << tab;
+        }
+    }
+}
+
 // A click on a Claim button asks for that reward, from the button's place;
 // while a claim is on its way the buttons do nothing.
 TEST_F(BoardScreen, RewardsClaimClicks) {

@@ -378,6 +378,18 @@ TEST(TutorCard, NarrowWindowsGetTheWholeWidthLessOneUnit) {
     EXPECT_LE(pool_client::tutor::card(wide).w, 26 * wide.font);
 }
 
+// The card's count reads "2/3" in every language, Arabic included, where the
+// sentence around it runs from the right.
+TEST_F(PracticeTable, TutorTitleCountReadsTheSameInEveryLanguage) {
+    for (int lang = 0; lang < 6; ++lang) {
+        kit_test::set_lang(lang);
+        take();
+        pool_client::tutor::overlay(font(), l, 1, false, 0, nowhere());
+        const std::string shown = drawn_text();
+        EXPECT_NE(shown.find("2/3"), std::string::npos) << lang << ": " << shown;
+    }
+}
+
 } // namespace
 
 namespace pool_client {

@@ -175,6 +175,65 @@ TEST_F(SocialPages, InviteCaptionAndTextAreTheSharedOnes) {
     EXPECT_EQ(typeset::cut_count(), cut_before); // never cut short
 }
 
+// The QR caption of the Add tab, on one line or two, stays clear of the invite
+// button under it in every language and window: each run's measured box ends
+// above all the button draws, its glow included.
+TEST_F(SocialPages, InviteCaptionStaysClearOfTheButton) {
+    friends::Friends f;
+    f.list.emplace();
+    friends::Ctx ctx;
+    ctx.signed_in = true;
+    ctx.state = &f;
+    ctx.own_code = "K7Q2MX";
+    for (const screens::Layout& layout : {LAYOUT, screens::Layout{852, 393, 19.65f}}) {
+        for (int lang = 0; lang < 6; ++lang) {
+            SCOPED_TRACE(testing::Message() << "lang " << lang << " width " << layout.w);
+            kit_test::set_lang(lang);
+            friends::FriendsView v;
+            v.tab = 3;
+            v.loaded = true;
+            share::FRAME.clear();
+            take();
+            friends::screen(font(), layout, v, ctx, nowhere());
+            const auto invite = std::find_if(share::FRAME.begin(), share::FRAME.end(),
+                                             [](const auto& z) { return z.id == share::INVITE; });
+            ASSERT_NE(invite, share::FRAME.end());
+            const ui::Rect button = invite->rect;
+            share::FRAME.clear();
+            const auto drawn = take();
+            ui::plate(button, ui::Style::Green, true, nowhere());
+            float button_top = button.y;
+            for (const auto& r : take())
+                for (const auto& p : r.vertices) button_top = std::min(button_top, p.y);
+            // The caption's lines as they are drawn, in display order.
+            std::vector<std::string> lines;
+            const float size = 0.36f * layout.u;
+            const float lw = std::min(
+                9 * layout.u,
+                std::max(7.5f * layout.u, 0.38f * std::min(24 * layout.u, layout.w - layout.u)));
+            for (const std::string& l : share::scan_lines(font(), lw - 0.8f * layout.u, size))
+                lines.emplace_back(typeset::visual(l).view());
+            ASSERT_FALSE(lines.empty());
+            std::size_t runs = 0;
+            for (const auto& r : drawn) {
+                if (r.shape != pool_platform::draw::Shape::Text ||
+                    r.text.find_first_not_of(' ') == std::string::npos)
+                    continue;
+                const bool caption = std::any_of(lines.begin(), lines.end(), [&](const auto& l) {
+                    return l.find(r.text) != std::string::npos;
+                });
+                if (!caption || r.args[1] > button.y + button.h) continue;
+                ++runs;
+                const auto px = static_cast<std::uint16_t>(r.args[2]);
+                const typeset::TextSize m = typeset::measure(false, font(), r.text, px);
+                const float bottom = r.args[1] - m.baseline + m.height;
+                EXPECT_LE(bottom, button_top) << r.text;
+            }
+            EXPECT_GE(runs, lines.size());
+        }
+    }
+}
+
 // Arabic reads the friends page from the right: Back at the top right, the
 // first tab (All) at the right end, and a row's buttons at the card's left end.
 TEST_F(SocialPages, FriendsReadFromTheRightInArabic) {
@@ -478,6 +537,41 @@ TEST_F(SocialPages, ShopArrowKeysFollowTheReadingSide) {
         shop_screen::shop_screen(out, font(), small, v, lobby, w, nullptr, nowhere());
         input::set_state({});
         EXPECT_EQ(v.page, c.forward ? 2u : 0u);
+    }
+}
+
+// A pager arrow and the arrow key of its side of the screen turn the page the
+// same way, in both reading directions.
+TEST_F(SocialPages, ShopPagerArrowAndKeyOfOneSideAgree) {
+    namespace input = pool_platform::input;
+    screens::LobbyView lobby;
+    lobby.acct.state = screens::Who::State::SignedIn;
+    const shop_screen::Wallet w = shop_screen::wallet_of(lobby.acct, 0, {});
+    const screens::Layout small{50, 50, 2.5f}; // one card a page
+    for (const int lang : {1, 5}) {
+        kit_test::set_lang(lang);
+        shop_screen::ShopView start{0, 1};
+        const shop_screen::Plan p = shop_screen::plan(small.w, small.h, start);
+        ASSERT_TRUE(p.pager);
+        ASSERT_GE(p.pages, 3u);
+        for (const bool right : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "lang " << lang << (right ? " right" : " left"));
+            // The arrow drawn on that side: the plan's rectangles, mirrored in Arabic.
+            ui::Rect r = right == (lang == 5) ? p.pager_left : p.pager_right;
+            if (lang == 5) r.x = small.w - r.x - r.w;
+            ASSERT_EQ(r.x + r.w / 2 > small.w / 2, right);
+            shop_screen::ShopView by_arrow = start, by_key = start;
+            Act out;
+            shop_screen::shop_screen(out, font(), small, by_arrow, lobby, w, nullptr,
+                                     pointer(r.x + r.w / 2, r.y + r.h / 2, false, false, true));
+            input::State keys;
+            kit_test::press(keys, right ? input::Key::Right : input::Key::Left);
+            input::set_state(keys);
+            shop_screen::shop_screen(out, font(), small, by_key, lobby, w, nullptr, nowhere());
+            input::set_state({});
+            EXPECT_NE(by_arrow.page, start.page);
+            EXPECT_EQ(by_key.page, by_arrow.page);
+        }
     }
 }
 
