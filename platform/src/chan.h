@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -171,6 +172,86 @@ template <class T> std::pair<Sender<T>, Receiver<T>> bounded(std::size_t capacit
     auto st = std::make_shared<State<T>>();
     st->capacity = capacity == 0 ? 1 : capacity;
     return {Sender<T>(st), Receiver<T>(st)};
+}
+
+// A hand-over whose sender learns what became of it: the receiving side opens
+// the parcel (taken), or it is destroyed unopened, with the queue of a dropped
+// receiver for instance (refused). Until one of them happens the sender may
+// withdraw it, so every parcel ends either taken or refused, never both.
+enum class Fate : std::uint8_t { waiting, taken, refused };
+
+struct Seal {
+    std::mutex mu;
+    std::condition_variable cv;
+    Fate fate = Fate::waiting;
+
+    // The first outcome stands; true when it is `f`.
+    bool settle(Fate f) {
+        std::lock_guard l(mu);
+        if (fate == Fate::waiting) {
+            fate = f;
+            cv.notify_all();
+        }
+        return fate == f;
+    }
+};
+
+template <class T> class Parcel {
+public:
+    Parcel(T item, std::shared_ptr<Seal> seal) : item_(std::move(item)), seal_(std::move(seal)) {}
+    Parcel(Parcel&& o) noexcept = default;
+    Parcel& operator=(Parcel&& o) noexcept {
+        if (this != &o) {
+            refuse();
+            item_ = std::move(o.item_);
+            seal_ = std::move(o.seal_);
+        }
+        return *this;
+    }
+    Parcel(const Parcel&) = delete;
+    Parcel& operator=(const Parcel&) = delete;
+    ~Parcel() { refuse(); }
+
+    // The item, once; none when the sender withdrew it first.
+    std::optional<T> open() {
+        if (!seal_) return std::nullopt;
+        const bool taken = std::exchange(seal_, nullptr)->settle(Fate::taken);
+        if (!taken) return std::nullopt;
+        return std::move(item_);
+    }
+
+private:
+    void refuse() {
+        if (seal_) std::exchange(seal_, nullptr)->settle(Fate::refused);
+    }
+
+    T item_;
+    std::shared_ptr<Seal> seal_;
+};
+
+class Receipt {
+public:
+    explicit Receipt(std::shared_ptr<Seal> seal) : seal_(std::move(seal)) {}
+
+    // Waits until the parcel is opened or refused. At `until` a parcel still
+    // unopened is withdrawn: refused, and a later open gives nothing.
+    template <class Clock, class Dur> Fate wait_until(std::chrono::time_point<Clock, Dur> until) {
+        {
+            std::unique_lock l(seal_->mu);
+            seal_->cv.wait_until(l, until, [&] { return seal_->fate != Fate::waiting; });
+        }
+        seal_->settle(Fate::refused);
+        std::lock_guard l(seal_->mu);
+        return seal_->fate;
+    }
+
+private:
+    std::shared_ptr<Seal> seal_;
+};
+
+template <class T> std::pair<Parcel<T>, Receipt> parcel(T item) {
+    auto seal = std::make_shared<Seal>();
+    return {Parcel<T>(std::move(item), seal), Receipt(seal)};
 }
 
 } // namespace pool_platform::chan

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -77,6 +78,49 @@ std::string over_limit(std::uintmax_t size, std::size_t limit) {
     return std::to_string(size) + " bytes, over the limit of " + std::to_string(limit);
 }
 
+#ifndef _WIN32
+// An open regular file and its size at the open.
+struct Fd {
+    int fd = -1;
+    std::uintmax_t size = 0;
+    Fd(int f, std::uintmax_t n) : fd(f), size(n) {}
+    Fd(Fd&& o) noexcept : fd(std::exchange(o.fd, -1)), size(o.size) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    Fd& operator=(Fd&&) = delete;
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+// Why a path that would not open is no file to read: a socket refuses the
+// open itself (ENXIO), so the kind is looked at before the open's error counts.
+FileError open_failure(const fs::path& path, int e) {
+    using K = FileError::Kind;
+    if (e == ENOENT) return {K::missing, "no such file"};
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return {K::folder, "is a folder"};
+        if (!S_ISREG(st.st_mode)) return {K::special, "not a regular file"};
+    }
+    return {K::unreadable, std::strerror(e)};
+}
+
+pool_core::Result<Fd, FileError> open_regular(const fs::path& path) {
+    using K = FileError::Kind;
+    // Non-blocking, so that a pipe or a device in the file's place cannot hold the open.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return pool_core::err(open_failure(path, errno));
+    Fd f(fd, 0);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return file_error(K::unreadable, std::strerror(errno));
+    if (S_ISDIR(st.st_mode)) return file_error(K::folder, "is a folder");
+    if (!S_ISREG(st.st_mode)) return file_error(K::special, "not a regular file");
+    f.size = static_cast<std::uintmax_t>(st.st_size);
+    return f;
+}
+#endif
+
 } // namespace
 
 pool_core::Result<std::string, FileError> read_file(const fs::path& path, std::size_t limit) {
@@ -99,22 +143,10 @@ pool_core::Result<std::string, FileError> read_file(const fs::path& path, std::s
     if (f.bad()) return file_error(K::unreadable, "read failed");
     return out;
 #else
-    // Non-blocking, so that a pipe or a device in the file's place cannot hold the open.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) {
-        const int e = errno;
-        if (e == ENOENT) return file_error(K::missing, "no such file");
-        return file_error(K::unreadable, std::strerror(e));
-    }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) return file_error(K::unreadable, std::strerror(errno));
-    if (S_ISDIR(st.st_mode)) return file_error(K::folder, "is a folder");
-    if (!S_ISREG(st.st_mode)) return file_error(K::special, "not a regular file");
-    const auto size = static_cast<std::uintmax_t>(st.st_size);
+    auto opened = open_regular(path);
+    if (!opened) return pool_core::err(std::move(opened.error()));
+    const Fd& f = *opened;
+    const auto size = f.size;
     if (size > limit) return file_error(K::too_large, over_limit(size, limit));
     // One byte more than allowed tells a file that grew since the check.
     std::string out(static_cast<std::size_t>(size) + 1, '\0');
@@ -124,7 +156,7 @@ pool_core::Result<std::string, FileError> read_file(const fs::path& path, std::s
             if (out.size() > limit) break;
             out.resize(std::min(out.size() * 2 + 64, limit + 1));
         }
-        const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+        const ssize_t n = ::read(f.fd, out.data() + got, out.size() - got);
         if (n < 0) {
             if (errno == EINTR) continue;
             return file_error(K::unreadable, std::strerror(errno));
@@ -133,6 +165,41 @@ pool_core::Result<std::string, FileError> read_file(const fs::path& path, std::s
         got += static_cast<std::size_t>(n);
     }
     if (got > limit) return file_error(K::too_large, over_limit(got, limit));
+    out.resize(got);
+    return out;
+#endif
+}
+
+pool_core::Result<std::string, FileError> read_head(const fs::path& path, std::size_t limit) {
+    using K = FileError::Kind;
+#ifdef _WIN32
+    std::error_code ec;
+    const fs::file_status st = fs::status(path, ec);
+    if (st.type() == fs::file_type::not_found) return file_error(K::missing, "no such file");
+    if (ec) return file_error(K::unreadable, ec.message());
+    if (fs::is_directory(st)) return file_error(K::folder, "is a folder");
+    if (!fs::is_regular_file(st)) return file_error(K::special, "not a regular file");
+    std::ifstream f(path, std::ios::binary);
+    if (!f) return file_error(K::unreadable, std::strerror(errno));
+    std::string out(limit, '\0');
+    f.read(out.data(), static_cast<std::streamsize>(out.size()));
+    out.resize(static_cast<std::size_t>(f.gcount()));
+    if (f.bad()) return file_error(K::unreadable, "read failed");
+    return out;
+#else
+    auto opened = open_regular(path);
+    if (!opened) return pool_core::err(std::move(opened.error()));
+    std::string out(limit, '\0');
+    std::size_t got = 0;
+    while (got < out.size()) {
+        const ssize_t n = ::read(opened->fd, out.data() + got, out.size() - got);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return file_error(K::unreadable, std::strerror(errno));
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
     out.resize(got);
     return out;
 #endif

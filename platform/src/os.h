@@ -33,6 +33,10 @@ struct FileError {
 // blocks on a pipe or device and never reads past the limit.
 pool_core::Result<std::string, FileError> read_file(const std::filesystem::path& path,
                                                     std::size_t limit);
+// At most the first `limit` bytes of a regular file, whatever its size: for a
+// reader that looks for one record in a file too large to take whole.
+pool_core::Result<std::string, FileError> read_head(const std::filesystem::path& path,
+                                                    std::size_t limit);
 
 enum class Access : std::uint8_t {
     shared,     // as the process's umask allows

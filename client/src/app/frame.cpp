@@ -162,9 +162,15 @@ void Client::ticket_step(double now) {
     if (now < acct.pending_poll) return;
     acct.pending_poll = now + 0.25;
     if (!acct.pending) return;
-    if (std::optional<std::string> ticket = acct.pending->tickets.try_recv()) {
+    if (std::optional<account::Ticket> parcel = acct.pending->tickets.try_recv()) {
+        // None when the listener gave up waiting on us: it has told the browser so.
+        std::optional<std::string> ticket = parcel->open();
         std::string verifier = std::move(acct.pending->verifier);
         acct.pending.reset();
+        if (!ticket) {
+            diag::line("вход: билет отозван петлёй, вход не состоялся");
+            return;
+        }
         diag::line("вход: билет получен, меняю на сессию");
         ensure().send(ToServer::Login{std::move(*ticket), std::move(verifier)});
         return;

@@ -311,8 +311,16 @@ void Loopback::open(Loopback lb) {
                 continue;
             }
             std::optional<std::string> ticket = ticket_of(std::string_view(v.buf.data(), v.n));
-            // The page says "signed in" only when the game has taken the ticket.
-            const bool taken = ticket && lb.tickets.send(*ticket);
+            // The page says "signed in" only when the game has taken the ticket:
+            // queued is not enough, as a sign-in dropped meanwhile discards its
+            // queue. The game decides within a poll; a game that never does
+            // loses the ticket at the deadline, so no answer lies either way.
+            bool taken = false;
+            if (ticket) {
+                auto [parcel, receipt] = pool_platform::chan::parcel(*ticket);
+                lb.tickets.send(std::move(parcel));
+                taken = receipt.wait_until(deadline) == pool_platform::chan::Fate::taken;
+            }
             const std::uint8_t lang = lb.lang ? lb.lang->load(std::memory_order_relaxed) : 0;
             // The answer fits the socket's buffer: the send does not wait on the peer.
             pool_core::Status sent =
@@ -349,7 +357,7 @@ login(std::string_view server, double now,
     pool_core::Result<tcp::Listener> l = tcp::Listener::loopback();
     if (!l) return fail(l.error());
     const std::uint16_t port = l->port();
-    auto [tx, rx] = pool_platform::chan::unbounded<std::string>();
+    auto [tx, rx] = pool_platform::chan::unbounded<Ticket>();
     Loopback lb{std::move(*l), std::move(tx)};
     pool_core::Status started = pool_platform::thread::detach(
         "login", [lb = std::move(lb)]() mutable { Loopback::open(std::move(lb)); });

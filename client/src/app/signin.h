@@ -58,11 +58,15 @@ std::optional<std::string> ticket_of(std::string_view request);
 // The whole HTTP answer: the page in the language (0 to 5) for a ticket, else 404.
 std::string answer(bool valid, std::uint8_t lang);
 
+// A ticket handed to the game: the listener learns whether the game opened it
+// or dropped it unopened (a sign-out, a newer sign-in).
+using Ticket = pool_platform::chan::Parcel<std::string>;
+
 // The listener side, owned by the thread "login". It serves every connection
 // at once, so that connections that send nothing never hold up the browser's.
 struct Loopback {
     pool_platform::tcp::Listener listener;
-    pool_platform::chan::Sender<std::string> tickets;
+    pool_platform::chan::Sender<Ticket> tickets;
     const std::atomic<std::uint8_t>* lang = &text::LANG; // read at each answer
     std::chrono::milliseconds life{600'000};
     std::chrono::milliseconds read_limit{3'000}; // per receive
@@ -71,13 +75,14 @@ struct Loopback {
     // been silent longest.
     static constexpr std::size_t MAX_OPEN = 32;
 
-    // The thread body: waits for one good ticket, then ends.
+    // The thread body: waits for one good ticket, hands it over and answers
+    // "signed in" only when the game took it; then ends.
     static void open(Loopback lb);
 };
 
 // A sign-in waiting for the browser.
 struct Pending {
-    pool_platform::chan::Receiver<std::string> tickets;
+    pool_platform::chan::Receiver<Ticket> tickets; // open() what arrives: the visit waits on it
     std::uint16_t port = 0;
     std::string verifier; // never logged, never shown
     double started = 0;

@@ -119,7 +119,7 @@ void keep_in_memory(bool on) {
     if (!on) m.entries.clear();
 }
 
-std::optional<std::string> read(std::string_view name, std::size_t limit, std::string* not_utf8) {
+std::optional<std::string> read(std::string_view name, std::size_t limit, Refused* refused) {
     bool on_disk = true; // previews leave the folder as it is, bad files included
     {
         Memory& m = memory();
@@ -143,6 +143,11 @@ std::optional<std::string> read(std::string_view name, std::size_t limit, std::s
     if (!got) {
         const pool_platform::os::FileError& e = got.error();
         if (e.kind == Kind::missing) return std::nullopt;
+        // Taken before the file is moved aside; bounded, however large it grew.
+        if (e.kind == Kind::too_large && refused && refused->head > 0) {
+            if (auto head = pool_platform::os::read_head(*path, refused->head))
+                refused->bytes = std::move(*head);
+        }
         if (on_disk && (e.kind == Kind::too_large || e.kind == Kind::unreadable))
             set_aside(*path, e.text);
         else
@@ -154,7 +159,7 @@ std::optional<std::string> read(std::string_view name, std::size_t limit, std::s
             copy_aside(*path, *got, NOT_UTF8);
         else
             line("файл {}: {}", path->string(), NOT_UTF8);
-        if (not_utf8) *not_utf8 = std::move(*got);
+        if (refused) refused->bytes = std::move(*got);
         return std::nullopt;
     }
     return trimmed(*got);

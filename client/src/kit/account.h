@@ -39,11 +39,17 @@ std::optional<std::filesystem::path> dir();
 // The entry's text trimmed of surrounding white space; none when there is no
 // folder, no file, nothing but space, or the file cannot be read. A file over
 // `limit` bytes, unreadable or not UTF-8 is first kept as "<name>.bad" (one
-// line says why), so no later write loses it; a folder or device in its place
-// is left where it is. `not_utf8`, when given, receives the bytes of a file
-// refused for not being UTF-8, for an owner that can save a part of them.
+// line says why), so no later write loses it; a folder, pipe, socket or device
+// in its place is left where it is.
+// What a read refused, for an owner that can save a part of it: the bytes of a
+// file that is not UTF-8, or the first `head` bytes of one over the limit (none
+// when `head` is 0). Never more than the larger of the limit and `head`.
+struct Refused {
+    std::size_t head = 0;
+    std::string bytes;
+};
 std::optional<std::string> read(std::string_view name, std::size_t limit,
-                                std::string* not_utf8 = nullptr);
+                                Refused* refused = nullptr);
 // Replaces the entry whole (written aside, then renamed into place); a secret
 // entry is readable by its owner alone.
 bool write(std::string_view name, std::string_view bytes, bool secret = false);

@@ -54,12 +54,13 @@ kidslock::KidsLock lock_of(const json::Value& record) {
     return k ? corrected(*k) : kidslock::KidsLock{};
 }
 
-// The lock alone, out of a document that failed as a whole: the first "kids"
-// member of an object, or the seventh value of the array form.
+// The lock alone, out of a document that failed as a whole: the last "kids"
+// member of an object (a person who adds one below the old expects it to
+// count, as JSON readers do), or the seventh value of the array form.
 kidslock::KidsLock salvage_lock(const json::Value& doc) {
     const json::Value* kids = nullptr;
     if (doc.type == json::Value::Type::Object) {
-        for (std::size_t i = 0; i < doc.keys.size() && !kids; ++i)
+        for (std::size_t i = 0; i < doc.keys.size(); ++i)
             if (doc.keys[i] == "kids") kids = &doc.items[i];
     } else if (doc.type == json::Value::Type::Array && doc.items.size() > 6) {
         kids = &doc.items[6];
@@ -98,13 +99,20 @@ std::optional<std::string_view> record_at(std::string_view t, std::size_t at) {
     return t.substr(at, end - at);
 }
 
+constexpr std::string_view BOM = "\xEF\xBB\xBF";
+
 // The lock's own record in a text that does not read as a whole (cut, stray
-// bytes, not UTF-8): the first top-level "kids" member, or the seventh value of
-// the array form. Damage outside the record is passed over.
+// bytes, not UTF-8, a byte-order mark from an editor): the last top-level
+// "kids" member, or the seventh value of the array form. Damage outside the
+// record is passed over; the scan ends where the top level closes or the text
+// breaks off. None when the last "kids" member is itself damaged.
 std::optional<std::string_view> lock_text(std::string_view t) {
     std::size_t i = t.find_first_not_of(SPACE);
+    if (i != std::string_view::npos && t.substr(i).starts_with(BOM))
+        i = t.find_first_not_of(SPACE, i + BOM.size());
     if (i == std::string_view::npos || (t[i] != '{' && t[i] != '[')) return std::nullopt;
     const bool array = t[i] == '[';
+    std::optional<std::string_view> last;
     int depth = 0;
     std::size_t commas = 0;
     for (; i < t.size(); ++i) {
@@ -112,23 +120,30 @@ std::optional<std::string_view> lock_text(std::string_view t) {
         if (c == '"') {
             std::size_t close = i + 1;
             while (close < t.size() && t[close] != '"') close += t[close] == '\\' ? 2 : 1;
-            if (close >= t.size()) return std::nullopt;
+            if (close >= t.size()) break;
             if (!array && depth == 1 && t.substr(i + 1, close - i - 1) == "kids") {
                 std::size_t v = t.find_first_not_of(SPACE, close + 1);
-                if (v != std::string_view::npos && t[v] == ':')
-                    return record_at(t, t.find_first_not_of(SPACE, v + 1));
+                if (v != std::string_view::npos && t[v] == ':') {
+                    v = t.find_first_not_of(SPACE, v + 1);
+                    last = record_at(t, v);
+                    // Past the record: nothing inside it is a member of the top level.
+                    if (last)
+                        close = v + last->size() - 1;
+                    else if (v != std::string_view::npos && (t[v] == '{' || t[v] == '['))
+                        return std::nullopt; // the text breaks off inside it
+                }
             }
             i = close;
         } else if (c == '{' || c == '[') {
             if (array && depth == 1 && commas == 6) return record_at(t, i);
             ++depth;
         } else if (c == '}' || c == ']') {
-            if (--depth == 0) return std::nullopt;
+            if (--depth == 0) break;
         } else if (c == ',' && depth == 1) {
             ++commas;
         }
     }
-    return std::nullopt;
+    return last;
 }
 
 kidslock::KidsLock salvage_lock_text(std::string_view text) {
@@ -171,12 +186,13 @@ Settings parse(std::string_view text, std::string* error) {
 }
 
 Settings load() {
-    std::string not_utf8;
-    std::optional<std::string> text = account::store::read(FILE, MAX_FILE, &not_utf8);
+    account::store::Refused refused{SALVAGE_MAX, {}};
+    std::optional<std::string> text = account::store::read(FILE, MAX_FILE, &refused);
     if (!text) {
-        // Kept aside already; a parent's lock is not lost to a bad byte elsewhere.
+        // Kept aside already; a parent's lock is not lost to a bad byte or a
+        // grown file. Text cut at the salvage bound reads as any cut file.
         Settings d;
-        if (!not_utf8.empty()) d.kids = salvage_lock_text(not_utf8);
+        if (!refused.bytes.empty()) d.kids = salvage_lock_text(refused.bytes);
         return d;
     }
     std::string error;

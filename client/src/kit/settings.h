@@ -31,6 +31,10 @@ struct Settings {
 inline constexpr std::string_view FILE = "settings.json";
 // Read limit: a little above the largest document `to_text` writes (about 240 bytes).
 inline constexpr std::size_t MAX_FILE = 1024;
+// What of a file over MAX_FILE is read for the kids lock alone: enough for a
+// document an editor has spread out or padded, and a fixed cost however large
+// the file grew.
+inline constexpr std::size_t SALVAGE_MAX = 64 * 1024;
 
 // The document read and corrected. On a reader error: the defaults, but with
 // the kids lock when its own record still reads (a parent's lock is never lost

@@ -125,15 +125,23 @@ TEST_F(Store, UnreadableEntriesAreKeptAside) {
     put("fine", std::string(64, 'x'));
     fs::create_directories(data / "folder");
     ASSERT_EQ(::mkfifo((data / "pipe").c_str(), 0600), 0);
+    // A socket refuses the open itself, unlike a pipe.
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const std::string sock_path = (data / "sock").string();
+    ASSERT_LT(sock_path.size(), sizeof addr.sun_path);
+    sock_path.copy(addr.sun_path, sock_path.size());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
     fs::create_symlink("loop", data / "loop");
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(store::read("fine", 64), std::string(64, 'x'));
-    for (const char* name : {"big", "latin1", "folder", "pipe", "loop"})
+    for (const char* name : {"big", "latin1", "folder", "pipe", "sock", "loop"})
         EXPECT_EQ(store::read(name, 64), std::nullopt) << name;
     const std::string err = ::testing::internal::GetCapturedStderr();
     std::size_t lines = 0;
     for (char c : err) lines += c == '\n';
-    EXPECT_EQ(lines, 5u) << err;
+    EXPECT_EQ(lines, 6u) << err;
     const auto said = [&](const std::string& what) { return err.find(what) != std::string::npos; };
     EXPECT_TRUE(said("файл " + (data / "big").string() +
                      ": 65 bytes, over the limit of 64 — перенесён в " +
@@ -145,6 +153,7 @@ TEST_F(Store, UnreadableEntriesAreKeptAside) {
         << err;
     EXPECT_TRUE(said("файл " + (data / "folder").string() + ": is a folder\n")) << err;
     EXPECT_TRUE(said("файл " + (data / "pipe").string() + ": not a regular file\n")) << err;
+    EXPECT_TRUE(said("файл " + (data / "sock").string() + ": not a regular file\n")) << err;
     EXPECT_TRUE(said("перенесён в " + (data / "loop.bad").string())) << err;
 
     EXPECT_FALSE(fs::exists(data / "big"));
@@ -159,6 +168,8 @@ TEST_F(Store, UnreadableEntriesAreKeptAside) {
     EXPECT_TRUE(fs::is_directory(data / "folder"));
     EXPECT_FALSE(fs::exists(data / "folder.bad"));
     EXPECT_FALSE(fs::exists(data / "pipe.bad"));
+    EXPECT_TRUE(fs::is_socket(data / "sock"));
+    EXPECT_FALSE(fs::exists(data / "sock.bad"));
 
     // Moved rather than copied, it is the owner's alone as well.
     EXPECT_EQ(fs::status(data / "big.bad").permissions() & fs::perms::all,
@@ -170,13 +181,6 @@ TEST_F(Store, UnreadableEntriesAreKeptAside) {
     EXPECT_EQ(fs::file_size(data / "big.bad"), 65u);
 
     // A pipe or a socket in a file's place is not saved over either.
-    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    const std::string sock_path = (data / "sock").string();
-    ASSERT_LT(sock_path.size(), sizeof addr.sun_path);
-    sock_path.copy(addr.sun_path, sock_path.size());
-    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(store::write("pipe", "x"));
     EXPECT_FALSE(store::write("sock", "x"));

@@ -14,7 +14,10 @@
 
 #include <cerrno>
 #include <chrono>
+#include <functional>
+#include <future>
 #include <iostream>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -151,10 +154,11 @@ std::string talk(std::uint16_t port, const std::string& bytes, bool close_write 
     return got;
 }
 
+// A listener with a game that takes every ticket handed over.
 struct Running {
     std::uint16_t port = 0;
-    pool_platform::chan::Receiver<std::string> tickets;
-    std::thread thread;
+    pool_platform::chan::Receiver<std::string> tickets; // what the game took
+    std::thread thread, game;
     std::atomic<std::uint8_t> lang{1};
 
     explicit Running(std::chrono::milliseconds life = 300s,
@@ -162,15 +166,23 @@ struct Running {
         auto l = tcp::Listener::loopback();
         EXPECT_TRUE(l.ok());
         port = l->port();
-        auto [tx, rx] = pool_platform::chan::unbounded<std::string>();
-        tickets = std::move(rx);
+        auto [tx, rx] = pool_platform::chan::unbounded<account::Ticket>();
+        auto [took, taken] = pool_platform::chan::unbounded<std::string>();
+        tickets = std::move(taken);
         account::Loopback lb{std::move(*l), std::move(tx), &lang, life, conn};
         thread =
             std::thread([lb = std::move(lb)]() mutable { account::Loopback::open(std::move(lb)); });
+        // Ends when the listener does (its sending side goes with it).
+        game = std::thread([rx = std::move(rx), took = std::move(took)]() mutable {
+            while (std::optional<account::Ticket> t = rx.recv())
+                if (std::optional<std::string> ticket = t->open()) took.send(std::move(*ticket));
+        });
     }
-    ~Running() {
+    void join() {
         if (thread.joinable()) thread.join();
+        if (game.joinable()) game.join();
     }
+    ~Running() { join(); }
 };
 
 } // namespace
@@ -210,7 +222,7 @@ TEST(SignIn, LoopbackServesUntilOneGoodTicket) {
     const std::string page = talk(r.port, "GET //done?x=1&t=%41b9#f HTTP/1.1\r\nHost: x\r\n\r\n");
     EXPECT_TRUE(page.starts_with("HTTP/1.1 200 OK\r\n"));
     EXPECT_NE(page.find(R"(lang="ar" dir="rtl")"), std::string::npos);
-    r.thread.join();
+    r.join();
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(r.tickets.try_recv(), std::optional<std::string>("Ab9"));
     // Two connections failed while reading; none of them leaks the request.
@@ -254,7 +266,7 @@ TEST(SignIn, StalledConnectionsDoNotHoldUpTheVisit) {
     EXPECT_TRUE(open_still()) << "answered only after the stalled connections were dropped";
     const std::string page = talk(r.port, "GET /done?t=beef HTTP/1.1\r\n\r\n");
     EXPECT_TRUE(page.starts_with("HTTP/1.1 200 OK\r\n"));
-    r.thread.join();
+    r.join();
     EXPECT_EQ(r.tickets.try_recv(), std::optional<std::string>("beef"));
     for (int fd : stalled) ::close(fd);
     testing::internal::GetCapturedStderr();
@@ -272,7 +284,7 @@ TEST(SignIn, AFloodOfConnectionsCannotKeepTheVisitOut) {
     for (std::size_t i = 0; i < account::Loopback::MAX_OPEN + 8; ++i) flood.push_back(dial(r.port));
     const std::string page = talk(r.port, "GET /done?t=cafe HTTP/1.1\r\n\r\n");
     EXPECT_TRUE(page.starts_with("HTTP/1.1 200 OK\r\n"));
-    r.thread.join();
+    r.join();
     EXPECT_EQ(r.tickets.try_recv(), std::optional<std::string>("cafe"));
     for (int fd : flood) ::close(fd);
     const std::string log = testing::internal::GetCapturedStderr();
@@ -284,7 +296,7 @@ TEST(SignIn, LoopbackGivesUpAtItsDeadlineEvenMidRead) {
     testing::internal::CaptureStderr();
     const int fd = dial(r.port); // holds the connection open past the deadline
     const auto t0 = std::chrono::steady_clock::now();
-    r.thread.join();
+    r.join();
     // The listener's deadline, not the connection's 60 s.
     EXPECT_LT(std::chrono::steady_clock::now() - t0, 30s);
     ::close(fd);
@@ -311,8 +323,14 @@ TEST(SignIn, LoginOpensTheStartPageAndTakesTheTicket) {
     EXPECT_NE(log.find("вход: открываю https://h.example/"), std::string::npos);
     EXPECT_EQ(log.find(p->verifier), std::string::npos); // the verifier never leaves in a log
 
-    EXPECT_TRUE(talk(p->port, "GET /done?t=c0ffee HTTP/1.1\r\n\r\n").starts_with("HTTP/1.1 200"));
-    EXPECT_EQ(p->tickets.recv_for(2s), std::optional<std::string>("c0ffee"));
+    // The browser's answer waits for the game to take the ticket.
+    std::future<std::string> page = std::async(std::launch::async, [port = p->port] {
+        return talk(port, "GET /done?t=c0ffee HTTP/1.1\r\n\r\n");
+    });
+    std::optional<account::Ticket> handed = p->tickets.recv_for(60s);
+    ASSERT_TRUE(handed);
+    EXPECT_EQ(handed->open(), std::optional<std::string>("c0ffee"));
+    EXPECT_TRUE(page.get().starts_with("HTTP/1.1 200"));
 
     auto off = account::login("WSS://h.example/ws", 0, opener);
     ASSERT_FALSE(off.ok());
@@ -362,7 +380,7 @@ TEST(SignIn, TicketNobodyTakesGetsTheFailurePage) {
     auto l = tcp::Listener::loopback();
     ASSERT_TRUE(l.ok());
     const std::uint16_t port = l->port();
-    auto [tx, rx] = pool_platform::chan::unbounded<std::string>();
+    auto [tx, rx] = pool_platform::chan::unbounded<account::Ticket>();
     rx.reset();
     account::Loopback lb{std::move(*l), std::move(tx)};
     const int fd = dial(port); // queued before the thread looks at the channel
@@ -432,5 +450,57 @@ TEST(SignIn, HelloNotesTheTokenEvenWhenEmpty) {
         acct.hello_token = !c.noted;
         const pool_client::net::Link link = pool_client::connect(c.server, acct);
         EXPECT_EQ(acct.hello_token, c.noted) << c.server << " " << c.token.value_or("(none)");
+    }
+}
+
+// A visit that arrives while the game drops its sign-in. The listener holds
+// its answer between handing the ticket over and answering, until the game
+// has taken the ticket or thrown it away, so "signed in" is never shown for a
+// ticket the game discarded. Each row acts at that point, through the game's
+// own paths.
+TEST(SignIn, AVisitRacingADropIsToldWhatTheGameDid) {
+    using A = pool_client::screens::Act;
+    constexpr const char* DEAD = "ws://127.0.0.1:1/ws"; // the "login" message goes nowhere
+    const auto opener = [](std::string_view) { return pool_core::Status{}; };
+    struct Case {
+        const char* what;
+        std::function<void(pool_client::Client&)> act;
+        bool signed_in;
+    };
+    const Case cases[] = {
+        {"the next poll takes it", [](pool_client::Client& c) { c.ticket_step(2.0); }, true},
+        {"signed out", [](pool_client::Client& c) { c.act(A::SignOut{}, 2.0); }, false},
+        {"a new sign-in replaces it",
+         [&](pool_client::Client& c) {
+             auto again = account::login(DEAD, 2.0, opener);
+             ASSERT_TRUE(again.ok());
+             c.acct.pending = std::move(*again);
+         },
+         false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        pool_test::Home home;
+        std::promise<void> queued;
+        std::future<std::string> page; // outlives the game, whose end settles the ticket
+        auto c = std::make_unique<pool_client::Client>();
+        c->cli.server = DEAD;
+        c->path.off = true;
+        c->host.wall = [] { return 1.7e9; };
+        testing::internal::CaptureStderr();
+        auto p = account::login(DEAD, 1.0, opener);
+        ASSERT_TRUE(p.ok());
+        const std::uint16_t port = p->port;
+        c->acct.pending = std::move(*p);
+        c->acct.pending->tickets.set_on_push([&queued] { queued.set_value(); });
+        page = std::async(std::launch::async,
+                          [port] { return talk(port, "GET /done?t=beef HTTP/1.1\r\n\r\n"); });
+        // The ticket is queued and the listener waits on the game.
+        ASSERT_EQ(queued.get_future().wait_for(60s), std::future_status::ready);
+        k.act(*c);
+        const std::string answer = page.get();
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(answer.starts_with("HTTP/1.1 200 OK"), k.signed_in) << answer;
+        EXPECT_EQ(log.find("вход: билет получен") != std::string::npos, k.signed_in) << log;
     }
 }

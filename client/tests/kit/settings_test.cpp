@@ -129,13 +129,21 @@ TEST(Settings, FileLoadStoreAndBadCopy) {
 
 // A parent's lock outlives damage to the rest of the file, the hostile folder's
 // kinds included, and the next store keeps it; damage to the lock's own record,
-// or a file that cannot be read at all, loses it.
+// or a file that cannot be read at all, loses it. Of two "kids" members the
+// last counts, and one inside a text is no member.
 TEST(Settings, ArmedLockSurvivesDamageElsewhere) {
     Settings s;
     s.contrast = 2;
     s.kids = {3, 99, true, 1, 0};
     const std::string valid = settings::to_text(s);
     const std::size_t kids = valid.find("\"kids\"");
+    const std::string open = valid.substr(0, valid.size() - 1); // without the closing brace
+    const auto padded = [&](std::size_t n) {
+        return "{\"note\":\"" + std::string(n, 'x') + "\"," + valid.substr(1);
+    };
+    const std::string unarmed = R"("kids":{"salt":0,"hash":0,"on":false,"fails":0,"until":0.0})";
+    const std::string forged =
+        R"({"note":"\"kids\":{\"hash\":99,\"on\":true}","sound":")" + std::string("\xff\"}");
     struct Case {
         const char* what;
         std::string bytes;
@@ -155,6 +163,18 @@ TEST(Settings, ArmedLockSurvivesDamageElsewhere) {
         {"cut in half", valid.substr(0, valid.size() / 2), false},
         {"garbage", std::string("\x01\x02 }{][ garbage \x7f#!", 18), false},
         {"deep", std::string(100000, '[') + std::string(100000, ']'), false},
+        {"a byte-order mark", "\xEF\xBB\xBF" + valid, true},
+        {"a byte-order mark, not UTF-8", "\xEF\xBB\xBF" + valid + "\xc3", true},
+        {"grown past the size limit", padded(settings::MAX_FILE), true},
+        {"grown far past it after the lock",
+         open + ",\"note\":\"" + std::string(200000, 'x') + "\"}", true},
+        {"the lock past the salvage bound", padded(settings::SALVAGE_MAX), false},
+        {"the armed lock second", "{" + unarmed + "," + valid.substr(1), true},
+        {"the armed lock second, not UTF-8", "{" + unarmed + "," + valid.substr(1) + "\xc3", true},
+        {"the armed lock second, grown", "{" + unarmed + "," + padded(settings::MAX_FILE).substr(1),
+         true},
+        {"the armed lock first, cut", open + "," + unarmed + ",\"sou", false},
+        {"a lock forged in a text", forged, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
