@@ -520,6 +520,17 @@ void Client::run_end_step(double now) {
                            std::to_string(settled->rating));
             }
         }
+        // A cup run ended at this table: what it paid and the coins it left.
+        if (run.phase != 255 && !run.active() && run.table == p->table) {
+            std::string line = "итог кубка: стол " + std::to_string(run.table) + ", взнос " +
+                               std::to_string(run.fee) + ", побед " + std::to_string(run.won);
+            if (settled) {
+                const std::int64_t d = settled->coin_change;
+                line += ", изменение " + std::string(d >= 0 ? "+" : "") + std::to_string(d);
+            }
+            if (const Profile* pr = acct.profile()) line += ", монет " + std::to_string(pr->coins);
+            diag::line(line);
+        }
         const bool reached = cli.exit_after && p->shots_done >= *cli.exit_after;
         const bool over = p->game.winner || p->end != play::END_NONE;
         if (p->mismatches != 0)

@@ -5,13 +5,14 @@
 # The case "script" runs the scripted lobby session of the client tests
 # (VORLANE is then the client_tests binary) against the same server.
 # Every wait here ends on an event (a line, an exit); the one limit of a run
-# is LIMIT seconds for the client, well inside ctest's own.
+# is LIMIT seconds for the client, well inside ctest's own. A fault the
+# server sees as it happens (its line "СБОЙ КЛИЕНТА") ends the run at once.
 LIMIT=600
 set -u
 case_name="$1" server="$2" vorlane="$3" xvfb="$4"
 work="$(mktemp -d)"
-server_pid=
-trap '[ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null; rm -rf "$work"' EXIT
+server_pid= client_pid=
+trap 'for p in $client_pid $server_pid; do kill "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
 
 # Per case: the server's switches, how the client asks for its match (a
 # quick game at a table, a private game it creates, or a friend's private
@@ -33,7 +34,7 @@ case "$case_name" in
   close) server_args=(--drop-after 1 --close-frame) ;; # the server's close frame
   poor) start=(POOL_QUICK=1 POOL_TABLE=19) want=2 ;; # a 250000 stake with 1000 coins
   drop) extra=(POOL_DROP_AFTER=1) ;;
-  wrong) server_args=(--wrong-shot 1) want=3 ;;
+  wrong) server_args=(--wrong-shot 1 --wrong-verdict 2) want=3 ;; # a ball moved, then a ruling
   nosettle) server_args=(--no-settle) want=4 ;;
   refuse) server_args=(--refuse bad_table) want=2 ;;
   guest) signed=0 want=2 ;;                         # coin tables refuse guests
@@ -51,11 +52,31 @@ if [ "${start[0]}" = JOIN ]; then
   start=(POOL_JOIN="$game_code")
 fi
 
-if [ "$case_name" = script ]; then
-  env -i PATH="$PATH" HOME="$work" POOL_E2E_SERVER="$address" \
-    timeout "$LIMIT" "$vorlane" --gtest_filter='Script.*' >"$work/client.log" 2>&1
+# Runs the client in the background until it exits or the server names a
+# fault, and sets code to its exit code.
+watched() {
+  "$@" &
+  client_pid=$!
+  while kill -0 "$client_pid" 2>/dev/null; do
+    if grep -q 'СБОЙ КЛИЕНТА' "$work/server.log"; then
+      kill "$client_pid" 2>/dev/null
+      break
+    fi
+    sleep 0.2
+  done
+  wait "$client_pid"
   code=$?
+  client_pid=
+}
+server_fault() {
+  ! grep -m 1 'СБОЙ КЛИЕНТА' "$work/server.log" || { echo "FAIL ($case_name): the server saw a client fault"; exit 1; }
+}
+
+if [ "$case_name" = script ]; then
+  watched env -i PATH="$PATH" HOME="$work" POOL_E2E_SERVER="$address" \
+    timeout "$LIMIT" "$vorlane" --gtest_filter='Script.*' >"$work/client.log" 2>&1
   tail -n 5 "$work/server.log"
+  server_fault
   grep -q 'PASSED  ] 3 tests' "$work/client.log" || code=1
   [ "$code" -eq 0 ] || { echo "FAIL (script): exit code $code"; tail -n 40 "$work/client.log"; exit 1; }
   echo "ok (script)"
@@ -86,15 +107,15 @@ if [ "$case_name" = hostile ]; then
   cp "$home/layouts.json" "$work/layouts.before"
 fi
 
-env -i PATH="$PATH" HOME="$work" POOL_HOME="$home" SDL_AUDIODRIVER=dummy \
+watched env -i PATH="$PATH" HOME="$work" POOL_HOME="$home" SDL_AUDIODRIVER=dummy \
   LIBGL_ALWAYS_SOFTWARE=1 POOL_SERVER="$address" POOL_AUTOPLAY=1 \
   "${start[@]}" "${lessons[@]}" "${extra[@]}" \
   timeout "$LIMIT" "$xvfb" "$vorlane" 2>"$work/client.log"
-code=$?
 
 tail -n 8 "$work/server.log"
 grep -E 'итог|прогон|проверка возврата|возврат в партию|монеты не|расхожд|партия G' \
   "$work/client.log" | tail -n 12
+server_fault
 fail() { echo "FAIL ($case_name): $*"; tail -n 40 "$work/client.log"; exit 1; }
 [ "$code" -eq "$want" ] || fail "exit code $code, wanted $want"
 started() { grep -q "партия G1 началась: место 0, стол $1," "$work/client.log" || fail "not at table $1"; }
@@ -136,7 +157,10 @@ case "$case_name" in
     grep -q 'сетка: соперник готов — начинаю бой за столом 31' "$work/client.log" ||
       fail "the next bout did not start from the bracket"
     grep -q 'партия G3 началась: место 0, стол 31,' "$work/client.log" || fail "no third bout"
-    grep -q 'заход: стол 31, взнос 500, побед 3, Cup' "$work/client.log" || fail "the cup was not won" ;;
+    grep -q 'заход: стол 31, взнос 500, побед 3, Cup' "$work/client.log" || fail "the cup was not won"
+    # 1000 coins, the fee once, three fees back.
+    grep -q 'итог кубка: стол 31, взнос 500, побед 3, изменение +1000, монет 2000$' "$work/client.log" ||
+      fail "not 2000 coins after the cup" ;;
   cupdrop)
     started 30; same; cup_over 30 100
     grep -q 'рву связь после удара 1' "$work/server.log" || fail "the link was not ended"
@@ -157,8 +181,10 @@ case "$case_name" in
     grep -q 'G1: возврат' "$work/server.log" || fail "no rejoin"
     same ;;
   wrong)
-    grep -q 'РАСХОЖДЕНИЕ с сервером' "$work/client.log" || fail "the changed answer was not caught"
-    grep -q 'расхождений 1' "$work/client.log" || fail "not exactly one shot differed" ;;
+    grep -q 'сверка удара 1: РАСХОЖДЕНИЕ с сервером' "$work/client.log" || fail "the moved ball was not caught"
+    grep -q 'вердикт изменён' "$work/server.log" || fail "no second shot to change"
+    grep -q 'сверка удара 2: РАСХОЖДЕНИЕ с сервером' "$work/client.log" || fail "the changed ruling was not caught"
+    grep -q 'расхождений 2' "$work/client.log" || fail "not exactly two shots differed" ;;
   nosettle) grep -q 'монеты не рассчитаны за 3 с' "$work/client.log" || fail "no settlement line" ;;
   refuse) grep -q 'прогон оборвался' "$work/client.log" || fail "no failure line" ;;
   hostile)

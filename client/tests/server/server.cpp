@@ -6,7 +6,7 @@
 // halls, shop, replay, rewards and leaderboard answers.
 //
 //   pool_test_server [--full] [--idle-bot N] [--drop-after N] [--never-resume]
-//                    [--wrong-shot N] [--no-settle] [--refuse CODE]
+//                    [--wrong-shot N] [--wrong-verdict N] [--no-settle] [--refuse CODE]
 //                    [--coins N] [--private TABLE] [--close-frame]
 //
 // Matches start from a short position with the groups already assigned, or
@@ -88,7 +88,8 @@ struct Switches {
     std::uint32_t idle_bot = 0;   // the bot's first turns that run out
     std::uint32_t drop_after = 0; // close the link after this shot (0 never)
     bool never_resume = false;
-    std::uint32_t wrong_shot = 0; // this shot's answer is moved off the core's result
+    std::uint32_t wrong_shot = 0;    // this shot's answer is moved off the core's result
+    std::uint32_t wrong_verdict = 0; // this shot's verdict is changed, its game kept
     bool no_settle = false;
     std::string refuse;                        // answer "quick" with this error code
     std::int64_t coins = 1000;                 // the signed-in account's balance at sign-in
@@ -107,9 +108,18 @@ constexpr auto STROKE_MARGIN = std::chrono::milliseconds(500);
 constexpr auto IDLE_GRACE = std::chrono::seconds(60);
 // How long the bot looks at the table before its stroke.
 constexpr auto BOT_THINKS = std::chrono::milliseconds(200);
+// A client on the bracket asks every 1.5 s and starts its next bout 1.2 s
+// after the bracket says go; this many asks without it is a stall.
+constexpr std::uint32_t GO_POLLS = 8;
 
 void log(const std::string& line) {
     std::fprintf(stderr, "сервер: %s\n", line.c_str());
+}
+
+// A client fault the server sees as it happens; the run scripts end the run
+// on this line instead of waiting for their outer limit.
+void fault(const std::string& what) {
+    log("СБОЙ КЛИЕНТА: " + what);
 }
 
 std::string write(const ToClient& m) {
@@ -253,6 +263,8 @@ std::optional<ToServer> read(const std::string& text) {
         if (t == "claim") return read_claim(j.at("what"));
         if (t == "board") return read_board(j.at("scope"));
     } catch (const std::exception&) {
+        // A kind this server reads, with a field missing or of the wrong type.
+        fault(t + " без нужных полей");
         return std::nullopt;
     }
     return std::nullopt;
@@ -278,6 +290,7 @@ struct Cup {
     std::uint8_t won = 0;
     proto::RunPhase phase = proto::RunPhase::Play;
     proto::CupView view;
+    std::uint32_t go_polls = 0; // "cup" asked while the next bout waits for the player
 
     bool live() const { return phase == proto::RunPhase::Play || phase == proto::RunPhase::Ready; }
 };
@@ -554,7 +567,16 @@ void stroke(Match& m, const ToServer& msg) {
         m.game = s->game;
         log("удар " + std::to_string(m.shots) + ": ответ сдвинут");
     }
-    m.send(*ans);
+    if (SW.wrong_verdict == m.shots) {
+        // The same balls and game, another ruling: a foul given or taken.
+        proto::Shot told = *s;
+        told.verdict.foul =
+            told.verdict.foul ? std::nullopt : std::optional{pool_core::rules::Foul::NoRail};
+        m.send(ToClient{told});
+        log("удар " + std::to_string(m.shots) + ": вердикт изменён");
+    } else {
+        m.send(*ans);
+    }
     const std::uint8_t seat = before.turn;
     proto::Trend t;
     t.seat = seat;
@@ -700,6 +722,7 @@ void cup_quick(const std::shared_ptr<Conn>& c, const ToServer::Quick& q, std::in
             ", монет " + std::to_string(c->acct->coins));
     }
     cup->phase = proto::RunPhase::Play;
+    cup->go_polls = 0;
     cup->view.phase = proto::CupPhase::Play;
     cup->view.matches[bout_match(cup->won)].state = proto::CupState::Live;
     c->send(ToClient{run_of(*cup, c->acct->coins)});
@@ -797,6 +820,12 @@ void on_resume(const std::shared_ptr<Conn>& c, const ToServer::Resume& r) {
     }
     auto it = MATCHES.find(r.code);
     if (it == MATCHES.end() || it->second->token != r.token) {
+        // Every seat of a run comes from this server: a resume it cannot
+        // place is the client's fault, not a stale seat.
+        fault("resume к партии \"" + r.code + "\" " +
+              (it == MATCHES.end() ? "— такой партии нет"
+               : r.token.empty()   ? "без жетона места"
+                                   : "с чужим жетоном места"));
         c->send(ToClient{proto::Error{"bad_token"}});
         return;
     }
@@ -958,6 +987,13 @@ void answer_cups(Conn& c, const std::string& t, const nlohmann::json& j) {
     } else if (t == "cup") {
         // Without a cup of its own the player is shown one under way.
         c.send(ToClient{c.acct->cup ? c.acct->cup->view : cup_view()});
+        // The bracket says go at once after a bout won; a client that keeps
+        // looking at it never asks for its next bout.
+        if (Cup* cup = c.acct->cup ? &*c.acct->cup : nullptr;
+            cup && cup->phase == proto::RunPhase::Ready && ++cup->go_polls == GO_POLLS)
+            fault("бой " + std::to_string(cup->won + 1) + " за столом " +
+                  std::to_string(cup->table) + " не начат: сетка спрошена " +
+                  std::to_string(GO_POLLS) + " раз");
     } else if (t == "watch") {
         proto::Look l;
         l.m = j.value<std::uint8_t>("m", 0);
@@ -1135,6 +1171,8 @@ int main(int argc, char** argv) {
             SW.never_resume = true;
         else if (a == "--wrong-shot")
             SW.wrong_shot = count(next());
+        else if (a == "--wrong-verdict")
+            SW.wrong_verdict = count(next());
         else if (a == "--no-settle")
             SW.no_settle = true;
         else if (a == "--refuse")

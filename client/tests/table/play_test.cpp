@@ -138,6 +138,58 @@ TEST_F(PlayTest, ContradictedOutcomeCountsAndTheServerWins) {
     }
 }
 
+// Same balls, another ruling: each field of the verdict and of the game
+// outside the balls is compared on its own.
+TEST_F(PlayTest, ContradictedRulingWithTheSameBallsCountsOnce) {
+    using pool_core::rules::Foul;
+    using pool_core::rules::Verdict;
+    const struct Case {
+        const char* name;
+        void (*change)(Verdict&, Game&);
+    } cases[] = {
+        {"foul",
+         [](Verdict& v, Game&) { v.foul = v.foul ? std::nullopt : std::optional{Foul::NoRail}; }},
+        {"potted", [](Verdict& v, Game&) { v.potted.push_back(15); }},
+        {"first_hit", [](Verdict& v, Game&) { v.first_hit = v.first_hit.value_or(0) + 1; }},
+        {"keeps_turn", [](Verdict& v, Game&) { v.keeps_turn = !v.keeps_turn; }},
+        {"eight_respotted", [](Verdict& v, Game&) { v.eight_respotted = !v.eight_respotted; }},
+        {"nine_respotted", [](Verdict& v, Game&) { v.nine_respotted = !v.nine_respotted; }},
+        {"verdict winner",
+         [](Verdict& v, Game&) {
+             v.winner = v.winner ? std::nullopt : std::optional<std::uint8_t>{1};
+         }},
+        {"loss", [](Verdict& v, Game&) { v.loss = pool_core::rules::Loss::Missed; }},
+        {"respotted", [](Verdict& v, Game&) { v.respotted.push_back(5); }},
+        {"off", [](Verdict& v, Game&) { v.off.push_back(5); }},
+        {"turn", [](Verdict&, Game& g) { g.turn = 1 - g.turn; }},
+        {"groups",
+         [](Verdict&, Game& g) {
+             g.groups =
+                 std::array{pool_core::rules::Group::Stripes, pool_core::rules::Group::Solids};
+         }},
+        {"in_hand", [](Verdict&, Game& g) { g.in_hand = pool_core::rules::InHand::Anywhere; }},
+        {"breaking", [](Verdict&, Game& g) { g.breaking = !g.breaking; }},
+        {"game winner", [](Verdict&, Game& g) { g.winner = 1; }},
+        {"shots", [](Verdict&, Game& g) { g.shots += 1; }},
+        {"last_in", [](Verdict&, Game& g) { g.last_in[1] = 4; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Game truth = eight();
+        Play q = Play::create(0, {"Ann", "Bob"}, truth, 1.0, 30000);
+        ToClient answer = shoot(q, truth, 1.0);
+        auto& shot = std::get<proto::Shot>(answer.kind);
+        c.change(shot.verdict, shot.game);
+        ASSERT_EQ(shot.game.balls, truth.balls);
+        const Game told = shot.game;
+        q.on_msg(answer, 1.0);
+        rest(q, 1.0);
+        EXPECT_EQ(q.mismatches, 1u);
+        EXPECT_EQ(q.game, told);
+    }
+    cues();
+}
+
 TEST_F(PlayTest, ContradictedStrokeReplaysTheServerShotFromItsStart) {
     shoot(p, server, 1.0);
     ASSERT_TRUE(p.own_predicted());
