@@ -1,8 +1,8 @@
 #include "client/src/app/funnel.h"
 
+#include "client/src/kit/diag.h"
 #include "core/src/funnel.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 namespace pool_client::funnel {
@@ -13,8 +13,7 @@ void Path::mark(std::string_view step) {
     while (i < pool_core::funnel::STEPS.size() && pool_core::funnel::STEPS[i] != step) ++i;
     if (i == pool_core::funnel::STEPS.size()) {
         // Every caller names a step of the list; anything else is a fault here.
-        std::fprintf(stderr, "шага пути «%.*s» нет в STEPS\n", static_cast<int>(step.size()),
-                     step.data());
+        diag::line("шага пути «" + std::string(step) + "» нет в STEPS");
         std::abort();
     }
     const std::uint64_t bit = std::uint64_t{1} << i;

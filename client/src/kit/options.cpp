@@ -1,5 +1,6 @@
 #include "client/src/kit/options.h"
 
+#include "client/src/kit/diag.h"
 #include "client/src/kit/text.h"
 #include "core/src/ucd.h"
 #include "platform/src/os.h"
@@ -7,7 +8,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <type_traits>
 #include <vector>
 
@@ -136,8 +136,8 @@ void unknown(std::string_view word) {
     line += pool_core::ucd::valid(word)
                 ? std::string(word)
                 : pool_platform::utf8::encode(pool_platform::utf8::decode(word));
-    line += " — пропускаю\n";
-    std::fwrite(line.data(), 1, line.size(), stderr);
+    line += " — пропускаю";
+    diag::line(line);
 }
 
 template <class T> std::optional<T> number(const char* name) {

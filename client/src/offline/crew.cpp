@@ -1,6 +1,7 @@
 #include "client/src/offline/crew.h"
 
 #include "client/src/kit/account.h"
+#include "client/src/kit/diag.h"
 #include "client/src/kit/text.h"
 #include "client/src/offline/keep.h"
 #include "client/src/offline/name_edit.h"
@@ -9,7 +10,6 @@
 #include "core/src/utf8.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <tuple>
 
 namespace pool_client::party {
@@ -310,7 +310,7 @@ namespace {
 constexpr std::string_view TOPIC = "компании";
 
 void say(const std::string& line) {
-    std::fputs((line + '\n').c_str(), stderr);
+    diag::line(line);
 }
 
 } // namespace

@@ -1,9 +1,8 @@
 #include "client/src/offline/keep.h"
 
 #include "client/src/kit/account.h"
+#include "client/src/kit/diag.h"
 #include "client/src/kit/text.h"
-
-#include <cstdio>
 
 namespace pool_client::offline {
 
@@ -13,8 +12,7 @@ void keep_aside(std::string_view name, std::string_view topic, std::size_t limit
     std::string line(topic);
     line += ": прежний файл сохранён как ";
     line += kept->string();
-    line += '\n';
-    std::fputs(line.c_str(), stderr);
+    diag::line(line);
 }
 
 std::string_view save_failed() {

@@ -1,6 +1,7 @@
 #include "client/src/offline/layouts.h"
 
 #include "client/src/kit/account.h"
+#include "client/src/kit/diag.h"
 #include "client/src/kit/text.h"
 #include "client/src/offline/keep.h"
 #include "client/src/offline/name_edit.h"
@@ -11,7 +12,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace pool_core::json {
 template <>
@@ -68,7 +68,7 @@ namespace {
 constexpr std::string_view TOPIC = "расстановки";
 
 void say(const std::string& line) {
-    std::fputs((line + '\n').c_str(), stderr);
+    diag::line(line);
 }
 
 } // namespace

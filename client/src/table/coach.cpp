@@ -1,11 +1,11 @@
 #include "client/src/table/coach.h"
 
 #include "client/src/kit/account.h"
+#include "client/src/kit/diag.h"
 #include "client/src/kit/text.h"
 #include "client/src/table/play.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace pool_client::coach {
 
@@ -105,7 +105,7 @@ void upkeep(play::Play& p, std::uint32_t& mask, double now, bool intro, bool lin
     c.steps = std::move(steps);
     c.start = now;
     // The mask in memory keeps the bits either way, so nothing repeats in this run.
-    if (!store(mask)) std::fputs("память подсказок не записалась\n", stderr);
+    if (!store(mask)) diag::line("память подсказок не записалась");
 }
 
 std::optional<std::uint32_t> parse_mask(std::string_view t, std::string* why) {
@@ -129,7 +129,7 @@ std::uint32_t load() {
     if (!text) return 0;
     std::string why;
     if (std::optional<std::uint32_t> mask = parse_mask(*text, &why)) return *mask;
-    std::fputs(("память подсказок не прочитана: " + why + '\n').c_str(), stderr);
+    diag::line("память подсказок не прочитана: " + why);
     return 0;
 }
 

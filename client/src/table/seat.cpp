@@ -1,9 +1,9 @@
 #include "client/src/table/seat.h"
 
 #include "client/src/kit/account.h"
+#include "client/src/kit/diag.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
 namespace pool_client::seat {
@@ -51,7 +51,7 @@ std::optional<std::pair<std::string, std::string>> load() {
     const auto text = account::store::read(ENTRY, MAX_ENTRY);
     if (!text) return std::nullopt;
     auto seat = parse(*text);
-    if (!seat) std::fputs("запомненное место не разобрано — пропускаю\n", stderr);
+    if (!seat) diag::line("запомненное место не разобрано — пропускаю");
     return seat;
 }
 

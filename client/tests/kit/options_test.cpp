@@ -189,10 +189,12 @@ TEST_F(Options, CommandLineWords) {
                    "неизвестный ключ bad\uFFFD — пропускаю\n"
                    "неизвестный ключ \uFFFD — пропускаю\n");
 
+    // The word is outside input: it stays one line that reads as written.
     ::testing::internal::CaptureStderr();
-    parse({std::string_view("--qu\0ick", 8)});
+    parse({std::string_view("--qu\0ick", 8), "a\nb\u2028\u202Ec"});
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              std::string("неизвестный ключ --qu\0ick — пропускаю\n", 64));
+              "неизвестный ключ --qu\\x00ick — пропускаю\n"
+              "неизвестный ключ a\\nb\\u2028\\u202ec — пропускаю\n");
 
     // The word after an unknown one is a word in its own right.
     ::testing::internal::CaptureStderr();

@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 namespace pool_client {
@@ -98,6 +100,38 @@ TEST_F(DataFolder, DamagedCrewsFileIsKeptAside) {
     EXPECT_TRUE(party::save({}));
     EXPECT_EQ(get("crews.json"), "[]");
     EXPECT_EQ(get("crews.json.bad"), cases[3].bytes);
+}
+
+// The reader's reason quotes the file, and the kept copy's path names the data
+// folder: neither may break the line or turn it around.
+TEST_F(DataFolder, DamagedFileLinesStayOneLineEach) {
+    const fs::path home = dir / "home\u2028\u202Eevil";
+    fs::create_directories(home);
+    ::setenv("POOL_HOME", home.c_str(), 1);
+    const std::string bad = "\"a\\n\\u0007\\u2028b\"";
+    const std::string shown = "home\\u2028\\u202eevil";
+    struct Case {
+        const char* file;
+        std::string bytes;
+        std::function<bool()> load_empty;
+    } cases[] = {
+        {"crews.json", cat(R"([{"name":"G","players":[],"kind":)", bad, "}]"),
+         [] { return party::load().empty(); }},
+        {"layouts.json", cat(R"([{"name":"A","balls":)", bad, "}]"),
+         [] { return practice::load().empty(); }},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(home / c.file, std::ios::binary) << c.bytes;
+        CaptureStderr();
+        EXPECT_TRUE(c.load_empty()) << c.file;
+        const std::string err = GetCapturedStderr();
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << c.file << ": " << err;
+        EXPECT_EQ(err.find('\a'), std::string::npos) << c.file << ": " << err;
+        EXPECT_EQ(err.find("\u2028"), std::string::npos) << c.file << ": " << err;
+        EXPECT_EQ(err.find("\u202E"), std::string::npos) << c.file << ": " << err;
+        EXPECT_NE(err.find(cat(shown, "/", c.file, ".bad\n")), std::string::npos)
+            << c.file << ": " << err;
+    }
 }
 
 TEST_F(DataFolder, SavesFailWithoutAFolder) {
