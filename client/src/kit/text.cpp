@@ -323,8 +323,6 @@ constexpr Row REMATCH_WANTS = {"{} зовёт на реванш",   "{} wants a 
                                "{} 邀请你再战",        "{} quiere la revancha",
                                "{} veut une revanche", "{} يطلب مباراة ثأرية"};
 static_assert(sound(REMATCH_WANTS));
-constexpr Row PARTY_WON = {"Победа: {}", "{} wins", "{} 获胜", "Gana {}", "{} gagne", "الفوز: {}"};
-static_assert(sound(PARTY_WON));
 constexpr Row PARTY_FULL = {"Не больше {} игроков",   "No more than {} players",
                             "最多 {} 名玩家",         "No más de {} jugadores",
                             "Pas plus de {} joueurs", "لا أكثر من {} لاعبين"};
@@ -397,7 +395,7 @@ std::string rematch_wants(std::string_view name) {
 }
 
 std::string party_won(std::string_view name) {
-    return fill(pick(PARTY_WON), {name});
+    return fill(pick(rows::WINS), {name});
 }
 
 std::string party_full() {
@@ -1099,13 +1097,6 @@ constexpr Row HINT_CALL_NINE = {
     "Коснитесь лузы для девятки",     "Tap a pocket for the 9-ball", "点选9号球的袋口",
     "Toca la tronera para la bola 9", "Touchez la poche pour la 9",  "المس الجيب للكرة 9"};
 static_assert(sound(HINT_CALL_NINE));
-constexpr Row HINT_CALL_ALL = {"Коснитесь лузы, куда забьёте: без заказа забитое не в счёт",
-                               "Tap the pocket you'll pot into: without a call, pots don't count",
-                               "请点选要进的袋口：未指定袋口，进球不算",
-                               "Toca la tronera donde vas a meter: sin cantarla, la bola no cuenta",
-                               "Touchez la poche visée : sans annonce, la bille ne compte pas",
-                               "المس الجيب الذي ستسدد إليه: بلا تحديد لا تُحتسب الكرة"};
-static_assert(sound(HINT_CALL_ALL));
 constexpr Row BANK_PICKED_OWN = {"Шар {} засчитается, только если сам ударится о золотой борт",
                                  "The {}-ball counts only if it banks off a gold rail itself",
                                  "{}号球须自己先碰金色库边才算",
@@ -1231,7 +1222,7 @@ std::optional<std::string> rule_hint(std::uint8_t seat, const pool_core::rules::
         if (r.call_last && on_game_ball) {
             return std::string(pick(nine ? HINT_CALL_NINE : HINT_CALL_EIGHT));
         }
-        if (r.call_all && !game.breaking) return std::string(pick(HINT_CALL_ALL));
+        if (r.call_all && !game.breaking) return std::string(pick(CALL_ALL));
     }
     if (!on_game_ball) return std::nullopt;
     const Row* row = nullptr;
@@ -1290,7 +1281,7 @@ std::string verdict_as(const pool_core::rules::Verdict& verdict, std::uint8_t se
     if (verdict.winner) {
         std::string head;
         if (names) {
-            head = fill(pick(PARTY_WON), {name_of(*names, *verdict.winner)});
+            head = fill(pick(rows::WINS), {name_of(*names, *verdict.winner)});
         } else {
             head = std::string(pick(*verdict.winner == seat ? WIN : LOSE));
         }
@@ -1494,7 +1485,6 @@ POOL_ROW(tour_challenger, "Претендент", "Challenger", "挑战者", "Re
 POOL_ROW(tour_contender, "Соперник", "Contender", "竞争者", "Contendiente", "Prétendant", "منافس")
 POOL_ROW(tour_warrior, "Воин", "Warrior", "战士", "Guerrero", "Guerrier", "محارب")
 POOL_ROW(tour_master, "Мастер", "Master", "高手", "Maestro", "Maître", "أستاذ")
-POOL_ROW(tour_legend, "Легенда", "Legend", "传奇", "Leyenda", "Légende", "أسطورة")
 POOL_ROW(tour_grandmaster, "Гроссмейстер", "Grandmaster", "宗师", "Gran maestro", "Grand maître",
          "أستاذ كبير")
 POOL_ROW(tour_elite, "Элита", "Elite", "精英", "Élite", "Élite", "النخبة")
@@ -1528,17 +1518,10 @@ namespace {
 constexpr Row TABLE_CAPTION = {"Стол «{}»", "{} table", "{}球桌",
                                "Mesa {}",   "Table {}", "طاولة {}"};
 static_assert(sound(TABLE_CAPTION));
-constexpr Row NINE_BALL = {"9 шаров", "9-Ball", "九球", "Bola 9", "9-ball", "الكرة 9"};
-static_assert(sound(NINE_BALL));
 // Ids beyond every known table get a number, never a real table's name.
 constexpr Row NUMBERED_TABLE = {"Стол {}", "Table {}", "{}号球桌",
                                 "Mesa {}", "Table {}", "طاولة {}"};
 static_assert(sound(NUMBERED_TABLE));
-constexpr Row ASPHALT = {"Асфальт", "Asphalt", "柏油路", "Asfalto", "Bitume", "الأسفلت"};
-static_assert(sound(ASPHALT));
-constexpr Row FOR_KIDS = {"Детям",      "For kids",         "儿童区",
-                          "Para niños", "Pour les enfants", "للأطفال"};
-static_assert(sound(FOR_KIDS));
 
 constexpr std::array<Row, 7> KINDS = {{
     {"Блиц", "Blitz", "闪电", "Blitz", "Blitz", "خاطف"},
@@ -1593,7 +1576,7 @@ std::string joined_dot(std::string_view a, std::string_view b) {
 std::string table_head(std::uint64_t id) {
     const Text name = TOURS[id < TOURS.size() ? id : TOURS.size() - 1];
     std::string caption = fill(pick(TABLE_CAPTION), {name()});
-    if (id >= 20 && id <= 29) return joined_dot(caption, pick(NINE_BALL));
+    if (id >= 20 && id <= 29) return joined_dot(caption, pick(rows::NINE));
     return caption;
 }
 
@@ -1603,8 +1586,8 @@ std::string hall_head(std::uint8_t id) {
         return joined_dot(kind_name(static_cast<std::uint8_t>(hall / 5)),
                           grouped(pool_core::venue::FEES[hall % 5]));
     }
-    if (id == 65) return std::string(pick(ASPHALT));
-    if (id == 66) return std::string(pick(FOR_KIDS));
+    if (id == 65) return std::string(pick(rows::ASPHALT));
+    if (id == 66) return std::string(pick(rows::FOR_KIDS));
     if (id > 66) {
         const std::string n = int_text(unsigned{id});
         return fill(pick(NUMBERED_TABLE), {n});
@@ -1618,6 +1601,11 @@ std::string_view kind_name(std::uint8_t kind) {
 
 std::string_view league_name(std::size_t league) {
     return pick(LEAGUES[league < LEAGUES.size() ? league : LEAGUES.size() - 1]);
+}
+
+// The last step of the tournament ladder is the top league.
+std::string_view tour_legend() {
+    return pick(LEAGUES[6]);
 }
 
 std::string league_range(std::size_t league) {
@@ -1717,8 +1705,13 @@ POOL_ROW(item_lightning, "Молния", "Lightning", "闪电", "Rayo", "Foudre"
 std::string_view item_67() {
     return "67";
 }
-POOL_ROW(item_bronze, "Бронза", "Bronze", "青铜", "Bronce", "Bronze", "برونزي")
-POOL_ROW(item_silver, "Серебро", "Silver", "白银", "Plata", "Argent", "فضي")
+// The cues and the leagues share these names.
+std::string_view item_bronze() {
+    return pick(LEAGUES[0]);
+}
+std::string_view item_silver() {
+    return pick(LEAGUES[1]);
+}
 POOL_ROW(item_crown, "Корона", "Crown", "王冠", "Corona", "Couronne", "تاج")
 POOL_ROW(item_fire, "Огонь", "Fire", "烈火", "Fuego", "Feu", "نار")
 POOL_ROW(item_wings, "Крылья", "Wings", "翅膀", "Alas", "Ailes", "أجنحة")
@@ -1730,7 +1723,9 @@ POOL_ROW(item_gold_wings, "Золотые крылья", "Golden Wings", "金色
 // ---- The catalogue of fixed texts ----
 
 POOL_ROW(again, "Ещё партия", "Play again", "再来一局", "Otra partida", "Rejouer", "مباراة أخرى")
-POOL_ROW(asphalt_play, "Играть", "Play", "开始", "Jugar", "Jouer", "العب")
+std::string_view asphalt_play() {
+    return pick(rows::PLAY);
+}
 POOL_ROW(back_online, "Соперник вернулся", "Opponent is back", "对手已回来", "El rival ha vuelto",
          "L'adversaire est de retour", "عاد الخصم")
 POOL_ROW(bracket_btn, "Сетка", "Bracket", "对阵图", "Cuadro", "Tableau", "الجدول")

@@ -72,6 +72,8 @@ inline constexpr Row ASPHALT = {"Асфальт", "Asphalt", "柏油路", "Asfal
 inline constexpr Row BACK = {"Назад", "Back", "返回", "Atrás", "Retour", "رجوع"};
 inline constexpr Row BOUT = {"Бой {} из 3",     "Bout {} of 3",    "第 {} 场（共 3 场）",
                              "Combate {} de 3", "Combat {} sur 3", "المواجهة {} من 3"};
+inline constexpr Row CHANGE_PIN = {"Сменить PIN", "Change PIN",     "更改 PIN",
+                                   "Cambiar PIN", "Changer le PIN", "تغيير PIN"};
 inline constexpr Row CANCEL = {"Отмена", "Cancel", "取消", "Cancelar", "Annuler", "إلغاء"};
 inline constexpr Row CONNECTING = {"Подключение…", "Connecting…", "连接中…",
                                    "Conectando…",  "Connexion…",  "جار الاتصال…"};
@@ -99,10 +101,16 @@ inline constexpr Row FREE_ANON = {"Бесплатно, без входа",    "F
 inline constexpr Row FREE_LOW = {
     "Бесплатно, если монет мало",  "Free when you're low on coins",     "金币不足时免费",
     "Gratis si te faltan monedas", "Gratuit quand les pièces manquent", "مجاني عند قلة العملات"};
+inline constexpr Row FOR_KIDS = {"Детям",      "For kids",         "儿童区",
+                                 "Para niños", "Pour les enfants", "للأطفال"};
 inline constexpr Row FRIENDS = {"Друзья", "Friends", "好友", "Amigos", "Amis", "الأصدقاء"};
 inline constexpr Row INSTANT = {"Сразу", "Instant", "立即", "Al instante", "Immédiat", "فوري"};
 inline constexpr Row JOIN = {"Войти по коду",     "Join by code",       "凭代码加入",
                              "Unirse con código", "Rejoindre par code", "انضم بالرمز"};
+inline constexpr Row KIDS_TABLE = {"Детский стол",  "Kids table",    "儿童球桌",
+                                   "Mesa infantil", "Table enfants", "طاولة الأطفال"};
+inline constexpr Row LEADERS = {"Лидеры",  "Leaders",    "排行榜",
+                                "Líderes", "Classement", "المتصدرون"};
 inline constexpr Row LEAGUE = {"Лига", "League", "联赛", "Liga", "Ligue", "الدوري"};
 inline constexpr Row LEAVE = {"Покинуть", "Leave", "退出", "Abandonar", "Quitter", "مغادرة"};
 inline constexpr Row LEAVE_ASK = {"Покинуть партию?",    "Leave match?",        "退出对局？",
@@ -131,10 +139,17 @@ inline constexpr Row PLAYERS = {"Игроков: {}",   "Players: {}",  "玩家�
 inline constexpr Row POT = {"Банк", "Pot", "奖池", "Bote", "Cagnotte", "الجائزة"};
 inline constexpr Row PRIZE = {"Приз партии: {}", "Prize: {}", "本局奖励：{}",
                               "Premio: {}",      "Prix : {}", "جائزة المباراة: {}"};
+inline constexpr Row REMOVE_PIN = {"Убрать PIN", "Remove PIN",       "移除 PIN",
+                                   "Quitar PIN", "Supprimer le PIN", "إزالة PIN"};
 inline constexpr Row REPLAYS = {"Повторы", "Replays", "回放", "Repeticiones", "Revoir", "الإعادات"};
+inline constexpr Row REWARDS = {"Награды",     "Rewards",     "奖励",
+                                "Recompensas", "Récompenses", "المكافآت"};
 inline constexpr Row SAVE = {"Сохранить", "Save", "保存", "Guardar", "Enregistrer", "حفظ"};
+inline constexpr Row SET_PIN = {"Задать PIN", "Set PIN",        "设置 PIN",
+                                "Poner PIN",  "Définir le PIN", "تعيين PIN"};
 inline constexpr Row SETTINGS = {"Настройки", "Settings", "设置",
                                  "Ajustes",   "Réglages", "الإعدادات"};
+inline constexpr Row SHOP = {"Магазин", "Shop", "商店", "Tienda", "Boutique", "المتجر"};
 inline constexpr Row SIGN_BUTTON = {"Войти через quvani",   "Sign in with quvani",
                                     "用 quvani 登录",       "Entrar con quvani",
                                     "Connexion via quvani", "الدخول عبر quvani"};
@@ -152,6 +167,8 @@ inline constexpr Row TAP_COPY = {"Нажмите, чтобы скопирова�
                                  "Toca para copiar",           "Touchez pour copier", "اضغط للنسخ"};
 inline constexpr Row THEY_BREAK = {"Разбивает {}", "{} breaks", "{} 开球",
                                    "Saca {}",      "{} casse",  "{} يفتتح"};
+inline constexpr Row TOURNAMENTS = {"Турниры", "Tournaments", "锦标赛",
+                                    "Torneos", "Tournois",    "البطولات"};
 inline constexpr Row WINS = {"Победа: {}", "{} wins",  "{} 获胜",
                              "Gana {}",    "{} gagne", "الفوز: {}"};
 inline constexpr Row YOU_BREAK = {"Разбиваешь ты", "You break", "你来开球",

@@ -25,7 +25,7 @@ using ui::Rect;
 
 namespace {
 
-constexpr text::Row TITLE = {"Лидеры", "Leaders", "排行榜", "Líderes", "Classement", "المتصدرون"};
+constexpr const text::Row& TITLE = text::rows::LEADERS;
 constexpr const text::Row& BACK = text::rows::BACK;
 constexpr text::Row WORLD = {"Мир", "World", "全球", "Mundo", "Monde", "العالم"};
 constexpr text::Row COUNTRY = {"Страна", "Country", "国家", "País", "Pays", "البلد"};

@@ -29,13 +29,13 @@ constexpr float TAU = 2 * std::numbers::pi_v<float>;
 // Titles, then subtitles, in Section order.
 constexpr std::array<text::Row, SECTIONS> TITLES = {{
     {"1 на 1", "1 vs 1", "一对一", "1 contra 1", "1 contre 1", "واحد ضد واحد"},
-    {"Турниры", "Tournaments", "锦标赛", "Torneos", "Tournois", "البطولات"},
-    {"Асфальт", "Asphalt", "柏油路", "Asfalto", "Bitume", "الأسفلت"},
-    {"Детям", "For kids", "儿童区", "Para niños", "Pour les enfants", "للأطفال"},
+    text::rows::TOURNAMENTS,
+    text::rows::ASPHALT,
+    text::rows::FOR_KIDS,
     {"Тренировка", "Practice", "练习", "Práctica", "Entraînement", "تدريب"},
     text::rows::PARTY,
-    {"Магазин", "Shop", "商店", "Tienda", "Boutique", "المتجر"},
-    {"Награды", "Rewards", "奖励", "Recompensas", "Récompenses", "المكافآت"},
+    text::rows::SHOP,
+    text::rows::REWARDS,
     text::rows::FRIENDS,
     text::rows::REPLAYS,
     {"Моё небо", "My Sky", "我的星空", "Mi cielo", "Mon ciel", "سمائي"},

@@ -27,9 +27,9 @@ using Row = text::Row;
 constexpr std::array<Row, 4> TITLES = {{
     {"Выход из детского режима", "Leave kids mode", "退出儿童模式", "Salir del modo infantil",
      "Quitter le mode enfant", "الخروج من وضع الأطفال"},
-    {"Задать PIN", "Set PIN", "设置 PIN", "Poner PIN", "Définir le PIN", "تعيين PIN"},
-    {"Сменить PIN", "Change PIN", "更改 PIN", "Cambiar PIN", "Changer le PIN", "تغيير PIN"},
-    {"Убрать PIN", "Remove PIN", "移除 PIN", "Quitar PIN", "Supprimer le PIN", "إزالة PIN"},
+    text::rows::SET_PIN,
+    text::rows::CHANGE_PIN,
+    text::rows::REMOVE_PIN,
 }};
 constexpr Row ENTER = {"Введите PIN",      "Enter the PIN",    "输入 PIN",
                        "Introduce el PIN", "Saisissez le PIN", "أدخل رمز PIN"};

@@ -28,15 +28,14 @@ using ui::Rect;
 
 namespace {
 
-constexpr text::Row TITLE = {"Награды",     "Rewards",     "奖励",
-                             "Recompensas", "Récompenses", "المكافآت"};
+constexpr const text::Row& TITLE = text::rows::REWARDS;
 constexpr const text::Row& BACK = text::rows::BACK;
 constexpr std::array<text::Row, 5> TABS = {{
     {"Бонус", "Bonus", "每日", "Bonus", "Bonus", "المكافأة"},
     {"Задания", "Quests", "任务", "Misiones", "Quêtes", "المهام"},
     {"Достижения", "Achievements", "成就", "Logros", "Succès", "الإنجازات"},
     {"Кольца", "Rings", "戒指", "Anillos", "Anneaux", "الخواتم"},
-    {"Лидеры", "Leaders", "排行榜", "Líderes", "Classement", "المتصدرون"},
+    text::rows::LEADERS,
 }};
 constexpr text::Row SIGN_IN = {"Войдите, чтобы получать награды",
                                "Sign in to earn rewards",

@@ -68,12 +68,9 @@ constexpr Row LOCK_HELP = {
     "Définissez un code PIN, ouvrez la section enfants et donnez le téléphone. Sans le PIN, "
     "impossible de quitter le mode enfant.",
     "عيّن رمز PIN، وافتح قسم الأطفال، وأعطِ الهاتف لطفلك. بدون الرمز لا يمكن الخروج من وضع الأطفال."};
-constexpr Row SET_PIN = {"Задать PIN", "Set PIN",        "设置 PIN",
-                         "Poner PIN",  "Définir le PIN", "تعيين PIN"};
-constexpr Row CHANGE_PIN = {"Сменить PIN", "Change PIN",     "更改 PIN",
-                            "Cambiar PIN", "Changer le PIN", "تغيير PIN"};
-constexpr Row REMOVE_PIN = {"Убрать PIN", "Remove PIN",       "移除 PIN",
-                            "Quitar PIN", "Supprimer le PIN", "إزالة PIN"};
+constexpr const Row& SET_PIN = text::rows::SET_PIN;
+constexpr const Row& CHANGE_PIN = text::rows::CHANGE_PIN;
+constexpr const Row& REMOVE_PIN = text::rows::REMOVE_PIN;
 constexpr Row FRIENDS = {
     "Разрешить добавлять меня в друзья", "Allow friend requests",        "允许他人加我为好友",
     "Permitir solicitudes de amistad",   "Autoriser les demandes d'ami", "السماح بطلبات الصداقة"};

@@ -42,13 +42,12 @@ std::u32string lower(std::string_view s) {
 } // namespace
 
 std::string_view name(Kind kind) {
-    static constexpr text::Row rows[] = {
-        {"8 шаров", "8-Ball", "八球", "Bola 8", "8-ball", "الكرة 8"},
-        {"9 шаров", "9-Ball", "九球", "Bola 9", "9-ball", "الكرة 9"},
-        {"Детский стол", "Kids table", "儿童球桌", "Mesa infantil", "Table enfants",
-         "طاولة الأطفال"},
+    static constexpr const text::Row* names[] = {
+        &text::rows::EIGHT,
+        &text::rows::NINE,
+        &text::rows::KIDS_TABLE,
     };
-    return text::pick(rows[static_cast<std::size_t>(kind) % 3]);
+    return text::pick(*names[static_cast<std::size_t>(kind) % 3]);
 }
 
 bool name_ok(std::string_view name) {

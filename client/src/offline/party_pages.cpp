@@ -62,8 +62,7 @@ constexpr Row COL_W = {"В", "W", "胜", "G", "V", "ف"};
 constexpr Row COL_L = {"П", "L", "负", "P", "D", "خ"};
 constexpr const text::Row& EIGHT = text::rows::EIGHT;
 constexpr const text::Row& NINE = text::rows::NINE;
-constexpr Row KIDS = {"Детский стол",  "Kids table",    "儿童球桌",
-                      "Mesa infantil", "Table enfants", "طاولة الأطفال"};
+constexpr const text::Row& KIDS = text::rows::KIDS_TABLE;
 constexpr Row KING = {"Победитель остаётся", "Winner stays",     "胜者留场",
                       "Sigue el ganador",    "Le gagnant reste", "الفائز يبقى"};
 constexpr Row ROUND = {"Каждый с каждым",    "Round robin",          "循环赛",

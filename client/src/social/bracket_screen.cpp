@@ -54,8 +54,6 @@ constexpr std::array<text::Row, 3> HEADS = {{
     {"Полуфиналы", "Semifinals", "半决赛", "Semifinales", "Demi-finales", "نصف النهائي"},
     {"Финал", "Final", "决赛", "Final", "Finale", "النهائي"},
 }};
-constexpr text::Row NEW_CUP = {"Новый турнир", "New tournament",  "新锦标赛",
-                               "Nuevo torneo", "Nouveau tournoi", "بطولة جديدة"};
 constexpr const text::Row& MENU = text::rows::MENU;
 constexpr const text::Row& CANCEL = text::rows::CANCEL;
 constexpr text::Row TO_BRACKET = {"К сетке",    "To bracket",      "返回对阵表",
@@ -348,7 +346,7 @@ void screen(screens::Act& out, const ui::Font& font, const screens::Layout& l, c
     } else {
         const ui::Plate n = ui::plate(m.r({W / 2 - 0.25f * u - bw, top, bw, bh}), ui::Style::Gold,
                                       v.buttons == 1, in);
-        button_label(font, n, text::pick(NEW_CUP));
+        button_label(font, n, text::run_new());
         if (n.clicked) out = screens::Act::Quick{cup.table};
         const ui::Plate menu =
             ui::plate(m.r({W / 2 + 0.25f * u, top, bw, bh}), ui::Style::Glass, true, in);

@@ -567,9 +567,7 @@ std::optional<Act> screen(const ui::Font& font, const screens::Layout& l, Friend
     std::optional<Act> out;
     const screens::Mirror m = screens::Mirror::of(W);
     bool back = ui::icon_button(font, m.r({0.5f * u, 0.5f * u, 3.6f * u, 1.1f * u}), ui::Icon::Back,
-                                text::pick(std::array<std::string_view, 6>{
-                                    "Назад", "Back", "返回", "Atrás", "Retour", "رجوع"}),
-                                ui::Style::Glass, true, false, in);
+                                text::pick(text::rows::BACK), ui::Style::Glass, true, false, in);
     if (input::key_pressed(input::Key::Escape)) {
         if (v.keyboard)
             v.keyboard = false;

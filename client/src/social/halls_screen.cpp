@@ -159,7 +159,7 @@ constexpr text::Row KIDS_CUPS = {"Детские турниры",    "Kids' tour
 constexpr const text::Row& ASPHALT = text::rows::ASPHALT;
 constexpr const text::Row& LOW_COINS = text::rows::FREE_LOW;
 constexpr const text::Row& NO_SIGN_IN = text::rows::FREE_ANON;
-constexpr text::Row TOURS = {"Турниры", "Tournaments", "锦标赛", "Torneos", "Tournois", "البطولات"};
+constexpr const text::Row& TOURS = text::rows::TOURNAMENTS;
 constexpr text::Row TOURS_TEXT = {
     "Три боя подряд. Выиграй все — кубок в 3× взноса. Проиграл финал — взнос вернётся; раньше — "
     "пропадёт.",
@@ -173,8 +173,7 @@ constexpr text::Row TOURS_TEXT = {
     "ثلاث مباريات متتالية. اربحها كلها: كأس بقيمة \u20663×\u2069 الرسوم. إن خسرت النهائي تعود "
     "الرسوم، وإن "
     "خسرت قبله تضيع."};
-constexpr text::Row KIDS = {"Детям",      "For kids",         "儿童区",
-                            "Para niños", "Pour les enfants", "للأطفال"};
+constexpr const text::Row& KIDS = text::rows::FOR_KIDS;
 constexpr text::Row KIDS_TEXT = {"Меньше шаров, шире лузы, мягче правила.",
                                  "Fewer balls, wider pockets, softer rules.",
                                  "球更少，袋口更宽，规则更宽松。",

@@ -31,7 +31,7 @@ constexpr Color VIOLET = {0.63f, 0.13f, 0.94f, 1.0f};
 constexpr Color POCKET = {0.024f, 0.024f, 0.031f, 1.0f};
 constexpr double PI = std::numbers::pi;
 
-constexpr text::Row SHOP = {"Магазин", "Shop", "商店", "Tienda", "Boutique", "المتجر"};
+constexpr const text::Row& SHOP = text::rows::SHOP;
 constexpr text::Row FOR_GOOD = {"Только за монеты. Купленное остаётся навсегда.",
                                 "Coins only. What you buy is yours for good.",
                                 "仅限金币购买。买到的永久归你。",
