@@ -39,7 +39,7 @@ export XAUTHORITY="$work/auth"
 : >"$XAUTHORITY"
 xauth -q -f "$XAUTHORITY" add :0 . "$cookie"
 mkfifo "$work/ready"
-Xvfb -displayfd 3 -auth "$XAUTHORITY" -nolisten tcp -screen 0 1280x720x24 \
+Xvfb -displayfd 3 -auth "$XAUTHORITY" -nolisten tcp -noreset -screen 0 1280x720x24 \
   3>"$work/ready" 2>"$work/xvfb.log" &
 xpid=$!
 display=
