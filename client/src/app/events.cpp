@@ -111,6 +111,15 @@ void Client::on_event(net::NetEvent ev, double now) {
             on_lobby(std::move(m), now);
         return;
     }
+    if (as<proto::Resumed>(m)) {
+        if (play::Play* p = match()) {
+            p->on_msg(std::move(m), now);
+            // As after a restart: the new link's "me" holds the aura of a
+            // match the server decided while the link was down.
+            if (p->decided()) aura_fresh = false;
+            return;
+        }
+    }
     if (as<proto::Rewards>(m) || as<proto::RematchAsk>(m) || as<proto::RematchNo>(m) ||
         as<proto::RematchGone>(m)) {
         if (as<proto::RematchAsk>(m)) theater.reset();
@@ -386,6 +395,8 @@ void Client::on_account(const ToClient& m, double now) {
             sound::emit_in(sound::Sfx::Payout, 0);
         } else if (counter_runs) {
             if (!screen.is<Screen::Play>()) t = fx::Tween{s, c, now, 0.6};
+        } else if (settled && !settled->consumed && screen.is<Screen::Play>()) {
+            // The result card counts the settled balance in from the old one.
         } else if (coin_counter.active) {
             t = fx::Tween{s, c, now, 0.6};
         } else {
@@ -574,7 +585,9 @@ void Client::on_lobby(ToClient msg, double now) {
         result_shown = false;
         result_at.reset();
         decided_at.reset();
-        aura_fresh = true; // the "me" of the new link came before the match went on
+        // The "me" of the new link holds the aura of a match decided before it,
+        // not of one that goes on.
+        aura_fresh = !p->decided();
         screen = Screen::Play{std::make_unique<play::Play>(std::move(*p))};
         snaps.at(now + 0.5, "rejoined");
         return;

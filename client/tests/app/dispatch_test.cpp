@@ -339,12 +339,23 @@ TEST_F(Dispatch, SettlementCoinsFlyToTheDrawnWallet) {
 
 // The capsules of the header, the friends page and the result card glow gold
 // only while the balance counts: not at rest after an account message, not
-// before a delayed count starts and not once it has ended.
+// before a delayed count starts and not once it has ended, to the frame.
 TEST_F(Dispatch, CoinCapsulesGlowOnlyWhileTheBalanceCounts) {
     const auto hear = [&](proto::ToClient m, double now) {
         c->on_event(net::Msg{std::make_unique<proto::ToClient>(std::move(m))}, now);
     };
     const auto glows = [&](double now) { return c->lobby_view(now).counting; };
+    constexpr double frame = 1.0 / 60;
+    // The count's own window, one frame either side of each edge.
+    const auto window = [&](const char* what) {
+        const fx::Tween t = c->coin_counter.tween;
+        const double end = t.start + t.duration;
+        for (const auto& [now, counting] : {std::pair{t.start - frame, false},
+                                            {t.start, true},
+                                            {end - frame, true},
+                                            {end, false}})
+            EXPECT_EQ(glows(now), counting) << what << " at " << now - t.start;
+    };
     proto::Me me;
     me.nick = "Lena";
     me.coins = 1000;
@@ -359,21 +370,102 @@ TEST_F(Dispatch, CoinCapsulesGlowOnlyWhileTheBalanceCounts) {
     EXPECT_FALSE(glows(3.2));
     EXPECT_TRUE(glows(3.5));
     EXPECT_FALSE(glows(4.5));
+    window("gift");
     hear(proto::Settled{900, -200, 0, 0}, 6.0); // on the hub: down to 900 in 0.6 s
     EXPECT_TRUE(glows(6.3));
     EXPECT_FALSE(glows(6.7));
+    window("settled on the hub");
 
     // A won settlement counts on the result card from 0.6 s on, for 1.2 s.
     decided(5, 500, true);
     c->settled = Settlement{1, 12, 500, 1400, 1612, false};
     pointer(-1, -1, false, false);
     c->draw_table(10, 0);
+    EXPECT_DOUBLE_EQ(c->coin_counter.tween.start, 10.6);
+    EXPECT_DOUBLE_EQ(c->coin_counter.tween.duration, 1.2);
+    const double end = c->coin_counter.tween.start + c->coin_counter.tween.duration;
     std::string sub;
     bool bracket = false;
-    for (const auto& [now, counting] : {std::pair{10.1, false}, {11.0, true}, {12.0, false}}) {
+    for (const auto& [now, counting] : {std::pair{10.1, false},
+                                        {10.6 - frame, false},
+                                        {10.6, true},
+                                        {11.0, true},
+                                        {end - frame, true},
+                                        {end, false},
+                                        {12.0, false}}) {
         EXPECT_EQ(result_record(*c, *c->match(), now, sub, bracket).coins_animating, counting)
             << now;
         EXPECT_EQ(glows(now), counting) << now;
+    }
+}
+
+// The server sends account messages right after "settled" while the balls
+// still roll: they update the account, but the card counts the balance in
+// from the old one, gold while it counts. Once it has, the counter eases again.
+TEST_F(Dispatch, ResultCardCountsTheSettledCoinsFromTheOldBalance) {
+    const auto hear = [&](proto::ToClient m, double now) {
+        c->on_event(net::Msg{std::make_unique<proto::ToClient>(std::move(m))}, now);
+    };
+    const auto me = [](std::int64_t coins) {
+        proto::Me m;
+        m.nick = "Lena";
+        m.coins = coins;
+        return m;
+    };
+    struct Case {
+        const char* what;
+        proto::ToClient after;
+    };
+    const Case cases[] = {
+        {"honors", proto::ToClient{proto::Honors{0, {}, {}, 120, 20}}},
+        {"me", proto::ToClient{me(1500)}},
+        {"run", proto::ToClient{proto::Run{31, 100, 1, proto::RunPhase::Ready, 1500}}},
+    };
+    double t0 = 0;
+    for (const Case& k : cases) {
+        t0 += 100;
+        c->screen = Screen::Hub{};
+        hear(me(1000), t0);
+        proto::Start s;
+        s.table = 5;
+        s.stake = 500;
+        s.code = "G1";
+        s.token = "t";
+        c->on_lobby(proto::ToClient{s}, t0 + 1);
+        play::Play* p = c->match();
+        ASSERT_TRUE(p) << k.what;
+        c->intro.reset();
+        hear(proto::Settled{1500, 500, 1610, 10}, t0 + 2);
+        hear(proto::ToClient{k.after}, t0 + 2.1);
+        EXPECT_EQ(c->acct.profile()->coins, 1500) << k.what;
+        p->game.winner = 0; // the balls have stopped
+        pointer(-1, -1, false, false);
+        c->draw_table(t0 + 3, 0);
+        std::string sub;
+        bool bracket = false;
+        const auto card = [&](double now) { return result_record(*c, *p, now, sub, bracket); };
+        // The card's first frame shows the balance less the stake the match took.
+        EXPECT_EQ(card(t0 + 3).balance, 500) << k.what;
+        EXPECT_FALSE(card(t0 + 3).coins_animating) << k.what;
+        const fx::Tween& t = c->coin_counter.tween;
+        EXPECT_DOUBLE_EQ(t.from, 500) << k.what;
+        EXPECT_DOUBLE_EQ(t.to, 1500) << k.what;
+        const double mid = t0 + 4.2;
+        ASSERT_TRUE(card(mid).balance) << k.what;
+        EXPECT_GT(*card(mid).balance, 500) << k.what;
+        EXPECT_LT(*card(mid).balance, 1500) << k.what;
+        EXPECT_TRUE(card(mid).coins_animating) << k.what;
+        EXPECT_TRUE(c->lobby_view(mid).counting) << k.what;
+        EXPECT_EQ(card(t0 + 5).balance, 1500) << k.what;
+        EXPECT_FALSE(card(t0 + 5).coins_animating) << k.what;
+
+        // Counted: the next account message eases the counter at once.
+        c->draw_table(t0 + 6, 0);
+        hear(me(1600), t0 + 7);
+        EXPECT_DOUBLE_EQ(t.from, 1500) << k.what;
+        EXPECT_DOUBLE_EQ(t.to, 1600) << k.what;
+        EXPECT_DOUBLE_EQ(t.start, t0 + 7) << k.what;
+        EXPECT_TRUE(card(t0 + 7.3).coins_animating) << k.what;
     }
 }
 
@@ -429,6 +521,80 @@ TEST_F(Dispatch, ResultAddsTheOwnSeatsAuraToTheAccount) {
         EXPECT_EQ(r.aura->change, 870) << k.what;
         EXPECT_EQ(r.aura->total, 970) << k.what;
         EXPECT_EQ(c->lobby_view(5.2).acct.aura, 970) << k.what; // the header too
+    }
+}
+
+// A resumed match: the "me" of the new link holds the aura of a match the
+// server had decided before it, not of one that went on and was won after.
+TEST_F(Dispatch, ResultAfterAResumeAddsTheAuraOfAMatchThatWentOn) {
+    const auto hear = [&](proto::ToClient m, double now) {
+        c->on_event(net::Msg{std::make_unique<proto::ToClient>(std::move(m))}, now);
+    };
+    const auto me = [](std::int64_t aura) {
+        proto::Me m;
+        m.nick = "Lena";
+        m.coins = 1000;
+        m.aura = aura;
+        return m;
+    };
+    struct Case {
+        const char* what;
+        bool in_match; // the link was lost in the match, not the program restarted
+        bool decided;  // the server decided the match before the new link
+        std::int64_t me_aura;
+    };
+    const Case cases[] = {
+        {"restart, resumed, then won", false, false, 100},
+        {"restart, resumed already won", false, true, 970},
+        {"link lost, resumed, then won", true, false, 100},
+        {"link lost, resumed already won", true, true, 970},
+    };
+    for (const Case& k : cases) {
+        c->screen = Screen::Hub{};
+        c->seat = std::pair<std::string, std::string>{"G1", "t"};
+        hear(me(100), 1.0);
+        if (k.in_match) {
+            proto::Start s;
+            s.seat = 1;
+            s.table = 5;
+            s.stake = 500;
+            s.code = "G1";
+            s.token = "t";
+            c->on_lobby(proto::ToClient{s}, 2.0);
+            ASSERT_TRUE(c->match()) << k.what;
+            c->intro.reset();
+            c->on_event(net::Down{"closed"}, 2.5);
+            ASSERT_TRUE(c->match() && c->match()->link_down) << k.what;
+        } else {
+            c->screen = Screen::Wait{Screen::Wait::Returning, {}, 0};
+        }
+        hear(me(k.me_aura), 3.0);
+        proto::Resumed r;
+        r.seat = 1;
+        r.names = {"Marco", "Lena"};
+        r.table = 5;
+        r.stake = 500;
+        if (k.decided) r.game.winner = 1;
+        hear(r, 3.1);
+        play::Play* p = c->match();
+        ASSERT_TRUE(p) << k.what;
+        EXPECT_FALSE(p->link_down) << k.what;
+        p->trends.aura = {50, 870};
+        if (!k.decided) {
+            p->game.winner = 1;
+            hear(proto::Settled{1500, 500, 1510, 10}, 4.0);
+            hear(proto::Honors{0, {}, {}, 120, 20}, 4.1);
+        }
+        pointer(-1, -1, false, false);
+        c->draw_table(5.0, 0);
+        c->draw_table(5.1, 0);
+        std::string sub;
+        bool bracket = false;
+        const auto rec = result_record(*c, *p, 5.2, sub, bracket);
+        ASSERT_TRUE(rec.aura) << k.what;
+        EXPECT_EQ(rec.aura->change, 870) << k.what;
+        EXPECT_EQ(rec.aura->total, 970) << k.what;
+        EXPECT_EQ(c->lobby_view(5.2).acct.aura, 970) << k.what;
     }
 }
 
