@@ -156,9 +156,13 @@ TEST(Controller, SeatReturnTriesEveryTwoSeconds) {
     double t = 0;
     for (int i = 0; i < 600; ++i) {
         t += 1.0 / 60;
-        const bool had = c->link.has_value();
+        // An attempt is seen by the next attempt's time moving, not by a link
+        // left after the frame: a refusal can reach the same frame's event step.
+        ASSERT_TRUE(c->rejoin);
+        const double next = c->rejoin->second;
         c->frame(t, 1.0 / 60);
-        if (c->link && !had) tries.push_back(t);
+        ASSERT_TRUE(c->rejoin);
+        if (c->rejoin->second != next) tries.push_back(t);
         // Each attempt ends (nothing listens) before the clock moves on.
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (c->link && std::chrono::steady_clock::now() < until) {

@@ -250,6 +250,13 @@ TEST(PhotoRegistry, DecodesOneAtATimeOffTheFrameAndDropsStaleOnes) {
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("слишком много фото сразу"), std::string::npos) << err;
     EXPECT_TRUE(reg.texture(key(100 + int(MAX_WAITING) + 4), 10)); // the newest made it
+
+    // Dropped with a photo on the thread and another waiting: the registry's
+    // end waits for the one under way.
+    reg.on_avatar(key(200), b64(jpeg(600, 400)), 11);
+    reg.on_avatar(key(201), pic, 11);
+    EXPECT_TRUE(reg.busy);
+    EXPECT_EQ(reg.waiting.size(), 1u);
 }
 
 // The thread's whole job keeps the size limits; its result is ready to upload.

@@ -11,8 +11,9 @@ LIMIT=600
 set -u
 case_name="$1" server="$2" vorlane="$3" xvfb="$4"
 work="$(mktemp -d)"
-server_pid= client_pid=
-trap 'for p in $client_pid $server_pid; do kill "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
+server_pid= client_pid= follow_pid= match_pid=
+trap 'for p in $client_pid $match_pid $follow_pid $server_pid; do kill "$p" 2>/dev/null; done
+  rm -rf "$work"' EXIT
 
 # Per case: the server's switches, how the client asks for its match (a
 # quick game at a table, a private game it creates, or a friend's private
@@ -53,20 +54,32 @@ if [ "${start[0]}" = JOIN ]; then
 fi
 
 # Runs the client in the background until it exits or the server names a
-# fault, and sets code to its exit code.
+# fault, and sets code to its exit code. The server's log is read from its
+# first line on (a fault written before the watch began still counts) by one
+# tail that sleeps until the log grows, and one grep; nothing polls. Both end
+# with the client.
 watched() {
+  local feed first=
   "$@" &
   client_pid=$!
-  while kill -0 "$client_pid" 2>/dev/null; do
-    if grep -q 'СБОЙ КЛИЕНТА' "$work/server.log"; then
-      kill "$client_pid" 2>/dev/null
-      break
-    fi
-    sleep 0.2
-  done
-  wait "$client_pid"
+  exec {feed}< <(exec tail -n +1 -F "$work/server.log" 2>/dev/null)
+  follow_pid=$!
+  grep -q -m 1 'СБОЙ КЛИЕНТА' <&"$feed" &
+  match_pid=$!
+  exec {feed}<&-
+  wait -n -p first "$client_pid" "$match_pid"
   code=$?
-  client_pid=
+  if [ "$first" = "$match_pid" ]; then
+    [ "$code" -eq 0 ] && kill "$client_pid" 2>/dev/null
+    wait "$client_pid"
+    code=$?
+    kill "$follow_pid" 2>/dev/null
+  else
+    kill "$follow_pid" 2>/dev/null
+    wait "$match_pid"
+  fi
+  wait "$follow_pid"
+  client_pid= follow_pid= match_pid=
 }
 server_fault() {
   ! grep -m 1 'СБОЙ КЛИЕНТА' "$work/server.log" || { echo "FAIL ($case_name): the server saw a client fault"; exit 1; }

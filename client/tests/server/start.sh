@@ -3,15 +3,17 @@
 # script when the server dies before it listens. Needs $server and $work.
 
 # The value of the server's first "KEY value" line on standard output, once
-# it is there, or nothing when the server has died without writing it.
+# it is there, or nothing when the server has died without writing it. The
+# file is read from its first line on by a tail that sleeps until it grows
+# and ends within a second of the server.
 server_line() {
-  local value=
-  while [ -z "$value" ] && kill -0 "$server_pid" 2>/dev/null; do
-    value="$(sed -n "s/^$1 //p" "$work/port")"
-    [ -n "$value" ] || sleep 0.05
-  done
-  [ -n "$value" ] || value="$(sed -n "s/^$1 //p" "$work/port")"
-  printf '%s' "$value"
+  local feed follow
+  exec {feed}< <(exec tail -n +1 -F --pid="$server_pid" "$work/port" 2>/dev/null)
+  follow=$!
+  sed -n "s/^$1 //;T;p;q" <&"$feed"
+  exec {feed}<&-
+  kill "$follow" 2>/dev/null
+  wait "$follow" || true
 }
 
 start_server() {
