@@ -1,5 +1,7 @@
 #include "platform/src/https.h"
 
+#include "platform/src/thread.h"
+
 #include <curl/curl.h>
 #include <openssl/crypto.h>
 
@@ -8,6 +10,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -96,6 +99,8 @@ Step step_of(CURLcode rc, CURL* h, std::size_t body) {
     return Step::Reply;
 }
 
+std::atomic<Resolver> RESOLVER{nullptr};
+
 // The look-up runs on a thread of its own so that it keeps to the budget; one
 // that outlasts it finishes there and is dropped.
 struct Lookup {
@@ -110,40 +115,78 @@ struct Lookup {
     }
 };
 
+// One look-up at a time: a resolver that never answers keeps its thread, and
+// this slot, so later posts wait on it rather than pile up threads of their own.
+struct Slot {
+    std::mutex mu;
+    std::condition_variable cv;
+    bool busy = false;
+};
+
+Slot& slot() {
+    static Slot* s = new Slot; // never destroyed: a look-up may outlive main
+    return *s;
+}
+
 // The numeric form of the host's first address, or why there is none.
 std::variant<std::string, Failure> first_address(const std::string& host, const std::string& port,
                                                  std::chrono::milliseconds budget) {
-    auto l = std::make_shared<Lookup>();
-    try {
-        std::thread([l, host, port] {
-            addrinfo hints{};
-            hints.ai_family = AF_UNSPEC;
-            hints.ai_socktype = SOCK_STREAM;
-            addrinfo* list = nullptr;
-            const int rc = getaddrinfo(host.c_str(), port.c_str(), &hints, &list);
-            const int err = errno;
-            std::lock_guard lock(l->mu);
-            l->rc = rc;
-            l->err = err;
-            l->list = list;
-            l->done = true;
-            l->cv.notify_all();
-        }).detach();
-    } catch (const std::system_error& e) {
-        return Failure{Step::Resolve, e.what()};
+    const auto until = std::chrono::steady_clock::now() + budget;
+    const auto late = [&](const char* what) {
+        return Failure{Step::Resolve, what + std::to_string(budget.count()) + " ms"};
+    };
+    Slot& s = slot();
+    {
+        std::unique_lock lock(s.mu);
+        if (!s.cv.wait_until(lock, until, [&] { return !s.busy; }))
+            return late("an earlier look-up was still running after ");
+        s.busy = true;
     }
+    auto l = std::make_shared<Lookup>();
+    Resolver resolve = RESOLVER.load();
+    if (!resolve) resolve = getaddrinfo;
+    auto t = thread::spawn("lookup", [l, host, port, resolve] {
+        addrinfo hints{};
+        hints.ai_family = AF_UNSPEC;
+        hints.ai_socktype = SOCK_STREAM;
+        addrinfo* list = nullptr;
+        const int rc = resolve(host.c_str(), port.c_str(), &hints, &list);
+        const int err = errno;
+        // The slot is free before the answer is out: a post that had it in
+        // time never leaves the next one waiting.
+        {
+            Slot& s = slot();
+            std::lock_guard lock(s.mu);
+            s.busy = false;
+            s.cv.notify_all();
+        }
+        std::lock_guard lock(l->mu);
+        l->rc = rc;
+        l->err = err;
+        l->list = list;
+        l->done = true;
+        l->cv.notify_all();
+    });
+    if (!t) {
+        std::lock_guard lock(s.mu);
+        s.busy = false;
+        s.cv.notify_all();
+        return Failure{Step::Resolve, t.error()};
+    }
+    t->detach();
     std::unique_lock lock(l->mu);
-    if (!l->cv.wait_for(lock, budget, [&] { return l->done; }))
-        return Failure{Step::Resolve,
-                       "the look-up took longer than " + std::to_string(budget.count()) + " ms"};
+    if (!l->cv.wait_until(lock, until, [&] { return l->done; }))
+        return late("the look-up took longer than ");
     if (l->rc != 0)
         return Failure{Step::Resolve,
                        l->rc == EAI_SYSTEM ? std::strerror(l->err) : gai_strerror(l->rc)};
     if (!l->list) return Failure{Step::NotFound, {}};
+    // An address that has no numeric form was found all the same: not "no address".
     char name[NI_MAXHOST] = {};
-    if (getnameinfo(l->list->ai_addr, l->list->ai_addrlen, name, sizeof name, nullptr, 0,
-                    NI_NUMERICHOST) != 0)
-        return Failure{Step::NotFound, {}};
+    if (const int rc = getnameinfo(l->list->ai_addr, l->list->ai_addrlen, name, sizeof name,
+                                   nullptr, 0, NI_NUMERICHOST);
+        rc != 0)
+        return Failure{Step::Resolve, rc == EAI_SYSTEM ? std::strerror(errno) : gai_strerror(rc)};
     if (l->list->ai_family != AF_INET6) return std::string(name);
     std::string bracketed = "[";
     bracketed += name;
@@ -178,6 +221,10 @@ std::optional<Url> parse(const std::string& url) {
 }
 
 } // namespace
+
+void set_resolver(Resolver r) {
+    RESOLVER.store(r);
+}
 
 Outcome post(const Post& p) {
     static std::once_flag once;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+struct addrinfo;
+
 namespace pool_platform::https {
 
 struct Post {
@@ -21,7 +23,9 @@ struct Post {
 };
 
 // Where an exchange broke off. The host is looked up here, and only its first
-// address is tried; NotFound: the look-up succeeded with no address.
+// address is tried; NotFound: the look-up succeeded with no address. One
+// look-up runs at a time: a post that finds another still running waits for
+// it within its own connect budget, and fails at Resolve when that runs out.
 enum class Step { Resolve, NotFound, Connect, Tls, Handshake, Write, Read, Reply };
 
 struct Failure {
@@ -35,5 +39,11 @@ struct Outcome {
 };
 
 Outcome post(const Post& p);
+
+// The host look-up, in the shape of getaddrinfo; its lists are freed with
+// freeaddrinfo. Tests put their own in the system's place; nullptr restores it.
+using Resolver = int (*)(const char* host, const char* port, const ::addrinfo* hints,
+                         ::addrinfo** out);
+void set_resolver(Resolver r);
 
 } // namespace pool_platform::https

@@ -4,6 +4,9 @@
 
 #include <array>
 #include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -194,4 +197,96 @@ TEST(Log, BurstsWriteAFewLinesThenACount) {
                    "друзья: friend_said 3\nдрузья: friend_said 4\nchat 1\noutside\n"
                    "журнал: строк «friend_said» за секунду сверх 5, пропущено: 996\n"
                    "друзья: next second\n");
+}
+
+// ---- parcels: every one ends taken or refused, and the sender is told which ----
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto LONG = 60s; // a deadline no healthy run reaches
+
+} // namespace
+
+TEST(ChanParcel, OpenedOnceAndTheSenderIsTold) {
+    auto [p, r] = chan::parcel(std::make_unique<int>(7));
+    auto opened = p.open();
+    ASSERT_TRUE(opened && *opened);
+    EXPECT_EQ(**opened, 7);
+    EXPECT_FALSE(p.open()); // once
+    EXPECT_EQ(r.wait_until(Clock::now() + LONG), chan::Fate::taken);
+    // Asked again after the deadline: the outcome stands.
+    EXPECT_EQ(r.wait_until(Clock::now() - 1s), chan::Fate::taken);
+}
+
+// Nobody opens it: at the deadline the sender withdraws it, and an open that
+// comes later gets nothing.
+TEST(ChanParcel, WithdrawnAtTheDeadlineAndOpenedLater) {
+    auto [p, r] = chan::parcel(std::string("ticket"));
+    EXPECT_EQ(r.wait_until(Clock::now() + 20ms), chan::Fate::refused);
+    EXPECT_EQ(p.open(), std::nullopt);
+    EXPECT_EQ(r.wait_until(Clock::now() + 20ms), chan::Fate::refused);
+}
+
+// Destroyed unopened in every way the receiving side can drop it; a sender
+// waiting on it wakes then, not at its deadline.
+TEST(ChanParcel, DroppedUnopenedIsRefused) {
+    using P = chan::Parcel<std::string>;
+    struct Case {
+        const char* what;
+        std::function<void(P)> drop;
+    } cases[] = {
+        {"destroyed", [](P) {}},
+        {"replaced by a newer one",
+         [](P p) {
+             auto [newer, receipt] = chan::parcel(std::string("newer"));
+             p = std::move(newer);
+             EXPECT_EQ(p.open(), "newer");
+             EXPECT_EQ(receipt.wait_until(Clock::now()), chan::Fate::taken);
+         }},
+        {"left in the queue of a dropped receiver",
+         [](P p) {
+             auto [tx, rx] = chan::unbounded<P>();
+             ASSERT_TRUE(tx.send(std::move(p)));
+             rx.reset();
+         }},
+        {"sent after the receiver went",
+         [](P p) {
+             auto [tx, rx] = chan::unbounded<P>();
+             rx.reset();
+             EXPECT_FALSE(tx.send(std::move(p)));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto [p, r] = chan::parcel(std::string("t"));
+        auto dropper = pool_platform::thread::spawn(
+            "dropper", [&c, p = std::move(p)]() mutable { c.drop(std::move(p)); });
+        ASSERT_TRUE(dropper);
+        const auto t0 = Clock::now();
+        EXPECT_EQ(r.wait_until(t0 + LONG), chan::Fate::refused);
+        dropper->join();
+        EXPECT_LT(Clock::now() - t0, LONG);
+    }
+}
+
+// The receiver opens while the sender's deadline runs out: whichever comes
+// first stands on both sides, so an item is never both used and reported lost.
+TEST(ChanParcel, OpenRacingTheDeadlineHasOneOutcome) {
+    for (int i = 0; i < 400; ++i) {
+        auto [tx, rx] = chan::unbounded<chan::Parcel<int>>();
+        auto [p, r] = chan::parcel(i);
+        std::optional<int> got;
+        auto opener = pool_platform::thread::spawn("opener", [&got, rx = std::move(rx)]() mutable {
+            if (auto parcel = rx.recv()) got = parcel->open();
+        });
+        ASSERT_TRUE(opener);
+        tx.send(std::move(p));
+        tx.reset();
+        const chan::Fate fate = r.wait_until(Clock::now() + std::chrono::microseconds(i % 50));
+        opener->join();
+        ASSERT_NE(fate, chan::Fate::waiting);
+        ASSERT_EQ(fate == chan::Fate::taken, got.has_value()) << i;
+        EXPECT_EQ(got.value_or(i), i);
+    }
 }

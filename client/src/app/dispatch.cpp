@@ -571,9 +571,13 @@ bool Client::busy_for_friends() const {
 
 namespace {
 
-bool open_page(std::string_view url) {
+pool_core::Status browse(const Host& host, std::string_view url) {
+    return host.browser ? host.browser(url) : account::open_url(url);
+}
+
+bool open_page(const Host& host, std::string_view url) {
     diag::line("открываю " + std::string(url));
-    pool_core::Status s = account::open_url(url);
+    pool_core::Status s = browse(host, url);
     if (!s) diag::line(std::string(url) + ": " + s.error());
     return s.ok();
 }
@@ -584,16 +588,16 @@ void Client::open_about(std::uint8_t which, double now) {
     if (which == 1) {
         const std::string url =
             "mailto:" + web::support_mail() + "?subject=Vorlane%20" + std::string(VERSION);
-        if (!open_page(url)) say(web::support_mail(), false, now);
+        if (!open_page(host, url)) say(web::support_mail(), false, now);
         return;
     }
     const std::string_view url = which == 0 ? web::store_page() : web::developer_page();
-    if (!open_page(url)) say(std::string(url), false, now);
+    if (!open_page(host, url)) say(std::string(url), false, now);
 }
 
 void Client::open_logins(double now) {
     diag::line("открываю " + web::logins_page());
-    if (pool_core::Status s = account::open_url(web::logins_page()); !s) {
+    if (pool_core::Status s = browse(host, web::logins_page()); !s) {
         diag::line("способы входа: " + s.error());
         say(std::string(screens::logins_shown()), false, now);
     }
@@ -611,11 +615,12 @@ void Client::open_privacy(std::string_view anchor, double now) {
         url.append(anchor);
         if (text::current() == text::Lang::Ru) url += "-ru";
     }
-    if (!open_page(url)) say(url, false, now);
+    if (!open_page(host, url)) say(url, false, now);
 }
 
 void Client::login(double now) {
-    auto started = account::login(cli.server, now);
+    auto started =
+        account::login(cli.server, now, [this](std::string_view url) { return browse(host, url); });
     if (!started) {
         // The sign-in module has already written its line.
         if (started.error().kind == account::LoginError::Kind::Start)

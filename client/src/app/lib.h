@@ -244,6 +244,8 @@ struct Host {
     std::function<std::pair<float, float>()> size;        // logical window size
     std::function<float()> wheel;                         // wheel steps of this frame
     std::function<void()> clear;                          // clears the frame
+    // Opens an address in the browser; empty: the system's default browser.
+    std::function<pool_core::Status(std::string_view url)> browser;
 };
 
 // What every screen reads in one frame. The lobby view's texts point into the

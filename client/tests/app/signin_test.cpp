@@ -471,10 +471,11 @@ TEST(SignIn, AVisitRacingADropIsToldWhatTheGameDid) {
         {"the next poll takes it", [](pool_client::Client& c) { c.ticket_step(2.0); }, true},
         {"signed out", [](pool_client::Client& c) { c.act(A::SignOut{}, 2.0); }, false},
         {"a new sign-in replaces it",
-         [&](pool_client::Client& c) {
-             auto again = account::login(DEAD, 2.0, opener);
-             ASSERT_TRUE(again.ok());
-             c.acct.pending = std::move(*again);
+         [](pool_client::Client& c) {
+             const std::uint16_t first = c.acct.pending->port;
+             c.act(A::SignIn{}, 2.0);
+             ASSERT_TRUE(c.acct.pending);
+             EXPECT_NE(c.acct.pending->port, first);
          },
          false},
     };
@@ -487,11 +488,11 @@ TEST(SignIn, AVisitRacingADropIsToldWhatTheGameDid) {
         c->cli.server = DEAD;
         c->path.off = true;
         c->host.wall = [] { return 1.7e9; };
+        c->host.browser = opener;
         testing::internal::CaptureStderr();
-        auto p = account::login(DEAD, 1.0, opener);
-        ASSERT_TRUE(p.ok());
-        const std::uint16_t port = p->port;
-        c->acct.pending = std::move(*p);
+        c->act(A::SignIn{}, 1.0);
+        ASSERT_TRUE(c->acct.pending);
+        const std::uint16_t port = c->acct.pending->port;
         c->acct.pending->tickets.set_on_push([&queued] { queued.set_value(); });
         page = std::async(std::launch::async,
                           [port] { return talk(port, "GET /done?t=beef HTTP/1.1\r\n\r\n"); });

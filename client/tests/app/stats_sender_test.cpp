@@ -1,5 +1,6 @@
 #include "client/src/app/stats.h"
 #include "client/tests/pki.h"
+#include "platform/src/https.h"
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/read.hpp>
@@ -9,9 +10,15 @@
 #include <boost/asio/write.hpp>
 #include <gtest/gtest.h>
 
+#include <netdb.h>
+
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <fstream>
+#include <future>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -52,15 +59,17 @@ struct Endpoint {
     int status;
     asio::io_context io;
     ssl::context ctx{ssl::context::tls_server};
-    tcp::acceptor acceptor{io, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0)};
+    tcp::acceptor acceptor;
     std::atomic<bool> stop{false};
     std::mutex mu;
     std::vector<std::string> requests; // head and body of each request
     std::thread thread;
 
-    explicit Endpoint(Mode m, int code = 204) : mode(m), status(code) {
-        ctx.use_certificate_chain(asio::buffer(pki().cert_pem));
-        ctx.use_private_key(asio::buffer(pki().key_pem), ssl::context::pem);
+    explicit Endpoint(Mode m, int code = 204, const pool_test::Pki& keys = pki(),
+                      const asio::ip::address& at = asio::ip::make_address("127.0.0.1"))
+        : mode(m), status(code), acceptor(io, tcp::endpoint(at, 0)) {
+        ctx.use_certificate_chain(asio::buffer(keys.cert_pem));
+        ctx.use_private_key(asio::buffer(keys.key_pem), ssl::context::pem);
         SSL_CTX_set_alpn_select_cb(ctx.native_handle(), prefer_h2, nullptr);
         thread = std::thread([this] { serve(); });
     }
@@ -71,9 +80,8 @@ struct Endpoint {
         poke.connect(acceptor.local_endpoint(), ec); // wakes the accept
         thread.join();
     }
-    std::string base() const {
-        return "https://127.0.0.1:" + std::to_string(acceptor.local_endpoint().port());
-    }
+    std::string port() const { return std::to_string(acceptor.local_endpoint().port()); }
+    std::string base() const { return "https://127.0.0.1:" + port(); }
     std::size_t count() {
         std::lock_guard l(mu);
         return requests.size();
@@ -142,6 +150,88 @@ wire::Target target_for(const Endpoint& e) {
     t.connect_ms = 30000;
     t.stall_ms = 30000;
     return t;
+}
+
+// ---- names: the system's own, and one that only a test's resolver knows ----
+
+// A name no resolver but the test's answers: a post that reaches it went to
+// the pinned address, not through a look-up of curl's own.
+constexpr const char* TEST_NAME = "collect.vorlane.test";
+
+const pool_test::Pki& named_pki() {
+    static const pool_test::Pki p = pool_test::make_pki("DNS:localhost,DNS:collect.vorlane.test");
+    return p;
+}
+
+// The first address the system gives for a name, asked as the sender asks.
+std::optional<asio::ip::address> first_of(const char* host) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* list = nullptr;
+    if (getaddrinfo(host, nullptr, &hints, &list) != 0 || !list) return std::nullopt;
+    char name[NI_MAXHOST] = {};
+    const int rc =
+        getnameinfo(list->ai_addr, list->ai_addrlen, name, sizeof name, nullptr, 0, NI_NUMERICHOST);
+    freeaddrinfo(list);
+    if (rc != 0) return std::nullopt;
+    return asio::ip::make_address(name);
+}
+
+int loopback_list(const char* port, const addrinfo* hints, addrinfo** out) {
+    addrinfo numeric = *hints;
+    numeric.ai_flags |= AI_NUMERICHOST;
+    return getaddrinfo("127.0.0.1", port, &numeric, out);
+}
+
+// Puts a resolver in the system's place for one scope.
+struct Resolving {
+    explicit Resolving(pool_platform::https::Resolver r) { pool_platform::https::set_resolver(r); }
+    ~Resolving() { pool_platform::https::set_resolver(nullptr); }
+};
+
+wire::Target named(const Endpoint& e, const std::string& host) {
+    wire::Target t = target_for(e);
+    t.base = "https://" + host + ":" + e.port();
+    t.ca_pem = named_pki().ca_pem;
+    return t;
+}
+
+// A resolver that answers only when the test lets it.
+struct Gate {
+    std::mutex mu;
+    std::condition_variable cv;
+    bool open = false;
+    int calls = 0;
+    int inside = 0;
+};
+
+Gate& gate() {
+    static Gate g;
+    return g;
+}
+
+int held(const char*, const char* port, const addrinfo* hints, addrinfo** out) {
+    Gate& g = gate();
+    {
+        std::unique_lock l(g.mu);
+        ++g.calls;
+        ++g.inside;
+        g.cv.wait(l, [&] { return g.open; });
+    }
+    const int rc = loopback_list(port, hints, out);
+    std::lock_guard l(g.mu);
+    --g.inside;
+    g.cv.notify_all();
+    return rc;
+}
+
+// The threads of this process, as the system counts them.
+int threads_now() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("Threads:")) return std::stoi(line.substr(8));
+    return -1;
 }
 
 } // namespace
@@ -272,4 +362,122 @@ TEST(StatsSender, ThreadTakesBodiesAndDropsWhenFull) {
     wire::Wire off{wire::Target{}};
     off.send("{}");
     EXPECT_FALSE(off.started());
+}
+
+// A host name goes through the system's look-up; its first address is pinned
+// for the connection, and the certificate is checked against the name.
+TEST(StatsSender, PostsThroughAHostName) {
+    const std::optional<asio::ip::address> local = first_of("localhost");
+    ASSERT_TRUE(local) << "localhost does not resolve here";
+    {
+        Endpoint ok(Mode::Status, 204, named_pki(), *local);
+        const auto s = wire::post(named(ok, "localhost"), "{}");
+        ASSERT_TRUE(s.ok()) << s.error();
+        ASSERT_EQ(ok.count(), 1u);
+        EXPECT_NE(ok.requests[0].find("\r\nHost: localhost:" + ok.port() + "\r\n"),
+                  std::string::npos)
+            << ok.requests[0];
+    }
+    {
+        // A certificate for the address alone does not cover the name.
+        Endpoint ip_only(Mode::Status, 204, pki(), *local);
+        wire::Target t = named(ip_only, "localhost");
+        t.ca_pem = pki().ca_pem;
+        const auto s = wire::post(t, "{}");
+        ASSERT_FALSE(s.ok());
+        EXPECT_TRUE(s.error().starts_with("рукопожатие TLS: ")) << s.error();
+        EXPECT_EQ(ip_only.count(), 0u);
+    }
+    {
+        // The connection goes to the address the look-up gave: curl never
+        // looks the name up itself.
+        Resolving r(+[](const char*, const char* port, const addrinfo* hints, addrinfo** out) {
+            return loopback_list(port, hints, out);
+        });
+        Endpoint ok(Mode::Status, 204, named_pki());
+        const auto s = wire::post(named(ok, TEST_NAME), "{}");
+        ASSERT_TRUE(s.ok()) << s.error();
+        EXPECT_EQ(ok.count(), 1u);
+    }
+}
+
+// "Not found" is a look-up with no address; an address that cannot be written
+// out is the look-up's own failure, with the system's text.
+TEST(StatsSender, NotFoundOnlyWithoutAnAddress) {
+    struct Case {
+        const char* what;
+        pool_platform::https::Resolver resolver;
+        std::string error;
+    } cases[] = {
+        {"no address",
+         +[](const char*, const char*, const addrinfo*, addrinfo** out) {
+             *out = nullptr;
+             return 0;
+         },
+         std::string(TEST_NAME) + " не найден"},
+        {"an address with no numeric form",
+         +[](const char*, const char* port, const addrinfo* hints, addrinfo** out) {
+             const int rc = loopback_list(port, hints, out);
+             if (rc == 0) (*out)->ai_addrlen = 0;
+             return rc;
+         },
+         std::string(TEST_NAME) + ": " + gai_strerror(EAI_FAMILY)},
+        {"no such name",
+         +[](const char*, const char*, const addrinfo*, addrinfo**) { return EAI_NONAME; },
+         std::string(TEST_NAME) + ": " + gai_strerror(EAI_NONAME)},
+    };
+    Endpoint ok(Mode::Status, 204, named_pki());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Resolving r(c.resolver);
+        const auto s = wire::post(named(ok, TEST_NAME), "{}");
+        ASSERT_FALSE(s.ok());
+        EXPECT_EQ(s.error(), c.error);
+    }
+    EXPECT_EQ(ok.count(), 0u);
+}
+
+// A resolver that hangs holds one thread, never one per post: a post that
+// finds the look-up still running waits its own budget for it and fails with
+// its reason, and once the look-up ends the next post looks the name up again.
+TEST(StatsSender, OneLookUpInFlight) {
+    Gate& g = gate();
+    {
+        std::lock_guard l(g.mu);
+        g.open = false;
+        g.calls = 0;
+    }
+    Resolving r(held);
+    Endpoint ok(Mode::Status, 204, named_pki());
+    wire::Target t = named(ok, TEST_NAME);
+    t.connect_ms = 200;
+    const std::string first = wire::post(t, "{}").error();
+    EXPECT_EQ(first, std::string(TEST_NAME) + ": the look-up took longer than 200 ms");
+    const int threads = threads_now();
+    for (int i = 0; i < 5; ++i) {
+        const auto s = wire::post(t, "{}");
+        ASSERT_FALSE(s.ok());
+        EXPECT_EQ(s.error(),
+                  std::string(TEST_NAME) + ": an earlier look-up was still running after 200 ms");
+    }
+    EXPECT_LE(threads_now(), threads);
+    {
+        std::lock_guard l(g.mu);
+        EXPECT_EQ(g.calls, 1);
+    }
+
+    // A post waiting for the look-up goes on once it ends.
+    t.connect_ms = 30000;
+    auto next = std::async(std::launch::async, [&t] { return wire::post(t, "{}"); });
+    {
+        std::lock_guard l(g.mu);
+        g.open = true;
+        g.cv.notify_all();
+    }
+    const auto s = next.get();
+    EXPECT_TRUE(s.ok()) << s.error();
+    EXPECT_EQ(ok.count(), 1u);
+    std::unique_lock l(g.mu);
+    EXPECT_EQ(g.calls, 2);
+    g.cv.wait(l, [&] { return g.inside == 0; });
 }
