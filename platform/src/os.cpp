@@ -68,6 +68,25 @@ fs::path data_dir() {
 #endif
 }
 
+std::optional<FileError> not_regular(const fs::path& path) {
+    using K = FileError::Kind;
+    std::error_code ec;
+    const fs::file_status st = fs::status(path, ec);
+    if (st.type() == fs::file_type::not_found && ec != std::errc::not_a_directory) {
+        // A link is there, but what it names is not.
+        std::error_code link_ec;
+        if (fs::is_symlink(fs::symlink_status(path, link_ec)))
+            return FileError{K::broken_link, "broken link"};
+        return FileError{K::missing, "no such file"};
+    }
+    if (ec == std::errc::too_many_symbolic_link_levels)
+        return FileError{K::broken_link, ec.message()};
+    if (ec) return FileError{K::unreadable, ec.message()};
+    if (fs::is_directory(st)) return FileError{K::folder, "is a folder"};
+    if (!fs::is_regular_file(st)) return FileError{K::special, "not a regular file"};
+    return std::nullopt;
+}
+
 namespace {
 
 pool_core::Err<FileError> file_error(FileError::Kind kind, std::string text) {
@@ -93,22 +112,20 @@ struct Fd {
     }
 };
 
-// Why a path that would not open is no file to read: a socket refuses the
-// open itself (ENXIO), so the kind is looked at before the open's error counts.
+// Why a path that would not open is no file to read: the entry may have changed
+// since it was looked at.
 FileError open_failure(const fs::path& path, int e) {
-    using K = FileError::Kind;
-    if (e == ENOENT) return {K::missing, "no such file"};
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) return {K::folder, "is a folder"};
-        if (!S_ISREG(st.st_mode)) return {K::special, "not a regular file"};
-    }
-    return {K::unreadable, std::strerror(e)};
+    if (auto why = not_regular(path)) return std::move(*why);
+    return {FileError::Kind::unreadable, std::strerror(e)};
 }
 
 pool_core::Result<Fd, FileError> open_regular(const fs::path& path) {
     using K = FileError::Kind;
-    // Non-blocking, so that a pipe or a device in the file's place cannot hold the open.
+    // Opening a pipe or a device is not harmless (it wakes a writer waiting on
+    // the pipe, a driver acts on it), so only a regular file is opened.
+    if (auto why = not_regular(path)) return pool_core::err(std::move(*why));
+    // Non-blocking all the same, and its kind checked again once open: a pipe or
+    // a device may take the file's place in between.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) return pool_core::err(open_failure(path, errno));
     Fd f(fd, 0);
@@ -126,12 +143,8 @@ pool_core::Result<Fd, FileError> open_regular(const fs::path& path) {
 pool_core::Result<std::string, FileError> read_file(const fs::path& path, std::size_t limit) {
     using K = FileError::Kind;
 #ifdef _WIN32
+    if (auto why = not_regular(path)) return pool_core::err(std::move(*why));
     std::error_code ec;
-    const fs::file_status st = fs::status(path, ec);
-    if (st.type() == fs::file_type::not_found) return file_error(K::missing, "no such file");
-    if (ec) return file_error(K::unreadable, ec.message());
-    if (fs::is_directory(st)) return file_error(K::folder, "is a folder");
-    if (!fs::is_regular_file(st)) return file_error(K::special, "not a regular file");
     const std::uintmax_t size = fs::file_size(path, ec);
     if (ec) return file_error(K::unreadable, ec.message());
     if (size > limit) return file_error(K::too_large, over_limit(size, limit));
@@ -173,12 +186,7 @@ pool_core::Result<std::string, FileError> read_file(const fs::path& path, std::s
 pool_core::Result<std::string, FileError> read_head(const fs::path& path, std::size_t limit) {
     using K = FileError::Kind;
 #ifdef _WIN32
-    std::error_code ec;
-    const fs::file_status st = fs::status(path, ec);
-    if (st.type() == fs::file_type::not_found) return file_error(K::missing, "no such file");
-    if (ec) return file_error(K::unreadable, ec.message());
-    if (fs::is_directory(st)) return file_error(K::folder, "is a folder");
-    if (!fs::is_regular_file(st)) return file_error(K::special, "not a regular file");
+    if (auto why = not_regular(path)) return pool_core::err(std::move(*why));
     std::ifstream f(path, std::ios::binary);
     if (!f) return file_error(K::unreadable, std::strerror(errno));
     std::string out(limit, '\0');
@@ -243,11 +251,11 @@ pool_core::Status write_file(const fs::path& path, std::string_view bytes, Acces
         fs::create_directories(path.parent_path(), ec);
         if (ec) return err(ec.message());
     }
-    // A folder, pipe, socket or device in the file's place is someone's, not a
-    // save of ours: the rename would replace it.
-    if (const fs::file_status st = fs::symlink_status(path, ec);
-        !ec && fs::exists(st) && !fs::is_regular_file(st) && !fs::is_symlink(st))
-        return err(fs::is_directory(st) ? "is a folder" : "not a regular file");
+    // A folder, pipe, socket or device in the file's place, or a link to one, is
+    // someone's, not a save of ours: the rename would replace it. So would it a
+    // link that leads nowhere, which a read refuses as well.
+    if (auto why = not_regular(path); why && why->kind != FileError::Kind::missing)
+        return err(why->text);
         // A crash halfway must not leave a cut file behind: write aside, then rename.
 #ifdef _WIN32
     (void)access;

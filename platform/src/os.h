@@ -20,17 +20,22 @@ std::optional<std::string> env(const char* name);
 
 struct FileError {
     enum class Kind : std::uint8_t {
-        missing,    // the file does not exist
-        folder,     // a folder stands in its place
-        special,    // a device, pipe, socket: never opened for reading
-        too_large,  // over the caller's limit
-        unreadable, // it exists but cannot be read (no access, a link loop, an I/O error)
+        missing,     // the file does not exist
+        folder,      // a folder stands in its place (or a link to one)
+        special,     // a device, pipe, socket (or a link to one): never opened
+        too_large,   // over the caller's limit
+        unreadable,  // it exists but cannot be read (no access, an I/O error)
+        broken_link, // a link that leads to nothing, or round in a loop
     };
     Kind kind = Kind::unreadable;
     std::string text;
 };
-// The whole file when it is a regular file of at most `limit` bytes. Never
-// blocks on a pipe or device and never reads past the limit.
+// Why the entry at `path` is no regular file, told from its kind alone (links
+// followed) without opening it; none for a regular file.
+std::optional<FileError> not_regular(const std::filesystem::path& path);
+// The whole file when it is a regular file of at most `limit` bytes. Opens
+// nothing but a regular file (and that without waiting, should a pipe or
+// device take its place in between) and never reads past the limit.
 pool_core::Result<std::string, FileError> read_file(const std::filesystem::path& path,
                                                     std::size_t limit);
 // At most the first `limit` bytes of a regular file, whatever its size: for a
@@ -44,8 +49,8 @@ enum class Access : std::uint8_t {
 };
 // Creates the parent folders and replaces the file whole: the bytes go to a side
 // file that is flushed to disk, then renamed over the old one, and the folder is
-// flushed too, so a crash or power loss leaves the old file or the new one. A
-// folder, pipe, socket or device in the file's place is left there: an error.
+// flushed too, so a crash or power loss leaves the old file or the new one.
+// What `not_regular` refuses, other than a missing file, is left there: an error.
 pool_core::Status write_file(const std::filesystem::path& path, std::string_view bytes,
                              Access access = Access::shared);
 // A missing file counts as removed.

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -119,8 +122,8 @@ TEST(Os, ReadsRefuseWhatIsNotASmallRegularFile) {
     EXPECT_EQ(*os::read_file(dir / "link", 64), std::string(64, 'x'));
     EXPECT_EQ(*os::read_file(dir / "empty", 0), "");
     const std::pair<const char*, Kind> refused[] = {
-        {"over", Kind::too_large},  {"folder", Kind::folder}, {"pipe", Kind::special},
-        {"loop", Kind::unreadable}, {"none", Kind::missing},
+        {"over", Kind::too_large},   {"folder", Kind::folder}, {"pipe", Kind::special},
+        {"loop", Kind::broken_link}, {"none", Kind::missing},
     };
     for (const auto& [name, kind] : refused) {
         auto r = os::read_file(dir / name, 64);
@@ -129,6 +132,70 @@ TEST(Os, ReadsRefuseWhatIsNotASmallRegularFile) {
         EXPECT_FALSE(r.error().text.empty()) << name;
     }
     EXPECT_EQ(os::read_file(dir / "over", 64).error().text, "65 bytes, over the limit of 64");
+    fs::remove_all(dir);
+}
+
+// What stands in a file's place, links followed, decides a read and a save
+// alike: neither opens nor replaces a folder, pipe, socket or device, or a link
+// to one, nor a link that leads nowhere. A pipe is not even opened to look at
+// it, which would wake a writer waiting on it.
+TEST(Os, ReadAndSaveAgreeOnWhatStandsInAFilesPlace) {
+    using Kind = os::FileError::Kind;
+    const fs::path dir = scratch();
+    fs::create_directories(dir / "folder");
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const std::string sock_path = (dir / "sock").string();
+    ASSERT_LT(sock_path.size(), sizeof addr.sun_path);
+    sock_path.copy(addr.sun_path, sock_path.size());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    fs::create_symlink(dir / "nowhere", dir / "dangling");
+    fs::create_symlink("loop", dir / "loop");
+    fs::create_symlink("/dev/null", dir / "to_null");
+    fs::create_symlink("pipe", dir / "to_pipe");
+    fs::create_symlink("sock", dir / "to_sock");
+    fs::create_symlink("folder", dir / "to_folder");
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, (dir / "pipe").c_str(), IN_OPEN), 0);
+
+    const std::pair<const char*, Kind> rows[] = {
+        {"dangling", Kind::broken_link}, {"loop", Kind::broken_link}, {"to_null", Kind::special},
+        {"to_pipe", Kind::special},      {"to_sock", Kind::special},  {"pipe", Kind::special},
+        {"sock", Kind::special},         {"folder", Kind::folder},    {"to_folder", Kind::folder},
+    };
+    for (const auto& [name, kind] : rows) {
+        SCOPED_TRACE(name);
+        const fs::path p = dir / name;
+        const fs::file_type before = fs::symlink_status(p).type();
+        const auto read = os::read_file(p, 64);
+        ASSERT_FALSE(read.ok());
+        EXPECT_EQ(read.error().kind, kind) << read.error().text;
+        const auto head = os::read_head(p, 64);
+        ASSERT_FALSE(head.ok());
+        EXPECT_EQ(head.error().kind, kind);
+        const auto saved = os::write_file(p, "x");
+        EXPECT_EQ(saved.ok() ? "saved" : saved.error(), read.error().text); // one reason, both ways
+        EXPECT_EQ(fs::symlink_status(p).type(), before);
+    }
+    // Not one open of the pipe, through its name or a link.
+    char events[256];
+    EXPECT_EQ(::read(watch, events, sizeof events), -1);
+    EXPECT_EQ(errno, EAGAIN);
+    std::error_code ec;
+    EXPECT_EQ(fs::read_symlink(dir / "dangling", ec), dir / "nowhere");
+    EXPECT_EQ(fs::read_symlink(dir / "to_null", ec), "/dev/null");
+    const auto broken = os::read_file(dir / "dangling", 64);
+    ASSERT_FALSE(broken.ok());
+    EXPECT_EQ(broken.error().text, "broken link");
+    EXPECT_EQ(os::read_file(dir / "nowhere", 64).error().kind, Kind::missing);
+    ASSERT_TRUE(os::write_file(dir / "nowhere", "x").ok()); // the link leads somewhere now
+    EXPECT_EQ(*os::read_file(dir / "dangling", 64), "x");
+    ::close(watch);
+    ::close(sock);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 10);
     fs::remove_all(dir);
 }
 

@@ -71,15 +71,24 @@ void owner_only(const std::filesystem::path& bad) {
                     fs::perm_options::replace, ec);
 }
 
-// Moves a file that cannot be read whole out of the way; the line says why and where.
-void set_aside(const std::filesystem::path& path, std::string_view why) {
+// Moves a file that cannot be read whole out of the way; the line says why and
+// where. Whether it moved.
+bool set_aside(const std::filesystem::path& path, std::string_view why) {
     const std::filesystem::path bad = bad_of(path);
     if (auto moved = pool_platform::os::rename_file(path, bad); !moved) {
         line("файл {}: {}", path.string(), std::string(why) + "; не отложен: " + moved.error());
-        return;
+        return false;
     }
     owner_only(bad);
     line("файл {}: {}", path.string(), std::string(why) + " — перенесён в " + bad.string());
+    return true;
+}
+
+using Kind = pool_platform::os::FileError::Kind;
+
+// What is moved aside whole: its bytes cannot be read, or not all of them.
+bool moved_aside(Kind k) {
+    return k == Kind::too_large || k == Kind::unreadable || k == Kind::broken_link;
 }
 
 // Copies bytes that were read but cannot be used; the line says why and where.
@@ -138,7 +147,6 @@ std::optional<std::string> read(std::string_view name, std::size_t limit, Refuse
         line("файл {}: {}", path->string(), "not a plain file name");
         return std::nullopt;
     }
-    using Kind = pool_platform::os::FileError::Kind;
     auto got = pool_platform::os::read_file(*path, limit);
     if (!got) {
         const pool_platform::os::FileError& e = got.error();
@@ -148,10 +156,12 @@ std::optional<std::string> read(std::string_view name, std::size_t limit, Refuse
             if (auto head = pool_platform::os::read_head(*path, refused->head))
                 refused->bytes = std::move(*head);
         }
-        if (on_disk && (e.kind == Kind::too_large || e.kind == Kind::unreadable))
-            set_aside(*path, e.text);
-        else
+        if (on_disk && moved_aside(e.kind)) {
+            const bool moved = set_aside(*path, e.text);
+            if (refused) refused->moved = moved;
+        } else {
             line("файл {}: {}", path->string(), e.text);
+        }
         return std::nullopt;
     }
     if (!pool_core::ucd::valid(*got)) {
@@ -173,12 +183,10 @@ std::optional<std::filesystem::path> keep_aside(std::string_view name, std::size
     }
     const auto path = path_of(name);
     if (!path || !plain(name)) return std::nullopt;
-    using Kind = pool_platform::os::FileError::Kind;
     auto got = pool_platform::os::read_file(*path, limit);
     const std::filesystem::path bad = bad_of(*path);
     if (!got) {
-        const Kind k = got.error().kind;
-        if (k != Kind::too_large && k != Kind::unreadable) return std::nullopt;
+        if (!moved_aside(got.error().kind)) return std::nullopt;
         if (auto moved = pool_platform::os::rename_file(*path, bad); !moved) {
             line("файл {}: {}", bad.string(), moved.error());
             return std::nullopt;
@@ -227,6 +235,10 @@ bool write(std::string_view name, std::string_view bytes, bool secret) {
         line("файл {}: {}", path->string(), "not a plain file name");
         return false;
     }
+    // A link that leads nowhere goes aside as a read would put it, rather than be
+    // replaced unseen (its file may be on a drive not mounted yet).
+    if (auto why = pool_platform::os::not_regular(*path); why && why->kind == Kind::broken_link)
+        set_aside(*path, why->text);
     const auto access =
         secret ? pool_platform::os::Access::owner_only : pool_platform::os::Access::shared;
     if (auto done = pool_platform::os::write_file(*path, bytes, access); !done) {

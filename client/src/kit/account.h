@@ -38,20 +38,25 @@ namespace pool_client::account::store {
 std::optional<std::filesystem::path> dir();
 // The entry's text trimmed of surrounding white space; none when there is no
 // folder, no file, nothing but space, or the file cannot be read. A file over
-// `limit` bytes, unreadable or not UTF-8 is first kept as "<name>.bad" (one
-// line says why), so no later write loses it; a folder, pipe, socket or device
-// in its place is left where it is.
+// `limit` bytes, unreadable, not UTF-8 or a link that leads nowhere is first
+// kept as "<name>.bad" (one line says why), so no later write loses it; a
+// folder, pipe, socket or device in its place (or a link to one) is left where
+// it is, never opened.
 // What a read refused, for an owner that can save a part of it: the bytes of a
 // file that is not UTF-8, or the first `head` bytes of one over the limit (none
 // when `head` is 0). Never more than the larger of the limit and `head`.
+// `moved`: the file went aside whole, so nothing stands in its place now.
 struct Refused {
     std::size_t head = 0;
     std::string bytes;
+    bool moved = false;
 };
 std::optional<std::string> read(std::string_view name, std::size_t limit,
                                 Refused* refused = nullptr);
 // Replaces the entry whole (written aside, then renamed into place); a secret
-// entry is readable by its owner alone.
+// entry is readable by its owner alone. A link that leads nowhere is first kept
+// as "<name>.bad", as a read keeps it; what a read leaves where it is, a write
+// does not replace (no).
 bool write(std::string_view name, std::string_view bytes, bool secret = false);
 // A missing entry counts as removed.
 void remove(std::string_view name);

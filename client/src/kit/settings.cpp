@@ -186,13 +186,17 @@ Settings parse(std::string_view text, std::string* error) {
 }
 
 Settings load() {
-    account::store::Refused refused{SALVAGE_MAX, {}};
+    account::store::Refused refused{SALVAGE_MAX, {}, false};
     std::optional<std::string> text = account::store::read(FILE, MAX_FILE, &refused);
     if (!text) {
         // Kept aside already; a parent's lock is not lost to a bad byte or a
         // grown file. Text cut at the salvage bound reads as any cut file.
         Settings d;
         if (!refused.bytes.empty()) d.kids = salvage_lock_text(refused.bytes);
+        // A file moved aside leaves none in its place, and the next start would
+        // find no lock: what was saved of it is written now, not at the next change.
+        if (refused.moved && d.kids != kidslock::KidsLock{} && store(d))
+            pool_platform::log::line("настройки: замок из отложенного файла записан заново");
         return d;
     }
     std::string error;

@@ -206,6 +206,69 @@ TEST_F(Store, UnreadableEntriesAreKeptAside) {
     EXPECT_FALSE(fs::exists(data / "latin1.bad"));
 }
 
+// Read and save agree on every kind of entry: a link that leads nowhere goes
+// aside as "<name>.bad" (a link still) at whichever comes first, and the save
+// then puts a fresh file in its place; a folder, pipe, socket or device, or a
+// link to one, stays where it is and cannot be saved.
+TEST_F(Store, ReadAndSaveAgreeOnEveryKindOfEntry) {
+    const fs::path data = root / "data";
+    struct Row {
+        const char* name;
+        const char* target; // a link to it; none for the entry itself
+        bool aside;
+    };
+    const Row rows[] = {
+        {"dangling", "nowhere", true}, {"loop", "loop", true},     {"to_null", "/dev/null", false},
+        {"to_pipe", "pipe", false},    {"to_sock", "sock", false}, {"to_folder", "folder", false},
+        {"pipe", nullptr, false},      {"sock", nullptr, false},   {"folder", nullptr, false},
+    };
+    for (const bool read_first : {true, false}) {
+        SCOPED_TRACE(read_first ? "read, then saved" : "saved unread");
+        fs::remove_all(data);
+        fs::create_directories(data / "folder");
+        ASSERT_EQ(::mkfifo((data / "pipe").c_str(), 0600), 0);
+        const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        const std::string sock_path = (data / "sock").string();
+        ASSERT_LT(sock_path.size(), sizeof addr.sun_path);
+        sock_path.copy(addr.sun_path, sock_path.size());
+        ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        for (const Row& r : rows)
+            if (r.target) fs::create_symlink(r.target, data / r.name);
+        for (const Row& r : rows) {
+            SCOPED_TRACE(r.name);
+            const fs::path p = data / r.name;
+            const fs::file_type kind = fs::symlink_status(p).type();
+            std::error_code ec;
+            ::testing::internal::CaptureStderr();
+            if (read_first) {
+                EXPECT_EQ(store::read(r.name, 64), std::nullopt);
+            }
+            const bool saved = store::write(r.name, "fresh");
+            const std::string err = ::testing::internal::GetCapturedStderr();
+            EXPECT_EQ(saved, r.aside);
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), read_first && !r.aside ? 2 : 1)
+                << err;
+            if (r.aside) {
+                EXPECT_NE(err.find("файл " + p.string() + ": "), std::string::npos) << err;
+                EXPECT_NE(err.find(" — перенесён в " + p.string() + ".bad\n"), std::string::npos)
+                    << err;
+                EXPECT_EQ(fs::read_symlink(data / (std::string(r.name) + ".bad"), ec), r.target);
+                EXPECT_EQ(store::read(r.name, 64), "fresh");
+            } else {
+                EXPECT_EQ(fs::symlink_status(p).type(), kind);
+                if (r.target) {
+                    EXPECT_EQ(fs::read_symlink(p, ec), r.target);
+                }
+                EXPECT_FALSE(fs::exists(fs::symlink_status(data / (std::string(r.name) + ".bad"))));
+            }
+        }
+        ::close(sock);
+    }
+    EXPECT_FALSE(fs::exists(data / "nowhere"));
+}
+
 // A file its reader may not open. Root is never refused by access rights, so as
 // root the read runs in a child process that becomes another user.
 TEST_F(Store, AFileWithoutReadPermissionIsMovedAside) {

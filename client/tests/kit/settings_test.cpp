@@ -128,9 +128,9 @@ TEST(Settings, FileLoadStoreAndBadCopy) {
 }
 
 // A parent's lock outlives damage to the rest of the file, the hostile folder's
-// kinds included, and the next store keeps it; damage to the lock's own record,
-// or a file that cannot be read at all, loses it. Of two "kids" members the
-// last counts, and one inside a text is no member.
+// kinds included, at the next start without a change as at the next store;
+// damage to the lock's own record, or a file that cannot be read at all, loses
+// it. Of two "kids" members the last counts, and one inside a text is no member.
 TEST(Settings, ArmedLockSurvivesDamageElsewhere) {
     Settings s;
     s.contrast = 2;
@@ -182,16 +182,58 @@ TEST(Settings, ArmedLockSurvivesDamageElsewhere) {
         home.put("settings.json", c.bytes);
         testing::internal::CaptureStderr();
         const Settings got = settings::load();
-        ASSERT_TRUE(settings::store(got)); // the next change
+        const Settings next = settings::load(); // the next start
+        ASSERT_TRUE(settings::store(next));     // the next change
         const Settings again = settings::load();
         testing::internal::GetCapturedStderr();
         EXPECT_EQ(got.kids.engaged(), c.kept);
         if (c.kept) {
             EXPECT_EQ(got.kids.hash, 99u);
         }
+        EXPECT_EQ(next.kids, got.kids);
         EXPECT_EQ(again.kids, got.kids);
         EXPECT_TRUE(home.has("settings.json.bad"));
     }
+}
+
+// A file grown past its limit is moved aside whole; the lock saved from it is
+// written back at once, so that every later start finds it, the first start
+// under the kids-lock preview included (the real lock, never the preview's).
+// The file kept aside stays as it was.
+TEST(Settings, ALockSavedFromAGrownFileHoldsAtEveryStart) {
+    Settings s;
+    s.sound = false;
+    s.kids = {3, 99, true, 2, 1700000000.5};
+    const std::string grown = "{\"note\":\"" + std::string(settings::MAX_FILE, 'x') + "\"," +
+                              settings::to_text(s).substr(1);
+    Settings want; // what the file kept: the lock alone
+    want.kids = s.kids;
+    for (const bool preview : {false, true}) {
+        SCOPED_TRACE(preview ? "under the preview" : "plain");
+        pool_test::Home home;
+        home.put("settings.json", grown);
+        pool_client::Cli cli;
+        if (preview) cli.kids_lock = 2;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(settings::load(cli), want);
+        const std::string first = testing::internal::GetCapturedStderr();
+        EXPECT_NE(first.find(".bad"), std::string::npos) << first;
+        EXPECT_EQ(home.get("settings.json.bad"), grown);
+        EXPECT_EQ(home.get("settings.json"), settings::to_text(want));
+        for (int start = 2; start <= 3; ++start) {
+            testing::internal::CaptureStderr();
+            EXPECT_EQ(settings::load(cli), want) << "start " << start;
+            EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "start " << start;
+        }
+        EXPECT_EQ(home.get("settings.json.bad"), grown);
+    }
+    // Nothing is written for a grown file without a lock.
+    pool_test::Home home;
+    home.put("settings.json", "{\"note\":\"" + std::string(settings::MAX_FILE, 'x') + "\"}");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(settings::load(), Settings{});
+    testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(home.has("settings.json"));
 }
 
 TEST(Settings, InterruptedWriteLeavesTheOldFile) {
