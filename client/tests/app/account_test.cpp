@@ -30,6 +30,20 @@ namespace fs = std::filesystem;
 namespace store = pool_client::account::store;
 
 // Points the data folder at a fresh temporary folder; restores the environment after.
+// A socket bound at `at`, as a stray program could leave in the data folder;
+// its descriptor, or -1.
+int bound_socket(const fs::path& at) {
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const std::string path = at.string();
+    if (sock < 0 || path.size() >= sizeof addr.sun_path) return -1;
+    path.copy(addr.sun_path, path.size());
+    if (::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) return sock;
+    ::close(sock);
+    return -1;
+}
+
 struct Store : ::testing::Test {
     fs::path root;
     std::optional<std::string> saved[3];
@@ -126,13 +140,8 @@ TEST_F(Store, UnreadableEntriesAreKeptAside) {
     fs::create_directories(data / "folder");
     ASSERT_EQ(::mkfifo((data / "pipe").c_str(), 0600), 0);
     // A socket refuses the open itself, unlike a pipe.
-    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    const std::string sock_path = (data / "sock").string();
-    ASSERT_LT(sock_path.size(), sizeof addr.sun_path);
-    sock_path.copy(addr.sun_path, sock_path.size());
-    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    const int sock = bound_socket(data / "sock");
+    ASSERT_GE(sock, 0);
     fs::create_symlink("loop", data / "loop");
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(store::read("fine", 64), std::string(64, 'x'));
@@ -227,13 +236,8 @@ TEST_F(Store, ReadAndSaveAgreeOnEveryKindOfEntry) {
         fs::remove_all(data);
         fs::create_directories(data / "folder");
         ASSERT_EQ(::mkfifo((data / "pipe").c_str(), 0600), 0);
-        const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un addr{};
-        addr.sun_family = AF_UNIX;
-        const std::string sock_path = (data / "sock").string();
-        ASSERT_LT(sock_path.size(), sizeof addr.sun_path);
-        sock_path.copy(addr.sun_path, sock_path.size());
-        ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        const int sock = bound_socket(data / "sock");
+        ASSERT_GE(sock, 0);
         for (const Row& r : rows)
             if (r.target) fs::create_symlink(r.target, data / r.name);
         for (const Row& r : rows) {

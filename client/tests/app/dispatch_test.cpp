@@ -45,6 +45,40 @@ protected:
         p.rating = 1600;
         c->acct.state = p;
     }
+    void hear(proto::ToClient m, double now) {
+        c->on_event(net::Msg{std::make_unique<proto::ToClient>(std::move(m))}, now);
+    }
+    static proto::Me signed_in(std::int64_t coins, std::int64_t aura = 0) {
+        proto::Me m;
+        m.nick = "Lena";
+        m.coins = coins;
+        m.aura = aura;
+        return m;
+    }
+    // A match at table 5 for a stake of 500, the player in `seat`.
+    void start(std::uint8_t seat, double now) {
+        proto::Start s;
+        s.seat = seat;
+        s.table = 5;
+        s.stake = 500;
+        s.code = "G1";
+        s.token = "t";
+        c->on_lobby(proto::ToClient{s}, now);
+    }
+    // The result's first frames: seat 1's aura of 870 joins the account's 100,
+    // on the card and in the header.
+    void aura_of_seat_1_added(play::Play& p, const char* what) {
+        pointer(-1, -1, false, false);
+        c->draw_table(5.0, 0);
+        c->draw_table(5.1, 0);
+        std::string sub;
+        bool bracket = false;
+        const auto rec = result_record(*c, p, 5.2, sub, bracket);
+        ASSERT_TRUE(rec.aura) << what;
+        EXPECT_EQ(rec.aura->change, 870) << what;
+        EXPECT_EQ(rec.aura->total, 970) << what;
+        EXPECT_EQ(c->lobby_view(5.2).acct.aura, 970) << what;
+    }
     play::Play& decided(std::uint8_t table, std::int64_t stake, bool won) {
         auto p = std::make_unique<play::Play>(
             play::Play::create(0, {"Lena", "Marco"}, pool_core::rules::Game{}, 0.0, 60000));
@@ -341,9 +375,6 @@ TEST_F(Dispatch, SettlementCoinsFlyToTheDrawnWallet) {
 // only while the balance counts: not at rest after an account message, not
 // before a delayed count starts and not once it has ended, to the frame.
 TEST_F(Dispatch, CoinCapsulesGlowOnlyWhileTheBalanceCounts) {
-    const auto hear = [&](proto::ToClient m, double now) {
-        c->on_event(net::Msg{std::make_unique<proto::ToClient>(std::move(m))}, now);
-    };
     const auto glows = [&](double now) { return c->lobby_view(now).counting; };
     constexpr double frame = 1.0 / 60;
     // The count's own window, one frame either side of each edge.
@@ -403,35 +434,21 @@ TEST_F(Dispatch, CoinCapsulesGlowOnlyWhileTheBalanceCounts) {
 // still roll: they update the account, but the card counts the balance in
 // from the old one, gold while it counts. Once it has, the counter eases again.
 TEST_F(Dispatch, ResultCardCountsTheSettledCoinsFromTheOldBalance) {
-    const auto hear = [&](proto::ToClient m, double now) {
-        c->on_event(net::Msg{std::make_unique<proto::ToClient>(std::move(m))}, now);
-    };
-    const auto me = [](std::int64_t coins) {
-        proto::Me m;
-        m.nick = "Lena";
-        m.coins = coins;
-        return m;
-    };
     struct Case {
         const char* what;
         proto::ToClient after;
     };
     const Case cases[] = {
         {"honors", proto::ToClient{proto::Honors{0, {}, {}, 120, 20}}},
-        {"me", proto::ToClient{me(1500)}},
+        {"me", proto::ToClient{signed_in(1500)}},
         {"run", proto::ToClient{proto::Run{31, 100, 1, proto::RunPhase::Ready, 1500}}},
     };
     double t0 = 0;
     for (const Case& k : cases) {
         t0 += 100;
         c->screen = Screen::Hub{};
-        hear(me(1000), t0);
-        proto::Start s;
-        s.table = 5;
-        s.stake = 500;
-        s.code = "G1";
-        s.token = "t";
-        c->on_lobby(proto::ToClient{s}, t0 + 1);
+        hear(signed_in(1000), t0);
+        start(0, t0 + 1);
         play::Play* p = c->match();
         ASSERT_TRUE(p) << k.what;
         c->intro.reset();
@@ -461,7 +478,7 @@ TEST_F(Dispatch, ResultCardCountsTheSettledCoinsFromTheOldBalance) {
 
         // Counted: the next account message eases the counter at once.
         c->draw_table(t0 + 6, 0);
-        hear(me(1600), t0 + 7);
+        hear(signed_in(1600), t0 + 7);
         EXPECT_DOUBLE_EQ(t.from, 1500) << k.what;
         EXPECT_DOUBLE_EQ(t.to, 1600) << k.what;
         EXPECT_DOUBLE_EQ(t.start, t0 + 7) << k.what;
@@ -473,16 +490,7 @@ TEST_F(Dispatch, ResultCardCountsTheSettledCoinsFromTheOldBalance) {
 // account's total, whichever account messages closed the match; only a "me"
 // sent once the match was decided already holds it.
 TEST_F(Dispatch, ResultAddsTheOwnSeatsAuraToTheAccount) {
-    const auto hear = [&](proto::ToClient m, double now) {
-        c->on_event(net::Msg{std::make_unique<proto::ToClient>(std::move(m))}, now);
-    };
-    const auto me = [](std::int64_t aura) {
-        proto::Me m;
-        m.nick = "Lena";
-        m.coins = 1000;
-        m.aura = aura;
-        return m;
-    };
+    const auto me = [&](std::int64_t aura) { return signed_in(1000, aura); };
     struct Case {
         const char* what;
         std::optional<std::int64_t> me_in_play, me_after_end;
@@ -495,13 +503,7 @@ TEST_F(Dispatch, ResultAddsTheOwnSeatsAuraToTheAccount) {
     for (const Case& k : cases) {
         c->screen = Screen::Hub{};
         hear(me(100), 1.0);
-        proto::Start s;
-        s.seat = 1;
-        s.table = 5;
-        s.stake = 500;
-        s.code = "G1";
-        s.token = "t";
-        c->on_lobby(proto::ToClient{s}, 2.0);
+        start(1, 2.0);
         play::Play* p = c->match();
         ASSERT_TRUE(p) << k.what;
         c->intro.reset();
@@ -511,32 +513,14 @@ TEST_F(Dispatch, ResultAddsTheOwnSeatsAuraToTheAccount) {
         hear(proto::Settled{1500, 500, 1510, 10}, 4.0);
         hear(proto::Honors{0, {}, {}, 120, 20}, 4.1);
         if (k.me_after_end) hear(me(*k.me_after_end), 4.2);
-        pointer(-1, -1, false, false);
-        c->draw_table(5.0, 0);
-        c->draw_table(5.1, 0);
-        std::string sub;
-        bool bracket = false;
-        const auto r = result_record(*c, *p, 5.2, sub, bracket);
-        ASSERT_TRUE(r.aura) << k.what;
-        EXPECT_EQ(r.aura->change, 870) << k.what;
-        EXPECT_EQ(r.aura->total, 970) << k.what;
-        EXPECT_EQ(c->lobby_view(5.2).acct.aura, 970) << k.what; // the header too
+        aura_of_seat_1_added(*p, k.what);
     }
 }
 
 // A resumed match: the "me" of the new link holds the aura of a match the
 // server had decided before it, not of one that went on and was won after.
 TEST_F(Dispatch, ResultAfterAResumeAddsTheAuraOfAMatchThatWentOn) {
-    const auto hear = [&](proto::ToClient m, double now) {
-        c->on_event(net::Msg{std::make_unique<proto::ToClient>(std::move(m))}, now);
-    };
-    const auto me = [](std::int64_t aura) {
-        proto::Me m;
-        m.nick = "Lena";
-        m.coins = 1000;
-        m.aura = aura;
-        return m;
-    };
+    const auto me = [&](std::int64_t aura) { return signed_in(1000, aura); };
     struct Case {
         const char* what;
         bool in_match; // the link was lost in the match, not the program restarted
@@ -554,13 +538,7 @@ TEST_F(Dispatch, ResultAfterAResumeAddsTheAuraOfAMatchThatWentOn) {
         c->seat = std::pair<std::string, std::string>{"G1", "t"};
         hear(me(100), 1.0);
         if (k.in_match) {
-            proto::Start s;
-            s.seat = 1;
-            s.table = 5;
-            s.stake = 500;
-            s.code = "G1";
-            s.token = "t";
-            c->on_lobby(proto::ToClient{s}, 2.0);
+            start(1, 2.0);
             ASSERT_TRUE(c->match()) << k.what;
             c->intro.reset();
             c->on_event(net::Down{"closed"}, 2.5);
@@ -585,16 +563,7 @@ TEST_F(Dispatch, ResultAfterAResumeAddsTheAuraOfAMatchThatWentOn) {
             hear(proto::Settled{1500, 500, 1510, 10}, 4.0);
             hear(proto::Honors{0, {}, {}, 120, 20}, 4.1);
         }
-        pointer(-1, -1, false, false);
-        c->draw_table(5.0, 0);
-        c->draw_table(5.1, 0);
-        std::string sub;
-        bool bracket = false;
-        const auto rec = result_record(*c, *p, 5.2, sub, bracket);
-        ASSERT_TRUE(rec.aura) << k.what;
-        EXPECT_EQ(rec.aura->change, 870) << k.what;
-        EXPECT_EQ(rec.aura->total, 970) << k.what;
-        EXPECT_EQ(c->lobby_view(5.2).acct.aura, 970) << k.what;
+        aura_of_seat_1_added(*p, k.what);
     }
 }
 
