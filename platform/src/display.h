@@ -25,5 +25,10 @@ void unwatch();
 bool lost();
 // What happened, for the log: the first failure seen.
 std::string why();
+// The connection to the display is gone: the display library found it
+// broken, or the server has closed its end (it ended, or dropped us) though
+// nothing read that yet. Unlike lost(), a failed request does not count.
+// Async-signal-safe, for a fault handler.
+bool gone();
 
 } // namespace pool_platform::display

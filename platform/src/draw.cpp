@@ -9,6 +9,8 @@
 
 #include <epoxy/gl.h>
 
+#include "platform/src/display.h"
+
 namespace pool_platform::draw {
 
 namespace detail {
@@ -102,6 +104,21 @@ struct Canvas {
 };
 
 thread_local Canvas C;
+
+// Once the display is gone the driver draws for a window the broken
+// connection no longer describes, and has been seen to write past its
+// buffers: nothing more goes to GL, and nothing of it is deleted.
+bool abandoned() {
+    if (!display::lost()) return false;
+    if (detail::gl_live) {
+        C.verts.clear();
+        C.idx.clear();
+        C.out = Out::None;
+        detail::gl_live = false;
+        ++detail::gl_generation;
+    }
+    return true;
+}
 
 const char* const PLAIN_VS = R"(
 attribute vec2 a_pos;
@@ -263,7 +280,7 @@ std::array<float, 16> projection() {
 }
 
 void gl_flush() {
-    if (C.verts.empty()) return;
+    if (abandoned() || C.verts.empty()) return;
     Program* p = C.batch_prog ? C.batch_prog.get() : C.batch_tex ? C.plain.get() : C.flat.get();
     ensure_program(*p);
     bool flat = false;
@@ -634,6 +651,7 @@ void clear(const Color& c) {
     }
     if (C.out != Out::Gl) return;
     gl_flush();
+    if (abandoned()) return;
     glClearColor(c.r, c.g, c.b, c.a);
     glClear(GL_COLOR_BUFFER_BIT);
 }
@@ -808,6 +826,7 @@ void flush() {
 void clip(std::optional<Rect> device) {
     if (C.out != Out::Gl) return;
     gl_flush();
+    if (abandoned()) return;
     if (!device) {
         glDisable(GL_SCISSOR_TEST);
         return;
@@ -822,6 +841,7 @@ void clip(std::optional<Rect> device) {
 std::optional<image::Image> capture() {
     if (C.out != Out::Gl || C.pw <= 0 || C.ph <= 0) return std::nullopt;
     gl_flush();
+    if (abandoned()) return std::nullopt;
     glFinish();
     image::Image img;
     img.width = static_cast<std::uint32_t>(C.pw);
@@ -886,6 +906,7 @@ void text_record(std::string_view font, std::string_view text, float x, float y,
 }
 
 void attach_gl(float logical_w, float logical_h, int pixel_w, int pixel_h) {
+    if (abandoned()) return;
     const bool first = !detail::gl_live;
     C.verts.reserve(65535);
     C.idx.reserve(65535 * 3);
@@ -934,7 +955,7 @@ void pause(bool paused) {
 }
 
 void detach_gl() {
-    if (!detail::gl_live) return;
+    if (abandoned() || !detail::gl_live) return;
     C.verts.clear();
     C.idx.clear();
     C.batch_tex.reset();

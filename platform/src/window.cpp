@@ -13,6 +13,7 @@
 
 #include "platform/src/display.h"
 #include "platform/src/draw.h"
+#include "platform/src/fault.h"
 #include "platform/src/text.h"
 #include "platform/src/utf8.h"
 
@@ -263,6 +264,26 @@ bool invisible_driver(const char* name) {
     return false;
 }
 
+// With no Wayland display to be had (none named by a path or a socket, no
+// runtime folder to find one in), SDL's Wayland driver would fail only after
+// libwayland printed a line of its own ("XDG_RUNTIME_DIR is invalid…"): the
+// drivers are tried in SDL's order without it.
+void skip_unreachable_wayland() {
+    const char* socket = std::getenv("WAYLAND_SOCKET");
+    const char* display = std::getenv("WAYLAND_DISPLAY");
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if ((socket && *socket) || (display && display[0] == '/') || (runtime && runtime[0] == '/'))
+        return;
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* name = SDL_GetVideoDriver(i);
+        if (!name || SDL_strcasecmp(name, "wayland") == 0) continue;
+        if (!drivers.empty()) drivers += ',';
+        drivers += name;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+}
+
 std::string no_display() {
     const char* d = std::getenv("DISPLAY");
     if (!d || !*d) return "нет дисплея (DISPLAY не задан)";
@@ -284,6 +305,9 @@ void catch_stops(EndNow end) {
     display::guard([](const char* why) {
         if (END && OPENING) END(Stop::display_lost, why);
     });
+    // The window's libraries may fault on a connection that broke under them,
+    // while the window opens or later.
+    fault::guard([] { END(Stop::display_lost, "соединение разорвано"); });
 }
 
 pool_core::Status open(const Config& config) {
@@ -299,9 +323,10 @@ pool_core::Status open(const Config& config) {
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_SCALING, "1");
     // Stop signals are ours (catch_signals), each one named in the log.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (!asked || !*asked) skip_unreachable_wayland();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return pool_core::err(SDL_GetError());
-    const char* asked = std::getenv("SDL_VIDEODRIVER");
     if ((!asked || !*asked) && invisible_driver(SDL_GetCurrentVideoDriver())) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return pool_core::err(no_display());
@@ -383,6 +408,8 @@ bool next_frame() {
     // A broken display is not drawn to again.
     if (stopping() && W.stop == Stop::display_lost) return false;
     draw::flush();
+    // The frame's own drawing may have found it broken.
+    if (stopping() && W.stop == Stop::display_lost) return false;
     if (W.frames > 0 && !W.hidden) SDL_GL_SwapWindow(W.window);
     ++W.frames;
     // Nothing queued points at the glyph atlas now.

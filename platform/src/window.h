@@ -42,8 +42,9 @@ using EndNow = void (*)(Stop why, const char* detail);
 // signals (hang-up, interrupt, terminate) are noted for next_frame(), or end
 // the process through `end` while the window is being opened; one ignored at
 // start stays ignored; SIGPIPE is ignored; the display library's fatal
-// handlers are taken (display::guard). Without it, open() catches the stop
-// signals itself until close().
+// handlers are taken (display::guard), and a fault in the window's libraries
+// once the display is gone ends as a lost display (fault::guard). Without it,
+// open() catches the stop signals itself until close().
 void catch_stops(EndNow end);
 
 // Opens the window and attaches the drawing layer. Fails when no window can

@@ -163,16 +163,16 @@ std::optional<std::array<std::size_t, 3>> hall_of(std::uint8_t t) {
 
 namespace {
 
+// A required font that does not load says so; the caller ends the game.
 std::optional<pool_platform::text::Font> font(pool_platform::Bytes bytes, std::string_view name,
                                               bool required) {
     auto got = pool_platform::text::load(bytes, name);
     if (auto* f = std::get_if<pool_platform::text::Font>(&got)) return *f;
     const std::string why = std::get<pool_platform::Error>(got).text;
-    if (required) {
+    if (required)
         diag::line("шрифт вшит в сборку: " + why);
-        std::exit(1);
-    }
-    diag::line("шрифт «" + std::string(name) + "» не загрузился: " + why);
+    else
+        diag::line("шрифт «" + std::string(name) + "» не загрузился: " + why);
     return std::nullopt;
 }
 
@@ -362,7 +362,14 @@ int run(int argc, char** argv) {
         diag::line("звук не включился: " + a.error());
     namespace assets = pool_platform::assets;
     const auto main_font = font(assets::font_main(), "основной", true);
-    const auto fallback = font(assets::font_fallback(), "запасной", true);
+    const auto fallback =
+        main_font ? font(assets::font_fallback(), "запасной", true) : std::nullopt;
+    if (!main_font || !fallback) {
+        // A broken build: nothing can be written on the screen.
+        pool_platform::audio::close();
+        window::close();
+        return NO_FONT;
+    }
     const auto heading = font(assets::font_heading(), "заголовки", false);
     const auto cjk = font(assets::font_cjk(), "китайский", false);
     typeset::init(assets::font_main(), assets::font_heading(), heading, fallback, cjk);
@@ -426,6 +433,12 @@ int run(int argc, char** argv) {
     // the browser is left to the process's end.
     if (!pool_platform::thread::settle(std::chrono::seconds(3)))
         diag::line("потоки связи не закончились за 3 с");
+    if (code == DISPLAY_LOST) {
+        // The GL driver may have written over memory once the display broke
+        // under it; the process's own destructors would meet that at exit.
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
     return code;
 }
 

@@ -53,10 +53,13 @@ namespace pool_client {
 
 // Starts the game; returns the process exit code: 0 when the window was
 // closed or a stop signal came, DISPLAY_LOST when the display went away,
-// NO_WINDOW when no window could be shown.
+// NO_WINDOW when no window could be shown, NO_FONT when a font built into
+// the program does not load. Automatic runs end with their own codes
+// (2 to 4) once their match is over.
 int run(int argc, char** argv);
 inline constexpr int DISPLAY_LOST = 5;
 inline constexpr int NO_WINDOW = 6;
+inline constexpr int NO_FONT = 7;
 
 // Start-up without the window: the controller after its options, the first
 // request and the previews. `run` calls it once the window is open.

@@ -5,27 +5,29 @@
 # ("terminate", SIGTERM; a background job of a script ignores SIGINT), or it
 # was started with SIGTERM ignored, as nohup or `trap '' TERM` leave it, so a
 # SIGTERM passes and a SIGHUP ends it ("ignored"). During start-up: a SIGTERM
-# while its display never answers ("startup"). With no display at all, unset
-# or naming one that does not exist ("nodisplay"). It must end as a closed
-# window ends it: its own line saying why, the exit code for that, no abort,
-# the link closed, and no side file left in the data folder.
-#   e2e_stop.sh CASE SERVER VORLANE
+# while its display never answers ("startup"); its X server ending while the
+# window opens or in its first frames ("opening"). With no display at all,
+# unset or naming one that does not exist ("nodisplay"). It must end as a
+# closed window ends it: its own line saying why, the exit code for that, no
+# abort, the link closed, and no side file left in the data folder.
+#   e2e_stop.sh CASE SERVER VORLANE [PYTHON]
 # Every wait ends on an event (a line, an exit); the one limit is LIMIT seconds.
 LIMIT=300
 set -u
-case_name="$1" server="$2" vorlane="$3"
+case_name="$1" server="$2" vorlane="$3" python="${4:-python3}"
 case "$case_name" in
   display) want=5 line='дисплей: .* — игра закрывается' ;;
+  opening) want=5 line='дисплей: соединение разорвано — игра закрывается' ;;
   hangup | ignored) want=0 line='сигнал SIGHUP: игра закрывается' ;;
   terminate | startup) want=0 line='сигнал SIGTERM: игра закрывается' ;;
   nodisplay) want=6 line='окно не открылось: нет дисплея .*' ;;
   *) echo "unknown case $case_name"; exit 1 ;;
 esac
 work="$(mktemp -d)"
-server_pid= xpid= cpid=
+server_pid= xpid= cpid= cut_pid=
 cleanup() {
   [ -n "$xpid" ] && kill -CONT "$xpid" 2>/dev/null
-  for p in $cpid $xpid $server_pid; do kill "$p" 2>/dev/null; done
+  for p in $cpid $cut_pid $xpid $server_pid; do kill "$p" 2>/dev/null; done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -118,11 +120,12 @@ judge() {
 case "$case_name" in
   nodisplay)
     # No display to show a window on: one line and the code, at once, before
-    # anything else starts (the fonts, the link). Once with DISPLAY unset, once
-    # with a display number no server has.
+    # anything else starts (the fonts, the link), and no line of a library's
+    # own. Once with DISPLAY unset, once with a display number no server has,
+    # once with no runtime folder either (where a Wayland display would be).
     free=500
     while [ -e "/tmp/.X11-unix/X$free" ] || [ -e "/tmp/.X$free-lock" ]; do free=$((free + 1)); done
-    for shown in "" "DISPLAY=:$free"; do
+    for shown in "" "DISPLAY=:$free" "XDG_RUNTIME_DIR="; do
       start_client $shown
       deadline=$((SECONDS + LIMIT))
       while kill -0 "$cpid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do
@@ -133,6 +136,37 @@ case "$case_name" in
       grep -E 'окно|шары|связь' "$work/client.log"
       judge
       ! grep -qE 'шары|связь' "$work/client.log" || fail "start-up went on (${shown:-no DISPLAY})"
+      ! grep -vE '^(сервер |окно не открылось: )' "$work/client.log" || fail "a line not the game's"
+    done
+    echo "ok ($case_name)"
+    exit 0
+    ;;
+  opening)
+    # The X server ends at points of the client's own requests: from its
+    # first GLX request, where the GL driver is loaded and the context made,
+    # and from the window's mapping (request 8), where the first frames are
+    # drawn. Each point ends as a lost display, never as a crash.
+    for point in GLX:{0..12..2} 8:{0,4,8,12,16,32}; do
+      where="${point/:/ + }"
+      : >"$work/cut.log"
+      "$python" "$(dirname "${BASH_SOURCE[0]}")/xcut.py" "$display" "${point%%:*}" "${point#*:}" \
+        >"$work/cut.log" 2>&1 &
+      cut_pid=$!
+      deadline=$((SECONDS + LIMIT))
+      until grep -q '^display ' "$work/cut.log"; do
+        kill -0 "$cut_pid" 2>/dev/null || fail "$where: no stand-in server: $(cat "$work/cut.log")"
+        [ "$SECONDS" -lt "$deadline" ] || fail "$where: no stand-in server within $LIMIT s"
+        sleep 0.05
+      done
+      cut_display="$(sed -n 's/^display //p' "$work/cut.log")"
+      xauth -q -f "$XAUTHORITY" add ":$cut_display" . "$cookie"
+      start_client DISPLAY=":$cut_display"
+      finish
+      echo "$where: exit $code, $(grep -c . "$work/client.log") lines"
+      grep -q '^cut' "$work/cut.log" || fail "$where: the client ended before the server"
+      wait "$cut_pid"
+      cut_pid=
+      judge
     done
     echo "ok ($case_name)"
     exit 0
