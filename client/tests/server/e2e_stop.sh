@@ -79,24 +79,17 @@ start_client() {
 fail() { echo "FAIL ($case_name): $*"; tail -n 30 "$work/client.log"; exit 1; }
 # wait_line PATTERN WHAT: until the client has written PATTERN.
 wait_line() {
-  local deadline=$((SECONDS + LIMIT))
-  until grep -qE "$1" "$work/client.log"; do
-    kill -0 "$cpid" 2>/dev/null || fail "the client ended before $2"
-    [ "$SECONDS" -lt "$deadline" ] || fail "no $2 within $LIMIT s"
-    sleep 0.1
-  done
+  [ -n "$(follow "$work/client.log" "$cpid" "$1")" ] && return
+  kill -0 "$cpid" 2>/dev/null && fail "no $2 within $LIMIT s"
+  fail "the client ended before $2"
 }
 # finish: waits for the client's end (past the limit it is stopped and the
-# run fails) and leaves its exit code in code. The watchdog ends with the
-# client and holds none of this script's output.
+# run fails) and leaves its exit code in code. The watchdog sleeps in a tail
+# that ends with the client, and holds none of this script's output.
 finish() {
   (
     exec >/dev/null 2>&1
-    end=$((SECONDS + LIMIT))
-    while kill -0 "$cpid"; do
-      [ "$SECONDS" -lt "$end" ] || kill -KILL "$cpid"
-      sleep 0.2
-    done
+    timeout "$LIMIT" tail --pid="$cpid" -f /dev/null || kill -KILL "$cpid"
   ) &
   wait "$cpid"
   code=$?
@@ -127,11 +120,6 @@ case "$case_name" in
     while [ -e "/tmp/.X11-unix/X$free" ] || [ -e "/tmp/.X$free-lock" ]; do free=$((free + 1)); done
     for shown in "" "DISPLAY=:$free" "XDG_RUNTIME_DIR="; do
       start_client $shown
-      deadline=$((SECONDS + LIMIT))
-      while kill -0 "$cpid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do
-        ! grep -qE 'шары|связь' "$work/client.log" || fail "start-up went on (${shown:-no DISPLAY})"
-        sleep 0.1
-      done
       finish
       grep -E 'окно|шары|связь' "$work/client.log"
       judge
@@ -152,13 +140,8 @@ case "$case_name" in
       "$python" "$(dirname "${BASH_SOURCE[0]}")/xcut.py" "$display" "${point%%:*}" "${point#*:}" \
         >"$work/cut.log" 2>&1 &
       cut_pid=$!
-      deadline=$((SECONDS + LIMIT))
-      until grep -q '^display ' "$work/cut.log"; do
-        kill -0 "$cut_pid" 2>/dev/null || fail "$where: no stand-in server: $(cat "$work/cut.log")"
-        [ "$SECONDS" -lt "$deadline" ] || fail "$where: no stand-in server within $LIMIT s"
-        sleep 0.05
-      done
-      cut_display="$(sed -n 's/^display //p' "$work/cut.log")"
+      cut_display="$(follow "$work/cut.log" "$cut_pid" '^display ' | sed 's/^display //')"
+      [ -n "$cut_display" ] || fail "$where: no stand-in server: $(cat "$work/cut.log")"
       xauth -q -f "$XAUTHORITY" add ":$cut_display" . "$cookie"
       start_client DISPLAY=":$cut_display"
       finish
