@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/src/platform.h"
@@ -339,24 +340,39 @@ TEST(Window, FramesComeNoFasterThanTheDisplayAndDtIsTheirDistance) {
     ASSERT_TRUE(w.opened) << w.opened.error();
     // A swap interval the driver accepts but does not honour is found out
     // within a few dozen frames; measure after that.
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 39; ++i) {
         draw::clear({0.1f, 0.2f, 0.3f, 1});
         ASSERT_TRUE(window::next_frame());
     }
-    const double start = window::time();
+    // Each frame's clock is read somewhere inside its next_frame(): between
+    // the times read just before and just after the call, however long a
+    // busy machine keeps the call.
+    const auto frame = [] {
+        draw::clear({0.1f, 0.2f, 0.3f, 1});
+        const double before = window::time();
+        const bool on = window::next_frame();
+        return std::tuple{on, before, window::time()};
+    };
+    const auto [first_on, first_before, first_after] = frame();
+    ASSERT_TRUE(first_on);
     double sum = 0;
     constexpr int FRAMES = 30;
+    double last_before = 0, last_after = 0;
     for (int i = 0; i < FRAMES; ++i) {
-        draw::clear({0.1f, 0.2f, 0.3f, 1});
-        ASSERT_TRUE(window::next_frame());
+        const auto [on, before, after] = frame();
+        ASSERT_TRUE(on);
         sum += window::frame_time();
+        last_before = before;
+        last_after = after;
     }
-    const double took = window::time() - start;
     // Xvfb's display runs at 60 Hz; an empty frame takes far less. A frame
     // that comes late on a busy machine lets the next ones catch up by less
     // than two refreshes, never more.
-    EXPECT_GE(took, (FRAMES - 2) / 60.0);
-    EXPECT_NEAR(sum, took, 0.002);
+    EXPECT_GE(sum, (FRAMES - 2) / 60.0);
+    // The frame times add up to the distance between the two frames' clocks.
+    constexpr double ROUNDING = 1e-9;
+    EXPECT_GE(sum, last_before - first_after - ROUNDING);
+    EXPECT_LE(sum, last_after - first_before + ROUNDING);
 }
 
 TEST(Window, HiddenWindowDrawsNothingAndSleepsBetweenFrames) {
