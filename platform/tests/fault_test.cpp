@@ -73,8 +73,10 @@ void lost() {
     _Exit(5);
 }
 
-// Where the fault happens.
-const char* volatile NOWHERE = nullptr;
+// Where the fault happens. An address in the first page, never mapped, and
+// not null: the sanitizers check for null themselves and end the process
+// before it faults.
+const char* volatile NOWHERE = reinterpret_cast<const char*>(16);
 void in_xlib() {
     fault::guard(lost);
     XConnectionNumber(reinterpret_cast<Display*>(const_cast<char*>(NOWHERE)));
@@ -211,9 +213,10 @@ void fault_while_another_thread_is_stuck() {
     *const_cast<char*>(NOWHERE) = 1;
 }
 
-// Each child ends within seconds, even when the guard hangs.
+// Each child ends, even when the guard hangs: the limit leaves room for a
+// sanitizer's report on a busy machine.
 void soon(void (*f)()) {
-    alarm(10);
+    alarm(30);
     f();
 }
 
@@ -250,7 +253,7 @@ TEST(FaultDeathTest, AFaultOrAnAbortWithTheDisplayGoneEndsAsALostDisplay) {
         EXPECT_EXIT(soon(f), testing::ExitedWithCode(5), "display lost");
 }
 
-TEST(FaultDeathTest, ACorruptedHeapWithARegisteredFrameEndsAsALostDisplay) {
+TEST(FaultDeathTest, ACorruptedHeapWithGeneratedCodeRegisteredEndsAsALostDisplay) {
     FakeDisplay x;
     ASSERT_GE(x.server, 0);
     x.end();
