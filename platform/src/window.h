@@ -42,8 +42,8 @@ using EndNow = void (*)(Stop why, const char* detail);
 // signals (hang-up, interrupt, terminate) are noted for next_frame(), or end
 // the process through `end` while the window is being opened; one ignored at
 // start stays ignored; SIGPIPE is ignored; the display library's fatal
-// handlers are taken (display::guard), and a fault in the window's libraries
-// once the display is gone ends as a lost display (fault::guard). Without it,
+// handlers are taken (display::guard), and a fault or abort of the process's
+// own once the display is gone ends as a lost display (fault::guard). Without it,
 // open() catches the stop signals itself until close().
 void catch_stops(EndNow end);
 

@@ -9,12 +9,14 @@
 # window opens or in its first frames ("opening"). With no display at all,
 # unset or naming one that does not exist ("nodisplay"). It must end as a
 # closed window ends it: its own line saying why, the exit code for that, no
-# abort, the link closed, and no side file left in the data folder.
-#   e2e_stop.sh CASE SERVER VORLANE [PYTHON]
+# abort, the link closed, and no side file left in the data folder. A lost
+# display ends the process without its exit handlers, which a normal end runs:
+# MARKER, a library preloaded into the client in a match, says when they run.
+#   e2e_stop.sh CASE SERVER VORLANE PYTHON MARKER
 # Every wait ends on an event (a line, an exit); the one limit is LIMIT seconds.
 LIMIT=300
 set -u
-case_name="$1" server="$2" vorlane="$3" python="${4:-python3}"
+case_name="$1" server="$2" vorlane="$3" python="${4:-python3}" marker="${5:-}"
 case "$case_name" in
   display) want=5 line='дисплей: .* — игра закрывается' ;;
   opening) want=5 line='дисплей: соединение разорвано — игра закрывается' ;;
@@ -23,6 +25,7 @@ case "$case_name" in
   nodisplay) want=6 line='окно не открылось: нет дисплея .*' ;;
   *) echo "unknown case $case_name"; exit 1 ;;
 esac
+[ -f "$marker" ] || { echo "no exit marker library: $marker"; exit 1; }
 work="$(mktemp -d)"
 server_pid= xpid= cpid= cut_pid=
 cleanup() {
@@ -56,8 +59,9 @@ printf 'e2e-token' >"$home/session-127.0.0.1_$port"
 # The sanitizer builds' options reach the client too. Their leak check stays
 # off here: at a normal end the window's libraries are unloaded first, so what
 # they keep for the process's life is reported without a name a suppression
-# could match; these runs judge the exit, the library tests judge leaks.
-sanitizers=("ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0")
+# could match; these runs judge the exit, the library tests judge leaks. The
+# preloaded marker comes before the sanitizer's runtime.
+sanitizers=("ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0:verify_asan_link_order=0")
 for v in UBSAN_OPTIONS TSAN_OPTIONS; do
   [ -n "${!v:-}" ] && sanitizers+=("$v=${!v}")
 done
@@ -170,7 +174,7 @@ case "$case_name" in
     ;;
 esac
 
-start_client DISPLAY=":$display"
+start_client DISPLAY=":$display" LD_PRELOAD="$marker"
 # The match has begun (its seat is stored) and frames go on.
 wait_line 'партия G1 началась' "its match began"
 
@@ -194,8 +198,15 @@ case "$case_name" in
 esac
 finish
 
-grep -E 'партия G1|закрывается|связь закрыта|terminate|X connection|X Error' "$work/client.log"
+grep -E 'партия G1|закрывается|связь закрыта|terminate|X connection|X Error|exit handlers' \
+  "$work/client.log"
 judge
+# What the GL driver may have broken is not met again at exit.
+if [ "$case_name" = display ]; then
+  ! grep -q '^exit handlers ran$' "$work/client.log" || fail "exit handlers ran"
+else
+  grep -q '^exit handlers ran$' "$work/client.log" || fail "no exit handlers ran"
+fi
 # The link was closed by the game, not cut by the process's end.
 grep -q 'связь закрыта: игра закрыла соединение' "$work/client.log" || fail "the link was not closed"
 [ -e "$home/seat" ] || fail "the match's seat is not stored"
