@@ -344,7 +344,7 @@ screens::Act Client::draw_result(play::Play& p, double now) {
         const bool rated_line = view.rated && view.rival_note != 2;
         const screens::ResultGeom g =
             screens::result_geom(layout, tall, view.portrait.has_value(), rated_line);
-        const double balance = static_cast<double>(settled->coins);
+        const double balance = settled_balance();
         if (settled->coin_change > 0) {
             flights.push_back(fx::Flight{{g.coins_at.x, g.coins_at.y},
                                          {g.wallet.x + g.wallet.w / 2, g.wallet.y + g.wallet.h / 2},

@@ -386,21 +386,24 @@ void Client::on_account(const ToClient& m, double now) {
         const double c = static_cast<double>(acct.profile()->coins);
         const double s = coin_counter.shown(now);
         fx::Tween& t = coin_counter.tween;
+        // The result card counts a settlement in from the old balance to the
+        // account's: until it shows, no account message moves the counter.
+        const bool card_counts = settled && !settled->consumed && screen.is<Screen::Play>();
+        if (!card_counts) {
+            if (gift > 0)
+                t = fx::Tween{coin_counter.active ? s : c - static_cast<double>(gift), c,
+                              now + 0.45, 1.0};
+            else if (counter_runs || coin_counter.active)
+                t = fx::Tween{s, c, now, 0.6};
+            else
+                t = fx::Tween{c, c, 0, 0};
+        }
+        // A gift's coins fly in at once, whoever counts them.
         if (gift > 0) {
-            t = fx::Tween{coin_counter.active ? s : c - static_cast<double>(gift), c, now + 0.45,
-                          1.0};
             float w = 1280, h = 720;
             if (host.size) std::tie(w, h) = host.size();
             flights.push_back(fx::Flight{{0.5f * w, 0.55f * h}, coin_badge(), now, 10});
             sound::emit_in(sound::Sfx::Payout, 0);
-        } else if (counter_runs) {
-            if (!screen.is<Screen::Play>()) t = fx::Tween{s, c, now, 0.6};
-        } else if (settled && !settled->consumed && screen.is<Screen::Play>()) {
-            // The result card counts the settled balance in from the old one.
-        } else if (coin_counter.active) {
-            t = fx::Tween{s, c, now, 0.6};
-        } else {
-            t = fx::Tween{c, c, 0, 0};
         }
         coin_counter.active = true;
     }
@@ -823,6 +826,11 @@ void Client::dress_table(std::uint8_t t, std::int64_t stake, std::uint8_t cloth)
     const std::uint8_t n = tables::theme_for(t, stake).value_or(
         static_cast<std::uint8_t>(std::min<std::size_t>(duel_index, 39)));
     if (table_meshes) table_meshes->set_look(n, cloth);
+}
+
+double Client::settled_balance() const {
+    const Profile* p = acct.profile();
+    return static_cast<double>(p ? p->coins : settled ? settled->coins : 0);
 }
 
 std::array<float, 2> Client::coin_badge() const {

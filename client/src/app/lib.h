@@ -422,6 +422,9 @@ struct Client {
     void dress_table(std::uint8_t table, std::int64_t stake, std::uint8_t cloth);
     // Where flying coins land: the coins capsule of the lobby header.
     std::array<float, 2> coin_badge() const;
+    // The balance a held settlement counts the coins to: the account's, which
+    // a message after the settlement may have changed.
+    double settled_balance() const;
 
     // ---- requests and screen changes (act.cpp) ----
     void act(screens::Act a, double now);
