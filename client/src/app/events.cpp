@@ -114,9 +114,8 @@ void Client::on_event(net::NetEvent ev, double now) {
     if (as<proto::Resumed>(m)) {
         if (play::Play* p = match()) {
             p->on_msg(std::move(m), now);
-            // As after a restart: the new link's "me" holds the aura of a
-            // match the server decided while the link was down.
-            if (p->decided()) aura_fresh = false;
+            // The new link's "me" came just before this state.
+            aura_rule(AuraStep::Me, *p);
             return;
         }
     }
@@ -302,9 +301,7 @@ void Client::on_account(const ToClient& m, double now) {
         acct.state = std::move(p);
         gift = me->gift;
         new_token = me->token;
-        // Once the match is decided the server's aura total holds its aura; a
-        // "me" of a rejoin during the match does not yet.
-        if (const play::Play* on = match(); !on || on->decided()) aura_fresh = false;
+        if (const play::Play* on = match()) aura_rule(AuraStep::Me, *on);
     } else if (const auto* h = as<proto::Honors>(m)) {
         if (Profile* p = acct.profile()) {
             p->rings = h->rings;
@@ -558,7 +555,7 @@ void Client::on_lobby(ToClient msg, double now) {
         result_shown = false;
         result_at.reset();
         decided_at.reset();
-        aura_fresh = true;
+        aura_rule(AuraStep::Shown, *p);
         screen = Screen::Play{std::move(p)};
         snaps.at(now + 1.9, "intro");
         return;
@@ -588,9 +585,7 @@ void Client::on_lobby(ToClient msg, double now) {
         result_shown = false;
         result_at.reset();
         decided_at.reset();
-        // The "me" of the new link holds the aura of a match decided before it,
-        // not of one that goes on.
-        aura_fresh = !p->decided();
+        aura_rule(AuraStep::Shown, *p);
         screen = Screen::Play{std::make_unique<play::Play>(std::move(*p))};
         snaps.at(now + 0.5, "rejoined");
         return;

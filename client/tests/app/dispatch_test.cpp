@@ -541,6 +541,17 @@ TEST_F(Dispatch, ResultAddsTheOwnSeatsAuraToTheAccount) {
     }
 }
 
+// A watched match's aura is not the player's: its result leaves the account's.
+TEST_F(Dispatch, WatchedMatchResultLeavesTheAccountsAura) {
+    hear(signed_in(1000, 100), 1.0);
+    play::Play& p = decided(31, 0, true);
+    p.spectator = true;
+    p.trends.aura = {870, 50};
+    pointer(-1, -1, false, false);
+    c->draw_table(5.0, 0);
+    EXPECT_EQ(c->acct.profile()->aura, 100);
+}
+
 // A resumed match: the "me" of the new link holds the aura of a match the
 // server had decided before it, not of one that went on and was won after.
 TEST_F(Dispatch, ResultAfterAResumeAddsTheAuraOfAMatchThatWentOn) {
