@@ -501,8 +501,7 @@ void Client::leave_play(double now) {
     }
     if (settled && !settled->consumed) {
         settled->consumed = true;
-        coin_counter.tween =
-            fx::Tween{coin_counter.shown(now), static_cast<double>(settled->coins), now, 0.6};
+        coin_counter.tween = fx::Tween{coin_counter.shown(now), settled_balance(), now, 0.6};
     }
     forget_seat();
     intro.reset();

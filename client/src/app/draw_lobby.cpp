@@ -316,15 +316,32 @@ screens::ResultRecord result_record(const Client& c, const play::Play& p, double
     return r;
 }
 
+// The aura rule. The server's aura total holds a match's aura once the match
+// is decided: a "me" from then on brings it, and until one has, the result's
+// first frame adds it, once.
+void Client::aura_rule(AuraStep step, const play::Play& p) {
+    // A "me" heard with the match in this state holds its aura.
+    const bool held = p.decided();
+    switch (step) {
+    case AuraStep::Shown: aura_fresh = !held; break;
+    case AuraStep::Me:
+        if (held) aura_fresh = false;
+        break;
+    case AuraStep::Result:
+        if (aura_fresh && plain_match(p))
+            if (Profile* me = acct.signed_in() ? acct.profile() : nullptr)
+                me->aura += p.trends.aura[p.seat % 2];
+        aura_fresh = false;
+        break;
+    }
+}
+
 screens::Act Client::draw_result(play::Play& p, double now) {
     // 1: the first frame of this result.
     if (!result_shown) {
         result_shown = true;
         result_at = now;
-        if (plain_match(p) && aura_fresh)
-            if (Profile* me = acct.signed_in() ? acct.profile() : nullptr)
-                me->aura += p.trends.aura[p.seat % 2];
-        aura_fresh = false;
+        aura_rule(AuraStep::Result, p);
         snaps.at(now + 1.1, "result");
         snaps.at(now + 2.4, "result2");
     }
@@ -344,7 +361,7 @@ screens::Act Client::draw_result(play::Play& p, double now) {
         const bool rated_line = view.rated && view.rival_note != 2;
         const screens::ResultGeom g =
             screens::result_geom(layout, tall, view.portrait.has_value(), rated_line);
-        const double balance = static_cast<double>(settled->coins);
+        const double balance = settled_balance();
         if (settled->coin_change > 0) {
             flights.push_back(fx::Flight{{g.coins_at.x, g.coins_at.y},
                                          {g.wallet.x + g.wallet.w / 2, g.wallet.y + g.wallet.h / 2},

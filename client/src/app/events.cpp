@@ -114,9 +114,8 @@ void Client::on_event(net::NetEvent ev, double now) {
     if (as<proto::Resumed>(m)) {
         if (play::Play* p = match()) {
             p->on_msg(std::move(m), now);
-            // As after a restart: the new link's "me" holds the aura of a
-            // match the server decided while the link was down.
-            if (p->decided()) aura_fresh = false;
+            // The new link's "me" came just before this state.
+            aura_rule(AuraStep::Me, *p);
             return;
         }
     }
@@ -302,9 +301,7 @@ void Client::on_account(const ToClient& m, double now) {
         acct.state = std::move(p);
         gift = me->gift;
         new_token = me->token;
-        // Once the match is decided the server's aura total holds its aura; a
-        // "me" of a rejoin during the match does not yet.
-        if (const play::Play* on = match(); !on || on->decided()) aura_fresh = false;
+        if (const play::Play* on = match()) aura_rule(AuraStep::Me, *on);
     } else if (const auto* h = as<proto::Honors>(m)) {
         if (Profile* p = acct.profile()) {
             p->rings = h->rings;
@@ -386,21 +383,24 @@ void Client::on_account(const ToClient& m, double now) {
         const double c = static_cast<double>(acct.profile()->coins);
         const double s = coin_counter.shown(now);
         fx::Tween& t = coin_counter.tween;
+        // The result card counts a settlement in from the old balance to the
+        // account's: until it shows, no account message moves the counter.
+        const bool card_counts = settled && !settled->consumed && screen.is<Screen::Play>();
+        if (!card_counts) {
+            if (gift > 0)
+                t = fx::Tween{coin_counter.active ? s : c - static_cast<double>(gift), c,
+                              now + 0.45, 1.0};
+            else if (counter_runs || coin_counter.active)
+                t = fx::Tween{s, c, now, 0.6};
+            else
+                t = fx::Tween{c, c, 0, 0};
+        }
+        // A gift's coins fly in at once, whoever counts them.
         if (gift > 0) {
-            t = fx::Tween{coin_counter.active ? s : c - static_cast<double>(gift), c, now + 0.45,
-                          1.0};
             float w = 1280, h = 720;
             if (host.size) std::tie(w, h) = host.size();
             flights.push_back(fx::Flight{{0.5f * w, 0.55f * h}, coin_badge(), now, 10});
             sound::emit_in(sound::Sfx::Payout, 0);
-        } else if (counter_runs) {
-            if (!screen.is<Screen::Play>()) t = fx::Tween{s, c, now, 0.6};
-        } else if (settled && !settled->consumed && screen.is<Screen::Play>()) {
-            // The result card counts the settled balance in from the old one.
-        } else if (coin_counter.active) {
-            t = fx::Tween{s, c, now, 0.6};
-        } else {
-            t = fx::Tween{c, c, 0, 0};
         }
         coin_counter.active = true;
     }
@@ -555,7 +555,7 @@ void Client::on_lobby(ToClient msg, double now) {
         result_shown = false;
         result_at.reset();
         decided_at.reset();
-        aura_fresh = true;
+        aura_rule(AuraStep::Shown, *p);
         screen = Screen::Play{std::move(p)};
         snaps.at(now + 1.9, "intro");
         return;
@@ -585,9 +585,7 @@ void Client::on_lobby(ToClient msg, double now) {
         result_shown = false;
         result_at.reset();
         decided_at.reset();
-        // The "me" of the new link holds the aura of a match decided before it,
-        // not of one that goes on.
-        aura_fresh = !p->decided();
+        aura_rule(AuraStep::Shown, *p);
         screen = Screen::Play{std::make_unique<play::Play>(std::move(*p))};
         snaps.at(now + 0.5, "rejoined");
         return;
@@ -823,6 +821,11 @@ void Client::dress_table(std::uint8_t t, std::int64_t stake, std::uint8_t cloth)
     const std::uint8_t n = tables::theme_for(t, stake).value_or(
         static_cast<std::uint8_t>(std::min<std::size_t>(duel_index, 39)));
     if (table_meshes) table_meshes->set_look(n, cloth);
+}
+
+double Client::settled_balance() const {
+    const Profile* p = acct.profile();
+    return static_cast<double>(p ? p->coins : settled ? settled->coins : 0);
 }
 
 std::array<float, 2> Client::coin_badge() const {

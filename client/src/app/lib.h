@@ -231,6 +231,13 @@ struct Settlement {
     bool consumed = false;
 };
 
+// The moments the aura rule (`Client::aura_rule`) hears of.
+enum class AuraStep : std::uint8_t {
+    Shown,  // a match put on the screen just after the link's last "me"
+    Me,     // a "me" during a match, or the state of a match resumed after one
+    Result, // the result's first frame
+};
+
 struct CoinCounter {
     fx::Tween tween;
     bool active = false;
@@ -397,6 +404,9 @@ struct Client {
     std::optional<screens::Act> deletion_notice(const DrawCtx& d);
     // The result card over a decided match, with its one-off effects (draw_lobby.cpp).
     screens::Act draw_result(play::Play& p, double now);
+    // Whether the account's aura total holds the aura of match `p`, and the
+    // result adding it when it does not (draw_lobby.cpp).
+    void aura_rule(AuraStep step, const play::Play& p);
 
     // ---- the link (lib.cpp) ----
     net::Link& ensure();
@@ -422,6 +432,9 @@ struct Client {
     void dress_table(std::uint8_t table, std::int64_t stake, std::uint8_t cloth);
     // Where flying coins land: the coins capsule of the lobby header.
     std::array<float, 2> coin_badge() const;
+    // The balance a held settlement counts the coins to: the account's, which
+    // a message after the settlement may have changed.
+    double settled_balance() const;
 
     // ---- requests and screen changes (act.cpp) ----
     void act(screens::Act a, double now);

@@ -328,7 +328,7 @@ TEST_F(Dispatch, CupBoutWonOffersTheNextBoutAndOpensTheBracketAfterThreeSeconds)
 }
 
 TEST_F(Dispatch, SettlementEffectsHappenOnce) {
-    sign_in(1500);
+    sign_in(2000); // as the settlement left it
     decided(5, 500, true);
     c->settled = Settlement{1, 12, 500, 2000, 1612, false};
     pointer(-1, -1, false, false);
@@ -410,6 +410,7 @@ TEST_F(Dispatch, CoinCapsulesGlowOnlyWhileTheBalanceCounts) {
     // A won settlement counts on the result card from 0.6 s on, for 1.2 s.
     decided(5, 500, true);
     c->settled = Settlement{1, 12, 500, 1400, 1612, false};
+    c->acct.profile()->coins = 1400;
     pointer(-1, -1, false, false);
     c->draw_table(10, 0);
     EXPECT_DOUBLE_EQ(c->coin_counter.tween.start, 10.6);
@@ -432,16 +433,21 @@ TEST_F(Dispatch, CoinCapsulesGlowOnlyWhileTheBalanceCounts) {
 
 // The server sends account messages right after "settled" while the balls
 // still roll: they update the account, but the card counts the balance in
-// from the old one, gold while it counts. Once it has, the counter eases again.
+// from the old one to the account's, gold while it counts. Once it has, the
+// counter eases again.
 TEST_F(Dispatch, ResultCardCountsTheSettledCoinsFromTheOldBalance) {
     struct Case {
         const char* what;
         proto::ToClient after;
+        std::int64_t coins; // the account's coins after it
     };
+    proto::Me gift = signed_in(1600);
+    gift.gift = 100;
     const Case cases[] = {
-        {"honors", proto::ToClient{proto::Honors{0, {}, {}, 120, 20}}},
-        {"me", proto::ToClient{signed_in(1500)}},
-        {"run", proto::ToClient{proto::Run{31, 100, 1, proto::RunPhase::Ready, 1500}}},
+        {"honors", proto::ToClient{proto::Honors{0, {}, {}, 120, 20}}, 1500},
+        {"me", proto::ToClient{signed_in(1500)}, 1500},
+        {"run", proto::ToClient{proto::Run{31, 100, 1, proto::RunPhase::Ready, 1500}}, 1500},
+        {"me with a gift", proto::ToClient{gift}, 1600},
     };
     double t0 = 0;
     for (const Case& k : cases) {
@@ -453,8 +459,11 @@ TEST_F(Dispatch, ResultCardCountsTheSettledCoinsFromTheOldBalance) {
         ASSERT_TRUE(p) << k.what;
         c->intro.reset();
         hear(proto::Settled{1500, 500, 1610, 10}, t0 + 2);
+        c->flights.clear();
         hear(proto::ToClient{k.after}, t0 + 2.1);
-        EXPECT_EQ(c->acct.profile()->coins, 1500) << k.what;
+        EXPECT_EQ(c->acct.profile()->coins, k.coins) << k.what;
+        // A gift's coins still fly in at once; only the count waits for the card.
+        EXPECT_EQ(c->flights.size(), k.coins == 1600 ? 1u : 0u) << k.what;
         p->game.winner = 0; // the balls have stopped
         pointer(-1, -1, false, false);
         c->draw_table(t0 + 3, 0);
@@ -466,24 +475,39 @@ TEST_F(Dispatch, ResultCardCountsTheSettledCoinsFromTheOldBalance) {
         EXPECT_FALSE(card(t0 + 3).coins_animating) << k.what;
         const fx::Tween& t = c->coin_counter.tween;
         EXPECT_DOUBLE_EQ(t.from, 500) << k.what;
-        EXPECT_DOUBLE_EQ(t.to, 1500) << k.what;
+        EXPECT_DOUBLE_EQ(t.to, k.coins) << k.what;
         const double mid = t0 + 4.2;
         ASSERT_TRUE(card(mid).balance) << k.what;
         EXPECT_GT(*card(mid).balance, 500) << k.what;
-        EXPECT_LT(*card(mid).balance, 1500) << k.what;
+        EXPECT_LT(*card(mid).balance, k.coins) << k.what;
         EXPECT_TRUE(card(mid).coins_animating) << k.what;
         EXPECT_TRUE(c->lobby_view(mid).counting) << k.what;
-        EXPECT_EQ(card(t0 + 5).balance, 1500) << k.what;
+        EXPECT_EQ(card(t0 + 5).balance, k.coins) << k.what;
+        EXPECT_EQ(c->lobby_view(t0 + 5).coins, k.coins) << k.what; // the header too
         EXPECT_FALSE(card(t0 + 5).coins_animating) << k.what;
 
         // Counted: the next account message eases the counter at once.
         c->draw_table(t0 + 6, 0);
-        hear(signed_in(1600), t0 + 7);
-        EXPECT_DOUBLE_EQ(t.from, 1500) << k.what;
-        EXPECT_DOUBLE_EQ(t.to, 1600) << k.what;
+        hear(signed_in(k.coins + 100), t0 + 7);
+        EXPECT_DOUBLE_EQ(t.from, k.coins) << k.what;
+        EXPECT_DOUBLE_EQ(t.to, k.coins + 100) << k.what;
         EXPECT_DOUBLE_EQ(t.start, t0 + 7) << k.what;
         EXPECT_TRUE(card(t0 + 7.3).coins_animating) << k.what;
     }
+}
+
+// Leaving the match before its card shows: the counter eases to the account's
+// coins, a gift that came after the settlement included.
+TEST_F(Dispatch, LeavingBeforeTheCardCountsToTheAccountsCoins) {
+    hear(signed_in(1000), 1);
+    start(0, 2);
+    c->intro.reset();
+    hear(proto::Settled{1500, 500, 1610, 10}, 3);
+    proto::Me gift = signed_in(1600);
+    gift.gift = 100;
+    hear(gift, 3.1);
+    c->leave_play(4);
+    EXPECT_EQ(c->lobby_view(5).coins, 1600);
 }
 
 // The result's first frame adds the aura of the player's own seat to the
@@ -515,6 +539,17 @@ TEST_F(Dispatch, ResultAddsTheOwnSeatsAuraToTheAccount) {
         if (k.me_after_end) hear(me(*k.me_after_end), 4.2);
         aura_of_seat_1_added(*p, k.what);
     }
+}
+
+// A watched match's aura is not the player's: its result leaves the account's.
+TEST_F(Dispatch, WatchedMatchResultLeavesTheAccountsAura) {
+    hear(signed_in(1000, 100), 1.0);
+    play::Play& p = decided(31, 0, true);
+    p.spectator = true;
+    p.trends.aura = {870, 50};
+    pointer(-1, -1, false, false);
+    c->draw_table(5.0, 0);
+    EXPECT_EQ(c->acct.profile()->aura, 100);
 }
 
 // A resumed match: the "me" of the new link holds the aura of a match the
