@@ -34,6 +34,17 @@ namespace {
 
 constexpr const char* FOLDER = "Vorlane";
 
+// Our own texts of what stands in a file's place or went wrong with it; the
+// system's error texts pass as it gives them.
+constexpr const char* NO_FILE = "нет такого файла";
+constexpr const char* BROKEN_LINK = "ссылка никуда не ведёт";
+constexpr const char* IS_FOLDER = "это папка";
+constexpr const char* NOT_REGULAR = "не обычный файл";
+#ifdef _WIN32
+constexpr const char* READ_FAILED = "чтение не удалось";
+constexpr const char* WRITE_FAILED = "запись не удалась";
+#endif
+
 bool ascii_ieq(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
@@ -76,14 +87,14 @@ std::optional<FileError> not_regular(const fs::path& path) {
         // A link is there, but what it names is not.
         std::error_code link_ec;
         if (fs::is_symlink(fs::symlink_status(path, link_ec)))
-            return FileError{K::broken_link, "broken link"};
-        return FileError{K::missing, "no such file"};
+            return FileError{K::broken_link, BROKEN_LINK};
+        return FileError{K::missing, NO_FILE};
     }
     if (ec == std::errc::too_many_symbolic_link_levels)
         return FileError{K::broken_link, ec.message()};
     if (ec) return FileError{K::unreadable, ec.message()};
-    if (fs::is_directory(st)) return FileError{K::folder, "is a folder"};
-    if (!fs::is_regular_file(st)) return FileError{K::special, "not a regular file"};
+    if (fs::is_directory(st)) return FileError{K::folder, IS_FOLDER};
+    if (!fs::is_regular_file(st)) return FileError{K::special, NOT_REGULAR};
     return std::nullopt;
 }
 
@@ -94,7 +105,7 @@ pool_core::Err<FileError> file_error(FileError::Kind kind, std::string text) {
 }
 
 std::string over_limit(std::uintmax_t size, std::size_t limit) {
-    return std::to_string(size) + " bytes, over the limit of " + std::to_string(limit);
+    return std::to_string(size) + " байт, больше предела " + std::to_string(limit);
 }
 
 #ifndef _WIN32
@@ -131,8 +142,8 @@ pool_core::Result<Fd, FileError> open_regular(const fs::path& path) {
     Fd f(fd, 0);
     struct stat st {};
     if (::fstat(fd, &st) != 0) return file_error(K::unreadable, std::strerror(errno));
-    if (S_ISDIR(st.st_mode)) return file_error(K::folder, "is a folder");
-    if (!S_ISREG(st.st_mode)) return file_error(K::special, "not a regular file");
+    if (S_ISDIR(st.st_mode)) return file_error(K::folder, IS_FOLDER);
+    if (!S_ISREG(st.st_mode)) return file_error(K::special, NOT_REGULAR);
     f.size = static_cast<std::uintmax_t>(st.st_size);
     return f;
 }
@@ -153,7 +164,7 @@ pool_core::Result<std::string, FileError> read_file(const fs::path& path, std::s
     std::string out(static_cast<std::size_t>(size), '\0');
     f.read(out.data(), static_cast<std::streamsize>(out.size()));
     out.resize(static_cast<std::size_t>(f.gcount()));
-    if (f.bad()) return file_error(K::unreadable, "read failed");
+    if (f.bad()) return file_error(K::unreadable, READ_FAILED);
     return out;
 #else
     auto opened = open_regular(path);
@@ -192,7 +203,7 @@ pool_core::Result<std::string, FileError> read_head(const fs::path& path, std::s
     std::string out(limit, '\0');
     f.read(out.data(), static_cast<std::streamsize>(out.size()));
     out.resize(static_cast<std::size_t>(f.gcount()));
-    if (f.bad()) return file_error(K::unreadable, "read failed");
+    if (f.bad()) return file_error(K::unreadable, READ_FAILED);
     return out;
 #else
     auto opened = open_regular(path);
@@ -244,19 +255,13 @@ bool sync_folder(const fs::path& dir) {
 } // namespace
 #endif
 
-pool_core::Status write_file(const fs::path& path, std::string_view bytes, Access access) {
+namespace {
+
+// The bytes in a side file next to `path`, on disk: its path.
+pool_core::Result<fs::path> write_side(const fs::path& path, std::string_view bytes,
+                                       Access access) {
     using pool_core::err;
     std::error_code ec;
-    if (path.has_parent_path()) {
-        fs::create_directories(path.parent_path(), ec);
-        if (ec) return err(ec.message());
-    }
-    // A folder, pipe, socket or device in the file's place, or a link to one, is
-    // someone's, not a save of ours: the rename would replace it. So would it a
-    // link that leads nowhere, which a read refuses as well.
-    if (auto why = not_regular(path); why && why->kind != FileError::Kind::missing)
-        return err(why->text);
-        // A crash halfway must not leave a cut file behind: write aside, then rename.
 #ifdef _WIN32
     (void)access;
     fs::path tmp = path;
@@ -268,7 +273,7 @@ pool_core::Status write_file(const fs::path& path, std::string_view bytes, Acces
         f.flush();
         if (!f) {
             fs::remove(tmp, ec);
-            return err("write failed");
+            return err(WRITE_FAILED);
         }
     }
 #else
@@ -291,10 +296,65 @@ pool_core::Status write_file(const fs::path& path, std::string_view bytes, Acces
         return err(why);
     }
 #endif
+    return tmp;
+}
+
+// The side file renamed into place, and the folder's entry flushed.
+pool_core::Status put_in_place(const fs::path& tmp, const fs::path& path) {
+    std::error_code ec;
     fs::rename(tmp, path, ec);
     if (ec) {
         std::error_code ignored;
         fs::remove(tmp, ignored);
+        return pool_core::err(ec.message());
+    }
+#ifndef _WIN32
+    if (!sync_folder(path.parent_path())) return pool_core::err(errno_text());
+#endif
+    return {};
+}
+
+} // namespace
+
+pool_core::Status write_file(const fs::path& path, std::string_view bytes, Access access) {
+    using pool_core::err;
+    std::error_code ec;
+    if (path.has_parent_path()) {
+        fs::create_directories(path.parent_path(), ec);
+        if (ec) return err(ec.message());
+    }
+    // A folder, pipe, socket or device in the file's place, or a link to one, is
+    // someone's, not a save of ours: the rename would replace it. So would it a
+    // link that leads nowhere, which a read refuses as well.
+    if (auto why = not_regular(path); why && why->kind != FileError::Kind::missing)
+        return err(why->text);
+    // A crash halfway must not leave a cut file behind: write aside, then rename.
+    auto tmp = write_side(path, bytes, access);
+    if (!tmp) return err(std::move(tmp.error()));
+    return put_in_place(*tmp, path);
+}
+
+pool_core::Status replace_keeping(const fs::path& path, std::string_view bytes,
+                                  const fs::path& kept, Access access) {
+    using pool_core::err;
+    if (auto why = not_regular(path); why && why->kind != FileError::Kind::broken_link)
+        return err(why->text);
+    // Nothing moves before the new bytes are on disk: a full disk or a folder
+    // that cannot be written leaves the old file where it was.
+    auto tmp = write_side(path, bytes, access);
+    if (!tmp) return err(std::move(tmp.error()));
+    std::error_code ec;
+    fs::rename(path, kept, ec);
+    if (ec) {
+        std::error_code ignored;
+        fs::remove(*tmp, ignored);
+        return err(ec.message());
+    }
+    fs::rename(*tmp, path, ec);
+    if (ec) {
+        std::error_code ignored;
+        fs::rename(kept, path, ignored);
+        fs::remove(*tmp, ignored);
         return err(ec.message());
     }
 #ifndef _WIN32

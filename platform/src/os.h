@@ -53,6 +53,15 @@ enum class Access : std::uint8_t {
 // What `not_regular` refuses, other than a missing file, is left there: an error.
 pool_core::Status write_file(const std::filesystem::path& path, std::string_view bytes,
                              Access access = Access::shared);
+// Replaces the file at `path` as write_file does, keeping the old one as
+// `kept` (replacing a file there): the old file moves only once the new bytes
+// are on disk, and it is put back should the new one not take its place. On
+// an error `path` is as it was. The old file may be one that cannot be read
+// (too large, no access) or a link that leads nowhere; a folder, pipe, socket
+// or device is refused as write_file refuses it.
+pool_core::Status replace_keeping(const std::filesystem::path& path, std::string_view bytes,
+                                  const std::filesystem::path& kept,
+                                  Access access = Access::shared);
 // A missing file counts as removed.
 pool_core::Status remove_file(const std::filesystem::path& path);
 // Renames `from` to `to`, replacing a file there.

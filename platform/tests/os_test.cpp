@@ -131,7 +131,7 @@ TEST(Os, ReadsRefuseWhatIsNotASmallRegularFile) {
         EXPECT_EQ(r.error().kind, kind) << name << ": " << r.error().text;
         EXPECT_FALSE(r.error().text.empty()) << name;
     }
-    EXPECT_EQ(os::read_file(dir / "over", 64).error().text, "65 bytes, over the limit of 64");
+    EXPECT_EQ(os::read_file(dir / "over", 64).error().text, "65 байт, больше предела 64");
     fs::remove_all(dir);
 }
 
@@ -189,7 +189,7 @@ TEST(Os, ReadAndSaveAgreeOnWhatStandsInAFilesPlace) {
     EXPECT_EQ(fs::read_symlink(dir / "to_null", ec), "/dev/null");
     const auto broken = os::read_file(dir / "dangling", 64);
     ASSERT_FALSE(broken.ok());
-    EXPECT_EQ(broken.error().text, "broken link");
+    EXPECT_EQ(broken.error().text, "ссылка никуда не ведёт");
     EXPECT_EQ(os::read_file(dir / "nowhere", 64).error().kind, Kind::missing);
     ASSERT_TRUE(os::write_file(dir / "nowhere", "x").ok()); // the link leads somewhere now
     EXPECT_EQ(*os::read_file(dir / "dangling", 64), "x");

@@ -634,9 +634,9 @@ void Client::login(double now) {
 }
 
 void Client::store_settings(double now) {
-    // What is in memory stays: the next change writes the whole file again.
+    // What is in memory stays: the next change writes the whole file again. The
+    // store has said why in its line.
     if (settings::store(settings, cli)) return;
-    diag::line("настройки не записались");
     say(std::string(text::pick(SETTINGS_UNSAVED)), false, now);
 }
 

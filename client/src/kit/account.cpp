@@ -71,17 +71,22 @@ void owner_only(const std::filesystem::path& bad) {
                     fs::perm_options::replace, ec);
 }
 
-// Moves a file that cannot be read whole out of the way; the line says why and
-// where. Whether it moved.
-bool set_aside(const std::filesystem::path& path, std::string_view why) {
+// The file moved to "<name>.bad": the owner's alone now, and one line says why
+// and where.
+void moved_to_bad(const std::filesystem::path& path, std::string_view why) {
     const std::filesystem::path bad = bad_of(path);
-    if (auto moved = pool_platform::os::rename_file(path, bad); !moved) {
-        line("файл {}: {}", path.string(), std::string(why) + "; не отложен: " + moved.error());
-        return false;
-    }
     owner_only(bad);
     line("файл {}: {}", path.string(), std::string(why) + " — перенесён в " + bad.string());
-    return true;
+}
+
+// Moves a file that cannot be read whole out of the way; the line says why and
+// where.
+void set_aside(const std::filesystem::path& path, std::string_view why) {
+    if (auto moved = pool_platform::os::rename_file(path, bad_of(path)); !moved) {
+        line("файл {}: {}", path.string(), std::string(why) + "; не отложен: " + moved.error());
+        return;
+    }
+    moved_to_bad(path, why);
 }
 
 using Kind = pool_platform::os::FileError::Kind;
@@ -104,7 +109,8 @@ void copy_aside(const std::filesystem::path& path, std::string_view bytes, std::
     line("файл {}: {}", path.string(), std::string(why) + " — копия сохранена как " + bad.string());
 }
 
-constexpr std::string_view NOT_UTF8 = "stream did not contain valid UTF-8";
+constexpr std::string_view NOT_UTF8 = "не текст UTF-8";
+constexpr std::string_view NOT_PLAIN = "не простое имя файла";
 
 std::optional<std::filesystem::path> path_of(std::string_view name) {
     auto folder = dir();
@@ -144,7 +150,7 @@ std::optional<std::string> read(std::string_view name, std::size_t limit, Refuse
     const auto path = path_of(name);
     if (!path) return std::nullopt;
     if (!plain(name)) {
-        line("файл {}: {}", path->string(), "not a plain file name");
+        line("файл {}: {}", path->string(), NOT_PLAIN);
         return std::nullopt;
     }
     auto got = pool_platform::os::read_file(*path, limit);
@@ -156,9 +162,10 @@ std::optional<std::string> read(std::string_view name, std::size_t limit, Refuse
             if (auto head = pool_platform::os::read_head(*path, refused->head))
                 refused->bytes = std::move(*head);
         }
-        if (on_disk && moved_aside(e.kind)) {
-            const bool moved = set_aside(*path, e.text);
-            if (refused) refused->moved = moved;
+        if (on_disk && moved_aside(e.kind) && refused && refused->hold) {
+            refused->held = e.text;
+        } else if (on_disk && moved_aside(e.kind)) {
+            set_aside(*path, e.text);
         } else {
             line("файл {}: {}", path->string(), e.text);
         }
@@ -232,7 +239,7 @@ bool write(std::string_view name, std::string_view bytes, bool secret) {
         return false;
     }
     if (!plain(name)) {
-        line("файл {}: {}", path->string(), "not a plain file name");
+        line("файл {}: {}", path->string(), NOT_PLAIN);
         return false;
     }
     // A link that leads nowhere goes aside as a read would put it, rather than be
@@ -248,6 +255,21 @@ bool write(std::string_view name, std::string_view bytes, bool secret) {
     return true;
 }
 
+pool_core::Status replace_held(std::string_view name, std::string_view bytes,
+                               const Refused& refused) {
+    const auto path = path_of(name);
+    if (!path || !plain(name) || !refused.held) return pool_core::err("файл не удержан");
+    if (auto done = pool_platform::os::replace_keeping(*path, bytes, bad_of(*path)); !done)
+        return pool_core::err(done.error());
+    moved_to_bad(*path, *refused.held);
+    return {};
+}
+
+void put_aside(std::string_view name, const Refused& refused) {
+    const auto path = path_of(name);
+    if (path && plain(name) && refused.held) set_aside(*path, *refused.held);
+}
+
 void remove(std::string_view name) {
     {
         Memory& m = memory();
@@ -260,7 +282,7 @@ void remove(std::string_view name) {
     const auto path = path_of(name);
     if (!path) return;
     if (!plain(name)) {
-        line("файл {}: {}", path->string(), "not a plain file name");
+        line("файл {}: {}", path->string(), NOT_PLAIN);
         return;
     }
     if (auto done = pool_platform::os::remove_file(*path); !done) {

@@ -3,6 +3,7 @@
 // whole files by name, one per local record. Failures are one line on
 // standard error; callers only see "nothing" or "no".
 
+#include "core/src/result.h"
 #include "core/src/shop.h"
 
 #include <array>
@@ -45,11 +46,14 @@ std::optional<std::filesystem::path> dir();
 // What a read refused, for an owner that can save a part of it: the bytes of a
 // file that is not UTF-8, or the first `head` bytes of one over the limit (none
 // when `head` is 0). Never more than the larger of the limit and `head`.
-// `moved`: the file went aside whole, so nothing stands in its place now.
+// `hold`: a file that would go aside whole is left where it is, silently, and
+// `held` says why it would have gone; the owner then ends the hold with
+// `replace_held` or `put_aside`.
 struct Refused {
     std::size_t head = 0;
     std::string bytes;
-    bool moved = false;
+    bool hold = false;
+    std::optional<std::string> held;
 };
 std::optional<std::string> read(std::string_view name, std::size_t limit,
                                 Refused* refused = nullptr);
@@ -58,6 +62,15 @@ std::optional<std::string> read(std::string_view name, std::size_t limit,
 // as "<name>.bad", as a read keeps it; what a read leaves where it is, a write
 // does not replace (no).
 bool write(std::string_view name, std::string_view bytes, bool secret = false);
+// Ends a read's hold with `bytes` in the held file's place: they reach the disk
+// first, and only then does the held file go to "<name>.bad" (the read's line
+// says why and where) and the new one take its place. A failure writes no line
+// and leaves the held file where it was: its text, for the owner's own line.
+pool_core::Status replace_held(std::string_view name, std::string_view bytes,
+                               const Refused& refused);
+// Ends a read's hold without a replacement: the held file goes aside as the
+// read would have moved it, with the read's line.
+void put_aside(std::string_view name, const Refused& refused);
 // A missing entry counts as removed.
 void remove(std::string_view name);
 // Keeps the entry as "<name>.bad" (owner-only, replacing an older one) for a

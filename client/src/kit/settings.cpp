@@ -186,17 +186,30 @@ Settings parse(std::string_view text, std::string* error) {
 }
 
 Settings load() {
-    account::store::Refused refused{SALVAGE_MAX, {}, false};
+    account::store::Refused refused{SALVAGE_MAX, {}, true, {}};
     std::optional<std::string> text = account::store::read(FILE, MAX_FILE, &refused);
     if (!text) {
-        // Kept aside already; a parent's lock is not lost to a bad byte or a
-        // grown file. Text cut at the salvage bound reads as any cut file.
+        // Kept aside already, or held in place; a parent's lock is not lost to a
+        // bad byte or a grown file. Text cut at the salvage bound reads as any cut file.
         Settings d;
         if (!refused.bytes.empty()) d.kids = salvage_lock_text(refused.bytes);
-        // A file moved aside leaves none in its place, and the next start would
-        // find no lock: what was saved of it is written now, not at the next change.
-        if (refused.moved && d.kids != kidslock::KidsLock{} && store(d))
+        if (!refused.held) return d;
+        if (d.kids == kidslock::KidsLock{}) {
+            account::store::put_aside(FILE, refused);
+            return d;
+        }
+        // A held file would leave none in its place, and the next start would find
+        // no lock: what was saved of it takes its place now, not at the next
+        // change, and the held file goes aside only once that is on disk.
+        if (auto done = account::store::replace_held(FILE, to_text(d), refused); done) {
             pool_platform::log::line("настройки: замок из отложенного файла записан заново");
+        } else {
+            const auto folder = account::store::dir();
+            const std::string path = folder ? (*folder / FILE).string() : std::string(FILE);
+            pool_platform::log::line("настройки: замок не записан заново: " + done.error() +
+                                     "; файл " + path + " оставлен на месте (" + *refused.held +
+                                     ")");
+        }
         return d;
     }
     std::string error;

@@ -42,9 +42,10 @@ inline constexpr std::size_t SALVAGE_MAX = 64 * 1024;
 Settings parse(std::string_view text, std::string* error);
 
 // Reads the file; never fails. An unreadable file is logged and copied aside
-// as "settings.json.bad" before anything can replace it. When it had to be
-// moved there whole (grown past the limit), the lock saved from it is written
-// back at once as a fresh file, so that it holds at every later start.
+// as "settings.json.bad" before anything can replace it. One that must go there
+// whole (grown past the limit) with a lock in it is first replaced by a fresh
+// file with that lock, so that it holds at every later start; should that
+// write fail, the grown file stays where it is for the next start to read.
 Settings load();
 
 // Start-up's read: the file, with the sample lock of the `kids_lock` option

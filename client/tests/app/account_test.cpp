@@ -153,16 +153,14 @@ TEST_F(Store, UnreadableEntriesAreKeptAside) {
     EXPECT_EQ(lines, 6u) << err;
     const auto said = [&](const std::string& what) { return err.find(what) != std::string::npos; };
     EXPECT_TRUE(said("файл " + (data / "big").string() +
-                     ": 65 bytes, over the limit of 64 — перенесён в " +
-                     (data / "big.bad").string()))
+                     ": 65 байт, больше предела 64 — перенесён в " + (data / "big.bad").string()))
         << err;
     EXPECT_TRUE(said("файл " + (data / "latin1").string() +
-                     ": stream did not contain valid UTF-8 — копия сохранена как " +
-                     (data / "latin1.bad").string()))
+                     ": не текст UTF-8 — копия сохранена как " + (data / "latin1.bad").string()))
         << err;
-    EXPECT_TRUE(said("файл " + (data / "folder").string() + ": is a folder\n")) << err;
-    EXPECT_TRUE(said("файл " + (data / "pipe").string() + ": not a regular file\n")) << err;
-    EXPECT_TRUE(said("файл " + (data / "sock").string() + ": not a regular file\n")) << err;
+    EXPECT_TRUE(said("файл " + (data / "folder").string() + ": это папка\n")) << err;
+    EXPECT_TRUE(said("файл " + (data / "pipe").string() + ": не обычный файл\n")) << err;
+    EXPECT_TRUE(said("файл " + (data / "sock").string() + ": не обычный файл\n")) << err;
     EXPECT_TRUE(said("перенесён в " + (data / "loop.bad").string())) << err;
 
     EXPECT_FALSE(fs::exists(data / "big"));
@@ -197,7 +195,7 @@ TEST_F(Store, UnreadableEntriesAreKeptAside) {
     ::close(sock);
     EXPECT_TRUE(fs::is_fifo(data / "pipe"));
     EXPECT_TRUE(fs::is_socket(data / "sock"));
-    EXPECT_NE(refused.find("файл " + (data / "sock").string() + ": not a regular file\n"),
+    EXPECT_NE(refused.find("файл " + (data / "sock").string() + ": не обычный файл\n"),
               std::string::npos)
         << refused;
 

@@ -605,13 +605,17 @@ TEST(Controller, PreviewsMakeNoLink) {
     }
 }
 
-// A settings file that cannot be replaced keeps the change in memory and says so.
+// A settings file that cannot be replaced keeps the change in memory and says so:
+// the toast, and the store's one line on why.
 TEST(Controller, SettingsThatCannotBeStoredShowTheirToast) {
     const English english;
     Fixture f;
     std::filesystem::create_directories(f.home.dir / "settings.json");
     f.c->settings.sound = false;
+    testing::internal::CaptureStderr();
     f.c->store_settings(3.0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "файл " + (f.home.dir / "settings.json").string() + ": это папка\n");
     ASSERT_TRUE(f.c->toast);
     EXPECT_FALSE(f.c->toast->good);
     EXPECT_EQ(f.c->toast->text, "Settings could not be saved on this device");

@@ -5,7 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <csignal>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
 
 using pool_client::kidslock::KidsLock;
 using pool_client::settings::Settings;
@@ -23,6 +33,45 @@ Settings read(const std::string& text, std::string* error = nullptr) {
 const std::string DEFAULTS =
     R"({"fine_deg":20.0,"swing":1.0,"sound":true,"power_tap":false,"contrast":0,"lines":true,)"
     R"("kids":{"salt":0,"hash":0,"on":false,"fails":0,"until":0.0},"ver":2})";
+
+// How a start's writes fail.
+enum class Fails { full_disk, read_only_folder };
+
+// One start in a child process whose writes fail as `how` says: a file-size
+// limit stands in for a full disk; a folder its user may not write, for a
+// read-only one (as root, the child becomes another user). Its lines, and
+// whether it came up locked; none when there is no other user to be.
+std::optional<std::pair<std::string, bool>> start_failing(Fails how) {
+    int out[2];
+    if (::pipe(out) != 0) return std::nullopt;
+    const pid_t child = ::fork();
+    if (child < 0) return std::nullopt;
+    if (child == 0) {
+        ::dup2(out[1], 2);
+        ::close(out[0]);
+        ::close(out[1]);
+        if (how == Fails::full_disk) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit r{};
+            ::getrlimit(RLIMIT_FSIZE, &r);
+            r.rlim_cur = 64;
+            if (::setrlimit(RLIMIT_FSIZE, &r) != 0) ::_exit(3);
+        } else if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+            ::_exit(77);
+        }
+        ::_exit(settings::load().kids.engaged() ? 0 : 1);
+    }
+    ::close(out[1]);
+    std::string lines;
+    char buf[512];
+    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) != 0;)
+        if (n > 0) lines.append(buf, static_cast<std::size_t>(n));
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) == 77) return std::nullopt;
+    return std::pair{lines, WEXITSTATUS(status) == 0};
+}
 
 } // namespace
 
@@ -131,6 +180,7 @@ TEST(Settings, FileLoadStoreAndBadCopy) {
 // kinds included, at the next start without a change as at the next store;
 // damage to the lock's own record, or a file that cannot be read at all, loses
 // it. Of two "kids" members the last counts, and one inside a text is no member.
+// A file within the size limit stays as it was until the next change.
 TEST(Settings, ArmedLockSurvivesDamageElsewhere) {
     Settings s;
     s.contrast = 2;
@@ -183,7 +233,12 @@ TEST(Settings, ArmedLockSurvivesDamageElsewhere) {
         testing::internal::CaptureStderr();
         const Settings got = settings::load();
         const Settings next = settings::load(); // the next start
-        ASSERT_TRUE(settings::store(next));     // the next change
+        if (c.bytes.size() <= settings::MAX_FILE) {
+            EXPECT_EQ(home.get("settings.json"), c.bytes);
+        } else if (c.kept) {
+            EXPECT_EQ(home.get("settings.json.bad"), c.bytes);
+        }
+        ASSERT_TRUE(settings::store(next)); // the next change
         const Settings again = settings::load();
         testing::internal::GetCapturedStderr();
         EXPECT_EQ(got.kids.engaged(), c.kept);
@@ -196,37 +251,45 @@ TEST(Settings, ArmedLockSurvivesDamageElsewhere) {
     }
 }
 
-// A file grown past its limit is moved aside whole; the lock saved from it is
-// written back at once, so that every later start finds it, the first start
-// under the kids-lock preview included (the real lock, never the preview's).
-// The file kept aside stays as it was.
+// A file grown past its limit goes aside whole; the lock saved from it is
+// written in its place at once, so that every later start finds it, the first
+// start under the kids-lock preview included: the parent's lock as stored, never
+// the preview's (which stands in for a lock that is set but off). The file kept
+// aside stays as it was.
 TEST(Settings, ALockSavedFromAGrownFileHoldsAtEveryStart) {
-    Settings s;
-    s.sound = false;
-    s.kids = {3, 99, true, 2, 1700000000.5};
-    const std::string grown = "{\"note\":\"" + std::string(settings::MAX_FILE, 'x') + "\"," +
-                              settings::to_text(s).substr(1);
-    Settings want; // what the file kept: the lock alone
-    want.kids = s.kids;
-    for (const bool preview : {false, true}) {
-        SCOPED_TRACE(preview ? "under the preview" : "plain");
-        pool_test::Home home;
-        home.put("settings.json", grown);
-        pool_client::Cli cli;
-        if (preview) cli.kids_lock = 2;
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(settings::load(cli), want);
-        const std::string first = testing::internal::GetCapturedStderr();
-        EXPECT_NE(first.find(".bad"), std::string::npos) << first;
-        EXPECT_EQ(home.get("settings.json.bad"), grown);
-        EXPECT_EQ(home.get("settings.json"), settings::to_text(want));
-        for (int start = 2; start <= 3; ++start) {
+    const KidsLock locks[] = {{3, 99, true, 2, 1700000000.5}, {3, 99, false, 2, 1700000000.5}};
+    for (const KidsLock& lock : locks)
+        for (const bool preview : {false, true}) {
+            SCOPED_TRACE(std::string(lock.on ? "armed" : "set, off") +
+                         (preview ? ", under the preview" : ""));
+            Settings s;
+            s.sound = false;
+            s.kids = lock;
+            const std::string grown = "{\"note\":\"" + std::string(settings::MAX_FILE, 'x') +
+                                      "\"," + settings::to_text(s).substr(1);
+            Settings want; // what the file kept: the lock alone
+            want.kids = lock;
+            pool_client::Cli cli;
+            Settings shown = want;
+            if (preview) {
+                cli.kids_lock = 2;
+                shown.kids = pool_client::kidslock::with_preview(lock, 2);
+            }
+            pool_test::Home home;
+            home.put("settings.json", grown);
             testing::internal::CaptureStderr();
-            EXPECT_EQ(settings::load(cli), want) << "start " << start;
-            EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "start " << start;
+            EXPECT_EQ(settings::load(cli), shown);
+            const std::string first = testing::internal::GetCapturedStderr();
+            EXPECT_NE(first.find(".bad"), std::string::npos) << first;
+            EXPECT_EQ(home.get("settings.json.bad"), grown);
+            EXPECT_EQ(home.get("settings.json"), settings::to_text(want));
+            for (int start = 2; start <= 3; ++start) {
+                testing::internal::CaptureStderr();
+                EXPECT_EQ(settings::load(cli), shown) << "start " << start;
+                EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "start " << start;
+            }
+            EXPECT_EQ(home.get("settings.json.bad"), grown);
         }
-        EXPECT_EQ(home.get("settings.json.bad"), grown);
-    }
     // Nothing is written for a grown file without a lock.
     pool_test::Home home;
     home.put("settings.json", "{\"note\":\"" + std::string(settings::MAX_FILE, 'x') + "\"}");
@@ -234,6 +297,57 @@ TEST(Settings, ALockSavedFromAGrownFileHoldsAtEveryStart) {
     EXPECT_EQ(settings::load(), Settings{});
     testing::internal::GetCapturedStderr();
     EXPECT_FALSE(home.has("settings.json"));
+    EXPECT_TRUE(home.has("settings.json.bad"));
+}
+
+// The fresh file is written before the grown one leaves its place: when that
+// write fails, the grown file stays where it was, byte for byte, and every
+// start saves the lock from it again, with one line that says why it could not
+// be stored. Once writes succeed, the fresh file takes its place.
+TEST(Settings, ALockSavedFromAGrownFileSurvivesAFailedWrite) {
+    Settings s;
+    s.kids = {3, 99, true, 0, 0};
+    const std::string grown = "{\"note\":\"" + std::string(settings::MAX_FILE, 'x') + "\"," +
+                              settings::to_text(s).substr(1);
+    const struct {
+        Fails how;
+        const char* why;
+    } rows[] = {{Fails::full_disk, "File too large"},
+                {Fails::read_only_folder, "Permission denied"}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.why);
+        pool_test::Home home;
+        home.put("settings.json", grown);
+        const auto file = home.dir / "settings.json";
+        std::filesystem::permissions(file, std::filesystem::perms(0644));
+        std::filesystem::permissions(
+            home.dir, std::filesystem::perms(r.how == Fails::read_only_folder ? 0555 : 0755));
+        for (int start = 1; start <= 2; ++start) {
+            SCOPED_TRACE("start " + std::to_string(start));
+            const auto got = start_failing(r.how);
+            if (!got) GTEST_SKIP() << "no other user to write as";
+            const auto& [lines, locked] = *got;
+            EXPECT_TRUE(locked);
+            EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 1) << lines;
+            EXPECT_NE(lines.find("настройки: замок не записан заново: " + std::string(r.why) +
+                                 "; файл " + file.string() + " оставлен на месте ("),
+                      std::string::npos)
+                << lines;
+            std::vector<std::string> names;
+            for (const auto& e : std::filesystem::directory_iterator(home.dir))
+                names.push_back(e.path().filename().string());
+            EXPECT_EQ(names, std::vector<std::string>{"settings.json"});
+            EXPECT_EQ(home.get("settings.json"), grown);
+        }
+        std::filesystem::permissions(home.dir, std::filesystem::perms(0755));
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(settings::load().kids.engaged());
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(home.get("settings.json.bad"), grown);
+        Settings want;
+        want.kids = s.kids;
+        EXPECT_EQ(home.get("settings.json"), settings::to_text(want));
+    }
 }
 
 TEST(Settings, InterruptedWriteLeavesTheOldFile) {
