@@ -344,6 +344,16 @@ pool_core::Status replace_keeping(const fs::path& path, std::string_view bytes,
     auto tmp = write_side(path, bytes, access);
     if (!tmp) return err(std::move(tmp.error()));
     std::error_code ec;
+#ifndef _WIN32
+    // A second name for the old file first, where the file system allows one:
+    // then one rename replaces it, and no moment leaves `path` empty.
+    fs::remove(kept, ec);
+    if (::link(path.c_str(), kept.c_str()) == 0) {
+        pool_core::Status put = put_in_place(*tmp, path);
+        if (!put) fs::remove(kept, ec);
+        return put;
+    }
+#endif
     fs::rename(path, kept, ec);
     if (ec) {
         std::error_code ignored;
