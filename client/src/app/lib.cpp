@@ -358,8 +358,7 @@ int run(int argc, char** argv) {
         return NO_WINDOW;
     }
     // The sound player starts loading its clips on the first frame.
-    if (pool_core::Status a = pool_platform::audio::open(); !a)
-        diag::line("звук не включился: " + a.error());
+    sound::open_mixer();
     namespace assets = pool_platform::assets;
     const auto main_font = font(assets::font_main(), "основной", true);
     const auto fallback =

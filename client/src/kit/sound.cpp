@@ -256,7 +256,14 @@ Mixer platform_mixer() {
     m.play = [](const Clip& c, float volume) {
         if (c) audio::play(*static_cast<const audio::Sound*>(c.get()), volume);
     };
+    m.open = [] { return audio::is_open(); };
     return m;
+}
+
+bool open_mixer() {
+    const pool_core::Status a = pool_platform::audio::open();
+    if (!a) pool_platform::log::line("звук не включился: " + a.error());
+    return a.ok();
 }
 
 void Slot::step(double now, const Mixer& mixer) {
@@ -332,11 +339,13 @@ void Player::play(std::span<const Hit> list) {
 
 void Player::update(double t) {
     now = t;
-    for (auto& [kind, g] : kinds) {
-        for (Slot& s : g.slots) s.step(now, mixer);
-    }
-    for (Group& g : cues) {
-        for (Slot& s : g.slots) s.step(now, mixer);
+    if (!mixer.open || mixer.open()) {
+        for (auto& [kind, g] : kinds) {
+            for (Slot& s : g.slots) s.step(now, mixer);
+        }
+        for (Group& g : cues) {
+            for (Slot& s : g.slots) s.step(now, mixer);
+        }
     }
 
     std::vector<Hit> due;

@@ -87,9 +87,14 @@ struct Mixer {
                                                          std::span<const std::uint8_t> wav)>
         load;
     std::function<void(const Clip& clip, float volume)> play;
+    // False while there is no device: nothing is loaded then, so a missing
+    // device is one line at start-up rather than one per clip. Unset: a device.
+    std::function<bool()> open;
 };
 // The platform's SDL mixer.
 Mixer platform_mixer();
+// Opens the platform's mixer; when it does not open, says so in one line.
+bool open_mixer();
 
 struct Slot {
     struct NotLoaded {

@@ -499,8 +499,14 @@ TEST(SignIn, AVisitRacingADropIsToldWhatTheGameDid) {
         // The ticket is queued and the listener waits on the game.
         ASSERT_EQ(queued.get_future().wait_for(60s), std::future_status::ready);
         k.act(*c);
+        // A failed row may have left the ticket with the game, and the visit
+        // waiting on it: the game's end answers the visit, so the test ends.
+        if (HasFailure()) c.reset();
+        const bool answered = page.wait_for(60s) == std::future_status::ready;
+        if (!answered) c.reset();
         const std::string answer = page.get();
         const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(answered) << "the visit was still waiting on the game";
         EXPECT_EQ(answer.starts_with("HTTP/1.1 200 OK"), k.signed_in) << answer;
         EXPECT_EQ(log.find("вход: билет получен") != std::string::npos, k.signed_in) << log;
     }

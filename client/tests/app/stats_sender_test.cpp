@@ -17,6 +17,7 @@
 #include <condition_variable>
 #include <fstream>
 #include <future>
+#include <initializer_list>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -182,6 +183,24 @@ int loopback_list(const char* port, const addrinfo* hints, addrinfo** out) {
     addrinfo numeric = *hints;
     numeric.ai_flags |= AI_NUMERICHOST;
     return getaddrinfo("127.0.0.1", port, &numeric, out);
+}
+
+// A look-up's answer of several numeric addresses, in the order given.
+int listed(std::initializer_list<const char*> addresses, const char* port, const addrinfo* hints,
+           addrinfo** out) {
+    addrinfo numeric = *hints;
+    numeric.ai_flags |= AI_NUMERICHOST;
+    *out = nullptr;
+    addrinfo** tail = out;
+    for (const char* a : addresses) {
+        if (const int rc = getaddrinfo(a, port, &numeric, tail); rc != 0) {
+            freeaddrinfo(*out);
+            *out = nullptr;
+            return rc;
+        }
+        while (*tail) tail = &(*tail)->ai_next;
+    }
+    return 0;
 }
 
 // Puts a resolver in the system's place for one scope.
@@ -401,6 +420,47 @@ TEST(StatsSender, PostsThroughAHostName) {
     }
 }
 
+// The connection goes to the look-up's first address, whatever it is: a
+// loopback address other than 127.0.0.1 where the endpoint listens, and the
+// order of two addresses, only one of which listens, decides.
+TEST(StatsSender, DialsTheFirstAddressOfTheLookUp) {
+    using pool_platform::https::Resolver;
+    // The endpoint listens on 127.0.0.2; nothing listens on 127.0.0.3.
+    struct Case {
+        const char* what;
+        Resolver resolver;
+        bool delivered;
+    } cases[] = {
+        {"another loopback address",
+         +[](const char*, const char* port, const addrinfo* hints, addrinfo** out) {
+             return listed({"127.0.0.2"}, port, hints, out);
+         },
+         true},
+        {"the listening one first",
+         +[](const char*, const char* port, const addrinfo* hints, addrinfo** out) {
+             return listed({"127.0.0.2", "127.0.0.3"}, port, hints, out);
+         },
+         true},
+        {"the closed one first",
+         +[](const char*, const char* port, const addrinfo* hints, addrinfo** out) {
+             return listed({"127.0.0.3", "127.0.0.2"}, port, hints, out);
+         },
+         false},
+    };
+    Endpoint ok(Mode::Status, 204, named_pki(), asio::ip::make_address("127.0.0.2"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t before = ok.count();
+        Resolving r(c.resolver);
+        const auto s = wire::post(named(ok, TEST_NAME), "{}");
+        EXPECT_EQ(s.ok(), c.delivered) << s.error();
+        EXPECT_EQ(ok.count(), before + (c.delivered ? 1 : 0));
+        if (!c.delivered) {
+            EXPECT_TRUE(s.error().starts_with(std::string(TEST_NAME) + ": ")) << s.error();
+        }
+    }
+}
+
 // "Not found" is a look-up with no address; an address that cannot be written
 // out is the look-up's own failure, with the system's text.
 TEST(StatsSender, NotFoundOnlyWithoutAnAddress) {
@@ -449,16 +509,33 @@ TEST(StatsSender, OneLookUpInFlight) {
     }
     Resolving r(held);
     Endpoint ok(Mode::Status, 204, named_pki());
+    std::future<pool_core::Status> next;
+    // Opened however the test ends: a look-up left held would keep the slot,
+    // and every later look-up of this process would wait on it.
+    struct Opens {
+        Gate& g;
+        ~Opens() {
+            std::unique_lock l(g.mu);
+            g.open = true;
+            g.cv.notify_all();
+            g.cv.wait(l, [&] { return g.inside == 0; });
+        }
+    } opens{g};
     wire::Target t = named(ok, TEST_NAME);
     t.connect_ms = 200;
     const std::string first = wire::post(t, "{}").error();
     EXPECT_EQ(first, std::string(TEST_NAME) + ": the look-up took longer than 200 ms");
     const int threads = threads_now();
     for (int i = 0; i < 5; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
         const auto s = wire::post(t, "{}");
+        const auto took = std::chrono::steady_clock::now() - t0;
         ASSERT_FALSE(s.ok());
         EXPECT_EQ(s.error(),
                   std::string(TEST_NAME) + ": an earlier look-up was still running after 200 ms");
+        // It waited its whole budget for the slot (a lower bound only: a busy
+        // machine makes it longer, never shorter).
+        EXPECT_GE(took, 200ms);
     }
     EXPECT_LE(threads_now(), threads);
     {
@@ -468,7 +545,7 @@ TEST(StatsSender, OneLookUpInFlight) {
 
     // A post waiting for the look-up goes on once it ends.
     t.connect_ms = 30000;
-    auto next = std::async(std::launch::async, [&t] { return wire::post(t, "{}"); });
+    next = std::async(std::launch::async, [t] { return wire::post(t, "{}"); });
     {
         std::lock_guard l(g.mu);
         g.open = true;
@@ -477,7 +554,6 @@ TEST(StatsSender, OneLookUpInFlight) {
     const auto s = next.get();
     EXPECT_TRUE(s.ok()) << s.error();
     EXPECT_EQ(ok.count(), 1u);
-    std::unique_lock l(g.mu);
+    std::lock_guard l(g.mu);
     EXPECT_EQ(g.calls, 2);
-    g.cv.wait(l, [&] { return g.inside == 0; });
 }

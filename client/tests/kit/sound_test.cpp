@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <map>
+#include <optional>
+#include <string>
 
 #include "platform/src/assets.h"
 
@@ -188,6 +192,33 @@ TEST(SoundPlayer, FailedAndSlowClipsAreSkippedAndReported) {
         << err;
     p.play(std::vector<Hit>{{1, Kind::Ball}, {1, Kind::Ball}, {1, Kind::Rail}});
     EXPECT_EQ(f.names(), (std::vector<std::string>{"sfx/ball0.wav", "sfx/ball0.wav"}));
+}
+
+// A device that does not open is said once; the player then loads nothing,
+// so no clip adds a line of its own, not even past the load limit.
+TEST(SoundPlayer, NoDeviceIsOneLineAndNoClipLines) {
+    const char* was = std::getenv("SDL_AUDIODRIVER");
+    const std::optional<std::string> kept = was ? std::optional<std::string>(was) : std::nullopt;
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    take_events();
+    testing::internal::CaptureStderr();
+    const bool opened = open_mixer();
+    Player p = Player::create(true, 1);
+    p.update(0);
+    emit_in(Sfx::Click, 0);
+    p.play(std::vector<Hit>{{1, Kind::Ball}, {1, Kind::Toot}});
+    p.update(1);
+    p.update(LOAD_LIMIT + 5);
+    const std::string err = testing::internal::GetCapturedStderr();
+    if (kept) {
+        setenv("SDL_AUDIODRIVER", kept->c_str(), 1);
+    } else {
+        unsetenv("SDL_AUDIODRIVER");
+    }
+    ASSERT_FALSE(opened) << "the device opened: this row needs one that cannot";
+    EXPECT_TRUE(err.starts_with("звук не включился: ")) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_EQ(p.plays, 0u);
 }
 
 TEST(SoundPlayer, KidsPotsScheduleAPlopAfterTheClip) {
