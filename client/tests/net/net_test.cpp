@@ -105,12 +105,10 @@ Seen collect(Receiver<NetEvent>& rx, std::chrono::milliseconds limit = 120s) {
     Seen seen;
     const auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {
-        auto ev = rx.recv_for(50ms);
-        if (!ev) {
-            std::optional<NetEvent> none;
-            if (rx.try_recv(none) == Recv::closed) break;
-            continue;
-        }
+        std::optional<NetEvent> ev = rx.recv_for(50ms);
+        // An event that came just after the wait gave up is kept, not dropped.
+        if (!ev && rx.try_recv(ev) == Recv::closed) break;
+        if (!ev) continue;
         seen.down_last = false;
         if (auto* m = std::get_if<Msg>(&*ev)) {
             seen.kinds.emplace_back(pool_core::proto::KIND_NAMES[m->msg->kind.index()]);
