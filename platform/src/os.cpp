@@ -348,29 +348,26 @@ pool_core::Status replace_keeping(const fs::path& path, std::string_view bytes,
     // A second name for the old file first, where the file system allows one:
     // then one rename replaces it, and no moment leaves `path` empty.
     fs::remove(kept, ec);
-    if (::link(path.c_str(), kept.c_str()) == 0) {
-        pool_core::Status put = put_in_place(*tmp, path);
-        if (!put) fs::remove(kept, ec);
-        return put;
-    }
+    const bool linked = ::link(path.c_str(), kept.c_str()) == 0;
+#else
+    const bool linked = false;
 #endif
-    fs::rename(path, kept, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(*tmp, ignored);
-        return err(ec.message());
+    if (!linked) {
+        fs::rename(path, kept, ec);
+        if (ec) {
+            std::error_code ignored;
+            fs::remove(*tmp, ignored);
+            return err(ec.message());
+        }
     }
-    fs::rename(*tmp, path, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::rename(kept, path, ignored);
-        fs::remove(*tmp, ignored);
-        return err(ec.message());
+    pool_core::Status put = put_in_place(*tmp, path);
+    if (!put) {
+        if (linked)
+            fs::remove(kept, ec);
+        else
+            fs::rename(kept, path, ec);
     }
-#ifndef _WIN32
-    if (!sync_folder(path.parent_path())) return err(errno_text());
-#endif
-    return {};
+    return put;
 }
 
 pool_core::Status remove_file(const fs::path& path) {
