@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -30,6 +32,8 @@ Settings read(const std::string& text, std::string* error = nullptr) {
     return s;
 }
 
+constexpr uid_t NOBODY = 65534;
+
 const std::string DEFAULTS =
     R"({"fine_deg":20.0,"swing":1.0,"sound":true,"power_tap":false,"contrast":0,"lines":true,)"
     R"("kids":{"salt":0,"hash":0,"on":false,"fails":0,"until":0.0},"ver":2})";
@@ -37,16 +41,32 @@ const std::string DEFAULTS =
 // How a start's writes fail.
 enum class Fails { full_disk, read_only_folder };
 
+struct Start {
+    std::string lines;
+    bool locked = false;
+};
+
 // One start in a child process whose writes fail as `how` says: a file-size
 // limit stands in for a full disk; a folder its user may not write, for a
-// read-only one (as root, the child becomes another user). Its lines, and
-// whether it came up locked; none when there is no other user to be.
-std::optional<std::pair<std::string, bool>> start_failing(Fails how) {
+// read-only one (as root, the child becomes NOBODY). Its lines, and whether it
+// came up locked; none only when there is no other user to be: a start that
+// dies by a signal, hangs or ends otherwise fails the row.
+std::optional<Start> start_failing(Fails how) {
     int out[2];
-    if (::pipe(out) != 0) return std::nullopt;
+    if (::pipe(out) != 0) {
+        ADD_FAILURE() << "pipe: " << std::strerror(errno);
+        return Start{};
+    }
     const pid_t child = ::fork();
-    if (child < 0) return std::nullopt;
+    if (child < 0) {
+        ADD_FAILURE() << "fork: " << std::strerror(errno);
+        ::close(out[0]);
+        ::close(out[1]);
+        return Start{};
+    }
     if (child == 0) {
+        std::signal(SIGALRM, SIG_DFL);
+        ::alarm(60);
         ::dup2(out[1], 2);
         ::close(out[0]);
         ::close(out[1]);
@@ -56,7 +76,7 @@ std::optional<std::pair<std::string, bool>> start_failing(Fails how) {
             ::getrlimit(RLIMIT_FSIZE, &r);
             r.rlim_cur = 64;
             if (::setrlimit(RLIMIT_FSIZE, &r) != 0) ::_exit(3);
-        } else if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+        } else if (::geteuid() == 0 && (::setgid(NOBODY) != 0 || ::setuid(NOBODY) != 0)) {
             ::_exit(77);
         }
         ::_exit(settings::load().kids.engaged() ? 0 : 1);
@@ -64,13 +84,27 @@ std::optional<std::pair<std::string, bool>> start_failing(Fails how) {
     ::close(out[1]);
     std::string lines;
     char buf[512];
-    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) != 0;)
-        if (n > 0) lines.append(buf, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) != 0;) {
+        if (n > 0)
+            lines.append(buf, static_cast<std::size_t>(n));
+        else if (errno != EINTR)
+            break;
+    }
     ::close(out[0]);
     int status = 0;
-    ::waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) == 77) return std::nullopt;
-    return std::pair{lines, WEXITSTATUS(status) == 0};
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 77) return std::nullopt;
+    if (WIFSIGNALED(status)) {
+        ADD_FAILURE() << "the start died by signal " << WTERMSIG(status) << " ("
+                      << ::strsignal(WTERMSIG(status)) << "): " << lines;
+        return Start{lines, false};
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) {
+        ADD_FAILURE() << "the start ended with status " << status << ": " << lines;
+        return Start{lines, false};
+    }
+    return Start{lines, WEXITSTATUS(status) == 0};
 }
 
 } // namespace
