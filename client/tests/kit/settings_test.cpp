@@ -199,11 +199,14 @@ TEST(Settings, FileLoadStoreAndBadCopy) {
     ASSERT_TRUE(settings::store(s));
     EXPECT_EQ(settings::load(), s);
 
-    home.put("settings.json", R"({"sound":1,"kids":{"salt":3,"hash":99,"on":true}})");
+    const std::string damaged = R"({"sound":1,"kids":{"salt":3,"hash":99,"on":true}})";
+    home.put("settings.json", damaged);
     testing::internal::CaptureStderr();
     const Settings bad = settings::load();
     const std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_NE(log.find("настройки не прочитаны: "), std::string::npos) << log;
+    std::string why;
+    settings::parse(damaged, &why);
+    EXPECT_EQ(log, "настройки не прочитаны: " + why + "\n"); // the one line, though a copy is kept
     EXPECT_TRUE(bad.sound);
     EXPECT_TRUE(bad.kids.engaged()); // the parent's lock survives the bad value
     EXPECT_EQ(home.get("settings.json.bad"),
@@ -314,7 +317,8 @@ TEST(Settings, ALockSavedFromAGrownFileHoldsAtEveryStart) {
             testing::internal::CaptureStderr();
             EXPECT_EQ(settings::load(cli), shown);
             const std::string first = testing::internal::GetCapturedStderr();
-            EXPECT_NE(first.find(".bad"), std::string::npos) << first;
+            EXPECT_NE(first.find(".bad\n"), std::string::npos) << first;
+            EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 1) << first;
             EXPECT_EQ(home.get("settings.json.bad"), grown);
             EXPECT_EQ(home.get("settings.json"), settings::to_text(want));
             for (int start = 2; start <= 3; ++start) {
