@@ -38,19 +38,20 @@ const std::string DEFAULTS =
     R"({"fine_deg":20.0,"swing":1.0,"sound":true,"power_tap":false,"contrast":0,"lines":true,)"
     R"("kids":{"salt":0,"hash":0,"on":false,"fails":0,"until":0.0},"ver":2})";
 
-// How a start's writes fail.
-enum class Fails { full_disk, read_only_folder };
+// How a start's writes go.
+enum class Fails { full_disk, read_only_folder, unlistable_folder };
 
 struct Start {
     std::string lines;
     bool locked = false;
 };
 
-// One start in a child process whose writes fail as `how` says: a file-size
-// limit stands in for a full disk; a folder its user may not write, for a
-// read-only one (as root, the child becomes NOBODY). Its lines, and whether it
-// came up locked; none only when there is no other user to be: a start that
-// dies by a signal, hangs or ends otherwise fails the row.
+// One start in a child process whose writes meet `how`: a file-size limit
+// stands in for a full disk; a folder its user may not write, for a read-only
+// one; a folder of its user's own at mode 0300, for one that may be written but
+// not listed. As root, the child is NOBODY for the folder cases. Its lines, and
+// whether it came up locked; none only when there is no other user to be: a
+// start that dies by a signal, hangs or ends otherwise fails the row.
 std::optional<Start> start_failing(Fails how) {
     int out[2];
     if (::pipe(out) != 0) {
@@ -386,6 +387,45 @@ TEST(Settings, ALockSavedFromAGrownFileSurvivesAFailedWrite) {
         want.kids = s.kids;
         EXPECT_EQ(home.get("settings.json"), settings::to_text(want));
     }
+}
+
+// In a folder the player may write but not list, the folder cannot be opened to
+// flush it once the fresh file is renamed into place. That rename stands: the
+// grown file is kept aside, and its one line says so.
+TEST(Settings, ALockSavedFromAGrownFileIsStoredInAFolderThatCannotBeListed) {
+    Settings s;
+    s.kids = {3, 99, true, 0, 0};
+    const std::string grown = "{\"note\":\"" + std::string(settings::MAX_FILE, 'x') + "\"," +
+                              settings::to_text(s).substr(1);
+    Settings want;
+    want.kids = s.kids;
+    pool_test::Home home;
+    home.put("settings.json", grown);
+    const auto file = home.dir / "settings.json";
+    // The player's own folder and file: a hard link to the file is allowed.
+    if (::geteuid() == 0) {
+        ASSERT_TRUE(::chown(home.dir.c_str(), NOBODY, NOBODY) == 0 &&
+                    ::chown(file.c_str(), NOBODY, NOBODY) == 0);
+    }
+    std::filesystem::permissions(home.dir, std::filesystem::perms(0300));
+    const std::string line = "файл " + file.string() + ": " + std::to_string(grown.size()) +
+                             " байт, больше предела " + std::to_string(settings::MAX_FILE) +
+                             " — перенесён в " + file.string() + ".bad\n";
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        const auto got = start_failing(Fails::unlistable_folder);
+        if (!got) GTEST_SKIP() << "no other user to write as";
+        EXPECT_TRUE(got->locked);
+        EXPECT_EQ(got->lines, start == 1 ? line : "");
+        EXPECT_EQ(home.get("settings.json"), settings::to_text(want));
+        EXPECT_EQ(home.get("settings.json.bad"), grown);
+    }
+    std::filesystem::permissions(home.dir, std::filesystem::perms(0755));
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(home.dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"settings.json", "settings.json.bad"}));
 }
 
 TEST(Settings, InterruptedWriteLeavesTheOldFile) {
