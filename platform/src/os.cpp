@@ -244,12 +244,12 @@ bool write_all(int fd, std::string_view bytes) {
 }
 
 // The folder's entry for the renamed file reaches the disk only with the folder.
-bool sync_folder(const fs::path& dir) {
+// A folder that may be written but not listed cannot be opened to flush it.
+void sync_folder(const fs::path& dir) {
     const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool ok = ::fsync(fd) == 0;
+    if (fd < 0) return;
+    ::fsync(fd);
     ::close(fd);
-    return ok;
 }
 
 } // namespace
@@ -299,7 +299,9 @@ pool_core::Result<fs::path> write_side(const fs::path& path, std::string_view by
     return tmp;
 }
 
-// The side file renamed into place, and the folder's entry flushed.
+// The side file renamed into place, then the folder's entry flushed where the
+// folder can be opened. Only the rename decides: once it took place the new
+// bytes are the file, and an error would tell the caller the old one still is.
 pool_core::Status put_in_place(const fs::path& tmp, const fs::path& path) {
     std::error_code ec;
     fs::rename(tmp, path, ec);
@@ -309,7 +311,7 @@ pool_core::Status put_in_place(const fs::path& tmp, const fs::path& path) {
         return pool_core::err(ec.message());
     }
 #ifndef _WIN32
-    if (!sync_folder(path.parent_path())) return pool_core::err(errno_text());
+    sync_folder(path.parent_path());
 #endif
     return {};
 }
@@ -362,6 +364,8 @@ pool_core::Status replace_keeping(const fs::path& path, std::string_view bytes,
     }
     pool_core::Status put = put_in_place(*tmp, path);
     if (!put) {
+        // The side file did not take the old one's place: drop the second name,
+        // or move the old file back.
         if (linked)
             fs::remove(kept, ec);
         else

@@ -50,15 +50,19 @@ enum class Access : std::uint8_t {
 // Creates the parent folders and replaces the file whole: the bytes go to a side
 // file that is flushed to disk, then renamed over the old one, and the folder is
 // flushed too, so a crash or power loss leaves the old file or the new one.
-// What `not_regular` refuses, other than a missing file, is left there: an error.
+// Success once the rename took place: a folder that may be written but not
+// listed cannot be opened to flush it, and the save stands all the same. On
+// an error the old file is where it was. What `not_regular` refuses, other than
+// a missing file, is left there: an error.
 pool_core::Status write_file(const std::filesystem::path& path, std::string_view bytes,
                              Access access = Access::shared);
 // Replaces the file at `path` as write_file does, keeping the old one as
 // `kept` (replacing a file there): the old file moves only once the new bytes
-// are on disk, and it is put back should the new one not take its place. On
-// an error `path` is as it was. The old file may be one that cannot be read
-// (too large, no access) or a link that leads nowhere; a folder, pipe, socket
-// or device is refused as write_file refuses it.
+// are on disk, and it is put back should the new one not take its place; once
+// the new one has, the call succeeds, as write_file does. On an error `path`
+// is as it was. The old file may be one that cannot be read (too large, no
+// access) or a link that leads nowhere; a folder, pipe, socket or device is
+// refused as write_file refuses it.
 pool_core::Status replace_keeping(const std::filesystem::path& path, std::string_view bytes,
                                   const std::filesystem::path& kept,
                                   Access access = Access::shared);

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -224,6 +225,47 @@ TEST(Os, SideFilesOfDeadWritersAreSwept) {
     for (const auto& n : kept) EXPECT_TRUE(fs::exists(dir / n)) << n;
     EXPECT_TRUE(fs::is_directory(dir / ("folder.tmp." + d + ".1")));
     EXPECT_EQ(os::remove_dead_side_files(dir / "missing"), 0u);
+    fs::remove_all(dir);
+}
+
+// A folder that may be written but not listed cannot be opened to flush it after
+// a rename. The rename decides: a save in place says so, and the old file kept
+// aside stays kept. As root, another user's child writes in a folder of its own.
+TEST(Os, SavesStandInAFolderThatCannotBeListed) {
+    const fs::path dir = scratch();
+    const fs::path file = dir / "settings.json", kept = dir / "settings.json.bad";
+    fs::create_directories(dir);
+    std::ofstream(file) << "old";
+    constexpr uid_t nobody = 65534;
+    if (::geteuid() == 0) {
+        ASSERT_TRUE(::chown(dir.c_str(), nobody, nobody) == 0 &&
+                    ::chown(file.c_str(), nobody, nobody) == 0);
+    }
+    fs::permissions(dir, fs::perms(0300));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGALRM, SIG_DFL);
+        ::alarm(60);
+        if (::geteuid() == 0 && (::setgid(nobody) != 0 || ::setuid(nobody) != 0)) ::_exit(77);
+        // Which of the three calls reported an error, one bit each.
+        ::_exit((os::write_file(dir / "new", "fresh").ok() ? 0 : 1) |
+                (os::write_file(file, "second").ok() ? 0 : 2) |
+                (os::replace_keeping(file, "third", kept).ok() ? 0 : 4));
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    fs::permissions(dir, fs::perms(0755));
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 77) {
+        fs::remove_all(dir);
+        GTEST_SKIP() << "no other user to write as";
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(os::read_file(dir / "new", 64).value_or(""), "fresh");
+    EXPECT_EQ(os::read_file(file, 64).value_or(""), "third");
+    EXPECT_EQ(os::read_file(kept, 64).value_or(""), "second");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3);
     fs::remove_all(dir);
 }
 

@@ -200,10 +200,9 @@ Settings load() {
         }
         // A held file would leave none in its place, and the next start would find
         // no lock: what was saved of it takes its place now, not at the next
-        // change, and the held file goes aside only once that is on disk.
-        if (auto done = account::store::replace_held(FILE, to_text(d), refused); done) {
-            pool_platform::log::line("настройки: замок из отложенного файла записан заново");
-        } else {
+        // change, and the held file goes aside only once that is on disk. The
+        // store's line says why and where it went; a failure leaves it in place.
+        if (auto done = account::store::replace_held(FILE, to_text(d), refused); !done) {
             const auto folder = account::store::dir();
             const std::string path = folder ? (*folder / FILE).string() : std::string(FILE);
             pool_platform::log::line("настройки: замок не записан заново: " + done.error() +
@@ -216,9 +215,9 @@ Settings load() {
     Settings s = parse(*text, &error);
     if (!error.empty()) {
         pool_platform::log::line("настройки не прочитаны: " + error);
-        // Keep the bad file for a person to look at before the next store replaces it.
-        if (auto aside = account::store::keep_aside(FILE, MAX_FILE))
-            pool_platform::log::line("настройки: нечитаемый файл сохранён как " + aside->string());
+        // Kept for a person to look at before the next store replaces it, as
+        // settings.json.bad beside it; only a copy that fails adds a line.
+        account::store::keep_aside(FILE, MAX_FILE);
     }
     return s;
 }

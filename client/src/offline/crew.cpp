@@ -3,7 +3,6 @@
 #include "client/src/kit/account.h"
 #include "client/src/kit/diag.h"
 #include "client/src/kit/text.h"
-#include "client/src/offline/keep.h"
 #include "client/src/offline/name_edit.h"
 #include "core/src/json.h"
 #include "core/src/ucd.h"
@@ -306,8 +305,6 @@ std::string write(const std::vector<Crew>& crews) {
 
 namespace {
 
-constexpr std::string_view TOPIC = "компании";
-
 void say(const std::string& line) {
     diag::line(line);
 }
@@ -315,19 +312,21 @@ void say(const std::string& line) {
 } // namespace
 
 std::vector<Crew> load() {
-    // A file that cannot be read is kept aside by the store itself.
+    // A file that cannot be read is kept aside by the store itself, with its
+    // line; one that does not parse or loses groups or games is kept here
+    // without a line of its own.
     std::optional<std::string> text = account::store::read(FILE_NAME, MAX_FILE);
     if (!text) return {};
     pool_core::Result<Read> r = read(*text);
     if (!r) {
         say("компании не прочитаны: " + r.error());
-        offline::keep_aside(FILE_NAME, TOPIC, MAX_FILE);
+        account::store::keep_aside(FILE_NAME, MAX_FILE);
         return {};
     }
     if (r->crews.size() != r->listed)
         say("компании: из " + std::to_string(r->listed) + " годятся " +
             std::to_string(r->crews.size()));
-    if (r->dropped) offline::keep_aside(FILE_NAME, TOPIC, MAX_FILE);
+    if (r->dropped) account::store::keep_aside(FILE_NAME, MAX_FILE);
     return std::move(r->crews);
 }
 

@@ -3,7 +3,6 @@
 #include "client/src/kit/account.h"
 #include "client/src/kit/diag.h"
 #include "client/src/kit/text.h"
-#include "client/src/offline/keep.h"
 #include "client/src/offline/name_edit.h"
 #include "core/src/json.h"
 #include "core/src/ucd.h"
@@ -65,8 +64,6 @@ namespace pool_client::practice {
 
 namespace {
 
-constexpr std::string_view TOPIC = "расстановки";
-
 void say(const std::string& line) {
     diag::line(line);
 }
@@ -74,19 +71,21 @@ void say(const std::string& line) {
 } // namespace
 
 std::vector<Saved> load() {
-    // A file that cannot be read is kept aside by the store itself.
+    // A file that cannot be read is kept aside by the store itself, with its
+    // line; one that does not parse or loses layouts is kept here without a line
+    // of its own.
     std::optional<std::string> text = account::store::read(LAYOUTS_FILE, MAX_LAYOUTS_FILE);
     if (!text) return {};
     pool_core::Result<Layouts> r = read_layouts(*text);
     if (!r) {
         say("расстановки не прочитаны: " + r.error());
-        offline::keep_aside(LAYOUTS_FILE, TOPIC, MAX_LAYOUTS_FILE);
+        account::store::keep_aside(LAYOUTS_FILE, MAX_LAYOUTS_FILE);
         return {};
     }
     if (r->kept.size() != r->listed) {
         say("расстановки: из " + std::to_string(r->listed) + " годятся " +
             std::to_string(r->kept.size()));
-        offline::keep_aside(LAYOUTS_FILE, TOPIC, MAX_LAYOUTS_FILE);
+        account::store::keep_aside(LAYOUTS_FILE, MAX_LAYOUTS_FILE);
     }
     return std::move(r->kept);
 }

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -30,23 +32,42 @@ Settings read(const std::string& text, std::string* error = nullptr) {
     return s;
 }
 
+constexpr uid_t NOBODY = 65534;
+
 const std::string DEFAULTS =
     R"({"fine_deg":20.0,"swing":1.0,"sound":true,"power_tap":false,"contrast":0,"lines":true,)"
     R"("kids":{"salt":0,"hash":0,"on":false,"fails":0,"until":0.0},"ver":2})";
 
-// How a start's writes fail.
-enum class Fails { full_disk, read_only_folder };
+// How a start's writes go.
+enum class Fails { full_disk, read_only_folder, unlistable_folder };
 
-// One start in a child process whose writes fail as `how` says: a file-size
-// limit stands in for a full disk; a folder its user may not write, for a
-// read-only one (as root, the child becomes another user). Its lines, and
-// whether it came up locked; none when there is no other user to be.
-std::optional<std::pair<std::string, bool>> start_failing(Fails how) {
+struct Start {
+    std::string lines;
+    bool locked = false;
+};
+
+// One start in a child process whose writes meet `how`: a file-size limit
+// stands in for a full disk; a folder its user may not write, for a read-only
+// one; a folder of its user's own at mode 0300, for one that may be written but
+// not listed. As root, the child is NOBODY for the folder cases. Its lines, and
+// whether it came up locked; none only when there is no other user to be: a
+// start that dies by a signal, hangs or ends otherwise fails the row.
+std::optional<Start> start_failing(Fails how) {
     int out[2];
-    if (::pipe(out) != 0) return std::nullopt;
+    if (::pipe(out) != 0) {
+        ADD_FAILURE() << "pipe: " << std::strerror(errno);
+        return Start{};
+    }
     const pid_t child = ::fork();
-    if (child < 0) return std::nullopt;
+    if (child < 0) {
+        ADD_FAILURE() << "fork: " << std::strerror(errno);
+        ::close(out[0]);
+        ::close(out[1]);
+        return Start{};
+    }
     if (child == 0) {
+        std::signal(SIGALRM, SIG_DFL);
+        ::alarm(60);
         ::dup2(out[1], 2);
         ::close(out[0]);
         ::close(out[1]);
@@ -56,7 +77,7 @@ std::optional<std::pair<std::string, bool>> start_failing(Fails how) {
             ::getrlimit(RLIMIT_FSIZE, &r);
             r.rlim_cur = 64;
             if (::setrlimit(RLIMIT_FSIZE, &r) != 0) ::_exit(3);
-        } else if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+        } else if (::geteuid() == 0 && (::setgid(NOBODY) != 0 || ::setuid(NOBODY) != 0)) {
             ::_exit(77);
         }
         ::_exit(settings::load().kids.engaged() ? 0 : 1);
@@ -64,13 +85,27 @@ std::optional<std::pair<std::string, bool>> start_failing(Fails how) {
     ::close(out[1]);
     std::string lines;
     char buf[512];
-    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) != 0;)
-        if (n > 0) lines.append(buf, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) != 0;) {
+        if (n > 0)
+            lines.append(buf, static_cast<std::size_t>(n));
+        else if (errno != EINTR)
+            break;
+    }
     ::close(out[0]);
     int status = 0;
-    ::waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) == 77) return std::nullopt;
-    return std::pair{lines, WEXITSTATUS(status) == 0};
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 77) return std::nullopt;
+    if (WIFSIGNALED(status)) {
+        ADD_FAILURE() << "the start died by signal " << WTERMSIG(status) << " ("
+                      << ::strsignal(WTERMSIG(status)) << "): " << lines;
+        return Start{lines, false};
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) {
+        ADD_FAILURE() << "the start ended with status " << status << ": " << lines;
+        return Start{lines, false};
+    }
+    return Start{lines, WEXITSTATUS(status) == 0};
 }
 
 } // namespace
@@ -165,11 +200,14 @@ TEST(Settings, FileLoadStoreAndBadCopy) {
     ASSERT_TRUE(settings::store(s));
     EXPECT_EQ(settings::load(), s);
 
-    home.put("settings.json", R"({"sound":1,"kids":{"salt":3,"hash":99,"on":true}})");
+    const std::string damaged = R"({"sound":1,"kids":{"salt":3,"hash":99,"on":true}})";
+    home.put("settings.json", damaged);
     testing::internal::CaptureStderr();
     const Settings bad = settings::load();
     const std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_NE(log.find("настройки не прочитаны: "), std::string::npos) << log;
+    std::string why;
+    settings::parse(damaged, &why);
+    EXPECT_EQ(log, "настройки не прочитаны: " + why + "\n"); // the one line, though a copy is kept
     EXPECT_TRUE(bad.sound);
     EXPECT_TRUE(bad.kids.engaged()); // the parent's lock survives the bad value
     EXPECT_EQ(home.get("settings.json.bad"),
@@ -280,7 +318,8 @@ TEST(Settings, ALockSavedFromAGrownFileHoldsAtEveryStart) {
             testing::internal::CaptureStderr();
             EXPECT_EQ(settings::load(cli), shown);
             const std::string first = testing::internal::GetCapturedStderr();
-            EXPECT_NE(first.find(".bad"), std::string::npos) << first;
+            EXPECT_NE(first.find(".bad\n"), std::string::npos) << first;
+            EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 1) << first;
             EXPECT_EQ(home.get("settings.json.bad"), grown);
             EXPECT_EQ(home.get("settings.json"), settings::to_text(want));
             for (int start = 2; start <= 3; ++start) {
@@ -348,6 +387,45 @@ TEST(Settings, ALockSavedFromAGrownFileSurvivesAFailedWrite) {
         want.kids = s.kids;
         EXPECT_EQ(home.get("settings.json"), settings::to_text(want));
     }
+}
+
+// In a folder the player may write but not list, the folder cannot be opened to
+// flush it once the fresh file is renamed into place. That rename stands: the
+// grown file is kept aside, and its one line says so.
+TEST(Settings, ALockSavedFromAGrownFileIsStoredInAFolderThatCannotBeListed) {
+    Settings s;
+    s.kids = {3, 99, true, 0, 0};
+    const std::string grown = "{\"note\":\"" + std::string(settings::MAX_FILE, 'x') + "\"," +
+                              settings::to_text(s).substr(1);
+    Settings want;
+    want.kids = s.kids;
+    pool_test::Home home;
+    home.put("settings.json", grown);
+    const auto file = home.dir / "settings.json";
+    // The player's own folder and file: a hard link to the file is allowed.
+    if (::geteuid() == 0) {
+        ASSERT_TRUE(::chown(home.dir.c_str(), NOBODY, NOBODY) == 0 &&
+                    ::chown(file.c_str(), NOBODY, NOBODY) == 0);
+    }
+    std::filesystem::permissions(home.dir, std::filesystem::perms(0300));
+    const std::string line = "файл " + file.string() + ": " + std::to_string(grown.size()) +
+                             " байт, больше предела " + std::to_string(settings::MAX_FILE) +
+                             " — перенесён в " + file.string() + ".bad\n";
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        const auto got = start_failing(Fails::unlistable_folder);
+        if (!got) GTEST_SKIP() << "no other user to write as";
+        EXPECT_TRUE(got->locked);
+        EXPECT_EQ(got->lines, start == 1 ? line : "");
+        EXPECT_EQ(home.get("settings.json"), settings::to_text(want));
+        EXPECT_EQ(home.get("settings.json.bad"), grown);
+    }
+    std::filesystem::permissions(home.dir, std::filesystem::perms(0755));
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(home.dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"settings.json", "settings.json.bad"}));
 }
 
 TEST(Settings, InterruptedWriteLeavesTheOldFile) {

@@ -70,46 +70,51 @@ TEST_F(DataFolder, CrewsSaveAndLoad) {
 }
 
 TEST_F(DataFolder, DamagedCrewsFileIsKeptAside) {
+    const std::string path = (dir / "crews.json").string();
     struct Case {
         const char* what;
         std::string bytes;
-        const char* line; // the reader's diagnostic
+        std::string line; // the one line: the reader's, or the store's for what it keeps
     } cases[] = {
         {"truncated", "  [{\"name\":\"G\",\"players\":[\n", "компании не прочитаны: "},
         {"bad value", R"([{"name":"G","players":[],"kind":"eight"}])", "компании не прочитаны: "},
         {"group dropped",
          R"([{"name":" G","players":[],"kind":"Eight","format":"King","queue":[],"round_at":0,"history":[]}])",
-         "компании: из 1 годятся 0"},
-        // The store keeps what it cannot read itself, and says so in its own line.
-        {"not UTF-8", "[\"\xff\"]", "файл "},
+         "компании: из 1 годятся 0\n"},
+        {"not UTF-8", "[\"\xff\"]",
+         cat("файл ", path, ": не текст UTF-8 — копия сохранена как ", path, ".bad\n")},
     };
     for (const Case& c : cases) {
         put("crews.json", c.bytes);
         CaptureStderr();
         EXPECT_TRUE(party::load().empty()) << c.what;
         std::string err = GetCapturedStderr();
-        EXPECT_NE(err.find(c.line), std::string::npos) << c.what << ": " << err;
-        const std::string kept = std::string_view(c.line) == "файл "
-                                     ? "копия сохранена как "
-                                     : "компании: прежний файл сохранён как ";
-        EXPECT_NE(err.find(cat(kept, (dir / "crews.json.bad").string())), std::string::npos)
-            << c.what << ": " << err;
+        EXPECT_EQ(err.rfind(c.line, 0), 0u) << c.what << ": " << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.what << ": " << err;
         EXPECT_EQ(get("crews.json.bad"), c.bytes) << c.what; // the newest copy
     }
+    // Games dropped from a history are kept aside too, without a line.
+    const std::string games =
+        R"([{"name":"G","players":["Ann","Bob"],"kind":"Eight","format":"King","queue":["Ann","Bob"],)"
+        R"("round_at":0,"history":[{"a":"Ann","b":"Bob","won":2,"kind":"Eight","at":1}]}])";
+    put("crews.json", games);
+    CaptureStderr();
+    EXPECT_EQ(party::load().size(), 1u);
+    EXPECT_EQ(GetCapturedStderr(), "");
+    EXPECT_EQ(get("crews.json.bad"), games);
     // The next save replaces the file; the copy stays.
     EXPECT_TRUE(party::save({}));
     EXPECT_EQ(get("crews.json"), "[]");
-    EXPECT_EQ(get("crews.json.bad"), cases[3].bytes);
+    EXPECT_EQ(get("crews.json.bad"), games);
 }
 
-// The reader's reason quotes the file, and the kept copy's path names the data
-// folder: neither may break the line or turn it around.
+// The reader's reason quotes the file: it may not break the line or turn it
+// around. The copy kept beside it adds no line.
 TEST_F(DataFolder, DamagedFileLinesStayOneLineEach) {
     const fs::path home = dir / "home\u2028\u202Eevil";
     fs::create_directories(home);
     ::setenv("POOL_HOME", home.c_str(), 1);
     const std::string bad = "\"a\\n\\u0007\\u2028b\"";
-    const std::string shown = "home\\u2028\\u202eevil";
     struct Case {
         const char* file;
         std::string bytes;
@@ -125,12 +130,12 @@ TEST_F(DataFolder, DamagedFileLinesStayOneLineEach) {
         CaptureStderr();
         EXPECT_TRUE(c.load_empty()) << c.file;
         const std::string err = GetCapturedStderr();
-        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << c.file << ": " << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.file << ": " << err;
         EXPECT_EQ(err.find('\a'), std::string::npos) << c.file << ": " << err;
         EXPECT_EQ(err.find("\u2028"), std::string::npos) << c.file << ": " << err;
         EXPECT_EQ(err.find("\u202E"), std::string::npos) << c.file << ": " << err;
-        EXPECT_NE(err.find(cat(shown, "/", c.file, ".bad\n")), std::string::npos)
-            << c.file << ": " << err;
+        std::ifstream kept(home / cat(c.file, ".bad"), std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), c.bytes) << c.file;
     }
 }
 
@@ -174,14 +179,15 @@ TEST_F(DataFolder, LayoutsLoadKeepsTheSaneOnes) {
     CaptureStderr();
     EXPECT_EQ(practice::load().size(), 30u);
     std::string err = GetCapturedStderr();
-    EXPECT_NE(err.find("расстановки: из 35 годятся 30\n"), std::string::npos) << err;
-    EXPECT_NE(err.find("расстановки: прежний файл сохранён как "), std::string::npos) << err;
+    EXPECT_EQ(err, "расстановки: из 35 годятся 30\n");
+    EXPECT_EQ(get("layouts.json.bad"), practice::write_layouts(list));
 
     put("layouts.json", R"([{"name":"A","balls":[]},{"name":"B"}])");
     CaptureStderr();
     EXPECT_TRUE(practice::load().empty());
     err = GetCapturedStderr();
     EXPECT_EQ(err.rfind("расстановки не прочитаны: ", 0), 0u) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_EQ(get("layouts.json.bad"), R"([{"name":"A","balls":[]},{"name":"B"}])");
 
     EXPECT_TRUE(practice::save_layouts({}));
