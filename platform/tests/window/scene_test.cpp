@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <tuple>
@@ -239,6 +240,46 @@ TEST(Window, CapturesASceneWithMeshesShadersFlagsAndTextInSixLanguages) {
     EXPECT_GT(window::frame_time(), 0);
     EXPECT_GT(window::time(), 0);
     EXPECT_GT(window::wall_time(), 1.7e9);
+}
+
+// Stripes four texels wide, drawn 51 times smaller: a mipmapped texture shows
+// their average grey everywhere, while the plain filter picks whole stripes
+// and the row flickers between black and white.
+TEST(Window, MipmappedTextureIsItsAverageWhenDrawnSmall) {
+    Window w;
+    ASSERT_TRUE(w.opened) << w.opened.error();
+    ASSERT_TRUE(window::next_frame());
+    std::vector<std::uint8_t> stripes(512 * 512 * 4);
+    for (std::size_t i = 0; i < 512 * 512; ++i) {
+        const std::uint8_t v = (i % 512) / 4 % 2 == 0 ? 255 : 0;
+        stripes[4 * i] = stripes[4 * i + 1] = stripes[4 * i + 2] = v;
+        stripes[4 * i + 3] = 255;
+    }
+    const auto mipmapped = draw::texture_rgba(stripes, 512, 512, draw::Filter::Mipmap);
+    const auto plain = draw::texture_rgba(stripes, 512, 512, draw::Filter::Linear);
+    draw::clear({0, 0, 1, 1});
+    const Color white{1, 1, 1, 1};
+    draw::texture_rect(mipmapped, {100, 300, 10, 10}, white);
+    draw::texture_rect(plain, {200, 300, 10, 10}, white);
+    // Drawn at full size the mipmapped one still shows its stripes.
+    draw::texture_rect(mipmapped, {300, 100, 512, 512}, white);
+    const auto shot = draw::capture();
+    ASSERT_TRUE(shot);
+    EXPECT_TRUE(image::write_png(std::string(POOL_TEST_OUT) + "/mipmaps.png", *shot));
+    int off = 0, lo = 255, hi = 0;
+    std::string first;
+    for (int y = 301; y < 309; ++y) {
+        for (int x = 101; x < 109; ++x) {
+            if (!near(at(*shot, x, y), {128, 128, 128}, 20) && off++ == 0)
+                first = std::to_string(x) + "," + std::to_string(y) + ": " + show(at(*shot, x, y));
+            lo = std::min(lo, at(*shot, x + 100, y).r);
+            hi = std::max(hi, at(*shot, x + 100, y).r);
+        }
+    }
+    EXPECT_EQ(off, 0) << "first at " << first;
+    EXPECT_GT(hi - lo, 150); // the plain filter's stripes, for contrast
+    EXPECT_TRUE(near(at(*shot, 301, 200), {255, 255, 255}, 10)) << show(at(*shot, 301, 200));
+    EXPECT_TRUE(near(at(*shot, 305, 200), {0, 0, 0}, 10)) << show(at(*shot, 305, 200));
 }
 
 TEST(Window, InputArrivesPerFrame) {
