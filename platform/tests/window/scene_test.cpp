@@ -313,6 +313,8 @@ TEST(Window, InputArrivesPerFrame) {
     EXPECT_TRUE(input::key_pressed(input::Key::Escape));
     EXPECT_EQ(input::typed(), U"ж");
     EXPECT_FLOAT_EQ(input::wheel().y, -1.5f);
+    ASSERT_EQ(input::wheels().size(), 1u);
+    EXPECT_FLOAT_EQ(input::wheels()[0].y, -1.5f);
 
     // The next frame keeps what is held and forgets what happened once.
     e.type = SDL_MOUSEBUTTONUP;
@@ -324,6 +326,7 @@ TEST(Window, InputArrivesPerFrame) {
     EXPECT_TRUE(input::key_down(input::Key::Escape));
     EXPECT_FALSE(input::key_pressed(input::Key::Escape));
     EXPECT_TRUE(input::typed().empty());
+    EXPECT_TRUE(input::wheels().empty());
 
     // Several presses and characters in one frame all arrive, in order; a
     // held key's repeats are no presses.
@@ -347,7 +350,19 @@ TEST(Window, InputArrivesPerFrame) {
     push_text("3");
     push_key(SDLK_BACKSPACE, false);
     push_key(SDLK_RETURN, false);
+    // Wheel events of one frame stay apart, and add up to its wheel.
+    for (const float y : {4.0f, 5.0f, -0.5f}) {
+        SDL_Event d{};
+        d.type = SDL_MOUSEWHEEL;
+        d.wheel.preciseY = y;
+        SDL_PushEvent(&d);
+    }
     ASSERT_TRUE(window::next_frame());
+    ASSERT_EQ(input::wheels().size(), 3u);
+    EXPECT_FLOAT_EQ(input::wheels()[0].y, 4.0f);
+    EXPECT_FLOAT_EQ(input::wheels()[1].y, 5.0f);
+    EXPECT_FLOAT_EQ(input::wheels()[2].y, -0.5f);
+    EXPECT_FLOAT_EQ(input::wheel().y, 8.5f);
     using S = input::Stroke;
     const std::vector<S> want{{input::Key::Unknown, U'1'}, {input::Key::Unknown, U'2'},
                               {input::Key::Backspace, 0},  {input::Key::Unknown, U'3'},
