@@ -106,6 +106,7 @@ struct Input {
     }
     Input& scroll(float dx, float dy) {
         s.wheel = {dx, dy};
+        s.wheels = {{dx, dy}};
         return *this;
     }
 
@@ -116,6 +117,7 @@ struct Input {
         s.released.reset();
         s.strokes.clear();
         s.wheel = {};
+        s.wheels.clear();
         return out;
     }
 

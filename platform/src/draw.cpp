@@ -227,9 +227,11 @@ void upload(Tex& t) {
         t.dirty = true;
     }
     glBindTexture(GL_TEXTURE_2D, t.gl);
+    const bool pot = (t.w & (t.w - 1)) == 0 && (t.h & (t.h - 1)) == 0;
+    const bool mips = t.filter == Filter::Mipmap && pot;
     if (fresh) {
-        const GLint f = t.filter == Filter::Linear ? GL_LINEAR : GL_NEAREST;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
+        const GLint f = t.filter == Filter::Nearest ? GL_NEAREST : GL_LINEAR;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mips ? GL_LINEAR_MIPMAP_LINEAR : f);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -269,6 +271,8 @@ void upload(Tex& t) {
         t.cpu.clear();
         t.cpu.shrink_to_fit();
     }
+    // Every change of level 0 makes the smaller levels again.
+    if (mips) glGenerateMipmap(GL_TEXTURE_2D);
     t.dirty = false;
 }
 
@@ -377,6 +381,7 @@ void submit(Shape shape, std::span<const Vertex> vs, std::span<const std::uint16
             r.indices.insert(r.indices.end(), {is[t], is[t + 1], is[t + 2]});
         }
         r.texture = tex ? tex->id : 0;
+        r.filter = tex ? tex->filter : Filter::Linear;
         r.material = C.material ? C.material->id : 0;
         r.color = color;
         r.args = args;

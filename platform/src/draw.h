@@ -54,7 +54,10 @@ struct Tex;
 struct Program;
 } // namespace detail
 
-enum class Filter : std::uint8_t { Linear, Nearest };
+// Mipmap: linear, with mip levels made at upload and linear blending between
+// them, for textures drawn much smaller than they are (GL ES 2.0 mipmaps only
+// power-of-two sizes; any other size is drawn as Linear).
+enum class Filter : std::uint8_t { Linear, Nearest, Mipmap };
 
 struct Texture {
     std::shared_ptr<detail::Tex> tex;
@@ -160,12 +163,13 @@ struct Record {
     Shape shape = Shape::Mesh;
     std::vector<Vertex> vertices; // after the model matrix
     std::vector<std::uint16_t> indices;
-    std::uint32_t texture = 0;   // Texture::id, 0 for none
-    std::uint32_t material = 0;  // Material::id, 0 for the default
-    Color color;                 // the colour the call was given
-    std::array<float, 8> args{}; // the call's numeric arguments, in order
-    std::string text;            // Text: the run, UTF-8
-    std::string font;            // Text: the font's name
+    std::uint32_t texture = 0;      // Texture::id, 0 for none
+    Filter filter = Filter::Linear; // the texture's, when there is one
+    std::uint32_t material = 0;     // Material::id, 0 for the default
+    Color color;                    // the colour the call was given
+    std::array<float, 8> args{};    // the call's numeric arguments, in order
+    std::string text;               // Text: the run, UTF-8
+    std::string font;               // Text: the font's name
 };
 
 // Switches this thread's drawing to the recorder with a logical screen size.

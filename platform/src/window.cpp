@@ -424,6 +424,7 @@ bool next_frame() {
     S.released.reset();
     S.strokes.clear();
     S.wheel = {};
+    S.wheels.clear();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -462,6 +463,7 @@ bool next_frame() {
         case SDL_MOUSEWHEEL:
             S.wheel.x += e.wheel.preciseX;
             S.wheel.y += e.wheel.preciseY;
+            S.wheels.push_back({e.wheel.preciseX, e.wheel.preciseY});
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_MOVED ||
@@ -576,6 +578,9 @@ Vec2 mouse_position() {
 }
 Vec2 wheel() {
     return S.wheel;
+}
+std::span<const Vec2> wheels() {
+    return S.wheels;
 }
 std::u32string typed() {
     std::u32string out;

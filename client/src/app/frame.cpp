@@ -72,8 +72,11 @@ void Client::frame(double now, double dt) {
     // 12: the frame's ground.
     if (host.clear) host.clear();
 
-    // 14: the wheel of this frame, a few steps at most.
-    wheel = host.wheel ? std::clamp(host.wheel(), -3.0f, 3.0f) : 0.0f;
+    // 14: the wheel of this frame: a few steps at most from each event, so a
+    // fast spin still counts every one of its events.
+    wheel = 0;
+    if (host.wheel)
+        for (const float notches : host.wheel()) wheel += std::clamp(notches, -3.0f, 3.0f);
 
     // 15: input blocking and the award queue.
     {

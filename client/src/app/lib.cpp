@@ -395,7 +395,11 @@ int run(int argc, char** argv) {
     host.clear = [] {
         pool_platform::draw::clear(pool_platform::Color{0.07f, 0.085f, 0.11f, 1.0f});
     };
-    host.wheel = [] { return pool_platform::input::wheel().y; };
+    host.wheel = [] {
+        std::vector<float> notches;
+        for (const pool_platform::Vec2 w : pool_platform::input::wheels()) notches.push_back(w.y);
+        return notches;
+    };
     host.size = [] {
         const pool_platform::Vec2 s = window::logical_size();
         return std::pair{s.x, s.y};

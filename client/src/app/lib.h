@@ -252,7 +252,7 @@ struct Host {
     std::function<void(int code)> exit;                   // ends the process
     std::function<double()> wall;                         // Unix seconds
     std::function<std::pair<float, float>()> size;        // logical window size
-    std::function<float()> wheel;                         // wheel steps of this frame
+    std::function<std::vector<float>()> wheel;            // notches of each wheel event this frame
     std::function<void()> clear;                          // clears the frame
     // Opens an address in the browser; empty: the system's default browser.
     std::function<pool_core::Status(std::string_view url)> browser;

@@ -182,7 +182,6 @@ std::string table_label(std::uint8_t id) {
         const std::string coins = ui::coins_text(pool_core::ladder::STAKES[id]);
         return text::fill("{} · {}", {text::TOURS[id](), coins});
     }
-    if ((id >= 30 && id <= 64) || id == 66) return text::hall_head(id);
     const std::string street = text::hall_head(STREET);
     return text::fill("{} · {}", {street, text::pick(FREE)});
 }

@@ -109,7 +109,8 @@ std::vector<std::uint8_t> tables(std::int64_t coins);
 std::uint8_t table(std::optional<std::uint8_t> pick, std::int64_t coins);
 // The table one arrow step away from the current one, held at the ends.
 std::uint8_t step(std::optional<std::uint8_t> pick, std::int64_t coins, std::int8_t dir);
-// "Name · stake" of a call's table; hall and kids tables read as their hall.
+// "Name · stake" of a coin table; any other id, hall and kids tables included,
+// reads as the street table.
 std::string table_label(std::uint8_t id);
 // Drops the calls the server has let lapse.
 void call_timeouts(Friends& f, double now);

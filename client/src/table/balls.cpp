@@ -276,7 +276,9 @@ BallArt BallArt::create(std::optional<pool_platform::text::Font> font,
     if (px.empty()) return flat(std::move(font), "атлас номеров: no digits in the font");
     BallArt a;
     a.font = std::move(font);
-    a.atlas = draw::texture_rgba(px, 512, 512, draw::Filter::Linear);
+    // A 128-pixel cell lands on a number spot a few pixels wide: without
+    // mip levels the digits alias and shimmer as the ball rolls.
+    a.atlas = draw::texture_rgba(px, 512, 512, draw::Filter::Mipmap);
     auto sphere = draw::material(draw::PLAIN_VERTEX, BALL);
     if (!sphere.ok()) {
         BallArt f = flat(std::move(a.font), "шейдер: " + sphere.error());

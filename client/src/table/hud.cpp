@@ -139,7 +139,8 @@ void panel(const pool_platform::text::Font& font, balls::BallArt& art, const vie
     face(font, p, seat, cx, cy, a, now);
     gear::frame(cx, cy, a, p.gear[seat].frame, 1);
     // 5. The turn ring with the shot clock.
-    if (g.turn == seat && !g.winner && p.end == play::END_NONE) {
+    // Not once the match is decided, which a winning shot is while it rolls.
+    if (g.turn == seat && !p.decided()) {
         const bool clock = !(p.replay || p.link_down || p.spectator || p.clock_s <= 0);
         float frac = 1;
         Color c = GOLD;
@@ -216,7 +217,7 @@ void panel(const pool_platform::text::Font& font, balls::BallArt& art, const vie
 
 // The caption of the middle section and its colour.
 std::pair<std::string, Color> caption(const play::Play& p, double now) {
-    const bool open = !p.game.winner && p.end == play::END_NONE;
+    const bool open = !p.decided();
     if (p.rewatch) return {std::string(text::pick(REPLAY)), {1, 0.478f, 0.431f, 1}};
     if (auto c = p.coach.caption(now)) return {std::string(*c), GOLD};
     const bool own = p.game.turn == p.seat && !p.spectator;

@@ -688,7 +688,7 @@ void shot_lines(const Frame& f) {
                     const Vec2 d{(b.x - pts[i - 1].x) / sl, (b.y - pts[i - 1].y) / sl};
                     float start = std::fmod(m, 1.5f * r);
                     for (float q = -start; q < sl; q += 1.5f * r) {
-                        const float q0 = std::max(q, i == 1 ? std::min(r, sl) : 0.0f),
+                        const float q0 = std::max(q, i == 1 && sl > r ? r : 0.0f),
                                     q1 = std::min(q + 0.9f * r, sl);
                         if (q1 <= q0) continue;
                         const Vec2 x0 = {pts[i - 1].x + d.x * q0, pts[i - 1].y + d.y * q0},

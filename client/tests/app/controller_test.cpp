@@ -676,6 +676,27 @@ TEST(Controller, MatchStartDressesTheTableAndTheIntroCard) {
     EXPECT_EQ(f.c->table_meshes->cloth, 4);
 }
 
+// The frame's wheel adds up its events, each held to three notches, so a
+// fast spin of several events moves more than one event can.
+TEST(Controller, WheelClampsEachEventThenSums) {
+    struct Row {
+        std::vector<float> events;
+        float wheel;
+    };
+    const Row rows[] = {
+        {{}, 0},        {{1}, 1},       {{7}, 3},      {{-7}, -3},
+        {{4, 4}, 6},    {{2, 2, 2}, 6}, {{-5, 1}, -2}, {{0.5f, 0.25f}, 0.75f},
+        {{9, 9, 9}, 9}, {{-2, -2}, -4},
+    };
+    Fixture f;
+    double t = 1.0;
+    for (const Row& r : rows) {
+        f.c->host.wheel = [&r] { return r.events; };
+        f.c->frame(t += 1.0 / 60, 1.0 / 60);
+        EXPECT_FLOAT_EQ(f.c->wheel, r.wheel) << r.events.size() << " events";
+    }
+}
+
 // Coins fly to the coins capsule of the lobby header, wherever the window puts it.
 TEST(Controller, CoinsFlyToTheHeaderBadge) {
     Fixture f;

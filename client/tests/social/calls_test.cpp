@@ -45,9 +45,10 @@ TEST(CallTables, Labels) {
     EXPECT_EQ(friends::table_label(0), std::string(text::TOURS[0]()) + " · " + ui::coins_text(50));
     EXPECT_EQ(friends::table_label(29),
               std::string(text::TOURS[29]()) + " · " + ui::coins_text(100000));
-    // Hall and kids tables read as their hall, not as the street table.
-    EXPECT_EQ(friends::table_label(35), text::hall_head(35));
-    EXPECT_EQ(friends::table_label(66), text::hall_head(66));
+    // Every id above the coin tables reads as the street table, hall and kids
+    // tables included.
+    for (const std::uint8_t id : {30, 35, 64, 66})
+        EXPECT_EQ(friends::table_label(id), "Asphalt · free") << int(id);
     EXPECT_EQ(friends::callable(29), true);
     EXPECT_EQ(friends::callable(30), false);
     EXPECT_EQ(friends::callable(65), true);

@@ -1,11 +1,15 @@
 // Ball colours in the contrast modes: the own and the other group take the
 // mode's colours, lose their stripe bands unless the mode or an open table
 // keeps them, and drop the ball set; the 8-ball and unmarked balls stay apart.
+// The number atlas is drawn with mip levels.
 #include "client/src/table/balls.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+
+#include "platform/src/assets.h"
 
 namespace {
 
@@ -48,6 +52,24 @@ TEST(BallPaint, ContrastModes) {
         EXPECT_EQ(p.look, c.look);
         EXPECT_EQ(p.set, c.set_byte);
     }
+}
+
+// The atlas's 128-pixel cells land on number spots a few pixels wide.
+TEST(BallArt, NumbersComeFromAMipmappedAtlas) {
+    namespace draw = pool_platform::draw;
+    auto art = pool_client::balls::BallArt::create(std::nullopt,
+                                                   pool_platform::assets::font_fallback(), false);
+    ASSERT_TRUE(art.atlas && art.sphere);
+    draw::begin_recording(1280, 720);
+    art.lit(9, 100, 100, 4, 1, {}, pool_client::fx::IDENTITY);
+    const auto rec = draw::take_recording();
+    draw::end_recording();
+    const auto drawn = std::find_if(rec.begin(), rec.end(), [&](const draw::Record& r) {
+        return r.texture == art.atlas->id();
+    });
+    ASSERT_NE(drawn, rec.end());
+    EXPECT_EQ(drawn->filter, draw::Filter::Mipmap);
+    EXPECT_EQ(drawn->material, art.sphere->id());
 }
 
 } // namespace

@@ -91,6 +91,53 @@ TEST_F(Hud, TurnRingRunsRedInTheLastQuarter) {
     EXPECT_EQ(reds(23.0), base);
 }
 
+// A winning shot whose result is held while it rolls has decided the match:
+// the shooter's turn ring goes and the status line is no longer the green
+// of the own turn, as when the winner is set.
+TEST_F(Hud, DecidedWhileTheWinningShotRolls) {
+    const pool_platform::Color gold{1.0f, 0.77f, 0.24f, 1}, green{0.31f, 0.82f, 0.545f, 1};
+    const auto same = [](const pool_platform::Color& a, const pool_platform::Color& b) {
+        return std::abs(a.r - b.r) < 1e-4f && std::abs(a.g - b.g) < 1e-4f &&
+               std::abs(a.b - b.b) < 1e-4f && std::abs(a.a - b.a) < 1e-4f;
+    };
+    const auto l = pool_client::view::Layout::build(852, 393, {true, 4.2f, 15});
+    struct Seen {
+        std::size_t gold = 0;
+        bool green = false;
+    };
+    const auto look = [&](const Play& p) {
+        draw::take_recording();
+        pool_client::hud::panels(kit_test::fonts().main, art, l, p, 3.0);
+        Seen s;
+        for (const auto& r : draw::take_recording()) {
+            s.gold += same(r.color, gold);
+            s.green = s.green ||
+                      (r.shape == draw::Shape::Text && r.text == p.status && same(r.color, green));
+        }
+        return s;
+    };
+    Play open = *pool_client::play::sample("spread", 3);
+    open.status = "Your turn";
+    ASSERT_EQ(open.game.turn, open.seat);
+    const Seen before = look(open);
+    EXPECT_TRUE(before.green);
+    Play rolling = open;
+    pool_core::proto::Shot shot;
+    shot.game = open.game;
+    shot.game.winner = open.seat;
+    rolling.held.push_back(pool_core::proto::ToClient{shot});
+    ASSERT_TRUE(rolling.decided());
+    Play won = open;
+    won.game.winner = open.seat;
+    for (const Play* p : {&rolling, &won}) {
+        SCOPED_TRACE(p == &won ? "won" : "rolling");
+        const Seen after = look(*p);
+        EXPECT_FALSE(after.green);
+        EXPECT_LT(after.gold, before.gold); // no turn ring
+    }
+    EXPECT_EQ(look(rolling).gold, look(won).gold);
+}
+
 TEST_F(Hud, CaptionPrefersReplayThenStatus) {
     Play p = *pool_client::play::sample("rewatch", 3);
     EXPECT_TRUE(has(hud_of(p), "REPLAY"));

@@ -318,6 +318,20 @@ TEST_F(Scene, ShotLinesFadeAlongThePath) {
         EXPECT_NEAR(dashes[i]->args[2] - dashes[i]->args[0], 0.9f * r, 1e-3f);
         EXPECT_NEAR(dashes[i + 1]->args[0] - dashes[i]->args[0], 1.5f * r, 1e-3f);
     }
+    // A first leg no longer than r is drawn from its start: its dash is cut
+    // only by the turn.
+    const float R = float(p.radius());
+    cue.points = {{-60, 0}, {-60 + 0.6f * R, 0}, {-60 + 0.6f * R, 20}};
+    p.lines.paths = {cue};
+    const auto short_leg = scene(p);
+    std::vector<const draw::Record*> first;
+    for (const auto& q : short_leg)
+        if (q.shape == draw::Shape::Line && q.args[4] == w &&
+            q.color.r == 0.45f * (140 / 255.0f) + 0.55f)
+            first.push_back(&q);
+    ASSERT_FALSE(first.empty());
+    EXPECT_NEAR(first[0]->args[0], l.screen({-60, 0}).x, 1e-3f);
+    EXPECT_NEAR(first[0]->args[2], l.screen({-60 + 0.6 * R, 0}).x, 1e-3f);
 }
 
 } // namespace

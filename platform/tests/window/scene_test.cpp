@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <tuple>
@@ -241,6 +242,46 @@ TEST(Window, CapturesASceneWithMeshesShadersFlagsAndTextInSixLanguages) {
     EXPECT_GT(window::wall_time(), 1.7e9);
 }
 
+// Stripes four texels wide, drawn 51 times smaller: a mipmapped texture shows
+// their average grey everywhere, while the plain filter picks whole stripes
+// and the row flickers between black and white.
+TEST(Window, MipmappedTextureIsItsAverageWhenDrawnSmall) {
+    Window w;
+    ASSERT_TRUE(w.opened) << w.opened.error();
+    ASSERT_TRUE(window::next_frame());
+    std::vector<std::uint8_t> stripes(512 * 512 * 4);
+    for (std::size_t i = 0; i < 512 * 512; ++i) {
+        const std::uint8_t v = (i % 512) / 4 % 2 == 0 ? 255 : 0;
+        stripes[4 * i] = stripes[4 * i + 1] = stripes[4 * i + 2] = v;
+        stripes[4 * i + 3] = 255;
+    }
+    const auto mipmapped = draw::texture_rgba(stripes, 512, 512, draw::Filter::Mipmap);
+    const auto plain = draw::texture_rgba(stripes, 512, 512, draw::Filter::Linear);
+    draw::clear({0, 0, 1, 1});
+    const Color white{1, 1, 1, 1};
+    draw::texture_rect(mipmapped, {100, 300, 10, 10}, white);
+    draw::texture_rect(plain, {200, 300, 10, 10}, white);
+    // Drawn at full size the mipmapped one still shows its stripes.
+    draw::texture_rect(mipmapped, {300, 100, 512, 512}, white);
+    const auto shot = draw::capture();
+    ASSERT_TRUE(shot);
+    EXPECT_TRUE(image::write_png(std::string(POOL_TEST_OUT) + "/mipmaps.png", *shot));
+    int off = 0, lo = 255, hi = 0;
+    std::string first;
+    for (int y = 301; y < 309; ++y) {
+        for (int x = 101; x < 109; ++x) {
+            if (!near(at(*shot, x, y), {128, 128, 128}, 20) && off++ == 0)
+                first = std::to_string(x) + "," + std::to_string(y) + ": " + show(at(*shot, x, y));
+            lo = std::min(lo, at(*shot, x + 100, y).r);
+            hi = std::max(hi, at(*shot, x + 100, y).r);
+        }
+    }
+    EXPECT_EQ(off, 0) << "first at " << first;
+    EXPECT_GT(hi - lo, 150); // the plain filter's stripes, for contrast
+    EXPECT_TRUE(near(at(*shot, 301, 200), {255, 255, 255}, 10)) << show(at(*shot, 301, 200));
+    EXPECT_TRUE(near(at(*shot, 305, 200), {0, 0, 0}, 10)) << show(at(*shot, 305, 200));
+}
+
 TEST(Window, InputArrivesPerFrame) {
     Window w;
     ASSERT_TRUE(w.opened) << w.opened.error();
@@ -272,6 +313,8 @@ TEST(Window, InputArrivesPerFrame) {
     EXPECT_TRUE(input::key_pressed(input::Key::Escape));
     EXPECT_EQ(input::typed(), U"ж");
     EXPECT_FLOAT_EQ(input::wheel().y, -1.5f);
+    ASSERT_EQ(input::wheels().size(), 1u);
+    EXPECT_FLOAT_EQ(input::wheels()[0].y, -1.5f);
 
     // The next frame keeps what is held and forgets what happened once.
     e.type = SDL_MOUSEBUTTONUP;
@@ -283,6 +326,7 @@ TEST(Window, InputArrivesPerFrame) {
     EXPECT_TRUE(input::key_down(input::Key::Escape));
     EXPECT_FALSE(input::key_pressed(input::Key::Escape));
     EXPECT_TRUE(input::typed().empty());
+    EXPECT_TRUE(input::wheels().empty());
 
     // Several presses and characters in one frame all arrive, in order; a
     // held key's repeats are no presses.
@@ -306,7 +350,19 @@ TEST(Window, InputArrivesPerFrame) {
     push_text("3");
     push_key(SDLK_BACKSPACE, false);
     push_key(SDLK_RETURN, false);
+    // Wheel events of one frame stay apart, and add up to its wheel.
+    for (const float y : {4.0f, 5.0f, -0.5f}) {
+        SDL_Event d{};
+        d.type = SDL_MOUSEWHEEL;
+        d.wheel.preciseY = y;
+        SDL_PushEvent(&d);
+    }
     ASSERT_TRUE(window::next_frame());
+    ASSERT_EQ(input::wheels().size(), 3u);
+    EXPECT_FLOAT_EQ(input::wheels()[0].y, 4.0f);
+    EXPECT_FLOAT_EQ(input::wheels()[1].y, 5.0f);
+    EXPECT_FLOAT_EQ(input::wheels()[2].y, -0.5f);
+    EXPECT_FLOAT_EQ(input::wheel().y, 8.5f);
     using S = input::Stroke;
     const std::vector<S> want{{input::Key::Unknown, U'1'}, {input::Key::Unknown, U'2'},
                               {input::Key::Backspace, 0},  {input::Key::Unknown, U'3'},
