@@ -16,6 +16,10 @@ namespace pool_platform::display {
 // called first with what broke (it may end the process itself); failed
 // requests there meet the display library's own checks.
 void guard(void (*end)(const char* why));
+// Learns where the server DISPLAY names listens, for gone(); once for the
+// process, before the display is opened. A host's name is looked up, which
+// may wait: call it where a stop signal still ends the process at once.
+void find_server();
 // Watches the connection `window` was made on; nothing to watch off X11.
 void watch(SDL_Window* window);
 // Stops watching; without guard(), restores the display library's handlers.
@@ -28,6 +32,9 @@ std::string why();
 // The connection to the display is gone: the display library found it
 // broken, or the server has closed its end (it ended, or dropped us) though
 // nothing read that yet. Unlike lost(), a failed request does not count.
+// Only the display's own connection counts: the watched window's, or before
+// that a socket to the server find_server() found (not one to another
+// display, nor to another address on the same port).
 // Async-signal-safe, for a fault handler.
 bool gone();
 

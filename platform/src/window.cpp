@@ -319,6 +319,9 @@ pool_core::Status open(const Config& config) {
     struct Opened {
         ~Opened() { OPENING = 0; }
     } opened;
+    // Which connection a fault may find gone; looking up DISPLAY's host may
+    // wait, as connecting to it may.
+    display::find_server();
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_SCALING, "1");
     // Stop signals are ours (catch_signals), each one named in the log.

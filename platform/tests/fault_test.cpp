@@ -1,7 +1,8 @@
 // A fault raised by an instruction, or an abort the process raised itself,
 // once the display is gone ends as a lost display; every other fault still
 // crashes, and the guard never hangs. Death tests: each case runs in a process
-// of its own, which an alarm ends if it hangs.
+// of its own, which an alarm ends if it hangs. Gone means the display's own
+// connection: which closed sockets count is tested on its own at the end.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -11,60 +12,132 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include <SDL.h>
 #include <X11/Xlib.h>
 #include <X11/Xlibint.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <pthread.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/src/display.h"
 #include "platform/src/fault.h"
 
 extern "C" void __register_frame(void* begin);
 
+namespace display = pool_platform::display;
 namespace fault = pool_platform::fault;
 
 namespace {
 
-// A local "X server" of this process: a socket listening where X servers
-// listen, and one connection to it. Closing the server's end is what a
-// server that ends does to its clients.
-struct FakeDisplay {
-    int listener = -1, client = -1, server = -1;
-    FakeDisplay() {
-        for (int m = 600; m < 1000 && listener < 0; ++m) {
-            sockaddr_un a{};
-            a.sun_family = AF_UNIX;
-            const std::string name = "/tmp/.X11-unix/X" + std::to_string(m);
-            std::memcpy(a.sun_path + 1, name.data(), name.size()); // abstract: starts with NUL
-            const auto len =
-                static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
-            listener = socket(AF_UNIX, SOCK_STREAM, 0);
+// Where a stand-in server listens for display number n.
+struct Place {
+    enum Kind { abstract, file, tcp } kind;
+    std::string where; // a folder, or an IPv4 address
+    int shift = 0;     // listens for display n + shift
+};
+Place x_socket() {
+    return {Place::abstract, "/tmp/.X11-unix"};
+}
+
+// A stand-in server of this process: a socket listening where a server
+// listens, and one connection to it. Closing the server's end is what a
+// server that ends does to its clients. It takes the first display number
+// free there from 600 on, which `number` tells.
+struct FakeServer {
+    int listener = -1, client = -1, server = -1, number = -1;
+    std::string file;
+    explicit FakeServer(const Place& at) {
+        for (int n = 600; n < 1000 && server < 0; ++n) {
+            const int m = n + at.shift;
+            sockaddr_storage a{};
+            socklen_t len = 0;
+            if (at.kind == Place::tcp) {
+                auto* in = reinterpret_cast<sockaddr_in*>(&a);
+                in->sin_family = AF_INET;
+                in->sin_port = htons(static_cast<std::uint16_t>(6000 + m));
+                inet_pton(AF_INET, at.where.c_str(), &in->sin_addr);
+                len = sizeof *in;
+            } else {
+                auto* un = reinterpret_cast<sockaddr_un*>(&a);
+                un->sun_family = AF_UNIX;
+                const std::string name = at.where + "/X" + std::to_string(m);
+                const std::size_t skip =
+                    at.kind == Place::abstract ? 1 : 0; // abstract: a NUL first
+                std::memcpy(un->sun_path + skip, name.data(), name.size());
+                len = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + skip + name.size());
+                if (at.kind == Place::file) file = name;
+            }
+            listener = socket(a.ss_family, SOCK_STREAM, 0);
             if (bind(listener, reinterpret_cast<sockaddr*>(&a), len) != 0 ||
                 listen(listener, 1) != 0) {
                 close(listener);
                 listener = -1;
+                file.clear();
                 continue;
             }
-            client = socket(AF_UNIX, SOCK_STREAM, 0);
+            client = socket(a.ss_family, SOCK_STREAM, 0);
             if (connect(client, reinterpret_cast<sockaddr*>(&a), len) == 0)
                 server = accept(listener, nullptr, nullptr);
+            if (server < 0) {
+                close(client);
+                close(listener);
+                client = listener = -1;
+                if (!file.empty()) unlink(file.c_str());
+                file.clear();
+                continue;
+            }
+            number = n;
         }
     }
+    FakeServer(const FakeServer&) = delete;
+    FakeServer& operator=(const FakeServer&) = delete;
     void end() {
         close(server);
         server = -1;
     }
-    ~FakeDisplay() {
+    ~FakeServer() {
         for (int fd : {listener, client, server})
             if (fd >= 0) close(fd);
+        if (!file.empty()) unlink(file.c_str());
     }
+};
+
+// DISPLAY for the test's life; "{n}" stands for a display number.
+struct DisplayIs {
+    std::optional<std::string> was;
+    DisplayIs(std::string value, int n) {
+        if (const char* d = std::getenv("DISPLAY")) was = d;
+        if (const auto at = value.find("{n}"); at != std::string::npos)
+            value.replace(at, 3, std::to_string(n));
+        setenv("DISPLAY", value.c_str(), 1);
+    }
+    DisplayIs(const DisplayIs&) = delete;
+    DisplayIs& operator=(const DisplayIs&) = delete;
+    ~DisplayIs() {
+        if (was) {
+            setenv("DISPLAY", was->c_str(), 1);
+        } else {
+            unsetenv("DISPLAY");
+        }
+    }
+};
+
+// A stand-in server that DISPLAY names.
+struct FakeDisplay : FakeServer {
+    DisplayIs display;
+    explicit FakeDisplay(const Place& at = x_socket(), const char* named = ":{n}")
+        : FakeServer(at), display(named, number) {}
 };
 
 void lost() {
@@ -73,33 +146,70 @@ void lost() {
     _Exit(5);
 }
 
+// As the game starts: both guards, then, as the window opens, where the
+// display's server is.
+void guard(void (*on_lost)() = lost) {
+    display::guard(nullptr);
+    fault::guard(on_lost);
+    display::find_server();
+}
+
 // Where the fault happens. An address in the first page, never mapped, and
 // not null: the sanitizers check for null themselves and end the process
 // before it faults.
 const char* volatile NOWHERE = reinterpret_cast<const char*>(16);
 void in_xlib() {
-    fault::guard(lost);
+    guard();
     XConnectionNumber(reinterpret_cast<Display*>(const_cast<char*>(NOWHERE)));
 }
 void in_libc_from_sdl() {
-    fault::guard(lost);
+    guard();
     SDL_free(SDL_strdup(NOWHERE));
 }
 void in_our_code() {
-    fault::guard(lost);
+    guard();
     *const_cast<char*>(NOWHERE) = 1;
 }
 void in_libc_from_our_code() {
-    fault::guard(lost);
+    guard();
     std::printf("%zu\n", std::strlen(NOWHERE));
 }
 void on_another_thread() {
-    fault::guard(lost);
+    guard();
     std::thread([] { *const_cast<char*>(NOWHERE) = 1; }).join();
+}
+// The other faults an instruction raises.
+void illegal_instruction() {
+    guard();
+#if defined(__x86_64__) || defined(__i386__)
+    asm volatile("ud2");
+#elif defined(__aarch64__)
+    asm volatile("udf #0");
+#endif
+}
+#if defined(__x86_64__) || defined(__i386__)
+// In the instruction itself: a division the compiler wrote would meet the
+// sanitizer's own check first.
+void divide_by_zero() {
+    guard();
+    int quotient = 1;
+    const int zero = 0;
+    asm volatile("cltd\n\tidivl %[by]" : "+a"(quotient) : [by] "r"(zero) : "edx", "cc");
+}
+#endif
+// A page of a file that was cut to nothing under the mapping.
+void read_past_a_cut_file() {
+    guard();
+    const int fd = memfd_create("cut", 0);
+    if (fd < 0 || ftruncate(fd, 4096) != 0) std::_Exit(2);
+    const auto* volatile page =
+        static_cast<const char*>(mmap(nullptr, 4096, PROT_READ, MAP_SHARED, fd, 0));
+    if (page == MAP_FAILED || ftruncate(fd, 0) != 0) std::_Exit(2);
+    std::printf("%d\n", page[0]);
 }
 // Xlib asserts when asked for a reply it never read.
 void abort_in_xlib() {
-    fault::guard(lost);
+    guard();
     static char nothing[4096] = {};
     static _XDisplay d{};
     d.xcb = reinterpret_cast<_X11XCBPrivate*>(nothing);
@@ -107,18 +217,29 @@ void abort_in_xlib() {
     _XRead(&d, reply, sizeof reply);
 }
 void abort_in_our_code() {
-    fault::guard(lost);
+    guard();
     std::abort();
+}
+
+// Xlib found the connection broken, though no socket hung up: it calls its
+// handler, then the connection's exit handler (one that returns, as on a
+// watched window), then a fault.
+void xlib_found_it_broken() {
+    guard();
+    static _XDisplay d{};
+    d.exit_handler = [](Display*, void*) {};
+    _XIOError(&d);
+    *const_cast<char*>(NOWHERE) = 1;
 }
 
 // Signals sent, not raised by an instruction.
 void raised_by_us() {
-    fault::guard(lost);
+    guard();
     raise(SIGSEGV);
 }
 // To a thread asleep in a window library.
 void sent_to_a_window_library_thread() {
-    fault::guard(lost);
+    guard();
     std::atomic<pid_t> tid{0};
     std::thread t([&] {
         tid = static_cast<pid_t>(syscall(SYS_gettid));
@@ -136,7 +257,7 @@ void sent_to_a_window_library_thread() {
     t.join();
 }
 template <int SIG> void sent_from_outside() {
-    fault::guard(lost);
+    guard();
     if (fork() == 0) {
         kill(getppid(), SIG);
         _exit(0);
@@ -181,7 +302,7 @@ void register_generated_code() {
 // A driver that wrote over the heap: the C library finds it inside free(),
 // holding the heap's lock, and aborts there.
 void corrupted_heap() {
-    fault::guard(lost);
+    guard();
     // The heap is locked only once the process has had a second thread.
     std::thread([] {}).join();
     register_generated_code();
@@ -195,7 +316,7 @@ void lost_aborts() {
     std::abort();
 }
 void lost_aborts_after_a_fault() {
-    fault::guard(lost_aborts);
+    guard(lost_aborts);
     XConnectionNumber(reinterpret_cast<Display*>(const_cast<char*>(NOWHERE)));
 }
 // lost() never ends on one thread while another faults.
@@ -205,7 +326,7 @@ void lost_stuck() {
     for (;;) pause();
 }
 void fault_while_another_thread_is_stuck() {
-    fault::guard(lost_stuck);
+    guard(lost_stuck);
     std::thread([] {
         XConnectionNumber(reinterpret_cast<Display*>(const_cast<char*>(NOWHERE)));
     }).detach();
@@ -229,7 +350,7 @@ void soon(void (*f)()) {
 auto crashed_by(int sig) {
     return [sig](int status) {
 #if defined(__SANITIZE_ADDRESS__)
-        if (sig == SIGSEGV)
+        if (sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE)
             return !hung(status) && !(WIFEXITED(status) && WEXITSTATUS(status) == 5);
 #endif
         return WIFSIGNALED(status) && WTERMSIG(status) == sig;
@@ -242,15 +363,36 @@ struct Row {
     int sig; // what it crashes with, when it does
 };
 
+// The process's own faults, raised by an instruction or its own abort().
+const Row OWN_FAULTS[] = {
+    {"in Xlib", in_xlib, SIGSEGV},
+    {"in libc from SDL", in_libc_from_sdl, SIGSEGV},
+    {"in our code", in_our_code, SIGSEGV},
+    {"in libc from our code", in_libc_from_our_code, SIGSEGV},
+    {"on another thread", on_another_thread, SIGSEGV},
+    {"an illegal instruction", illegal_instruction, SIGILL},
+#if defined(__x86_64__) || defined(__i386__)
+    {"a division by zero", divide_by_zero, SIGFPE},
+#endif
+    {"a read past a file cut short", read_past_a_cut_file, SIGBUS},
+    {"Xlib's abort", abort_in_xlib, SIGABRT},
+    {"our abort", abort_in_our_code, SIGABRT},
+};
+
 } // namespace
 
 TEST(FaultDeathTest, AFaultOrAnAbortWithTheDisplayGoneEndsAsALostDisplay) {
     FakeDisplay x;
     ASSERT_GE(x.server, 0);
     x.end();
-    for (void (*f)() : {in_xlib, in_libc_from_sdl, in_our_code, in_libc_from_our_code,
-                        on_another_thread, abort_in_xlib, abort_in_our_code})
-        EXPECT_EXIT(soon(f), testing::ExitedWithCode(5), "display lost");
+    for (const Row& r : OWN_FAULTS)
+        EXPECT_EXIT(soon(r.fault), testing::ExitedWithCode(5), "display lost") << r.what;
+}
+
+TEST(FaultDeathTest, XlibFindingTheConnectionBrokenIsEnough) {
+    FakeDisplay x; // its socket still open
+    ASSERT_GE(x.server, 0);
+    EXPECT_EXIT(soon(xlib_found_it_broken), testing::ExitedWithCode(5), "display lost");
 }
 
 TEST(FaultDeathTest, ACorruptedHeapWithGeneratedCodeRegisteredEndsAsALostDisplay) {
@@ -267,14 +409,9 @@ TEST(FaultDeathTest, ACorruptedHeapWithGeneratedCodeRegisteredEndsAsALostDisplay
 }
 
 TEST(FaultDeathTest, WithTheDisplayAliveEveryFaultStillCrashes) {
-    const Row rows[] = {{"in Xlib", in_xlib, SIGSEGV},
-                        {"in libc from SDL", in_libc_from_sdl, SIGSEGV},
-                        {"in our code", in_our_code, SIGSEGV},
-                        {"Xlib's abort", abort_in_xlib, SIGABRT},
-                        {"our abort", abort_in_our_code, SIGABRT}};
     FakeDisplay x;
     ASSERT_GE(x.server, 0);
-    for (const Row& r : rows) EXPECT_EXIT(soon(r.fault), crashed_by(r.sig), "") << r.what;
+    for (const Row& r : OWN_FAULTS) EXPECT_EXIT(soon(r.fault), crashed_by(r.sig), "") << r.what;
     // Events waiting to be read on the display's connection.
     ASSERT_EQ(write(x.server, "event", 5), 5);
     EXPECT_EXIT(soon(in_xlib), crashed_by(SIGSEGV), "") << "events waiting";
@@ -284,6 +421,18 @@ TEST(FaultDeathTest, WithTheDisplayAliveEveryFaultStillCrashes) {
     close(pair[1]);
     EXPECT_EXIT(soon(in_xlib), crashed_by(SIGSEGV), "") << "a closed socket pair";
     close(pair[0]);
+    // Closed links that look like the display's: a socket named like an X
+    // server's in another folder, and the display's port at another address.
+    const std::pair<Place, const char*> others[] = {
+        {{Place::abstract, "/tmp/pool-" + std::to_string(getpid()) + "/.X11-unix"}, ":{n}"},
+        {{Place::tcp, "127.0.0.9"}, "localhost:{n}.0"},
+    };
+    for (const auto& [at, named] : others) {
+        FakeDisplay other(at, named);
+        ASSERT_GE(other.server, 0) << at.where;
+        other.end();
+        EXPECT_EXIT(soon(in_our_code), crashed_by(SIGSEGV), "") << at.where;
+    }
 }
 
 TEST(FaultDeathTest, WithTheDisplayGoneASignalSentStillCrashes) {
@@ -305,4 +454,57 @@ TEST(FaultDeathTest, TheGuardNeverWaitsForItself) {
     EXPECT_EXIT(soon(lost_aborts_after_a_fault), crashed_by(SIGABRT), "");
     // Another thread's: waited for a while, then passed on.
     EXPECT_EXIT(soon(fault_while_another_thread_is_stuck), crashed_by(SIGSEGV), "");
+}
+
+// Which closed connection means the display is gone, for each way DISPLAY
+// can name its server. The server is found once for a process: each row
+// asks in a process of its own.
+TEST(DisplayGoneDeathTest, OnlyTheServerDisplayNamesCounts) {
+    char folder[] = "/tmp/pool-display-XXXXXX";
+    ASSERT_TRUE(mkdtemp(folder));
+    const std::string dir = folder;
+    const Place x = x_socket(), x_next{Place::abstract, "/tmp/.X11-unix", 1},
+                elsewhere{Place::abstract, dir + "/.X11-unix"}, here{Place::file, dir},
+                loopback{Place::tcp, "127.0.0.1"}, loopback_next{Place::tcp, "127.0.0.1", 1},
+                other_address{Place::tcp, "127.0.0.9"};
+    const struct {
+        std::string named;
+        Place at;
+        bool counts;
+    } rows[] = {
+        {":{n}", x, true},
+        {":{n}.0", x, true},
+        {"unix:{n}", x, true},
+        {"unix/:{n}", x, true},
+        {":{n}", x_next, false},       // another display's
+        {":{n}", elsewhere, false},    // not where X servers listen
+        {"localhost:{n}", x, false},   // TCP was named
+        {":{n}", loopback, true},      // the library's fallback to TCP
+        {"unix:{n}", loopback, false}, // none with "unix"
+        {"localhost:{n}.0", loopback, true},
+        {"127.0.0.1:{n}", loopback, true},
+        {"tcp/[127.0.0.1]:{n}", loopback, true},
+        {"localhost:{n}", other_address, false},
+        {"127.0.0.1:{n}", loopback_next, false},
+        {dir + "/X{n}", here, true}, // the socket's own path
+        {dir + "/X{n}.0", here, true},
+        {dir + "/X{n}", x, false},
+        {"", x, false},
+    };
+    const auto gone = [] {
+        alarm(30);
+        guard();
+        std::_Exit(display::gone() ? 5 : 0);
+    };
+    for (const auto& r : rows) {
+        FakeDisplay d(r.at, r.named.c_str());
+        ASSERT_GE(d.server, 0) << r.named;
+        const std::string named = std::getenv("DISPLAY");
+        EXPECT_EXIT(gone(), testing::ExitedWithCode(0), "")
+            << "DISPLAY=" << named << " with the server there";
+        d.end();
+        EXPECT_EXIT(gone(), testing::ExitedWithCode(r.counts ? 5 : 0), "")
+            << "DISPLAY=" << named << ", server at " << r.at.where;
+    }
+    rmdir(folder);
 }

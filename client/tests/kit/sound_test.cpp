@@ -3,14 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
+
+#include <SDL_mixer.h>
 
 #include "platform/src/assets.h"
+#include "platform/src/audio.h"
 
 namespace pool_client::sound {
 namespace {
@@ -42,6 +48,24 @@ struct Fake {
         std::vector<std::string> n;
         for (const auto& p : played) n.push_back(p.first);
         return n;
+    }
+};
+
+// SDL's audio driver for the test's life.
+struct DriverIs {
+    std::optional<std::string> was;
+    explicit DriverIs(const char* name) {
+        if (const char* d = std::getenv("SDL_AUDIODRIVER")) was = d;
+        setenv("SDL_AUDIODRIVER", name, 1);
+    }
+    DriverIs(const DriverIs&) = delete;
+    DriverIs& operator=(const DriverIs&) = delete;
+    ~DriverIs() {
+        if (was) {
+            setenv("SDL_AUDIODRIVER", was->c_str(), 1);
+        } else {
+            unsetenv("SDL_AUDIODRIVER");
+        }
     }
 };
 
@@ -197,9 +221,7 @@ TEST(SoundPlayer, FailedAndSlowClipsAreSkippedAndReported) {
 // A device that does not open is said once; the player then loads nothing,
 // so no clip adds a line of its own, not even past the load limit.
 TEST(SoundPlayer, NoDeviceIsOneLineAndNoClipLines) {
-    const char* was = std::getenv("SDL_AUDIODRIVER");
-    const std::optional<std::string> kept = was ? std::optional<std::string>(was) : std::nullopt;
-    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    std::optional<DriverIs> driver("no-such-driver");
     take_events();
     testing::internal::CaptureStderr();
     const bool opened = open_mixer();
@@ -210,15 +232,56 @@ TEST(SoundPlayer, NoDeviceIsOneLineAndNoClipLines) {
     p.update(1);
     p.update(LOAD_LIMIT + 5);
     const std::string err = testing::internal::GetCapturedStderr();
-    if (kept) {
-        setenv("SDL_AUDIODRIVER", kept->c_str(), 1);
-    } else {
-        unsetenv("SDL_AUDIODRIVER");
-    }
+    driver.reset();
     ASSERT_FALSE(opened) << "the device opened: this row needs one that cannot";
     EXPECT_TRUE(err.starts_with("звук не включился: ")) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_EQ(p.plays, 0u);
+}
+
+// With a device the game's own mixer opens, every clip loads, and a hit
+// starts a channel, which the device plays to its end.
+std::atomic<int> FINISHED{0};
+
+TEST(SoundPlayer, WithADeviceEveryClipLoadsAndAHitPlays) {
+    const DriverIs driver("dummy"); // plays in real time to nowhere
+    ASSERT_TRUE(open_mixer());
+    {
+        Player p = Player::create(true, 1);
+        ASSERT_TRUE(p.mixer.open && p.mixer.open());
+        // Loads run on the loader thread; the player's clock stands still, so
+        // none reaches the load limit however long the machine takes.
+        std::size_t ready = 0, settled = 0, total = 0;
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        for (;;) {
+            p.update(0);
+            ready = settled = total = 0;
+            const auto count = [&](const Group& g) {
+                for (const Slot& s : g.slots) {
+                    ++total;
+                    ready += s.ready();
+                    settled += s.ready() || std::holds_alternative<Slot::Failed>(s.state);
+                }
+            };
+            for (const auto& [kind, g] : p.kinds) count(g);
+            for (const Group& g : p.cues) count(g);
+            if (settled == total || std::chrono::steady_clock::now() > limit) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_EQ(total, 52u);
+        ASSERT_EQ(ready, total) << settled << " settled";
+
+        FINISHED = 0;
+        Mix_ChannelFinished([](int) { ++FINISHED; });
+        p.play(std::vector<Hit>{{1, Kind::Ball}});
+        EXPECT_EQ(p.plays, 1u);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (FINISHED == 0 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        Mix_ChannelFinished(nullptr);
+        EXPECT_EQ(FINISHED, 1) << "no channel played the hit";
+    }
+    pool_platform::audio::close();
 }
 
 TEST(SoundPlayer, KidsPotsScheduleAPlopAfterTheClip) {
