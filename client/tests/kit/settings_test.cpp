@@ -2,6 +2,7 @@
 #include "client/src/kit/settings.h"
 
 #include "client/tests/app/home.h"
+#include "platform/src/log.h"
 
 #include <gtest/gtest.h>
 
@@ -155,9 +156,11 @@ TEST(Settings, ErrorsGiveDefaultsButKeepAReadableLock) {
 
 TEST(Settings, FileLoadStoreAndBadCopy) {
     pool_test::Home home;
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(settings::load(), Settings{}); // missing: silent
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    {
+        pool_platform::log::Sink sink;
+        EXPECT_EQ(settings::load(), Settings{}); // missing: silent
+        EXPECT_EQ(sink.take(), "");
+    }
 
     Settings s;
     s.sound = false;
@@ -284,9 +287,9 @@ TEST(Settings, ALockSavedFromAGrownFileHoldsAtEveryStart) {
             EXPECT_EQ(home.get("settings.json.bad"), grown);
             EXPECT_EQ(home.get("settings.json"), settings::to_text(want));
             for (int start = 2; start <= 3; ++start) {
-                testing::internal::CaptureStderr();
+                pool_platform::log::Sink sink;
                 EXPECT_EQ(settings::load(cli), shown) << "start " << start;
-                EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "start " << start;
+                EXPECT_EQ(sink.take(), "") << "start " << start;
             }
             EXPECT_EQ(home.get("settings.json.bad"), grown);
         }

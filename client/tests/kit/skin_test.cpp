@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/src/assets.h"
+#include "platform/src/log.h"
 
 namespace pool_client::skin {
 namespace {
@@ -60,9 +61,9 @@ TEST(SkinLoad, LampsTakeTheWarmHueOfTheirPicture) {
 
 TEST(SkinLoad, ABadPictureIsReportedOnce) {
     const std::vector<std::uint8_t> bad = {0x47, 0x49, 0x46, 0x38}; // "GIF8"
-    testing::internal::CaptureStderr();
+    pool_platform::log::Sink sink;
     EXPECT_FALSE(load("bg02", bad, 0));
-    EXPECT_EQ(testing::internal::GetCapturedStderr().rfind("фон bg02: заголовок: ", 0), 0u);
+    EXPECT_EQ(sink.take().rfind("фон bg02: заголовок: ", 0), 0u);
 }
 
 std::vector<draw::Record> frame(std::size_t index, float w, float h, double t, float veil) {

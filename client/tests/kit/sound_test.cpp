@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/src/assets.h"
+#include "platform/src/log.h"
 
 namespace pool_client::sound {
 namespace {
@@ -177,6 +178,7 @@ TEST(SoundPlayer, VariantsRotateAndCueChoosesByGain) {
 }
 
 TEST(SoundPlayer, FailedAndSlowClipsAreSkippedAndReported) {
+    take_events(); // cues left queued by earlier tests on this thread
     Fake f;
     f.mode["sfx/ball1.wav"] = 2;
     f.mode["sfx/rail0.wav"] = 1;
@@ -201,7 +203,7 @@ TEST(SoundPlayer, NoDeviceIsOneLineAndNoClipLines) {
     const std::optional<std::string> kept = was ? std::optional<std::string>(was) : std::nullopt;
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     take_events();
-    testing::internal::CaptureStderr();
+    pool_platform::log::Sink sink;
     const bool opened = open_mixer();
     Player p = Player::create(true, 1);
     p.update(0);
@@ -209,7 +211,7 @@ TEST(SoundPlayer, NoDeviceIsOneLineAndNoClipLines) {
     p.play(std::vector<Hit>{{1, Kind::Ball}, {1, Kind::Toot}});
     p.update(1);
     p.update(LOAD_LIMIT + 5);
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = sink.take();
     if (kept) {
         setenv("SDL_AUDIODRIVER", kept->c_str(), 1);
     } else {
@@ -222,6 +224,7 @@ TEST(SoundPlayer, NoDeviceIsOneLineAndNoClipLines) {
 }
 
 TEST(SoundPlayer, KidsPotsScheduleAPlopAfterTheClip) {
+    take_events(); // cues left queued by earlier tests on this thread
     Fake f;
     Player p = Player::create(true, 1, f.mixer());
     p.update(10);

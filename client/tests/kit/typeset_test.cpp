@@ -4,8 +4,10 @@
 
 #include <cmath>
 #include <limits>
+#include <thread>
 
 #include "client/tests/kit/kit_fixture.h"
+#include "platform/src/log.h"
 
 namespace {
 
@@ -24,6 +26,16 @@ protected:
         take();
         typeset::set_line(heading, font(), s, 100, 100, size, {1, 1, 1, 1}, align, max_width);
         return texts();
+    }
+    // The texts cut so far and the glyphs seen are the thread's own for its whole
+    // life: a fresh thread starts with none, whatever ran here before.
+    template <class F> static void on_fresh_thread(F body) {
+        std::thread([&body] {
+            faces();
+            draw::begin_recording(852, 393);
+            body();
+            draw::end_recording();
+        }).join();
     }
 };
 
@@ -66,23 +78,23 @@ TEST_F(Typeset, CutDropsTheSpaceAndKeepsAnEllipsis) {
 }
 
 TEST_F(Typeset, CutReportsOncePerTextUpTo200) {
-    const std::size_t start = typeset::cut_count();
-    ::testing::internal::CaptureStderr();
-    line("A line too long for a tiny box", 12, 5);
-    line("A line too long for a tiny box", 12, 5);
-    const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err, "тесная строка, обрезана многоточием: «A line too long for a tiny box»\n");
-    // A player's text cannot break the diagnostic into two lines.
-    ::testing::internal::CaptureStderr();
-    typeset::note_cut("Ann\nfake line");
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              "тесная строка, обрезана многоточием: «Ann\\nfake line»\n");
-    for (int i = 0; typeset::cut_count() < 200; ++i) typeset::note_cut("text " + std::to_string(i));
-    ::testing::internal::CaptureStderr();
-    typeset::note_cut("one more");
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
-    EXPECT_EQ(typeset::cut_count(), 200u);
-    EXPECT_GE(typeset::cut_count(), start);
+    on_fresh_thread([&] {
+        EXPECT_EQ(typeset::cut_count(), 0u);
+        pool_platform::log::Sink sink;
+        line("A line too long for a tiny box", 12, 5);
+        line("A line too long for a tiny box", 12, 5);
+        EXPECT_EQ(sink.take(),
+                  "тесная строка, обрезана многоточием: «A line too long for a tiny box»\n");
+        // A player's text cannot break the diagnostic into two lines.
+        typeset::note_cut("Ann\nfake line");
+        EXPECT_EQ(sink.take(), "тесная строка, обрезана многоточием: «Ann\\nfake line»\n");
+        for (int i = 0; typeset::cut_count() < 200; ++i)
+            typeset::note_cut("text " + std::to_string(i));
+        sink.take();
+        typeset::note_cut("one more");
+        EXPECT_EQ(sink.take(), "");
+        EXPECT_EQ(typeset::cut_count(), 200u);
+    });
 }
 
 TEST_F(Typeset, FacesPerCharacter) {
@@ -131,8 +143,10 @@ TEST_F(Typeset, MidFrameFlushOnlyWhenNewGlyphsAppear) {
         for (const auto& r : take()) n += r.shape == Shape::Flush;
         return n;
     };
-    EXPECT_EQ(flushes("Qzx fresh glyphs"), 1);
-    EXPECT_EQ(flushes("Qzx fresh glyphs"), 0);
+    on_fresh_thread([&] {
+        EXPECT_EQ(flushes("Qzx fresh glyphs"), 1);
+        EXPECT_EQ(flushes("Qzx fresh glyphs"), 0);
+    });
 }
 
 TEST_F(Typeset, FitBlockWrapsShrinksAndCuts) {
