@@ -15,7 +15,7 @@
 namespace pool_platform::log {
 
 namespace detail {
-struct Lines {
+struct Lines : std::enable_shared_from_this<Lines> {
     std::string text; // under LINE_LOCK
     bool open = true; // under LINE_LOCK
 };
@@ -74,7 +74,7 @@ std::string left_out_line(std::string_view kind, std::uint64_t n) {
     return out;
 }
 
-thread_local std::shared_ptr<detail::Lines> SINK;
+thread_local detail::Lines* SINK = nullptr; // owned by a Sink or an Adopted
 
 // Under LINE_LOCK; whether the text went to standard error.
 bool put(const std::string& out) {
@@ -194,7 +194,7 @@ void set_clock(double (*now)()) {
 }
 
 Sink::Sink() : lines_(std::make_shared<detail::Lines>()), outer_(SINK) {
-    SINK = lines_;
+    SINK = lines_.get();
 }
 
 Sink::~Sink() {
@@ -211,11 +211,15 @@ std::string Sink::take() {
 namespace detail {
 
 std::shared_ptr<Lines> sink() {
-    return SINK;
+    return SINK ? SINK->shared_from_this() : nullptr;
 }
 
-void set_sink(std::shared_ptr<Lines> lines) {
-    SINK = std::move(lines);
+Adopted::Adopted(std::shared_ptr<Lines> lines) : lines_(std::move(lines)) {
+    SINK = lines_.get();
+}
+
+Adopted::~Adopted() {
+    SINK = nullptr;
 }
 
 } // namespace detail

@@ -64,13 +64,26 @@ public:
 
 private:
     std::shared_ptr<detail::Lines> lines_;
-    std::shared_ptr<detail::Lines> outer_;
+    detail::Lines* outer_;
 };
 
 namespace detail {
-// The calling thread's sink, and a new thread taking over its starter's.
+// The calling thread's sink, if any, for a thread it starts.
 std::shared_ptr<Lines> sink();
-void set_sink(std::shared_ptr<Lines> lines);
+// A started thread writes to its starter's sink while this lives. The thread's
+// own pointer is a plain one: a thread-local with a destructor has every thread
+// register it with the loader as it starts, which a link thread may be doing
+// while the process ends.
+class Adopted {
+public:
+    explicit Adopted(std::shared_ptr<Lines> lines);
+    ~Adopted();
+    Adopted(const Adopted&) = delete;
+    Adopted& operator=(const Adopted&) = delete;
+
+private:
+    std::shared_ptr<Lines> lines_;
+};
 } // namespace detail
 
 } // namespace pool_platform::log

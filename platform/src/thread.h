@@ -24,7 +24,7 @@ template <class F> pool_core::Result<std::thread> spawn(std::string name, F body
         return std::thread(
             [name = std::move(name), body = std::move(body), sink = log::detail::sink()]() mutable {
                 set_name(name);
-                log::detail::set_sink(std::move(sink));
+                const log::detail::Adopted adopted(std::move(sink));
                 body();
             });
     } catch (const std::system_error& e) {
@@ -49,7 +49,7 @@ template <class F> void* run_job(void* p) {
     {
         std::unique_ptr<Job<F>> job(static_cast<Job<F>*>(p));
         set_name(job->name);
-        log::detail::set_sink(std::move(job->sink));
+        const log::detail::Adopted adopted(std::move(job->sink));
         job->body();
     } // what the body owned is gone before the thread counts as ended
     detached_ended();
