@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <limits>
-#include <thread>
 
 #include "client/tests/kit/kit_fixture.h"
 #include "platform/src/log.h"
@@ -26,16 +25,6 @@ protected:
         take();
         typeset::set_line(heading, font(), s, 100, 100, size, {1, 1, 1, 1}, align, max_width);
         return texts();
-    }
-    // The texts cut so far and the glyphs seen are the thread's own for its whole
-    // life: a fresh thread starts with none, whatever ran here before.
-    template <class F> static void on_fresh_thread(F body) {
-        std::thread([&body] {
-            faces();
-            draw::begin_recording(852, 393);
-            body();
-            draw::end_recording();
-        }).join();
     }
 };
 
@@ -78,23 +67,20 @@ TEST_F(Typeset, CutDropsTheSpaceAndKeepsAnEllipsis) {
 }
 
 TEST_F(Typeset, CutReportsOncePerTextUpTo200) {
-    on_fresh_thread([&] {
-        EXPECT_EQ(typeset::cut_count(), 0u);
-        pool_platform::log::Sink sink;
-        line("A line too long for a tiny box", 12, 5);
-        line("A line too long for a tiny box", 12, 5);
-        EXPECT_EQ(sink.take(),
-                  "тесная строка, обрезана многоточием: «A line too long for a tiny box»\n");
-        // A player's text cannot break the diagnostic into two lines.
-        typeset::note_cut("Ann\nfake line");
-        EXPECT_EQ(sink.take(), "тесная строка, обрезана многоточием: «Ann\\nfake line»\n");
-        for (int i = 0; typeset::cut_count() < 200; ++i)
-            typeset::note_cut("text " + std::to_string(i));
-        sink.take();
-        typeset::note_cut("one more");
-        EXPECT_EQ(sink.take(), "");
-        EXPECT_EQ(typeset::cut_count(), 200u);
-    });
+    EXPECT_EQ(typeset::cut_count(), 0u); // the faces were loaded afresh for this test
+    pool_platform::log::Sink sink;
+    line("A line too long for a tiny box", 12, 5);
+    line("A line too long for a tiny box", 12, 5);
+    EXPECT_EQ(sink.take(),
+              "тесная строка, обрезана многоточием: «A line too long for a tiny box»\n");
+    // A player's text cannot break the diagnostic into two lines.
+    typeset::note_cut("Ann\nfake line");
+    EXPECT_EQ(sink.take(), "тесная строка, обрезана многоточием: «Ann\\nfake line»\n");
+    for (int i = 0; typeset::cut_count() < 200; ++i) typeset::note_cut("text " + std::to_string(i));
+    sink.take();
+    typeset::note_cut("one more");
+    EXPECT_EQ(sink.take(), "");
+    EXPECT_EQ(typeset::cut_count(), 200u);
 }
 
 TEST_F(Typeset, FacesPerCharacter) {
@@ -143,10 +129,8 @@ TEST_F(Typeset, MidFrameFlushOnlyWhenNewGlyphsAppear) {
         for (const auto& r : take()) n += r.shape == Shape::Flush;
         return n;
     };
-    on_fresh_thread([&] {
-        EXPECT_EQ(flushes("Qzx fresh glyphs"), 1);
-        EXPECT_EQ(flushes("Qzx fresh glyphs"), 0);
-    });
+    EXPECT_EQ(flushes("Qzx fresh glyphs"), 1);
+    EXPECT_EQ(flushes("Qzx fresh glyphs"), 0);
 }
 
 TEST_F(Typeset, FitBlockWrapsShrinksAndCuts) {
