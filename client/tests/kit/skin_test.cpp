@@ -82,6 +82,7 @@ const draw::Record* find(const std::vector<draw::Record>& rs, draw::Shape s) {
 }
 
 TEST(SkinScene, FadesInCoversTheWindowAndDrifts) {
+    backs() = {}; // decoded here at this row's own time, not at an earlier row's
     const auto first = frame(2, 1280, 720, 100.0, 0.3f);
     ASSERT_FALSE(first.empty());
     EXPECT_EQ(first[0].shape, draw::Shape::Clear);
@@ -127,6 +128,7 @@ TEST(SkinScene, FadesInCoversTheWindowAndDrifts) {
 }
 
 TEST(SkinScene, VeilShadesAndMotes) {
+    backs() = {}; // decoded here at this row's own time, not at an earlier row's
     frame(0, 1280, 720, 0, 0);
     const auto rs = frame(0, 1280, 720, 50, 1.0f);
     const auto* veil = find(rs, draw::Shape::Rect);
