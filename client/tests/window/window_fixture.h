@@ -11,8 +11,11 @@
 #include <variant>
 
 #include "client/src/kit/flags.h"
+#include "client/src/kit/honors.h"
 #include "client/src/kit/skin.h"
 #include "client/src/kit/typeset.h"
+#include "client/src/table/cue_art.h"
+#include "client/src/table/deco.h"
 #include "client/tests/fixture.h"
 #include "platform/src/assets.h"
 #include "platform/src/draw.h"
@@ -33,6 +36,10 @@ inline pool_platform::text::Font load_font(pool_platform::Bytes b, const char* n
 inline void forget_pictures() {
     skin::pics() = {};
     skin::backs() = {};
+    honors::tex() = {};
+    deco::league_tex() = {};
+    deco::frame_tex() = {};
+    cue_art::picture_tex() = {};
 }
 
 // Loads the typesetter's faces and the flags into an open window; returns the
