@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <utility>
 
 #if !defined(_WIN32)
 #include <cerrno>
@@ -12,6 +13,13 @@
 #endif
 
 namespace pool_platform::log {
+
+namespace detail {
+struct Lines : std::enable_shared_from_this<Lines> {
+    std::string text; // under LINE_LOCK
+    bool open = true; // under LINE_LOCK
+};
+} // namespace detail
 
 namespace {
 
@@ -66,8 +74,16 @@ std::string left_out_line(std::string_view kind, std::uint64_t n) {
     return out;
 }
 
-void put(const std::string& out) {
+thread_local detail::Lines* SINK = nullptr; // owned by a Sink or an Adopted
+
+// Under LINE_LOCK; whether the text went to standard error.
+bool put(const std::string& out) {
+    if (SINK && SINK->open) {
+        SINK->text += out;
+        return false;
+    }
     std::fwrite(out.data(), 1, out.size(), stderr);
+    return true;
 }
 
 } // namespace
@@ -124,8 +140,7 @@ void line(std::string_view text) {
         }
         ++n.written;
     }
-    put(out);
-    std::fflush(stderr);
+    if (put(out)) std::fflush(stderr);
 }
 
 void line_now(std::initializer_list<const char*> pieces) {
@@ -161,16 +176,52 @@ void tick() {
     bool wrote = false;
     for (auto& [kind, n] : COUNTS) {
         if (n.left_out == 0 || (now - n.start < 1.0 && now >= n.start)) continue;
-        put(left_out_line(kind, n.left_out));
+        wrote |= put(left_out_line(kind, n.left_out));
         n = Count{now, 0, 0};
-        wrote = true;
     }
     if (wrote) std::fflush(stderr);
 }
 
 void set_clock(double (*now)()) {
     std::lock_guard lock(LINE_LOCK);
+    // A second begun on one clock means nothing on another.
+    bool wrote = false;
+    for (const auto& [kind, n] : COUNTS)
+        if (n.left_out > 0) wrote |= put(left_out_line(kind, n.left_out));
+    if (wrote) std::fflush(stderr);
+    COUNTS.clear();
     CLOCK = now;
 }
+
+Sink::Sink() : lines_(std::make_shared<detail::Lines>()), outer_(SINK) {
+    SINK = lines_.get();
+}
+
+Sink::~Sink() {
+    std::lock_guard lock(LINE_LOCK);
+    lines_->open = false; // threads started meanwhile write to standard error again
+    SINK = outer_;
+}
+
+std::string Sink::take() {
+    std::lock_guard lock(LINE_LOCK);
+    return std::exchange(lines_->text, {});
+}
+
+namespace detail {
+
+std::shared_ptr<Lines> sink() {
+    return SINK ? SINK->shared_from_this() : nullptr;
+}
+
+Adopted::Adopted(std::shared_ptr<Lines> lines) : lines_(std::move(lines)) {
+    SINK = lines_.get();
+}
+
+Adopted::~Adopted() {
+    SINK = nullptr;
+}
+
+} // namespace detail
 
 } // namespace pool_platform::log

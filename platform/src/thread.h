@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/src/result.h"
+#include "platform/src/log.h"
 
 namespace pool_platform::thread {
 
@@ -16,13 +17,16 @@ namespace pool_platform::thread {
 void set_name(const std::string& name);
 
 // Starts `body` (moved in, may own move-only things) on a new thread called
-// `name`; the joinable thread, or the system's reason it could not start.
+// `name`; the joinable thread, or the system's reason it could not start. The
+// thread writes its lines where its starter does (see log::Sink).
 template <class F> pool_core::Result<std::thread> spawn(std::string name, F body) {
     try {
-        return std::thread([name = std::move(name), body = std::move(body)]() mutable {
-            set_name(name);
-            body();
-        });
+        return std::thread(
+            [name = std::move(name), body = std::move(body), sink = log::detail::sink()]() mutable {
+                set_name(name);
+                const log::detail::Adopted adopted(std::move(sink));
+                body();
+            });
     } catch (const std::system_error& e) {
         return pool_core::err(std::string(e.what()));
     }
@@ -38,12 +42,14 @@ void detached_ended();
 template <class F> struct Job {
     std::string name;
     F body;
+    std::shared_ptr<log::detail::Lines> sink;
 };
 
 template <class F> void* run_job(void* p) {
     {
         std::unique_ptr<Job<F>> job(static_cast<Job<F>*>(p));
         set_name(job->name);
+        const log::detail::Adopted adopted(std::move(job->sink));
         job->body();
     } // what the body owned is gone before the thread counts as ended
     detached_ended();
@@ -76,7 +82,8 @@ template <class F> pool_core::Status detach(std::string name, F body, std::size_
         t->detach();
         return {};
     }
-    auto job = std::make_unique<detail::Job<F>>(detail::Job<F>{std::move(name), std::move(body)});
+    auto job = std::make_unique<detail::Job<F>>(
+        detail::Job<F>{std::move(name), std::move(body), log::detail::sink()});
     pool_core::Status started = detail::start_detached(&detail::run_job<F>, job.get(), stack);
     if (started)
         job.release(); // the thread owns it now

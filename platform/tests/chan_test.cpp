@@ -129,15 +129,74 @@ TEST(Log, EveryCallIsOneLineEvenFromManyThreads) {
     }
     for (auto& t : threads) t.join();
     const std::string out = testing::internal::GetCapturedStderr();
+    // Standard error itself, where threads left by earlier tests may add whole
+    // lines of their own: a line with any piece of these must be one of them whole.
     std::size_t lines = 0;
     std::size_t start = 0;
     for (std::size_t nl; (nl = out.find('\n', start)) != std::string::npos; start = nl + 1) {
         const std::string l = out.substr(start, nl - start);
-        ASSERT_TRUE(l.starts_with("thread ") && l.ends_with("x\\nend")) << l;
+        if (l.find("thread ") == std::string::npos && l.find("xxxx") == std::string::npos) continue;
+        ASSERT_TRUE(l.starts_with("thread ") && l.ends_with(std::string(300, 'x') + "\\nend")) << l;
         ++lines;
     }
     EXPECT_EQ(lines, 800u);
     EXPECT_EQ(start, out.size());
+}
+
+// A test reads its own lines: those of its thread and of the threads started
+// there while its sink lives. A thread started before, and a started one once
+// the sink is gone, write to standard error as ever.
+TEST(Log, ASinkTakesTheLinesOfItsThreadAndOfThreadsStartedThere) {
+    namespace log = pool_platform::log;
+    namespace thread = pool_platform::thread;
+    const auto said = [](const char* what) { log::line(std::string("sink row: ") + what); };
+    auto [go_before, before_go] = chan::unbounded<int>();
+    auto [go_after, after_go] = chan::unbounded<int>();
+    auto [done_tx, done] = chan::unbounded<int>();
+    auto before = thread::spawn("before", [rx = std::move(before_go), said]() mutable {
+        if (rx.recv()) said("before");
+    });
+    ASSERT_TRUE(before);
+    testing::internal::CaptureStderr();
+    std::string taken;
+    std::optional<std::thread> after;
+    {
+        log::Sink sink;
+        said("own");
+        auto joined = thread::spawn("joined", [said] { said("joined"); });
+        ASSERT_TRUE(joined);
+        joined->join();
+        // Both ways of starting a thread nobody joins.
+        for (const std::size_t stack : {std::size_t{0}, std::size_t{1} << 20}) {
+            ASSERT_TRUE(thread::detach(
+                "detached",
+                [tx = done_tx, said] {
+                    said("detached");
+                    tx.send(1);
+                },
+                stack));
+        }
+        EXPECT_TRUE(done.recv() && done.recv());
+        go_before.send(1);
+        before->join();
+        auto t = thread::spawn("after", [rx = std::move(after_go), said]() mutable {
+            if (rx.recv()) said("after");
+        });
+        ASSERT_TRUE(t);
+        after = std::move(*t);
+        taken = sink.take();
+        said("own again");
+        EXPECT_EQ(sink.take(), "sink row: own again\n");
+    }
+    go_after.send(1);
+    after->join();
+    said("own, no sink");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(taken, "sink row: own\nsink row: joined\nsink row: detached\nsink row: detached\n");
+    for (const char* what : {"before\n", "after\n", "own, no sink\n"})
+        EXPECT_NE(err.find(std::string("sink row: ") + what), std::string::npos) << what << err;
+    for (const char* what : {"own\n", "joined\n", "detached\n", "own again\n"})
+        EXPECT_EQ(err.find(std::string("sink row: ") + what), std::string::npos) << what << err;
 }
 
 // Invisible marks that break a line or reverse the rest of it in some viewers
@@ -172,7 +231,7 @@ TEST(Log, BurstsWriteAFewLinesThenACount) {
     namespace log = pool_platform::log;
     log::set_clock(fake_now);
     FAKE_NOW = 100;
-    testing::internal::CaptureStderr();
+    log::Sink sink;
     {
         log::Burst burst("friend_said");
         for (int i = 0; i < 1000; ++i) log::line("друзья: friend_said " + std::to_string(i));
@@ -191,7 +250,7 @@ TEST(Log, BurstsWriteAFewLinesThenACount) {
         log::Burst burst("friend_said");
         log::line("друзья: next second");
     }
-    const std::string out = testing::internal::GetCapturedStderr();
+    const std::string out = sink.take();
     log::set_clock(nullptr);
     EXPECT_EQ(out, "друзья: friend_said 0\nдрузья: friend_said 1\nдрузья: friend_said 2\n"
                    "друзья: friend_said 3\nдрузья: friend_said 4\nchat 1\noutside\n"

@@ -312,6 +312,9 @@ void init(pool_platform::Bytes main_file, pool_platform::Bytes heading_file,
     RUNS.runs.clear();
     CUTS.cuts.clear();
     WRAPS.wraps.clear();
+    // Nothing of the new faces is drawn yet, nor any text cut with them.
+    SEEN = Seen{};
+    CUT.clear();
 }
 
 bool ready(bool need_cjk) {

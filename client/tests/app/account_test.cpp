@@ -5,6 +5,7 @@
 #include "client/src/offline/layouts.h"
 #include "client/src/table/coach.h"
 #include "client/src/table/seat.h"
+#include "platform/src/log.h"
 
 #include <gtest/gtest.h>
 
@@ -97,10 +98,10 @@ TEST_F(Store, WritesCreateTheFolderAndReadsComeBackTrimmed) {
 }
 
 TEST_F(Store, MissingEntriesAreSilent) {
-    ::testing::internal::CaptureStderr();
+    pool_platform::log::Sink sink;
     EXPECT_EQ(store::read("nothing", 1024), std::nullopt);
     store::remove("nothing");
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(sink.take(), "");
 
     put("gone", "x");
     store::remove("gone");
@@ -109,18 +110,17 @@ TEST_F(Store, MissingEntriesAreSilent) {
 
 TEST_F(Store, UnreadableAndUnwritableEntriesSayWhy) {
     put("bad", "ok\xC3\x28");
-    ::testing::internal::CaptureStderr();
+    pool_platform::log::Sink sink;
     EXPECT_EQ(store::read("bad", 1024), std::nullopt);
-    std::string err = ::testing::internal::GetCapturedStderr();
+    std::string err = sink.take();
     EXPECT_EQ(err.rfind("файл " + (root / "data" / "bad").string() + ": ", 0), 0u) << err;
     EXPECT_EQ(err.back(), '\n');
 
     fs::create_directories(root / "data" / "taken" / "inner");
-    ::testing::internal::CaptureStderr();
     EXPECT_FALSE(store::write("taken", "x"));
     EXPECT_EQ(store::read("taken", 1024), std::nullopt);
     store::remove("taken");
-    err = ::testing::internal::GetCapturedStderr();
+    err = sink.take();
     const std::string line = "файл " + (root / "data" / "taken").string() + ": ";
     std::size_t lines = 0;
     for (auto at = err.find(line); at != std::string::npos; at = err.find(line, at + 1)) ++lines;
@@ -143,11 +143,11 @@ TEST_F(Store, UnreadableEntriesAreKeptAside) {
     const int sock = bound_socket(data / "sock");
     ASSERT_GE(sock, 0);
     fs::create_symlink("loop", data / "loop");
-    ::testing::internal::CaptureStderr();
+    pool_platform::log::Sink sink;
     EXPECT_EQ(store::read("fine", 64), std::string(64, 'x'));
     for (const char* name : {"big", "latin1", "folder", "pipe", "sock", "loop"})
         EXPECT_EQ(store::read(name, 64), std::nullopt) << name;
-    const std::string err = ::testing::internal::GetCapturedStderr();
+    const std::string err = sink.take();
     std::size_t lines = 0;
     for (char c : err) lines += c == '\n';
     EXPECT_EQ(lines, 6u) << err;
@@ -188,10 +188,10 @@ TEST_F(Store, UnreadableEntriesAreKeptAside) {
     EXPECT_EQ(fs::file_size(data / "big.bad"), 65u);
 
     // A pipe or a socket in a file's place is not saved over either.
-    ::testing::internal::CaptureStderr();
+    sink.take();
     EXPECT_FALSE(store::write("pipe", "x"));
     EXPECT_FALSE(store::write("sock", "x"));
-    const std::string refused = ::testing::internal::GetCapturedStderr();
+    const std::string refused = sink.take();
     ::close(sock);
     EXPECT_TRUE(fs::is_fifo(data / "pipe"));
     EXPECT_TRUE(fs::is_socket(data / "sock"));
@@ -203,11 +203,9 @@ TEST_F(Store, UnreadableEntriesAreKeptAside) {
     put("latin1", "caf\xe9");
     fs::remove(data / "latin1.bad");
     store::keep_in_memory(true);
-    ::testing::internal::CaptureStderr();
     EXPECT_EQ(store::read("big", 2), std::nullopt);
     EXPECT_EQ(store::read("latin1", 64), std::nullopt);
     EXPECT_EQ(store::keep_aside("latin1", 64), std::nullopt);
-    ::testing::internal::GetCapturedStderr();
     store::keep_in_memory(false);
     EXPECT_TRUE(fs::exists(data / "big"));
     EXPECT_FALSE(fs::exists(data / "latin1.bad"));
@@ -243,12 +241,12 @@ TEST_F(Store, ReadAndSaveAgreeOnEveryKindOfEntry) {
             const fs::path p = data / r.name;
             const fs::file_type kind = fs::symlink_status(p).type();
             std::error_code ec;
-            ::testing::internal::CaptureStderr();
+            pool_platform::log::Sink sink;
             if (read_first) {
                 EXPECT_EQ(store::read(r.name, 64), std::nullopt);
             }
             const bool saved = store::write(r.name, "fresh");
-            const std::string err = ::testing::internal::GetCapturedStderr();
+            const std::string err = sink.take();
             EXPECT_EQ(saved, r.aside);
             EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), read_first && !r.aside ? 2 : 1)
                 << err;
@@ -391,11 +389,11 @@ TEST_F(Store, WithoutAFolderOnlyWritesComplain) {
     ::unsetenv("XDG_DATA_HOME");
     ::unsetenv("HOME");
     EXPECT_EQ(store::dir(), std::nullopt);
-    ::testing::internal::CaptureStderr();
+    pool_platform::log::Sink sink;
     EXPECT_EQ(store::read("lang", 1024), std::nullopt);
     store::remove("lang");
     EXPECT_FALSE(store::write("lang", "ru"));
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "некуда сохранить lang: нет папки игры\n");
+    EXPECT_EQ(sink.take(), "некуда сохранить lang: нет папки игры\n");
 }
 
 TEST_F(Store, SecretEntriesAreTheOwnersAlone) {

@@ -11,6 +11,7 @@
 #include "client/tests/app/home.h"
 #include "client/tests/social/wire.h"
 #include "core/src/funnel.h"
+#include "platform/src/log.h"
 
 #include <gtest/gtest.h>
 
@@ -612,10 +613,9 @@ TEST(Controller, SettingsThatCannotBeStoredShowTheirToast) {
     Fixture f;
     std::filesystem::create_directories(f.home.dir / "settings.json");
     f.c->settings.sound = false;
-    testing::internal::CaptureStderr();
+    pool_platform::log::Sink sink; // links of earlier tests may still be saying goodbye
     f.c->store_settings(3.0);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "файл " + (f.home.dir / "settings.json").string() + ": это папка\n");
+    EXPECT_EQ(sink.take(), "файл " + (f.home.dir / "settings.json").string() + ": это папка\n");
     ASSERT_TRUE(f.c->toast);
     EXPECT_FALSE(f.c->toast->good);
     EXPECT_EQ(f.c->toast->text, "Settings could not be saved on this device");
@@ -948,9 +948,11 @@ TEST(Controller, StartRoutesOpenTheirPages) {
 
     Fixture f;
     f.c->route = "bracket"; // not a route
-    testing::internal::CaptureStderr();
-    f.c->route_tick(0.9);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    {
+        pool_platform::log::Sink sink;
+        f.c->route_tick(0.9);
+        EXPECT_EQ(sink.take(), "");
+    }
     EXPECT_TRUE(f.c->screen.is<Screen::Hub>());
     EXPECT_FALSE(f.c->route);
     f.c->route = "profile";

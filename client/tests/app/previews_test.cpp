@@ -7,6 +7,7 @@
 #include "client/tests/app/home.h"
 #include "core/src/ladder.h"
 #include "core/src/shop.h"
+#include "platform/src/window.h"
 
 #include <gtest/gtest.h>
 
@@ -213,6 +214,7 @@ TEST(Previews, ProfileQueryFillsTheShownEditor) {
 // The "hand" match keeps its cue ball carried through the frames: the table
 // input leaves the placing gesture alone while nothing is pressed.
 TEST(Previews, HandKeepsTheCueBallCarried) {
+    pool_platform::input::set_state({}); // nothing pressed, whatever earlier rows left
     Preview r([](Cli& o) { o.play_screen = "hand"; });
     ASSERT_TRUE(r.c->screen.is<Screen::Play>());
     r.c->frame(10.1, 0.1);

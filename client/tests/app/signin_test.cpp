@@ -1,6 +1,7 @@
 #include "client/src/app/lib.h"
 #include "client/src/app/page.h"
 #include "client/src/app/signin.h"
+#include "platform/src/log.h"
 
 #include "home.h"
 
@@ -154,6 +155,18 @@ std::string talk(std::uint16_t port, const std::string& bytes, bool close_write 
     return got;
 }
 
+// Lines about connections count against one kind for the whole process, a few
+// a second. A still clock of the test's own starts the count afresh, so that a
+// flood in an earlier test cannot leave this test's lines out.
+struct OwnBurstClock {
+    OwnBurstClock() {
+        pool_platform::log::set_clock([] { return 0.0; });
+    }
+    ~OwnBurstClock() { pool_platform::log::set_clock(nullptr); }
+    OwnBurstClock(const OwnBurstClock&) = delete;
+    OwnBurstClock& operator=(const OwnBurstClock&) = delete;
+};
+
 // A listener with a game that takes every ticket handed over.
 struct Running {
     std::uint16_t port = 0;
@@ -188,6 +201,7 @@ struct Running {
 } // namespace
 
 TEST(SignIn, LoopbackServesUntilOneGoodTicket) {
+    const OwnBurstClock clock;
     Running r;
     testing::internal::CaptureStderr();
     // Nothing sent: one reading line after the connection's time, no answer.
@@ -278,6 +292,7 @@ TEST(SignIn, StalledConnectionsDoNotHoldUpTheVisit) {
 // More connections than it serves at once: the one silent longest gives way,
 // so a flood of them cannot keep the browser out.
 TEST(SignIn, AFloodOfConnectionsCannotKeepTheVisitOut) {
+    const OwnBurstClock clock;
     Running r(60s, 30s);
     testing::internal::CaptureStderr();
     std::vector<int> flood;

@@ -1,5 +1,7 @@
 #include "client/src/kit/assets.h"
 
+#include "platform/src/log.h"
+
 #include <gtest/gtest.h>
 
 namespace pool_client::assets {
@@ -16,9 +18,9 @@ TEST(Assets, PngTextureOrOneLineNamingTheAsset) {
     const std::vector<std::uint8_t> jpeg_start = {0xFF, 0xD8, 0xFF, 0xE0, 0, 16};
     const std::vector<std::uint8_t> cut(png.begin(), png.begin() + 20);
     for (const auto& bad : {jpeg_start, cut, std::vector<std::uint8_t>{}}) {
-        testing::internal::CaptureStderr();
+        pool_platform::log::Sink sink;
         EXPECT_FALSE(png_texture(bad, "badges/b3.png"));
-        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string err = sink.take();
         EXPECT_TRUE(err.starts_with("badges/b3.png: ")) << err;
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
     }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "platform/src/draw.h"
 
 namespace pool_client::flags {
@@ -26,34 +28,38 @@ TEST(Flags, IndexIsAnExactMatch) {
     }
 }
 
+// The atlas is the drawing thread's own and stays for its life: a fresh thread
+// has none yet, however many tests loaded it here before.
 TEST(Flags, AtlasOnceThenCellsWithADarkEdge) {
-    EXPECT_TRUE(drawn("ru", 1).empty()); // before init
-    ASSERT_TRUE(init());
-    const auto again = init();
-    ASSERT_FALSE(again);
-    EXPECT_EQ(again.error(), "атлас флагов загружен дважды");
-    ASSERT_TRUE(ready());
+    std::thread([] {
+        EXPECT_TRUE(drawn("ru", 1).empty()); // before init
+        ASSERT_TRUE(init());
+        const auto again = init();
+        ASSERT_FALSE(again);
+        EXPECT_EQ(again.error(), "атлас флагов загружен дважды");
+        ASSERT_TRUE(ready());
 
-    struct Case {
-        std::string_view code;
-        float sx, sy;
-    };
-    for (const Case& c : {Case{"ad", 2, 2}, Case{"ru", 674, 420}, Case{"zw", 386, 572}}) {
-        SCOPED_TRACE(c.code);
-        const auto rec = drawn(c.code, 0.5f);
-        ASSERT_EQ(rec.size(), 2u);
-        EXPECT_EQ(rec[0].shape, draw_::Shape::Rect);
-        EXPECT_FLOAT_EQ(rec[0].args[0], 9);
-        EXPECT_FLOAT_EQ(rec[0].args[3], 35);
-        EXPECT_FLOAT_EQ(rec[0].color.a, 0.275f);
-        EXPECT_EQ(rec[1].shape, draw_::Shape::Texture);
-        EXPECT_FLOAT_EQ(rec[1].color.a, 0.5f);
-        EXPECT_FLOAT_EQ(rec[1].args[4], c.sx);
-        EXPECT_FLOAT_EQ(rec[1].args[5], c.sy);
-        EXPECT_FLOAT_EQ(rec[1].args[6], 44);
-        EXPECT_FLOAT_EQ(rec[1].args[7], 33);
-    }
-    for (std::string_view bad : {"RU", "xk", ""}) EXPECT_TRUE(drawn(bad, 1).empty()) << bad;
+        struct Case {
+            std::string_view code;
+            float sx, sy;
+        };
+        for (const Case& c : {Case{"ad", 2, 2}, Case{"ru", 674, 420}, Case{"zw", 386, 572}}) {
+            SCOPED_TRACE(c.code);
+            const auto rec = drawn(c.code, 0.5f);
+            ASSERT_EQ(rec.size(), 2u);
+            EXPECT_EQ(rec[0].shape, draw_::Shape::Rect);
+            EXPECT_FLOAT_EQ(rec[0].args[0], 9);
+            EXPECT_FLOAT_EQ(rec[0].args[3], 35);
+            EXPECT_FLOAT_EQ(rec[0].color.a, 0.275f);
+            EXPECT_EQ(rec[1].shape, draw_::Shape::Texture);
+            EXPECT_FLOAT_EQ(rec[1].color.a, 0.5f);
+            EXPECT_FLOAT_EQ(rec[1].args[4], c.sx);
+            EXPECT_FLOAT_EQ(rec[1].args[5], c.sy);
+            EXPECT_FLOAT_EQ(rec[1].args[6], 44);
+            EXPECT_FLOAT_EQ(rec[1].args[7], 33);
+        }
+        for (std::string_view bad : {"RU", "xk", ""}) EXPECT_TRUE(drawn(bad, 1).empty()) << bad;
+    }).join();
 }
 
 } // namespace

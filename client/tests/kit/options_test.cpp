@@ -1,6 +1,7 @@
 #include "client/src/kit/options.h"
 
 #include "client/src/kit/text.h"
+#include "platform/src/log.h"
 
 #include <gtest/gtest.h>
 
@@ -175,10 +176,10 @@ TEST_F(Options, CommandLineWords) {
     EXPECT_EQ(parse({"--name"}).name, "Ann");
     EXPECT_EQ(parse({"--name", "Bob", "--name", "Cy"}).name, "Cy");
 
-    ::testing::internal::CaptureStderr();
+    pool_platform::log::Sink sink;
     const Cli c = parse({"--server", "ws://127.0.0.1:9", "--help", "--quick", "-q", "--name=Z",
                          "--create", "bad\xFF", "--name", "\xC0"});
-    const std::string err = ::testing::internal::GetCapturedStderr();
+    const std::string err = sink.take();
     EXPECT_EQ(c.server, "ws://127.0.0.1:9");
     EXPECT_TRUE(c.quick);
     EXPECT_TRUE(c.create);
@@ -190,16 +191,12 @@ TEST_F(Options, CommandLineWords) {
                    "неизвестный ключ \uFFFD — пропускаю\n");
 
     // The word is outside input: it stays one line that reads as written.
-    ::testing::internal::CaptureStderr();
     parse({std::string_view("--qu\0ick", 8), "a\nb\u2028\u202Ec"});
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              "неизвестный ключ --qu\\x00ick — пропускаю\n"
-              "неизвестный ключ a\\nb\\u2028\\u202ec — пропускаю\n");
+    EXPECT_EQ(sink.take(), "неизвестный ключ --qu\\x00ick — пропускаю\n"
+                           "неизвестный ключ a\\nb\\u2028\\u202ec — пропускаю\n");
 
     // The word after an unknown one is a word in its own right.
-    ::testing::internal::CaptureStderr();
     EXPECT_TRUE(parse({"--bogus", "--quick"}).quick);
-    ::testing::internal::GetCapturedStderr();
 }
 
 } // namespace

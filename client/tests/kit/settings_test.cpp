@@ -2,6 +2,7 @@
 #include "client/src/kit/settings.h"
 
 #include "client/tests/app/home.h"
+#include "platform/src/log.h"
 
 #include <gtest/gtest.h>
 
@@ -190,9 +191,11 @@ TEST(Settings, ErrorsGiveDefaultsButKeepAReadableLock) {
 
 TEST(Settings, FileLoadStoreAndBadCopy) {
     pool_test::Home home;
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(settings::load(), Settings{}); // missing: silent
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    {
+        pool_platform::log::Sink sink;
+        EXPECT_EQ(settings::load(), Settings{}); // missing: silent
+        EXPECT_EQ(sink.take(), "");
+    }
 
     Settings s;
     s.sound = false;
@@ -202,9 +205,9 @@ TEST(Settings, FileLoadStoreAndBadCopy) {
 
     const std::string damaged = R"({"sound":1,"kids":{"salt":3,"hash":99,"on":true}})";
     home.put("settings.json", damaged);
-    testing::internal::CaptureStderr();
+    pool_platform::log::Sink sink;
     const Settings bad = settings::load();
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = sink.take();
     std::string why;
     settings::parse(damaged, &why);
     EXPECT_EQ(log, "настройки не прочитаны: " + why + "\n"); // the one line, though a copy is kept
@@ -315,17 +318,17 @@ TEST(Settings, ALockSavedFromAGrownFileHoldsAtEveryStart) {
             }
             pool_test::Home home;
             home.put("settings.json", grown);
-            testing::internal::CaptureStderr();
+            pool_platform::log::Sink sink;
             EXPECT_EQ(settings::load(cli), shown);
-            const std::string first = testing::internal::GetCapturedStderr();
+            const std::string first = sink.take();
             EXPECT_NE(first.find(".bad\n"), std::string::npos) << first;
             EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 1) << first;
             EXPECT_EQ(home.get("settings.json.bad"), grown);
             EXPECT_EQ(home.get("settings.json"), settings::to_text(want));
             for (int start = 2; start <= 3; ++start) {
-                testing::internal::CaptureStderr();
+                pool_platform::log::Sink sink;
                 EXPECT_EQ(settings::load(cli), shown) << "start " << start;
-                EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "start " << start;
+                EXPECT_EQ(sink.take(), "") << "start " << start;
             }
             EXPECT_EQ(home.get("settings.json.bad"), grown);
         }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/src/assets.h"
+#include "platform/src/log.h"
 
 namespace pool_client::skin {
 namespace {
@@ -60,9 +61,9 @@ TEST(SkinLoad, LampsTakeTheWarmHueOfTheirPicture) {
 
 TEST(SkinLoad, ABadPictureIsReportedOnce) {
     const std::vector<std::uint8_t> bad = {0x47, 0x49, 0x46, 0x38}; // "GIF8"
-    testing::internal::CaptureStderr();
+    pool_platform::log::Sink sink;
     EXPECT_FALSE(load("bg02", bad, 0));
-    EXPECT_EQ(testing::internal::GetCapturedStderr().rfind("фон bg02: заголовок: ", 0), 0u);
+    EXPECT_EQ(sink.take().rfind("фон bg02: заголовок: ", 0), 0u);
 }
 
 std::vector<draw::Record> frame(std::size_t index, float w, float h, double t, float veil) {
@@ -81,6 +82,7 @@ const draw::Record* find(const std::vector<draw::Record>& rs, draw::Shape s) {
 }
 
 TEST(SkinScene, FadesInCoversTheWindowAndDrifts) {
+    backs() = {}; // decoded here at this row's own time, not at an earlier row's
     const auto first = frame(2, 1280, 720, 100.0, 0.3f);
     ASSERT_FALSE(first.empty());
     EXPECT_EQ(first[0].shape, draw::Shape::Clear);
@@ -126,6 +128,7 @@ TEST(SkinScene, FadesInCoversTheWindowAndDrifts) {
 }
 
 TEST(SkinScene, VeilShadesAndMotes) {
+    backs() = {}; // decoded here at this row's own time, not at an earlier row's
     frame(0, 1280, 720, 0, 0);
     const auto rs = frame(0, 1280, 720, 50, 1.0f);
     const auto* veil = find(rs, draw::Shape::Rect);

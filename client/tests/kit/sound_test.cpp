@@ -17,6 +17,7 @@
 
 #include "platform/src/assets.h"
 #include "platform/src/audio.h"
+#include "platform/src/log.h"
 
 namespace pool_client::sound {
 namespace {
@@ -201,6 +202,7 @@ TEST(SoundPlayer, VariantsRotateAndCueChoosesByGain) {
 }
 
 TEST(SoundPlayer, FailedAndSlowClipsAreSkippedAndReported) {
+    take_events(); // cues left queued by earlier tests on this thread
     Fake f;
     f.mode["sfx/ball1.wav"] = 2;
     f.mode["sfx/rail0.wav"] = 1;
@@ -223,7 +225,7 @@ TEST(SoundPlayer, FailedAndSlowClipsAreSkippedAndReported) {
 TEST(SoundPlayer, NoDeviceIsOneLineAndNoClipLines) {
     std::optional<DriverIs> driver("no-such-driver");
     take_events();
-    testing::internal::CaptureStderr();
+    pool_platform::log::Sink sink;
     const bool opened = open_mixer();
     Player p = Player::create(true, 1);
     p.update(0);
@@ -231,7 +233,7 @@ TEST(SoundPlayer, NoDeviceIsOneLineAndNoClipLines) {
     p.play(std::vector<Hit>{{1, Kind::Ball}, {1, Kind::Toot}});
     p.update(1);
     p.update(LOAD_LIMIT + 5);
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = sink.take();
     driver.reset();
     ASSERT_FALSE(opened) << "the device opened: this row needs one that cannot";
     EXPECT_TRUE(err.starts_with("звук не включился: ")) << err;
@@ -285,6 +287,7 @@ TEST(SoundPlayer, WithADeviceEveryClipLoadsAndAHitPlays) {
 }
 
 TEST(SoundPlayer, KidsPotsScheduleAPlopAfterTheClip) {
+    take_events(); // cues left queued by earlier tests on this thread
     Fake f;
     Player p = Player::create(true, 1, f.mixer());
     p.update(10);

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "client/tests/kit/kit_fixture.h"
+#include "platform/src/log.h"
 
 namespace {
 
@@ -66,23 +67,20 @@ TEST_F(Typeset, CutDropsTheSpaceAndKeepsAnEllipsis) {
 }
 
 TEST_F(Typeset, CutReportsOncePerTextUpTo200) {
-    const std::size_t start = typeset::cut_count();
-    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(typeset::cut_count(), 0u); // the faces were loaded afresh for this test
+    pool_platform::log::Sink sink;
     line("A line too long for a tiny box", 12, 5);
     line("A line too long for a tiny box", 12, 5);
-    const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err, "тесная строка, обрезана многоточием: «A line too long for a tiny box»\n");
+    EXPECT_EQ(sink.take(),
+              "тесная строка, обрезана многоточием: «A line too long for a tiny box»\n");
     // A player's text cannot break the diagnostic into two lines.
-    ::testing::internal::CaptureStderr();
     typeset::note_cut("Ann\nfake line");
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              "тесная строка, обрезана многоточием: «Ann\\nfake line»\n");
+    EXPECT_EQ(sink.take(), "тесная строка, обрезана многоточием: «Ann\\nfake line»\n");
     for (int i = 0; typeset::cut_count() < 200; ++i) typeset::note_cut("text " + std::to_string(i));
-    ::testing::internal::CaptureStderr();
+    sink.take();
     typeset::note_cut("one more");
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(sink.take(), "");
     EXPECT_EQ(typeset::cut_count(), 200u);
-    EXPECT_GE(typeset::cut_count(), start);
 }
 
 TEST_F(Typeset, FacesPerCharacter) {

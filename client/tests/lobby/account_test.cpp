@@ -19,6 +19,7 @@
 #include "core/src/utf8.h"
 #include "platform/src/base64.h"
 #include "platform/src/image.h"
+#include "platform/src/log.h"
 #include "platform/src/window.h"
 
 #include <algorithm>
@@ -73,9 +74,12 @@ TEST(PinPad, SetChangeRemoveAndLockout) {
     EXPECT_EQ(f.view()->outcome, std::uint8_t(pin::Outcome::Mismatch));
     EXPECT_EQ(f.view()->stage.kind, pin::Stage::Kind::New);
     f.enter("1234");
-    testing::internal::CaptureStderr();
-    f.enter("1234");
-    const std::string log = testing::internal::GetCapturedStderr();
+    std::string log;
+    {
+        pool_platform::log::Sink sink;
+        f.enter("1234");
+        log = sink.take();
+    }
     EXPECT_EQ(log.find("1234"), std::string::npos) << log; // digits never logged
     EXPECT_NE(log.find("Set → Done"), std::string::npos) << log;
     EXPECT_TRUE(f.c->screen.is<Screen::Settings>());

@@ -1,5 +1,6 @@
 #include "client/src/net/net.h"
 #include "client/tests/pki.h"
+#include "platform/src/log.h"
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
@@ -221,7 +222,8 @@ TEST(NetLink, CarriesMessagesBothWaysUntilTheServerCloses) {
         close_quietly(ws);
     });
 
-    testing::internal::CaptureStderr();
+    // The link's thread writes here too, and links left by earlier tests do not.
+    pool_platform::log::Sink sink;
     Link link = Link::connect(peer.url("ws", "/app/ws?x=1#top"));
     // Queued before the connection stands: written after "hello", in order.
     link.send(ToServer::Hello{"tok", 3});
@@ -242,7 +244,7 @@ TEST(NetLink, CarriesMessagesBothWaysUntilTheServerCloses) {
     EXPECT_TRUE(seen.kinds.empty());
     ASSERT_EQ(seen.downs, std::vector<std::string>{"сервер закрыл соединение"});
     link.send(ToServer::Tapes{}); // after the end: dropped with a line, never blocks
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = sink.take();
     peer.finish();
 
     EXPECT_EQ(peer.error, "");

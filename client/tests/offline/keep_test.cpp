@@ -4,6 +4,7 @@
 #include "client/src/offline/layouts.h"
 #include "client/src/offline/practice.h"
 #include "client/src/table/coach.h"
+#include "platform/src/log.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,7 @@ protected:
 };
 
 TEST_F(DataFolder, CrewsSaveAndLoad) {
-    CaptureStderr();
+    pool_platform::log::Sink sink;
     EXPECT_TRUE(party::load().empty()); // no file: silent
     std::vector<party::Crew> crews;
     EXPECT_TRUE(party::save(crews));
@@ -65,7 +66,7 @@ TEST_F(DataFolder, CrewsSaveAndLoad) {
     crews[0].record("Bob", "Ann", 1, party::Kind::Kids, 1700000000);
     EXPECT_TRUE(party::save(crews));
     EXPECT_EQ(party::load(), crews);
-    EXPECT_EQ(GetCapturedStderr(), "");
+    EXPECT_EQ(sink.take(), "");
     EXPECT_FALSE(fs::exists(dir / "crews.json.bad"));
 }
 
@@ -86,9 +87,9 @@ TEST_F(DataFolder, DamagedCrewsFileIsKeptAside) {
     };
     for (const Case& c : cases) {
         put("crews.json", c.bytes);
-        CaptureStderr();
+        pool_platform::log::Sink sink;
         EXPECT_TRUE(party::load().empty()) << c.what;
-        std::string err = GetCapturedStderr();
+        std::string err = sink.take();
         EXPECT_EQ(err.rfind(c.line, 0), 0u) << c.what << ": " << err;
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.what << ": " << err;
         EXPECT_EQ(get("crews.json.bad"), c.bytes) << c.what; // the newest copy
@@ -98,9 +99,11 @@ TEST_F(DataFolder, DamagedCrewsFileIsKeptAside) {
         R"([{"name":"G","players":["Ann","Bob"],"kind":"Eight","format":"King","queue":["Ann","Bob"],)"
         R"("round_at":0,"history":[{"a":"Ann","b":"Bob","won":2,"kind":"Eight","at":1}]}])";
     put("crews.json", games);
-    CaptureStderr();
-    EXPECT_EQ(party::load().size(), 1u);
-    EXPECT_EQ(GetCapturedStderr(), "");
+    {
+        pool_platform::log::Sink sink;
+        EXPECT_EQ(party::load().size(), 1u);
+        EXPECT_EQ(sink.take(), "");
+    }
     EXPECT_EQ(get("crews.json.bad"), games);
     // The next save replaces the file; the copy stays.
     EXPECT_TRUE(party::save({}));
@@ -127,9 +130,9 @@ TEST_F(DataFolder, DamagedFileLinesStayOneLineEach) {
     };
     for (const Case& c : cases) {
         std::ofstream(home / c.file, std::ios::binary) << c.bytes;
-        CaptureStderr();
+        pool_platform::log::Sink sink;
         EXPECT_TRUE(c.load_empty()) << c.file;
-        const std::string err = GetCapturedStderr();
+        const std::string err = sink.take();
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.file << ": " << err;
         EXPECT_EQ(err.find('\a'), std::string::npos) << c.file << ": " << err;
         EXPECT_EQ(err.find("\u2028"), std::string::npos) << c.file << ": " << err;
@@ -152,18 +155,17 @@ TEST_F(DataFolder, SavesFailWithoutAFolder) {
 }
 
 TEST_F(DataFolder, LessonMask) {
-    CaptureStderr();
+    pool_platform::log::Sink sink;
     EXPECT_EQ(coach::load(), 0u);
     put("lessons.json", " 5 \n");
     EXPECT_EQ(coach::load(), 5u);
     EXPECT_TRUE(coach::store(coach::TUTORIAL | 3));
     EXPECT_EQ(get("lessons.json"), "2147483651");
     EXPECT_EQ(coach::load(), coach::TUTORIAL | 3);
-    EXPECT_EQ(GetCapturedStderr(), "");
+    EXPECT_EQ(sink.take(), "");
     put("lessons.json", "-1");
-    CaptureStderr();
     EXPECT_EQ(coach::load(), 0u);
-    EXPECT_EQ(GetCapturedStderr().rfind("память подсказок не прочитана: ", 0), 0u);
+    EXPECT_EQ(sink.take().rfind("память подсказок не прочитана: ", 0), 0u);
 }
 
 practice::Saved layout(std::string name) {
@@ -176,25 +178,23 @@ TEST_F(DataFolder, LayoutsLoadKeepsTheSaneOnes) {
     std::vector<practice::Saved> list;
     for (int i = 0; i < 35; ++i) list.push_back(layout(cat("L", std::to_string(i))));
     put("layouts.json", practice::write_layouts(list));
-    CaptureStderr();
+    pool_platform::log::Sink sink;
     EXPECT_EQ(practice::load().size(), 30u);
-    std::string err = GetCapturedStderr();
+    std::string err = sink.take();
     EXPECT_EQ(err, "расстановки: из 35 годятся 30\n");
     EXPECT_EQ(get("layouts.json.bad"), practice::write_layouts(list));
 
     put("layouts.json", R"([{"name":"A","balls":[]},{"name":"B"}])");
-    CaptureStderr();
     EXPECT_TRUE(practice::load().empty());
-    err = GetCapturedStderr();
+    err = sink.take();
     EXPECT_EQ(err.rfind("расстановки не прочитаны: ", 0), 0u) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_EQ(get("layouts.json.bad"), R"([{"name":"A","balls":[]},{"name":"B"}])");
 
     EXPECT_TRUE(practice::save_layouts({}));
     EXPECT_EQ(get("layouts.json"), "[]");
-    CaptureStderr();
     EXPECT_TRUE(practice::load().empty());
-    EXPECT_EQ(GetCapturedStderr(), "");
+    EXPECT_EQ(sink.take(), "");
 }
 
 TEST_F(DataFolder, PracticeTableStoresLayouts) {

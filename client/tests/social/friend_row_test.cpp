@@ -22,6 +22,13 @@ pool_core::proto::Friend friend_of(std::string flag, std::uint64_t xp) {
 
 class FriendRow : public kit_test::Kit {
 protected:
+    // Zones and copies that earlier tests left on this thread are no part of
+    // this test's frame.
+    void SetUp() override {
+        Kit::SetUp();
+        share::FRAME.clear();
+        share::DONE.clear();
+    }
     void TearDown() override {
         input::set_state({});
         share::FRAME.clear();

@@ -12,6 +12,7 @@
 #include "client/src/kit/photos.h"
 #include "client/src/kit/skin.h"
 #include "client/src/kit/ui.h"
+#include "client/tests/window/window_fixture.h"
 #include "platform/src/assets.h"
 #include "platform/src/base64.h"
 #include "platform/src/image.h"
@@ -53,6 +54,7 @@ TEST(Media, BackgroundsFlagsAndPhotos) {
     ASSERT_EQ(config.icons.size(), 3u);
     ASSERT_TRUE(window::open(config)) << "no window";
     ASSERT_FLOAT_EQ(window::dpi_scale(), 1.0f);
+    pool_client::test::forget_pictures();
     if (!pool_client::flags::ready()) {
         ASSERT_TRUE(pool_client::flags::init());
     }

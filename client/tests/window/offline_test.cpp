@@ -198,6 +198,7 @@ TEST(Offline, PartyPracticeAndTutorialInEveryLanguage) {
         }
     }
     pool_client::test::set_lang(1);
+    window::close();
 }
 
 } // namespace

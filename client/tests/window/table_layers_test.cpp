@@ -135,6 +135,7 @@ TEST(TableLayers, PanelPartyToolsAndMenuInEveryLanguage) {
     c.reset();
     pool_platform::input::set_state({});
     pool_client::test::set_lang(1);
+    window::close();
 }
 
 } // namespace

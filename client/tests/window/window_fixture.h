@@ -11,7 +11,11 @@
 #include <variant>
 
 #include "client/src/kit/flags.h"
+#include "client/src/kit/honors.h"
+#include "client/src/kit/skin.h"
 #include "client/src/kit/typeset.h"
+#include "client/src/table/cue_art.h"
+#include "client/src/table/deco.h"
 #include "client/tests/fixture.h"
 #include "platform/src/assets.h"
 #include "platform/src/draw.h"
@@ -27,10 +31,22 @@ inline pool_platform::text::Font load_font(pool_platform::Bytes b, const char* n
     return std::get<pool_platform::text::Font>(std::move(f));
 }
 
+// The pictures decoded for a window closed before (an earlier repeat of a test)
+// went with it: the thread's picture caches start again.
+inline void forget_pictures() {
+    skin::pics() = {};
+    skin::backs() = {};
+    honors::tex() = {};
+    deco::league_tex() = {};
+    deco::frame_tex() = {};
+    cue_art::picture_tex() = {};
+}
+
 // Loads the typesetter's faces and the flags into an open window; returns the
 // main face. Without `cjk` the typesetter has no Chinese face.
 inline pool_platform::text::Font window_fonts(bool cjk = true) {
     namespace assets = pool_platform::assets;
+    forget_pictures();
     auto main = load_font(assets::font_main(), "main");
     std::optional<pool_platform::text::Font> chinese;
     if (cjk) chinese = load_font(assets::font_cjk(), "cjk");
