@@ -54,6 +54,13 @@ bool ready() {
     return ATLAS.ready;
 }
 
+void forget_texture() {
+    Atlas& a = ATLAS;
+    if (!a.tex) return;
+    a.tex = {};
+    if (auto bytes = pool_platform::assets::find("flags.png")) a.png = *bytes;
+}
+
 std::optional<std::uint8_t> index(std::string_view code) {
     const auto& codes = pool_core::countries::CODES;
     std::size_t lo = 0, hi = codes.size();

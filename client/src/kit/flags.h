@@ -16,6 +16,9 @@ inline constexpr float CELL_W = 48, CELL_H = 38, FLAG_W = 44, FLAG_H = 33, INSET
 // a flag is first drawn.
 pool_core::Status init();
 bool ready();
+// Lets the decoded atlas go with the window it was made for: its texture keeps
+// no pixels for a later window. The next flag drawn decodes it again.
+void forget_texture();
 // The country number of an exact two-letter code.
 std::optional<std::uint8_t> index(std::string_view code);
 // The flag's part of the atlas, in atlas pixels.

@@ -62,5 +62,26 @@ TEST(Flags, AtlasOnceThenCellsWithADarkEdge) {
     }).join();
 }
 
+// A window that closes takes the atlas's texture with it: once forgotten, the
+// next flag is drawn from a texture decoded again, and until then from the same.
+TEST(Flags, ForgottenAtlasIsDecodedAgain) {
+    std::thread([] {
+        forget_texture(); // nothing decoded yet
+        ASSERT_TRUE(init());
+        forget_texture();
+        const auto first = drawn("ru", 1);
+        ASSERT_EQ(first.size(), 2u);
+        const std::uint32_t tex = first[1].texture;
+        EXPECT_NE(tex, 0u);
+        EXPECT_EQ(drawn("ru", 1)[1].texture, tex);
+        forget_texture();
+        const auto again = drawn("ru", 1);
+        ASSERT_EQ(again.size(), 2u);
+        EXPECT_NE(again[1].texture, 0u);
+        EXPECT_NE(again[1].texture, tex);
+        EXPECT_FLOAT_EQ(again[1].args[4], 674);
+    }).join();
+}
+
 } // namespace
 } // namespace pool_client::flags

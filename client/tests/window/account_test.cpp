@@ -80,7 +80,8 @@ void gold_plate(const image::Image& shot, int lang, const screens::Layout& l) {
 }
 
 TEST(AccountScreens, EveryScreenInEveryLanguage) {
-    ASSERT_TRUE(window::open({})) << "no window";
+    const pool_client::test::TestWindow own;
+    ASSERT_TRUE(own) << "no window: " << own.error();
     const ptext::Font main = pool_client::test::window_fonts();
     const screens::Layout layout{1280, 720, 36};
     ui::Input in;
@@ -223,7 +224,6 @@ TEST(AccountScreens, EveryScreenInEveryLanguage) {
     EXPECT_GT(std::fabs(mean(*pin_ar, left) - mean(*pin_en, left)), 10);
     const ui::Rect keypad{540, 210, 200, 250}; // digits keep their places
     EXPECT_LT(std::fabs(mean(*pin_ar, keypad) - mean(*pin_en, keypad)), 1);
-    window::close();
 }
 
 } // namespace

@@ -8,7 +8,8 @@ namespace pool_client {
 namespace {
 
 TEST(BracketPage, EveryPhaseInEveryLanguage) {
-    const auto font = test::open_social_window();
+    const test::SocialWindow social;
+    const auto& font = social.font;
     const screens::Layout l{1280, 720, 36};
     const bracket::Geom g = bracket::geom(1280, 720, 36);
     for (int lang = 0; lang < 6; ++lang) {
@@ -45,7 +46,6 @@ TEST(BracketPage, EveryPhaseInEveryLanguage) {
             }
         }
     }
-    pool_platform::window::close();
 }
 
 } // namespace

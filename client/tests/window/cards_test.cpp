@@ -29,7 +29,7 @@ pool_client::play::Play called_last() {
 }
 
 TEST(Cards, CallHintLinkAuraAndCoach) {
-    Rig& rig = overlay_shot::rig();
+    Rig rig;
     const float F = rig.l.font;
     const float w = std::min(17 * F, 0.8f * rig.l.size.x);
     const float cx = rig.l.table_at.x, top = rig.l.table_at.y - 1.3f * F;

@@ -13,7 +13,7 @@ using namespace overlay_shot;
 namespace chat = pool_client::chat;
 
 TEST(ChatPanel, PanelBubblesAndKeyboardInEveryLanguage) {
-    Rig& rig = overlay_shot::rig();
+    Rig rig;
     const float u = rig.l.font;
     const auto g = chat::panel_geo(rig.l, false);
     const pool_platform::Rect title{g.panel.x, g.panel.y, g.panel.w, 1.6f * u};
@@ -48,7 +48,7 @@ TEST(ChatPanel, PanelBubblesAndKeyboardInEveryLanguage) {
 }
 
 TEST(ChatPanel, EightStickers) {
-    overlay_shot::rig();
+    const Rig rig;
     for (int f = 0; f < 2; ++f) {
         draw::clear({0.08f, 0.1f, 0.18f, 1});
         for (std::uint8_t id = 0; id < 9; ++id) {

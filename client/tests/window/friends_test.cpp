@@ -9,7 +9,8 @@ namespace pool_client {
 namespace {
 
 TEST(FriendsPage, TabsQrAndSignIn) {
-    const auto font = test::open_social_window();
+    const test::SocialWindow social;
+    const auto& font = social.font;
     const screens::Layout l{1280, 720, 36};
     const screens::LobbyView lobby = test::signed_in_lobby(2400);
     struct Case {
@@ -60,7 +61,6 @@ TEST(FriendsPage, TabsQrAndSignIn) {
     EXPECT_GT(test::mean(*all_ar, near_right), test::mean(*all_en, near_right) + 5);
     EXPECT_GT(test::mean(*all_en, tab_left), test::mean(*all_en, tab_right) + 40);
     EXPECT_GT(test::mean(*all_ar, tab_right), test::mean(*all_ar, tab_left) + 40);
-    pool_platform::window::close();
 }
 
 } // namespace

@@ -7,7 +7,6 @@
 #include <variant>
 
 #include "client/src/kit/flags.h"
-#include "client/src/kit/skin.h"
 #include "client/tests/kit/gallery.h"
 #include "client/tests/window/window_fixture.h"
 #include "platform/src/assets.h"
@@ -43,7 +42,8 @@ std::vector<bool> columns(const image::Image& img, int x0, int x1, int y0, int y
 }
 
 TEST(Gallery, EveryLanguage) {
-    ASSERT_TRUE(window::open({})) << "no window";
+    const pool_client::test::TestWindow own;
+    ASSERT_TRUE(own) << "no window: " << own.error();
     ASSERT_FLOAT_EQ(window::dpi_scale(), 1.0f);
     const ptext::Font main = pool_client::test::window_fonts();
     const char* codes[] = {"ru", "en", "zh", "es", "fr", "ar"};
@@ -138,9 +138,6 @@ TEST(Gallery, EveryLanguage) {
                                      *card));
         window::next_frame();
     }
-    // Textures die with the window: later tests start without them.
-    pool_client::skin::backs() = {};
-    window::close();
 }
 
 } // namespace

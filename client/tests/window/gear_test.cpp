@@ -7,6 +7,7 @@
 #include <string>
 
 #include "client/src/table/gear.h"
+#include "client/tests/window/window_fixture.h"
 #include "platform/src/draw.h"
 #include "platform/src/image.h"
 #include "platform/src/window.h"
@@ -24,7 +25,8 @@ std::array<int, 3> at(const image::Image& img, float x, float y) {
 }
 
 TEST(GearPictures, CuesAndFrames) {
-    ASSERT_TRUE(window::open({})) << "no window";
+    const pool_client::test::TestWindow own;
+    ASSERT_TRUE(own) << "no window: " << own.error();
     const pool_platform::Vec2 size = draw::screen_size();
     // Cues: each one lies back from its tip at the top, as in the shop's rack,
     // with the particles of a moment when every effect shows.
@@ -64,7 +66,6 @@ TEST(GearPictures, CuesAndFrames) {
         }
     }
     window::next_frame();
-    window::close();
 }
 
 } // namespace

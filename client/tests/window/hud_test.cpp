@@ -33,7 +33,7 @@ Play hud_match() {
 }
 
 TEST(MatchHud, SixLanguagesAndMirroring) {
-    auto s = scene_fixture::Scene::open();
+    scene_fixture::Scene s;
     std::array<std::optional<pool_platform::image::Image>, 6> shots;
     for (std::uint8_t lang = 0; lang < 6; ++lang) {
         pool_client::text::LANG = lang;
@@ -120,7 +120,6 @@ TEST(MatchHud, SixLanguagesAndMirroring) {
         });
     }
     pool_client::text::LANG = 1;
-    pool_platform::window::close();
 }
 
 } // namespace

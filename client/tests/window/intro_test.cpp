@@ -9,7 +9,7 @@
 namespace {
 
 TEST(IntroCard, CoinAndFriendly) {
-    auto s = scene_fixture::Scene::open();
+    scene_fixture::Scene s;
     auto match = pool_client::play::sample("rack", 5);
     ASSERT_TRUE(match);
     const double now = 50.0;
@@ -56,7 +56,6 @@ TEST(IntroCard, CoinAndFriendly) {
     ASSERT_TRUE(img);
     own_card(*img);
     EXPECT_FALSE(any_in_row(*img, 490, 510, 551, gold)) << "no pot in a friendly game";
-    pool_platform::window::close();
 }
 
 } // namespace

@@ -54,7 +54,8 @@ int green_count(const image::Image& img, int x0, int x1, int y) {
 }
 
 TEST(Lobby, HubAndHeaderInEveryLanguage) {
-    ASSERT_TRUE(window::open({})) << "no window";
+    const pool_client::test::TestWindow own;
+    ASSERT_TRUE(own) << "no window: " << own.error();
     ASSERT_FLOAT_EQ(window::dpi_scale(), 1.0f);
     const ptext::Font main = pool_client::test::window_fonts();
 
@@ -125,7 +126,6 @@ TEST(Lobby, HubAndHeaderInEveryLanguage) {
         EXPECT_TRUE(image::write_png(name, *shot));
         window::next_frame();
     }
-    window::close();
 }
 
 } // namespace

@@ -52,7 +52,8 @@ TEST(Media, BackgroundsFlagsAndPhotos) {
     window::Config config;
     config.icons = pool_client::assets::window_icons();
     ASSERT_EQ(config.icons.size(), 3u);
-    ASSERT_TRUE(window::open(config)) << "no window";
+    const pool_client::test::TestWindow own(config);
+    ASSERT_TRUE(own) << "no window: " << own.error();
     ASSERT_FLOAT_EQ(window::dpi_scale(), 1.0f);
     pool_client::test::forget_pictures();
     if (!pool_client::flags::ready()) {
@@ -103,7 +104,6 @@ TEST(Media, BackgroundsFlagsAndPhotos) {
         EXPECT_GT(face[0], face[2]);
         window::next_frame();
     }
-    window::close();
 }
 
 } // namespace

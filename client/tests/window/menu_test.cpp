@@ -12,7 +12,7 @@ using namespace overlay_shot;
 namespace tools = pool_client::tools;
 
 TEST(TableMenu, MenuAndConfirmationInEveryLanguage) {
-    Rig& rig = overlay_shot::rig();
+    Rig rig;
     const float d = rig.l.unit;
     const pool_platform::Rect b = rig.l.top_buttons[2];
     // The sound row (second) shows "On" in green.

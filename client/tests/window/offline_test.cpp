@@ -106,7 +106,8 @@ image::Image party_shot(Kit& k, const std::string& name, party::PartyView& v, do
 }
 
 TEST(Offline, PartyPracticeAndTutorialInEveryLanguage) {
-    ASSERT_TRUE(window::open({})) << "no window";
+    const pool_client::test::TestWindow own;
+    ASSERT_TRUE(own) << "no window: " << own.error();
     ASSERT_FLOAT_EQ(window::dpi_scale(), 1.0f);
     Kit k{pool_client::test::window_fonts(), {}, Table::create(0)};
     k.art = BallArt::create(k.main, assets::font_fallback(), false);
@@ -198,7 +199,6 @@ TEST(Offline, PartyPracticeAndTutorialInEveryLanguage) {
         }
     }
     pool_client::test::set_lang(1);
-    window::close();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // caller's overlay drawn on top, saved as name-lang.png.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <string>
 #include <variant>
@@ -30,18 +31,16 @@ namespace ptext = pool_platform::text;
 
 inline constexpr const char* CODES[] = {"ru", "en", "zh", "es", "fr", "ar"};
 
+// The test's own window, closed with the rig.
 struct Rig {
-    ptext::Font main;
-    pool_client::balls::BallArt art;
+    pool_client::test::TestWindow window;
+    ptext::Font main = pool_client::test::window_fonts();
+    pool_client::balls::BallArt art =
+        pool_client::balls::BallArt::create(main, assets::font_fallback(), false);
     pool_client::tables::Table table = pool_client::tables::Table::create(0);
     pool_client::view::Layout l = pool_client::view::Layout::build(1280, 720, {true, 4.2185f, 15});
 
-    static Rig open() {
-        EXPECT_TRUE(window::open({}).ok()) << "no window";
-        Rig r{pool_client::test::window_fonts(), {}};
-        r.art = pool_client::balls::BallArt::create(r.main, assets::font_fallback(), false);
-        return r;
-    }
+    Rig() { EXPECT_TRUE(window) << "no window: " << window.error(); }
 
     // Two frames (the first rasterises glyphs), the second captured and saved.
     image::Image shoot(const pool_client::play::Play& p, const std::string& name, int lang,
@@ -62,14 +61,11 @@ struct Rig {
     }
 };
 
-// One window per process: every test of a file shares it.
-inline Rig& rig() {
-    static Rig r = Rig::open();
-    return r;
-}
-
+// Black outside the picture, and everywhere in the empty one of a failed
+// capture (which has failed the test already).
 inline std::array<int, 3> at(const image::Image& img, float x, float y) {
-    const std::size_t i = (std::size_t(y) * img.width + std::size_t(x)) * 4;
+    if (!(x >= 0 && y >= 0 && x < float(img.width) && y < float(img.height))) return {0, 0, 0};
+    const std::size_t i = (std::size_t(y) * img.width + std::size_t(x)) * img.channels;
     return {img.pixels[i], img.pixels[i + 1], img.pixels[i + 2]};
 }
 

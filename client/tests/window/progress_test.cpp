@@ -45,7 +45,8 @@ int avatar_pixels(const image::Image& img, const ui::Color& c, float cx, float c
 }
 
 TEST(Progress, RewardsLeadersAndTopCardsInEveryLanguage) {
-    ASSERT_TRUE(window::open({})) << "no window";
+    const pool_client::test::TestWindow own;
+    ASSERT_TRUE(own) << "no window: " << own.error();
     const ptext::Font main = pool_client::test::window_fonts();
     const screens::Layout layout{1280, 720, 32};
     ui::Input in;
@@ -167,7 +168,6 @@ TEST(Progress, RewardsLeadersAndTopCardsInEveryLanguage) {
             EXPECT_GT(lang == 5 ? right : left, 8) << code;
             EXPECT_EQ(lang == 5 ? left : right, 0) << code;
         });
-    window::close();
 }
 
 } // namespace

@@ -10,7 +10,8 @@ namespace pool_client {
 namespace {
 
 TEST(ReplaysPage, LoadingFilledAndSignedOut) {
-    const auto font = test::open_social_window();
+    const test::SocialWindow social;
+    const auto& font = social.font;
     const screens::Layout l{1280, 720, 36};
     for (int lang = 0; lang < 6; ++lang) {
         test::set_lang(lang);
@@ -52,7 +53,6 @@ TEST(ReplaysPage, LoadingFilledAndSignedOut) {
             }
         }
     }
-    pool_platform::window::close();
 }
 
 } // namespace

@@ -26,7 +26,8 @@ namespace ui = pool_client::ui;
 namespace screens = pool_client::screens;
 
 TEST(DuelRoad, EveryScreenInEveryLanguage) {
-    ASSERT_TRUE(window::open({})) << "no window";
+    const pool_client::test::TestWindow own;
+    ASSERT_TRUE(own) << "no window: " << own.error();
     const ptext::Font main = pool_client::test::window_fonts();
     const screens::Layout layout{1280, 720, 32};
     ui::Input in;
@@ -165,7 +166,6 @@ TEST(DuelRoad, EveryScreenInEveryLanguage) {
             EXPECT_EQ(rim > 10, won) << s.name << " " << lang;
             EXPECT_EQ(loss > 20, !won) << s.name << " " << lang;
         });
-    window::close();
 }
 
 } // namespace

@@ -16,7 +16,7 @@ using pool_client::rps::RpsView;
 using scene_fixture::at;
 
 TEST(BreakDraw, EveryStage) {
-    auto s = scene_fixture::Scene::open();
+    scene_fixture::Scene s;
     auto match = pool_client::play::sample("rack", 0);
     ASSERT_TRUE(match);
     const double now = 100.0;
@@ -45,7 +45,6 @@ TEST(BreakDraw, EveryStage) {
     pool_client::text::LANG = 5;
     s.shoot("rps-pick-ar", frame(RpsView::sample("fresh", now)));
     pool_client::text::LANG = 1;
-    pool_platform::window::close();
 }
 
 } // namespace

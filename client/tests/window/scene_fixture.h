@@ -29,23 +29,26 @@ namespace ptext = pool_platform::text;
 
 inline constexpr std::array<const char*, 6> LANGS = {"ru", "en", "zh", "es", "fr", "ar"};
 
+// Black outside the picture, and everywhere in the empty one of a failed
+// capture (which has failed the test already).
 inline std::array<int, 3> at(const image::Image& img, float x, float y) {
+    if (!(x >= 0 && y >= 0 && x < float(img.width) && y < float(img.height))) return {0, 0, 0};
     const std::size_t i = (std::size_t(y) * img.width + std::size_t(x)) * img.channels;
     return {img.pixels[i], img.pixels[i + 1], img.pixels[i + 2]};
 }
 
+// The test's own window, closed with the scene.
 struct Scene {
-    ptext::Font main;
+    pool_client::test::TestWindow window;
+    ptext::Font main = pool_client::test::window_fonts();
     pool_client::balls::BallArt art;
-    pool_client::tables::Table table;
+    pool_client::tables::Table table = pool_client::tables::Table::create(0);
 
-    static Scene open() {
-        EXPECT_TRUE(window::open({}).ok()) << "no window";
-        Scene s{pool_client::test::window_fonts(), {}, pool_client::tables::Table::create(0)};
+    Scene() {
+        EXPECT_TRUE(window) << "no window: " << window.error();
         pool_client::text::LANG = 1;
-        s.art = pool_client::balls::BallArt::create(s.main, pool_platform::assets::font_fallback(),
-                                                    false);
-        return s;
+        art = pool_client::balls::BallArt::create(main, pool_platform::assets::font_fallback(),
+                                                  false);
     }
 
     pool_client::view::Layout layout(const pool_client::play::Play& p) const {

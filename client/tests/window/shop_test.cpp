@@ -8,7 +8,8 @@ namespace pool_client {
 namespace {
 
 TEST(ShopPage, EveryCategoryInEveryLanguage) {
-    const auto font = test::open_social_window();
+    const test::SocialWindow social;
+    const auto& font = social.font;
     balls::BallArt art =
         balls::BallArt::create(font, pool_platform::assets::font_fallback(), false);
     const screens::Layout l{1280, 720, 36};
@@ -31,7 +32,6 @@ TEST(ShopPage, EveryCategoryInEveryLanguage) {
             test::save(cat == 6 ? std::string("shop-0-1") : "shop-" + std::to_string(cat));
         }
     }
-    pool_platform::window::close();
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #pragma once
-// Window set-up shared by the social pages' picture tests: a signed-in lobby
-// record and saving name-lang.png.
+// Window set-up shared by the social pages' picture tests: the window, a
+// signed-in lobby record and saving name-lang.png.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -22,11 +22,14 @@
 
 namespace pool_client::test {
 
-// Opens the window and loads what every page draws with; the main face.
-inline pool_platform::text::Font open_social_window() {
-    EXPECT_TRUE(pool_platform::window::open({})) << "no window";
-    return window_fonts();
-}
+// The test's own window with what every page draws with; `font` is the main
+// face.
+struct SocialWindow {
+    TestWindow window;
+    pool_platform::text::Font font = window_fonts();
+
+    SocialWindow() { EXPECT_TRUE(window) << "no window: " << window.error(); }
+};
 
 // The sample account without aura, wins or rings, as the social pages show it.
 inline screens::LobbyView signed_in_lobby(std::int64_t coins) {

@@ -74,7 +74,8 @@ int vivid(const image::Image& img, const pool_platform::Rect& r) {
 }
 
 TEST(TableLayers, PanelPartyToolsAndMenuInEveryLanguage) {
-    ASSERT_TRUE(window::open({})) << "no window";
+    const pool_client::test::TestWindow own;
+    ASSERT_TRUE(own) << "no window: " << own.error();
     ASSERT_FLOAT_EQ(window::dpi_scale(), 1.0f);
     pool_test::Home home;
     auto c = std::make_unique<Client>();
@@ -135,7 +136,6 @@ TEST(TableLayers, PanelPartyToolsAndMenuInEveryLanguage) {
     c.reset();
     pool_platform::input::set_state({});
     pool_client::test::set_lang(1);
-    window::close();
 }
 
 } // namespace

@@ -37,7 +37,10 @@ using pool_client::view::Layout;
 using pool_core::geom::V2;
 using pool_core::table::Pockets;
 
+// Black outside the picture, and everywhere in the empty one of a failed
+// capture (which has failed the test already).
 std::array<int, 3> at(const image::Image& img, float x, float y) {
+    if (!(x >= 0 && y >= 0 && x < float(img.width) && y < float(img.height))) return {0, 0, 0};
     const std::size_t i = (std::size_t(y) * img.width + std::size_t(x)) * 4;
     return {img.pixels[i], img.pixels[i + 1], img.pixels[i + 2]};
 }
@@ -80,7 +83,8 @@ Play scene(const char* name, std::uint8_t table = 0) {
 }
 
 TEST(TableScene, LooksBallsAndShadows) {
-    ASSERT_TRUE(window::open({}).ok()) << "no window";
+    const pool_client::test::TestWindow own;
+    ASSERT_TRUE(own) << "no window: " << own.error();
     ASSERT_FLOAT_EQ(window::dpi_scale(), 1.0f);
     Scene s{pool_client::test::window_fonts(false), {}, Table::create(0)};
     s.art = BallArt::create(s.main, assets::font_fallback(), false);
@@ -219,7 +223,6 @@ TEST(TableScene, LooksBallsAndShadows) {
     EXPECT_GT(fball[0], 150);
     EXPECT_LT(fball[2], 120);
     std::swap(s.art, flat);
-    window::close();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // as the game's start-up loads them, and saving frames for people to look at.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <span>
@@ -12,10 +13,14 @@
 
 #include "client/src/kit/flags.h"
 #include "client/src/kit/honors.h"
+#include "client/src/kit/photos.h"
 #include "client/src/kit/skin.h"
+#include "client/src/kit/text.h"
 #include "client/src/kit/typeset.h"
 #include "client/src/table/cue_art.h"
 #include "client/src/table/deco.h"
+#include "client/src/table/hud.h"
+#include "client/src/table/view.h"
 #include "client/tests/fixture.h"
 #include "platform/src/assets.h"
 #include "platform/src/draw.h"
@@ -31,8 +36,10 @@ inline pool_platform::text::Font load_font(pool_platform::Bytes b, const char* n
     return std::get<pool_platform::text::Font>(std::move(f));
 }
 
-// The pictures decoded for a window closed before (an earlier repeat of a test)
-// went with it: the thread's picture caches start again.
+// The textures the thread keeps for the window's context (pictures, photos,
+// the flag atlas, the players' plate) let go of their pixels once uploaded, so
+// a later window would draw them empty: the caches start again, and the next
+// window decodes what it draws.
 inline void forget_pictures() {
     skin::pics() = {};
     skin::backs() = {};
@@ -40,7 +47,42 @@ inline void forget_pictures() {
     deco::league_tex() = {};
     deco::frame_tex() = {};
     cue_art::picture_tex() = {};
+    hud::CACHE = {};
+    flags::forget_texture();
+    std::erase_if(photos::reg().map, [](const auto& kv) {
+        return std::holds_alternative<photos::Slot::Have>(kv.second.state);
+    });
 }
+
+// The window of one test, for the whole test: opened where it is declared and
+// closed when the test ends, a failed assertion too. Declare it first: what the
+// test makes for the window (fonts, ball art, tables) goes before it, and the
+// thread's picture caches go while its context still lives. The interface
+// language the test found is put back, and the shot controls' fade starts
+// again, as in a process of its own.
+class TestWindow {
+public:
+    explicit TestWindow(const pool_platform::window::Config& config = {})
+        : opened_(pool_platform::window::open(config)) {}
+    ~TestWindow() {
+        lang_slot() = lang_;
+        text::LANG.store(text_lang_);
+        view::CTRL = {1.0f, 0.0};
+        if (!opened_) return;
+        forget_pictures();
+        pool_platform::window::close();
+    }
+    TestWindow(const TestWindow&) = delete;
+    TestWindow& operator=(const TestWindow&) = delete;
+
+    explicit operator bool() const { return opened_.ok(); }
+    const std::string& error() const { return opened_.error(); }
+
+private:
+    int lang_ = lang_slot();
+    std::uint8_t text_lang_ = text::LANG.load();
+    pool_core::Status opened_;
+};
 
 // Loads the typesetter's faces and the flags into an open window; returns the
 // main face. Without `cjk` the typesetter has no Chinese face.

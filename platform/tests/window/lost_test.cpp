@@ -10,9 +10,7 @@
 #include "platform/src/platform.h"
 
 // After ours: Xlib's macros (Status) would rename our names.
-#include <SDL.h>
-#include <SDL_syswm.h>
-#include <X11/Xlib.h>
+#include "platform/tests/window/child.h"
 
 namespace draw = pool_platform::draw;
 namespace window = pool_platform::window;
@@ -20,24 +18,16 @@ namespace display = pool_platform::display;
 
 namespace {
 
-[[noreturn]] void fail(const char* what) {
-    std::fprintf(stderr, "%s\n", what);
-    std::fflush(stderr);
-    std::_Exit(1);
-}
+using pool_platform::test::fail;
 
 void draw_after_the_loss() {
     if (!window::open(window::Config{})) fail("no window");
     draw::clear({0.2f, 0.4f, 0.6f, 1});
     if (!draw::capture()) fail("no frame captured before the loss");
     if (!window::next_frame()) fail("the first frame ended the loop");
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(SDL_GL_GetCurrentWindow(), &info) || info.subsystem != SDL_SYSWM_X11)
-        fail("no X window");
     // A request on a window that does not exist: the server answers with an
     // error on the window's own connection, and the server lives on.
-    Display* d = info.info.x11.display;
+    Display* d = pool_platform::test::x_display();
     XUnmapWindow(d, XAllocID(d));
     XSync(d, False);
     if (!display::lost()) fail("the failed request was not seen");

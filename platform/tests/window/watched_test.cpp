@@ -13,9 +13,7 @@
 #include "platform/src/platform.h"
 
 // After ours: Xlib's macros (Status) would rename our names.
-#include <SDL.h>
-#include <SDL_syswm.h>
-#include <X11/Xlib.h>
+#include "platform/tests/window/child.h"
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,11 +24,7 @@ namespace window = pool_platform::window;
 
 namespace {
 
-[[noreturn]] void fail(const char* what) {
-    std::fprintf(stderr, "%s\n", what);
-    std::fflush(stderr);
-    std::_Exit(1);
-}
+using pool_platform::test::fail;
 
 void lost() {
     constexpr char LINE[] = "display lost\n";
@@ -39,11 +33,7 @@ void lost() {
 }
 
 int window_connection() {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(SDL_GL_GetCurrentWindow(), &info) || info.subsystem != SDL_SYSWM_X11)
-        fail("no X window");
-    return ConnectionNumber(info.info.x11.display);
+    return ConnectionNumber(pool_platform::test::x_display());
 }
 
 // Our end stops reading: the connection reads as hung up, as one whose
