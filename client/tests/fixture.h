@@ -105,7 +105,6 @@ struct Input {
         return *this;
     }
     Input& scroll(float dx, float dy) {
-        s.wheel = {dx, dy};
         s.wheels = {{dx, dy}};
         return *this;
     }
@@ -116,7 +115,6 @@ struct Input {
         s.pressed.reset();
         s.released.reset();
         s.strokes.clear();
-        s.wheel = {};
         s.wheels.clear();
         return out;
     }

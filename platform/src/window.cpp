@@ -426,7 +426,6 @@ bool next_frame() {
     S.pressed.reset();
     S.released.reset();
     S.strokes.clear();
-    S.wheel = {};
     S.wheels.clear();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -463,11 +462,7 @@ bool next_frame() {
             (down ? S.pressed : S.released).set(static_cast<std::size_t>(b));
             break;
         }
-        case SDL_MOUSEWHEEL:
-            S.wheel.x += e.wheel.preciseX;
-            S.wheel.y += e.wheel.preciseY;
-            S.wheels.push_back({e.wheel.preciseX, e.wheel.preciseY});
-            break;
+        case SDL_MOUSEWHEEL: S.wheels.push_back({e.wheel.preciseX, e.wheel.preciseY}); break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_MOVED ||
                 e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)
@@ -583,7 +578,12 @@ Vec2 mouse_position() {
     return S.mouse;
 }
 Vec2 wheel() {
-    return S.wheel;
+    Vec2 sum;
+    for (const Vec2 w : S.wheels) {
+        sum.x += w.x;
+        sum.y += w.y;
+    }
+    return sum;
 }
 std::span<const Vec2> wheels() {
     return S.wheels;

@@ -176,8 +176,7 @@ struct State {
     std::bitset<3> down;
     std::bitset<3> pressed;      // went down this frame
     std::bitset<3> released;     // went up this frame
-    Vec2 wheel;                  // the sum of this frame's wheel events
-    std::vector<Vec2> wheels;    // each of them, in the order they came
+    std::vector<Vec2> wheels;    // this frame's wheel events, in the order they came
     std::vector<Stroke> strokes; // this frame's key presses and typed characters, in order
     std::bitset<static_cast<std::size_t>(Key::Count)> keys_down;
     bool quit = false;
@@ -195,6 +194,7 @@ bool mouse_down(Button b);
 bool mouse_pressed(Button b);
 bool mouse_released(Button b);
 Vec2 mouse_position();
+// The sum of this frame's wheel events.
 Vec2 wheel();
 // This frame's wheel events one by one, in notches, in order.
 std::span<const Vec2> wheels();
