@@ -463,13 +463,6 @@ void frame_start() {
     ++a.epoch;
 }
 
-void forget_atlas() {
-    Atlas& a = ATLAS;
-    a.pages.clear();
-    a.glyphs.clear();
-    ++a.epoch;
-}
-
 int atlas_pages() {
     return static_cast<int>(ATLAS.pages.size());
 }

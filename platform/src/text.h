@@ -73,9 +73,5 @@ float draw(const Font& font, std::string_view utf8, float x, float baseline_y, s
 inline constexpr std::size_t MAX_PAGES = 4;
 void frame_start();
 int atlas_pages();
-// Empties the atlas: its pages' textures belong to the window's GL context and
-// go with it, and glyphs of fonts a closed window used are not drawn again.
-// The window calls it on closing; the next one rasterises its glyphs afresh.
-void forget_atlas();
 
 } // namespace pool_platform::text

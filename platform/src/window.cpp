@@ -503,9 +503,6 @@ void close() {
         return;
     }
     display::unwatch();
-    // The atlas's pages are textures of this context: the next window starts
-    // an atlas of its own.
-    text::forget_atlas();
     SDL_StopTextInput();
     SDL_GL_DeleteContext(W.gl);
     SDL_DestroyWindow(W.window);

@@ -282,6 +282,26 @@ TEST(Window, MipmappedTextureIsItsAverageWhenDrawnSmall) {
     EXPECT_TRUE(near(at(*shot, 305, 200), {0, 0, 0}, 10)) << show(at(*shot, 305, 200));
 }
 
+// The glyph atlas's pages are textures of the window that drew them: a window
+// opened after it closed draws the same line from glyphs of its own.
+TEST(Window, TextDrawsAgainInAWindowOpenedAfterAnother) {
+    const auto font = take(text::load(pool_platform::assets::font_main(), "main"));
+    const Color white{1, 1, 1, 1};
+    std::vector<int> lit_px;
+    for (int opened = 0; opened < 2; ++opened) {
+        Window w;
+        ASSERT_TRUE(w.opened) << w.opened.error();
+        ASSERT_TRUE(window::next_frame());
+        draw::clear({0, 0, 0, 1});
+        text::draw(font, "Partie gagnée — à bientôt", 40, 100, 40, 1, white);
+        const auto shot = draw::capture();
+        ASSERT_TRUE(shot);
+        lit_px.push_back(lit(*shot, {40, 60, 700, 50}));
+    }
+    EXPECT_GT(lit_px[0], 300);
+    EXPECT_EQ(lit_px[1], lit_px[0]);
+}
+
 TEST(Window, InputArrivesPerFrame) {
     Window w;
     ASSERT_TRUE(w.opened) << w.opened.error();
