@@ -201,7 +201,7 @@ void Client::act(A a, double now) {
 }
 
 void Client::effect(A& a, double now) {
-    const std::string& name = cli.name;
+    const std::string name = cli.player_name();
     std::visit(
         [&](auto& x) {
             using T = std::decay_t<decltype(x)>;
@@ -330,17 +330,7 @@ void Client::effect(A& a, double now) {
             } else if constexpr (std::is_same_v<T, A::Appeal>) {
                 ensure().send(ToServer::Appeal{});
             } else if constexpr (std::is_same_v<T, A::OpenProfile>) {
-                screens::ProfileEdit e;
-                if (const Profile* p = acct.profile()) {
-                    e = screens::ProfileEdit::create(p->nick, p->flag);
-                    e.avatar = p->avatar;
-                    e.code = p->code;
-                    e.pgs = p->pgs;
-                    e.signed_in = !p->deleting;
-                } else {
-                    e = screens::ProfileEdit::create(cli.name, "");
-                }
-                screen = Screen::Profile{std::move(e)};
+                screen = Screen::Profile{profile_editor()};
             } else if constexpr (std::is_same_v<T, A::SaveProfile>) {
                 diag::line("профиль: ник " + quote(x.nick) + ", флаг " + quote(x.flag));
                 if (auto* s = screen.get<Screen::Profile>()) s->edit.saving = true;
@@ -484,8 +474,6 @@ void Client::effect(A& a, double now) {
 void Client::leave_play(double now) {
     if (play::Play* p = match()) {
         if (link && decided(*p) && rematch_state != 3) link->send(ToServer::RematchOff{});
-        rematch_state = 0;
-        rematch_table.reset();
         // Leaving a live match is told to the server by the closed link; a
         // shot in flight that ends the game leaves the link for the result.
         const bool live = !p->decided();
@@ -505,9 +493,28 @@ void Client::leave_play(double now) {
     }
     forget_seat();
     intro.reset();
+    forget_result();
+}
+
+void Client::forget_result() {
+    rematch_state = 0;
+    rematch_table.reset();
+    rematch_asked.reset();
     settled.reset();
+    result_shown = false;
     result_at.reset();
     decided_at.reset();
+}
+
+screens::ProfileEdit Client::profile_editor() const {
+    const Profile* p = acct.profile();
+    if (!p) return screens::ProfileEdit::create(cli.player_name(), "");
+    screens::ProfileEdit e = screens::ProfileEdit::create(p->nick, p->flag);
+    e.avatar = p->avatar;
+    e.code = p->code;
+    e.pgs = p->pgs;
+    e.signed_in = !p->deleting;
+    return e;
 }
 
 Screen Client::back_screen(std::optional<std::uint8_t> table) const {

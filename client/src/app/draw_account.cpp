@@ -28,7 +28,7 @@ std::optional<screens::Act> Client::draw_account(const DrawCtx& d) {
         if (!s->edit) return out;
         const Profile* p = acct.signed_in() ? acct.profile() : nullptr;
         photo_screen::photo_screen(out, d.font, d.layout, *s->edit, p ? p->avatar : "",
-                                   p ? p->nick : cli.name, d.wheel, d.now, d.in);
+                                   p ? p->nick : cli.player_name(), d.wheel, d.now, d.in);
     } else if (auto* s = screen.get<Screen::Delete>()) {
         if (!acct.signed_in()) return screens::Act{screens::Act::Back{}};
         screens::Who who = d.lobby.acct;

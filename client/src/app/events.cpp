@@ -9,6 +9,7 @@
 #include "client/src/kit/diag.h"
 #include "client/src/kit/photos.h"
 #include "client/src/kit/text.h"
+#include "client/src/lobby/board.h"
 #include "client/src/table/seat.h"
 #include "client/src/table/view.h"
 #include "core/src/proto_diag.h"
@@ -180,6 +181,8 @@ void Client::on_event(net::NetEvent ev, double now) {
             b->view->seen(s->m, std::move(*s->msg), now);
         return;
     }
+    // Whatever screen hears it, a match's included, the cup is closed.
+    if (const auto* e = as<proto::Error>(m); e && e->text == "no_cup") cup.reset();
     const std::string_view k = kind_name(m);
     if (k.starts_with("friend")) {
         friends::on_msg(*this, m, now);
@@ -344,14 +347,10 @@ void Client::on_account(const ToClient& m, double now) {
         acct.state = Anonymous{a->login};
     }
 
-    // 1: the token.
+    // 1: the token. Another one may be another account: nothing of the last one is kept.
+    const bool another = new_token && acct.token != *new_token;
     if (new_token) {
         account::keep_token(cli.server, *new_token);
-        // Another account may have signed in: nothing of the last one is kept.
-        if (acct.token != *new_token) {
-            friends.reset();
-            halls::signed_in_anew(*this);
-        }
         acct.token = *new_token;
         acct.hello_token = true;
     } else if (drop_token) {
@@ -365,21 +364,15 @@ void Client::on_account(const ToClient& m, double now) {
     const bool signing_out = std::exchange(signed_out, false);
 
     // 3 and 4: what is shown of the account.
-    if (!acct.profile()) {
-        friends.reset();
-        award.clear();
-        board_known.reset();
-        rewards_stale = true;
-        rewards_failed = false;
-        rewards_asked.reset();
-        claim_asked.reset();
-        purchase.reset();
-        equip_due.reset();
-        street_left.reset();
-        run.phase = 255;
-        cup.reset();
-        coin_counter.active = false;
-    } else {
+    if (!acct.profile() || another) forget_account();
+    if (another) {
+        // The open editor and its pages belonged to the last account.
+        if (auto* s = screen.get<Screen::Profile>())
+            s->edit = profile_editor();
+        else if (screen.is<Screen::Photo>() || screen.is<Screen::Delete>())
+            screen = Screen::Hub{};
+    }
+    if (acct.profile()) {
         const double c = static_cast<double>(acct.profile()->coins);
         const double s = coin_counter.shown(now);
         fx::Tween& t = coin_counter.tween;
@@ -432,6 +425,25 @@ void Client::on_account(const ToClient& m, double now) {
         say(std::string(text::pick(words::EXPIRED)), false, now);
 
     if (screen.is<Screen::Hub>()) snaps.at(now + 0.6, "menu");
+}
+
+void Client::forget_account() {
+    friends.reset();
+    halls::signed_in_anew(*this);
+    award.clear();
+    board.reset();
+    board_known.reset();
+    rewards_stale = true;
+    rewards_failed = false;
+    rewards_asked.reset();
+    claim_asked.reset();
+    purchase.reset();
+    equip_due.reset();
+    coin_counter.active = false;
+    // Lists drawn for that account are asked for again.
+    if (auto* s = screen.get<Screen::Replays>(); s && s->view) *s->view = tapes::ReplaysView{};
+    if (auto* s = screen.get<Screen::Leaders>()) screens::reset(s->view, {});
+    if (auto* s = screen.get<Screen::Rewards>(); s && s->view) screens::reset(s->view->board, {});
 }
 
 // ---- lobby answers ----
@@ -551,10 +563,7 @@ void Client::on_lobby(ToClient msg, double now) {
         intro = std::move(in);
         cues = cues::Cues{};
         sound::emit_in(sound::Sfx::Vs, 0);
-        settled.reset();
-        result_shown = false;
-        result_at.reset();
-        decided_at.reset();
+        forget_result();
         aura_rule(AuraStep::Shown, *p);
         screen = Screen::Play{std::move(p)};
         snaps.at(now + 1.9, "intro");
@@ -581,10 +590,7 @@ void Client::on_lobby(ToClient msg, double now) {
         if (!(stake < 1 && table < 30)) last_quick = table;
         rejoin.reset();
         intro.reset();
-        settled.reset();
-        result_shown = false;
-        result_at.reset();
-        decided_at.reset();
+        forget_result();
         aura_rule(AuraStep::Shown, *p);
         screen = Screen::Play{std::make_unique<play::Play>(std::move(*p))};
         snaps.at(now + 0.5, "rejoined");
@@ -640,6 +646,8 @@ void Client::on_lobby(ToClient msg, double now) {
         diag::line("награды: серия " + diag::num(r->board.streak) + ", можно забрать " +
                    diag::num(std::int64_t{can.bonus} + can.quests + can.achs) + ", выдано " +
                    diag::num(r->granted));
+        // A late answer to a signed-out player belongs to nobody.
+        if (!acct.profile()) return;
         board = std::move(r->board);
         board_known = 1;
         rewards_got = now;
@@ -780,7 +788,6 @@ void Client::on_refusal(const std::string& c, double now) {
     }
     if (screen.is<Screen::Wait>() && c == "no_cup") {
         diag::line("сетка: " + c + " в ожидании — показываю обычный экран поиска");
-        cup.reset();
         return;
     }
     if (screen.is<Screen::Shop>()) {
@@ -793,7 +800,6 @@ void Client::on_refusal(const std::string& c, double now) {
     if (auto* s = screen.get<Screen::Bracket>()) {
         diag::line("сетка: отказ " + c);
         if (c == "no_cup") {
-            cup.reset();
             screen = back_screen(search_table);
         } else if (s->view) {
             s->view->stop();

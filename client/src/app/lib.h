@@ -440,6 +440,14 @@ struct Client {
     void act(screens::Act a, double now);
     void effect(screens::Act& a, double now);
     void leave_play(double now);
+    // The last match's rematch, settlement and result times: a match that
+    // starts or is left takes them away.
+    void forget_result();
+    // Drops what belonged to the account that was signed in: another one
+    // signed in, or none is.
+    void forget_account();
+    // The profile editor built from the account, or from the player's name.
+    screens::ProfileEdit profile_editor() const;
     Screen back_screen(std::optional<std::uint8_t> table) const;
     void open_hall(std::uint8_t kind);
     void forget_seat();

@@ -120,7 +120,7 @@ void intro_row(Client& c, std::uint8_t id, double now) {
 
 void sample_account(Client& c, std::int64_t coins, bool gear) {
     Profile p;
-    p.nick = c.cli.name;
+    p.nick = c.cli.player_name();
     p.flag = SAMPLE_FLAG;
     p.code = SAMPLE_CODE;
     p.coins = coins;
@@ -252,7 +252,8 @@ void apply(Client& c, double now) {
     if (o.photo_screen) {
         const std::string& v = *o.photo_screen;
         if (v == "profile" || v == "profile-pgs") {
-            screens::ProfileEdit e = screens::ProfileEdit::create(o.name, std::string(SAMPLE_FLAG));
+            screens::ProfileEdit e =
+                screens::ProfileEdit::create(o.player_name(), std::string(SAMPLE_FLAG));
             e.code = SAMPLE_CODE;
             e.signed_in = true;
             e.pgs = v == "profile-pgs";
@@ -260,7 +261,7 @@ void apply(Client& c, double now) {
             c.snaps.at(now + 1.2, "profile-photo");
         } else {
             auto e = std::make_unique<photo_screen::PhotoEdit>();
-            e->profile = screens::ProfileEdit::create(o.name, std::string(SAMPLE_FLAG));
+            e->profile = screens::ProfileEdit::create(o.player_name(), std::string(SAMPLE_FLAG));
             e->consent_row = true;
             if (v != "pick") {
                 // Only a regular, bounded file; its header is checked before any pixels.
@@ -321,7 +322,7 @@ void apply(Client& c, double now) {
             if (v == "theater") {
                 const Profile* me = c.acct.profile();
                 std::optional<tapes::Theater> t = tapes::Theater::create(
-                    tapes::sample_tape(TAPE_SHOTS), {me ? me->nick : o.name, "Rival"},
+                    tapes::sample_tape(TAPE_SHOTS), {me ? me->nick : o.player_name(), "Rival"},
                     {std::string(SAMPLE_FLAG), std::string(RIVAL_FLAG)}, now);
                 if (t) c.theater = std::make_unique<tapes::Theater>(std::move(*t));
             }

@@ -160,10 +160,14 @@ std::optional<std::string> setting(std::string_view name) {
     return v;
 }
 
+std::string Cli::player_name() const {
+    return name ? *name : std::string(text::player());
+}
+
 Cli Cli::parse(std::span<const std::string_view> words) {
     Cli c;
     if (auto v = setting("server")) c.server = *v;
-    c.name = setting("name").value_or(std::string(text::player()));
+    c.name = setting("name");
     c.join = setting("join");
     c.create = flag("create");
     c.quick = flag("quick");

@@ -25,7 +25,7 @@ std::optional<std::string> setting(std::string_view name);
 
 struct Cli {
     std::string server{DEFAULT_SERVER};
-    std::string name{};
+    std::optional<std::string> name{}; // none: the word for a player, in the language of the moment
     std::optional<std::string> join{};
     bool create = false;
     bool quick = false;
@@ -80,6 +80,10 @@ struct Cli {
     // the program's own name). Never fails: malformed values fall back.
     static Cli parse(std::span<const std::string_view> words);
     static Cli parse(int argc, char** argv);
+
+    // The name sent with a game request: the one given, else the localised
+    // word for a player, so that a switch of language changes it too.
+    std::string player_name() const;
 };
 
 } // namespace pool_client

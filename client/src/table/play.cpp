@@ -213,6 +213,7 @@ void Play::put_table(const Slots& b) {
     power = 0.0;
     sinks.clear();
     lost.clear();
+    gesture = None;
     spins.assign(16, fx::IDENTITY);
     last_pots.clear();
     last_pots_at = -std::numeric_limits<double>::infinity();
@@ -1020,6 +1021,7 @@ void Play::start_rewatch(double now) {
                         s.seat};
     else
         stroke = Stroke{};
+    gesture = None;
     Rewatch rw;
     rw.world = std::move(w);
     rw.saved_spins = spins;

@@ -504,8 +504,12 @@ TEST(Controller, LeavingDropsTheLinkOnlyForALiveOrLostMatch) {
         if (k.winner) p.game.winner = 0;
         p.link_down = k.link_down;
         f.c->ensure();
+        f.c->result_shown = true;
+        f.c->result_at = 2.0;
         f.c->leave_play(3.0);
         EXPECT_EQ(!f.c->link, k.dropped) << k.name;
+        // The result belonged to the match left.
+        EXPECT_FALSE(f.c->result_shown || f.c->result_at) << k.name;
     }
 }
 

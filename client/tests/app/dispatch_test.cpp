@@ -825,6 +825,126 @@ TEST_F(Dispatch, RematchOffersAnswersAndTheRivalsReplies) {
     EXPECT_EQ(result_record(*c, *c->match(), now, sub, bracket).rematch_kind, 4);
 }
 
+// A rematch's "start" comes while the decided match is still shown: when the
+// rematch ends, its card offers a rematch again, whichever side asked first,
+// at the table just played rather than the stake picked for the first offer.
+TEST_F(Dispatch, TheCardAfterARematchOffersARematchAgain) {
+    sign_in(5000);
+    auto [otx, orx] = pool_platform::chan::unbounded<proto::ToServer>();
+    auto [etx, erx] = pool_platform::chan::unbounded<net::NetEvent>();
+    c->link = net::Link{std::move(otx), std::move(erx)};
+    double now = 10;
+    const auto card = [&] {
+        pointer(-1, -1, false, false);
+        take();
+        (void)c->draw_table(now += 0.1, 0);
+        std::string all;
+        for (const auto& r : take())
+            if (r.shape == pool_platform::draw::Shape::Text) all += r.text + "|";
+        return all;
+    };
+    for (const bool ours : {true, false}) {
+        SCOPED_TRACE(ours ? "offered" : "accepted");
+        decided(5, 500, true);
+        c->settled = Settlement{1, 12, 500, 5000, 1612, false};
+        if (ours) {
+            c->act(Act::RematchStake{1}, now);
+            ASSERT_EQ(c->rematch_table, 6);
+            c->act(Act::Rematch{6}, now);
+        } else {
+            hear(proto::RematchAsk{7}, now);
+            c->act(Act::RematchAnswer{true}, now);
+        }
+        ASSERT_NE(card().find("Waiting for reply…"), std::string::npos);
+        proto::Start st;
+        st.table = 5;
+        st.stake = 500;
+        st.code = "G2";
+        st.token = "t";
+        st.names = {"Lena", "Marco"};
+        hear(st, now += 0.1);
+        ASSERT_TRUE(c->match());
+        ASSERT_FALSE(c->match()->decided());
+        EXPECT_EQ(c->rematch_state, 0);
+        EXPECT_FALSE(c->rematch_table || c->rematch_asked);
+        c->match()->game.winner = 1;
+        c->intro.reset();
+        c->settled = Settlement{1, -12, -500, 4000, 1600, false};
+        const std::string shown = card();
+        EXPECT_EQ(shown.find("Waiting for reply…"), std::string::npos) << shown;
+        EXPECT_NE(shown.find("|Rematch · 500|"), std::string::npos) << shown;
+        while (orx.try_recv()) {
+        }
+    }
+}
+
+// The confirmations held by the dispatcher itself: Back from a cup bout's
+// result or the bracket while the hall run is in play, and Cancel on the
+// wait for a returning match. Each waits for the card; Stay keeps the screen,
+// the other button carries the request out.
+TEST_F(Dispatch, LeavingARunOrAReturningMatchWaitsForTheCard) {
+    sign_in(5000);
+    const auto press = [&](const text::Row& row, double now) {
+        pointer(-1, -1, false, false);
+        take();
+        (void)c->draw_top(now);
+        const auto at = where(text::pick(row), true);
+        EXPECT_TRUE(at) << text::pick(row);
+        if (!at) return Act{};
+        pointer(at->first, at->second, false, true);
+        return c->draw_top(now + 0.05);
+    };
+    enum Case { CupResult, Bracket, Returning };
+    for (const Case k : {CupResult, Bracket, Returning}) {
+        SCOPED_TRACE(int(k));
+        c->run = CupRun{300, 33, 1, 1};
+        const auto shown = [&] {
+            if (k == CupResult) decided(33, 300, true);
+            if (k == Bracket) c->screen = Screen::Bracket{};
+            if (k == Returning) c->screen = Screen::Wait{Screen::Wait::Returning, {}, 0};
+        };
+        const Act ask = k == Returning ? Act{Act::CancelSearch{}} : Act{Act::Back{}};
+        const text::Row& go = k == Returning ? text::rows::LEAVE : text::rows::MENU;
+        shown();
+        const std::size_t screen = c->screen.index();
+        c->act(ask, 1);
+        ASSERT_TRUE(c->confirm);
+        EXPECT_EQ(c->confirm->first, k == Returning ? 0 : 1);
+        EXPECT_EQ(c->screen.index(), screen);
+        EXPECT_TRUE(press(text::rows::STAY, 2).is<Act::None>());
+        EXPECT_FALSE(c->confirm);
+        EXPECT_EQ(c->screen.index(), screen);
+        c->act(ask, 3);
+        const Act yes = press(go, 4);
+        EXPECT_EQ(yes.number(), ask.number());
+        c->act(yes, 4.1);
+        EXPECT_FALSE(c->confirm);
+        EXPECT_TRUE(c->screen.is<Screen::Hub>());
+    }
+}
+
+// A guest's name is the word for a player in the language of the moment; a
+// name the player set stays as it is.
+TEST_F(Dispatch, AGuestPlaysUnderTheWordOfTheLanguageInUse) {
+    auto [otx, orx] = pool_platform::chan::unbounded<proto::ToServer>();
+    auto [etx, erx] = pool_platform::chan::unbounded<net::NetEvent>();
+    c->link = net::Link{std::move(otx), std::move(erx)};
+    const auto name_sent = [&](int lang) {
+        kit_test::set_lang(lang);
+        c->screen = Screen::Duel{};
+        c->act(Act::Quick{3}, 1);
+        std::string name;
+        while (auto m = orx.try_recv())
+            if (const auto* q = std::get_if<proto::ToServer::Quick>(&m->kind)) name = q->name;
+        return name;
+    };
+    EXPECT_EQ(name_sent(0), "Игрок");
+    EXPECT_EQ(name_sent(1), "Player");
+    EXPECT_EQ(name_sent(5), "لاعب");
+    c->cli.name = "Ann";
+    EXPECT_EQ(name_sent(0), "Ann");
+}
+
 // The break draw covers the screen: what the screen asks for is dropped until
 // the overlay goes, 17.2 s after the draw's deadline when no start came.
 TEST_F(Dispatch, BreakDrawOverlayTakesTheScreenUntilItsTimeIsOut) {

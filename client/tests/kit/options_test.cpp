@@ -56,14 +56,20 @@ TEST_F(Options, Defaults) {
     EXPECT_EQ(c.server, pool_client::DEFAULT_SERVER);
     EXPECT_TRUE(c.server.starts_with("wss://"));
     EXPECT_TRUE(c.server.ends_with("/app/Vorlane/ws"));
-    EXPECT_EQ(c.name, "Player");
+    EXPECT_EQ(c.name, std::nullopt);
+    EXPECT_EQ(c.player_name(), "Player");
     EXPECT_EQ(c.volume, 1.0f);
     EXPECT_EQ(c.table, 0u);
     EXPECT_FALSE(c.join || c.quick || c.create || c.contrast || c.board_scope || c.tour);
     EXPECT_EQ(c.sample_gear, pool_core::shop::Gear{});
     EXPECT_TRUE(c.stats_id.empty() && c.stats_secret.empty());
+    // The word is taken when the name is used: a language switched to later counts.
     pool_client::text::LANG = pool_client::text::Lang::Ru;
-    EXPECT_EQ(parse().name, "Игрок");
+    EXPECT_EQ(c.player_name(), "Игрок");
+    pool_client::text::LANG = pool_client::text::Lang::Ar;
+    EXPECT_EQ(c.player_name(), "لاعب");
+    ::setenv("POOL_NAME", "Ann", 1);
+    EXPECT_EQ(parse().player_name(), "Ann");
 }
 
 TEST_F(Options, SettingNeedsNonEmptyUtf8) {
@@ -74,12 +80,12 @@ TEST_F(Options, SettingNeedsNonEmptyUtf8) {
     ::setenv("POOL_SNAP_DIR", "bad\xFF", 1);
     EXPECT_EQ(pool_client::setting("snap_dir"), std::nullopt);
     ::setenv("POOL_NAME", "\xED\xA0\x80", 1); // an encoded surrogate
-    EXPECT_EQ(parse().name, "Player");
+    EXPECT_EQ(parse().name, std::nullopt);
     ::setenv("POOL_NAME", " Ann ", 1);
     EXPECT_EQ(parse().name, " Ann ");
     const std::string huge(10 << 20, 'x');
     ::setenv("POOL_NAME", huge.c_str(), 1);
-    EXPECT_EQ(parse().name.size(), huge.size());
+    EXPECT_EQ(parse().name.value_or("").size(), huge.size());
 }
 
 TEST_F(Options, ValueRules) {

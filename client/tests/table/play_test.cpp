@@ -551,8 +551,10 @@ TEST_F(PlayTest, RewatchReplaysTheLastShotAndEndsWhenAShotArrives) {
     p.shot_sent = false;
     p.spins[1] = {0.0f, 0.0f, 1.0f, 0.0f};
     const auto before = p.spins;
+    p.gesture = pool_client::play::Play::Aim; // a drag held when the button was pressed
     p.start_rewatch(now);
     ASSERT_TRUE(p.rewatch);
+    EXPECT_EQ(p.gesture, pool_client::play::Play::None);
     EXPECT_FALSE(p.can_rewatch());
     EXPECT_FALSE(p.aim_update(now + 1.0));
     p.advance(0.25, now += 0.25);
@@ -566,7 +568,9 @@ TEST_F(PlayTest, RewatchReplaysTheLastShotAndEndsWhenAShotArrives) {
 TEST_F(PlayTest, PutTableAndLayoutForPractice) {
     p.practice = true;
     p.game.rules.pockets = pool_core::table::Pockets::Tight;
+    p.gesture = pool_client::play::Play::Move;
     p.set_layout({V2{10.0, 0.0}, V2{20.0, 0.0}, V2{-63.5, 0.0}});
+    EXPECT_EQ(p.gesture, pool_client::play::Play::None);
     EXPECT_EQ(p.game.rules.pockets, pool_core::table::Pockets::Standard);
     EXPECT_TRUE(p.game.breaking);
     EXPECT_EQ(p.game.in_hand, pool_core::rules::InHand::No);

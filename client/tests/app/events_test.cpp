@@ -1,0 +1,186 @@
+// Server messages that end what belonged to an account or a cup: a sign-out,
+// a deletion, another account signing in, and a cup the server says is closed.
+#include "client/src/app/lib.h"
+#include "client/tests/kit/kit_fixture.h"
+#include "client/tests/social/wire.h"
+#include "platform/src/window.h"
+
+#include <string>
+
+namespace pool_client {
+namespace {
+
+namespace input = pool_platform::input;
+namespace proto = pool_core::proto;
+
+class Events : public kit_test::Kit {
+protected:
+    pool_test::Wire w;
+
+    void SetUp() override {
+        Kit::SetUp();
+        w.c.main_font = font();
+        w.c.host.size = [] { return std::pair<float, float>{852, 393}; };
+        w.c.host.wall = [] { return 1.7e9; };
+        input::set_state({});
+    }
+    void TearDown() override {
+        input::set_state({});
+        Kit::TearDown();
+    }
+
+    static proto::Me me(std::string nick, std::string code, std::string token) {
+        proto::Me m;
+        m.nick = std::move(nick);
+        m.code = std::move(code);
+        m.flag = "de";
+        m.coins = 900;
+        m.token = std::move(token);
+        return m;
+    }
+    // Alice is signed in with a ready bonus, two rings waiting to be shown and
+    // a purchase on its way.
+    void alice(double now) {
+        w.hear(me("Alice", "AAAAAA", "tok-a"), now);
+        proto::Rewards r;
+        r.board.ready = true;
+        w.hear(r, now);
+        const std::uint8_t rings[] = {3, 4};
+        w.c.award.push(rings);
+        w.c.purchase = Client::Purchase{0, 2, now};
+        w.c.equip_due = Client::EquipDue{now + 1, 0, 2};
+        ASSERT_TRUE(w.c.board);
+    }
+    // Everything drawn this frame, runs joined by "|".
+    std::string frame(double now) {
+        take();
+        (void)w.c.draw(now, 0);
+        std::string all;
+        for (const auto& r : texts()) all += r.text + "|";
+        return all;
+    }
+};
+
+// A sign-out or a deletion drops the rewards board: no badge stays on the hub.
+TEST_F(Events, TheRewardsBoardGoesWithTheAccount) {
+    for (const proto::ToClient& end :
+         {proto::ToClient{proto::Anon{true}}, proto::ToClient{proto::Deleted{1'800'000'000}}}) {
+        w.c.screen = Screen::Hub{};
+        w.c.carousel = hub::HubState{6, {}, 6, false}; // the Rewards tile in front
+        alice(1);
+        const std::string before = frame(2);
+        EXPECT_NE(before.find("Ready to claim: 1"), std::string::npos) << before;
+        w.hear(end, 3);
+        EXPECT_FALSE(w.c.board) << proto::KIND_NAMES[end.kind.index()];
+        EXPECT_FALSE(w.c.award.showing() || !w.c.award.empty());
+        w.c.screen = Screen::Hub{};
+        EXPECT_EQ(frame(4).find("Ready to claim"), std::string::npos);
+        // A late answer to a poll of the last account is not kept either.
+        proto::Rewards late;
+        late.board.ready = true;
+        w.hear(late, 5);
+        EXPECT_FALSE(w.c.board);
+    }
+}
+
+// Another account's "me" without a sign-out: nothing of the last one is
+// shown, sent or waited for.
+TEST_F(Events, AnotherAccountKeepsNothingOfTheLastOne) {
+    alice(1);
+    w.c.act(screens::Act::OpenProfile{}, 2);
+    EXPECT_NE(frame(2.1).find("Alice"), std::string::npos);
+
+    w.hear(me("Bob", "BBBBBB", "tok-b"), 3);
+    ASSERT_TRUE(w.c.screen.is<Screen::Profile>());
+    const screens::ProfileEdit& e = w.c.screen.get<Screen::Profile>()->edit;
+    EXPECT_EQ(e.nick_was, "Bob");
+    EXPECT_EQ(e.code, "BBBBBB");
+    const std::string shown = frame(3.1);
+    EXPECT_EQ(shown.find("Alice"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("AAA-AAA"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("BBB-BBB"), std::string::npos) << shown;
+    EXPECT_TRUE(w.c.award.empty());
+    EXPECT_FALSE(w.c.award.shown || w.c.award.since);
+    EXPECT_FALSE(w.c.board);
+    EXPECT_FALSE(w.c.purchase);
+    EXPECT_FALSE(w.c.equip_due);
+    // Bob's rewards are asked for afresh.
+    (void)w.sent();
+    w.c.screen = Screen::Hub{};
+    w.c.rewards_next = 0;
+    (void)w.c.frame(10, 1.0 / 60);
+    bool asked = false;
+    for (const std::string& k : w.sent()) asked = asked || k == "rewards";
+    EXPECT_TRUE(asked);
+
+    // A list drawn for the last account is asked for again.
+    for (const bool replays : {true, false}) {
+        if (replays) {
+            auto v = std::make_unique<tapes::ReplaysView>();
+            v->rows.emplace(1);
+            w.c.screen = Screen::Replays{std::move(v)};
+        } else {
+            Screen::Leaders l;
+            l.view.board = proto::Board{};
+            l.view.board->place = 7;
+            w.c.screen = std::move(l);
+        }
+        w.hear(me("Bob", "BBBBBB", replays ? "tok-b2" : "tok-b"), 10.5);
+        if (replays)
+            EXPECT_FALSE(w.c.screen.get<Screen::Replays>()->view->rows);
+        else
+            EXPECT_FALSE(w.c.screen.get<Screen::Leaders>()->view.board);
+    }
+
+    // The same account again keeps what it has; the photo and deletion pages
+    // of the last account go back to the hub.
+    const std::uint8_t ring[] = {5};
+    w.c.award.push(ring);
+    w.hear(me("Bob", "BBBBBB", "tok-b"), 11);
+    EXPECT_FALSE(w.c.award.empty());
+    for (const bool photo : {true, false}) {
+        if (photo) {
+            w.c.act(screens::Act::OpenProfile{}, 12);
+            w.c.act(screens::Act::OpenPhoto{}, 12);
+            ASSERT_TRUE(w.c.screen.is<Screen::Photo>());
+        } else {
+            w.c.screen = Screen::Delete{false};
+        }
+        w.hear(me("Cleo", "CCCCCC", photo ? "tok-c" : "tok-d"), 13);
+        EXPECT_TRUE(w.c.screen.is<Screen::Hub>()) << photo;
+    }
+}
+
+// "no_cup" forgets the cup view whatever screen hears it, so a cup bout's
+// result offers no bracket of a cup that is gone.
+TEST_F(Events, NoCupForgetsTheCupOnEveryScreen) {
+    w.sign_in();
+    w.c.run = CupRun{300, 33, 1, 1};
+    for (int i = 0; i < 3; ++i) {
+        proto::CupView v;
+        v.table = 33;
+        w.c.cup = v;
+        if (i == 0) w.c.screen = Screen::Hub{};
+        if (i == 1) w.c.screen = Screen::Duel{};
+        if (i == 2) {
+            auto p = std::make_unique<play::Play>(
+                play::Play::create(0, {"Me", "Bot"}, pool_core::rules::Game{}, 0.0, 60000));
+            p->table = 33;
+            p->game.winner = 0;
+            w.c.screen = Screen::Play{std::move(p)};
+            std::string sub;
+            bool bracket = false;
+            EXPECT_EQ(result_record(w.c, *w.c.match(), 1, sub, bracket).cup_stage, 1);
+        }
+        w.hear(proto::Error{"no_cup"}, 1);
+        EXPECT_FALSE(w.c.cup) << i;
+        if (i == 2) {
+            std::string sub;
+            bool bracket = false;
+            EXPECT_EQ(result_record(w.c, *w.c.match(), 2, sub, bracket).cup_stage, 0);
+        }
+    }
+}
+
+} // namespace
+} // namespace pool_client
