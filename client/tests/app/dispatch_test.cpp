@@ -99,6 +99,16 @@ protected:
         if (key) kit_test::press(s, *key);
         input::set_state(s);
     }
+    // What the match screen shows at `now`, its texts joined by "|".
+    std::string card_text(double now) {
+        pointer(-1, -1, false, false);
+        take();
+        (void)c->draw_table(now, 0);
+        std::string all;
+        for (const auto& r : take())
+            if (r.shape == pool_platform::draw::Shape::Text) all += r.text + "|";
+        return all;
+    }
     // The middle of the first text run containing `t` in what was drawn.
     std::optional<std::pair<float, float>> where(std::string_view t, bool whole = false) {
         for (const auto& r : take())
@@ -751,16 +761,7 @@ TEST_F(Dispatch, RematchOffersAnswersAndTheRivalsReplies) {
             if (e.first == sound::Sfx::Turn) return true;
         return false;
     };
-    // What the card shows this frame.
-    const auto card = [&] {
-        pointer(-1, -1, false, false);
-        take();
-        (void)c->draw_table(now += 0.1, 0);
-        std::string all;
-        for (const auto& r : take())
-            if (r.shape == pool_platform::draw::Shape::Text) all += r.text + "|";
-        return all;
-    };
+    const auto card = [&] { return card_text(now += 0.1); };
     const auto offered = [&] { return card().find("|Rematch · ") != std::string::npos; };
 
     EXPECT_TRUE(offered());
@@ -834,15 +835,7 @@ TEST_F(Dispatch, TheCardAfterARematchOffersARematchAgain) {
     auto [etx, erx] = pool_platform::chan::unbounded<net::NetEvent>();
     c->link = net::Link{std::move(otx), std::move(erx)};
     double now = 10;
-    const auto card = [&] {
-        pointer(-1, -1, false, false);
-        take();
-        (void)c->draw_table(now += 0.1, 0);
-        std::string all;
-        for (const auto& r : take())
-            if (r.shape == pool_platform::draw::Shape::Text) all += r.text + "|";
-        return all;
-    };
+    const auto card = [&] { return card_text(now += 0.1); };
     for (const bool ours : {true, false}) {
         SCOPED_TRACE(ours ? "offered" : "accepted");
         decided(5, 500, true);
