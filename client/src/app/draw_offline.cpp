@@ -60,8 +60,7 @@ screens::Act draw_practice(Client& c, practice::Practice& pr, const DrawCtx& d) 
     // Practice has no rewatch: the colour wheel alone. Its tool slot lies
     // under the bar's Layouts button, so it stands in the bar's own row.
     view::Layout wl = l;
-    const tray::Bar bar = tray::bar_of(l);
-    wl.top_buttons[1] = {bar.wheel_x(), bar.y(), bar.H, bar.H};
+    wl.top_buttons[1] = tray::bar_of(l).wheel();
     if (const std::uint8_t t =
             tools::frame(d.font, wl, p.contrast != 0, 2, !dragged && !pr.list_open && !pr.edit);
         t != tools::NOTHING)

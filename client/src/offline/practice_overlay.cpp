@@ -134,10 +134,12 @@ void Practice::undo() {
 namespace {
 
 // Two sliders and Defaults; gives SaveControls when the settings changed or a
-// drag ended.
+// drag ended. Laid out left to right; Arabic mirrors it (the panel is centred),
+// the sliders still growing to the right as on the settings page.
 void aim_settings(const ui::Font& font, const view::Layout& l, Practice& p, const ui::Input& in,
                   Act& out) {
     const float u = l.font;
+    const screens::Mirror m = screens::Mirror::of(l.size.x);
     const ui::Rect r = aim_panel(l);
     ui::panel(r, 0.4f * u, in.time);
     const settings::Settings before = p.settings;
@@ -146,7 +148,7 @@ void aim_settings(const ui::Font& font, const view::Layout& l, Practice& p, cons
     const float wr = std::min(0.2f * r.w, 5.4f * u);
     const bool off_default = s.fine_deg != 20 || s.swing != 1 || s.power_tap;
     if (ui::button(font, text::pick(DEFAULTS),
-                   {r.x + r.w - 0.55f * u - wr, r.y + (r.h - 1.25f * u) / 2, wr, 1.25f * u},
+                   m.r({r.x + r.w - 0.55f * u - wr, r.y + (r.h - 1.25f * u) / 2, wr, 1.25f * u}),
                    ui::Style::Glass, off_default, in)) {
         s.fine_deg = 20;
         s.swing = 1;
@@ -160,11 +162,11 @@ void aim_settings(const ui::Font& font, const view::Layout& l, Practice& p, cons
         const auto px = typeset::pixel_size(std::max(std::round(0.42f * u), 6.0f));
         const typeset::Shown shown = typeset::visual(value);
         const float vw = typeset::measure(false, font, shown.view(), px).width;
-        typeset::set_line(false, font, title, x, r.y + 0.72f * u, 0.4f * u, WHITE, 0,
+        typeset::set_line(false, font, title, m.x(x), r.y + 0.72f * u, 0.4f * u, WHITE, m.left(),
                           wk - std::min(vw, 0.3f * wk) - 0.3f * u);
-        typeset::set_line(false, font, value, x + wk, r.y + 0.72f * u, 0.42f * u, GOLD, 2,
-                          0.3f * wk);
-        return ui::slider({x, r.y + 1.2f * u, wk, 1.3f * u}, pos, 0.5f, held, in);
+        typeset::set_line(false, font, value, m.x(x + wk), r.y + 0.72f * u, 0.42f * u, GOLD,
+                          m.right(), 0.3f * wk);
+        return ui::slider(m.r({x, r.y + 1.2f * u, wk, 1.3f * u}), pos, 0.5f, held, in);
     };
     const std::string fine_text =
         text::fill(text::pick(DEGREES), {text::decimal(s.fine_deg, s.fine_deg < 10 ? 1 : 0)});
@@ -198,9 +200,13 @@ void aim_settings(const ui::Font& font, const view::Layout& l, Practice& p, cons
     }
 }
 
+// Laid out left to right; Arabic mirrors every x (the panel is centred), so the
+// presets stand at the right, the list at the left and each row reads from the
+// right with its Delete at the left.
 void layouts_modal(const ui::Font& font, const view::Layout& l, Practice& p, float wheel,
                    const ui::Input& in) {
     const float u = l.font, W = l.size.x, Hs = l.size.y;
+    const screens::Mirror m = screens::Mirror::of(W);
     draw::rect({0, 0, W, Hs}, {0, 0, 0, 0.55f});
     const float pw = std::min(26 * u, W - 1.6f * u), ph = std::min(16 * u, Hs - u);
     const float px = (W - pw) / 2, py = (Hs - ph) / 2;
@@ -208,37 +214,35 @@ void layouts_modal(const ui::Font& font, const view::Layout& l, Practice& p, flo
     ui::panel(panel, 0.5f * u, in.time);
     const float wc = std::min(0.3f * pw, 4.2f * u);
     const float cx = px + pw - 0.45f * u - wc;
-    typeset::set_line(true, font, text::pick(LAYOUTS), px + 0.7f * u, py + 0.4f * u + 0.575f * u,
-                      0.62f * u, WHITE, 0, cx - px - 1.2f * u);
-    if (ui::button(font, text::pick(CLOSE), {cx, py + 0.4f * u, wc, 1.15f * u}, ui::Style::Glass,
-                   true, in)) {
+    typeset::set_line(true, font, text::pick(LAYOUTS), m.x(px + 0.7f * u),
+                      py + 0.4f * u + 0.575f * u, 0.62f * u, WHITE, m.left(), cx - px - 1.2f * u);
+    if (ui::button(font, text::pick(CLOSE), m.r({cx, py + 0.4f * u, wc, 1.15f * u}),
+                   ui::Style::Glass, true, in)) {
         p.list_open = false;
         return;
     }
     const float wb = std::min(9.5f * u, 0.4f * pw);
     const float bx = px + 0.6f * u;
     const auto top = [&](int k) { return py + 2 * u + float(k) * 1.8f * u; };
-    if (ui::button(font, text::pick(RACK8), {bx, top(0), wb, 1.45f * u}, ui::Style::Glass, true,
-                   in)) {
+    const auto preset = [&](int k) { return m.r({bx, top(k), wb, 1.45f * u}); };
+    if (ui::button(font, text::pick(RACK8), preset(0), ui::Style::Glass, true, in)) {
         const auto rack = pool_core::table::rack(wall_seed());
         p.play.set_layout({rack.begin(), rack.end()});
         p.list_open = false;
     }
-    if (ui::button(font, text::pick(RACK9), {bx, top(1), wb, 1.45f * u}, ui::Style::Glass, true,
-                   in)) {
+    if (ui::button(font, text::pick(RACK9), preset(1), ui::Style::Glass, true, in)) {
         const auto rack = pool_core::table::rack9(wall_seed());
         p.play.set_layout({rack.begin(), rack.end()});
         p.list_open = false;
     }
-    if (ui::button(font, text::pick(CLEAR), {bx, top(2), wb, 1.45f * u}, ui::Style::Glass, true,
-                   in)) {
+    if (ui::button(font, text::pick(CLEAR), preset(2), ui::Style::Glass, true, in)) {
         std::vector<std::optional<pool_core::geom::V2>> slots(16);
         slots[0] = p.play.game.balls[0];
         p.play.set_layout(std::move(slots));
         p.list_open = false;
     }
-    const bool save_pressed = ui::button(font, text::pick(SAVE_THIS), {bx, top(3), wb, 1.45f * u},
-                                         ui::Style::Gold, true, in);
+    const bool save_pressed =
+        ui::button(font, text::pick(SAVE_THIS), preset(3), ui::Style::Gold, true, in);
     if (save_pressed) {
         NameEdit e;
         e.text = next_name(p.layouts);
@@ -247,18 +251,18 @@ void layouts_modal(const ui::Font& font, const view::Layout& l, Practice& p, flo
         e.shift = false;
         p.edit = std::move(e);
     } else if (p.layouts.size() >= MAX_LAYOUTS) {
-        typeset::set_line(false, font, text::pick(LIMIT), bx + wb / 2,
+        typeset::set_line(false, font, text::pick(LIMIT), m.x(bx + wb / 2),
                           top(3) + 1.45f * u + 0.5f * u, 0.36f * u, MUTED, 1, wb);
     }
 
     const float lx = bx + wb + 0.6f * u, ly = py + 2 * u;
     const float lw = px + pw - 0.6f * u - lx, lh = py + ph - 0.5f * u - ly;
-    const ui::Rect list{lx, ly, lw, lh};
+    const ui::Rect list = m.r({lx, ly, lw, lh});
     ui::rrect(list, 0.3f * u, {0.039f, 0.051f, 0.075f, 0.9f}, {0.039f, 0.051f, 0.075f, 0.9f});
     ui::rrect_line(list, 0.3f * u, 1, {1, 1, 1, 0.1f});
     if (p.layouts.empty()) {
-        typeset::set_line(false, font, text::pick(EMPTY), lx + lw / 2, ly + 1.4f * u, 0.44f * u,
-                          MUTED, 1, lw - 0.6f * u);
+        typeset::set_line(false, font, text::pick(EMPTY), m.x(lx + lw / 2), ly + 1.4f * u,
+                          0.44f * u, MUTED, 1, lw - 0.6f * u);
         return;
     }
     const float rh = 1.65f * u;
@@ -293,7 +297,7 @@ void layouts_modal(const ui::Font& font, const view::Layout& l, Practice& p, flo
 
     const float s = pool_platform::window::dpi_scale() > 0 ? pool_platform::window::dpi_scale() : 1;
     draw::clip(
-        ui::Rect{std::floor(lx * s), std::floor(ly * s), std::ceil(lw * s), std::ceil(lh * s)});
+        ui::Rect{std::floor(list.x * s), std::floor(ly * s), std::ceil(lw * s), std::ceil(lh * s)});
     const float wd = std::min(3.6f * u, 0.38f * (lw - 0.3f * u));
     std::optional<std::size_t> delete_hit, row_hit;
     const bool in_list = ui::inside(list, in.pointer);
@@ -301,14 +305,14 @@ void layouts_modal(const ui::Font& font, const view::Layout& l, Practice& p, flo
         const float ai = ly + 0.1f * u + float(i) * rh - p.scroll;
         if (ai > ly + lh) break;
         const float yi = ai + 0.05f * u;
-        const ui::Rect band{lx + 0.15f * u, yi, lw - 0.3f * u, rh - 0.1f * u};
+        const ui::Rect band = m.r({lx + 0.15f * u, yi, lw - 0.3f * u, rh - 0.1f * u});
         if (i % 2 == 1) draw::rect(band, {1, 1, 1, 0.03f});
         const float dx = lx + 0.15f * u + (lw - 0.3f * u) - wd - 0.1f * u;
         const float mid = yi + (rh - 0.1f * u) / 2;
-        typeset::set_line(false, font, p.layouts[i].name, lx + 0.5f * u, mid, 0.55f * u, WHITE, 0,
-                          dx - (lx + 0.15f * u) - 0.6f * u);
+        typeset::set_line(false, font, p.layouts[i].name, m.x(lx + 0.5f * u), mid, 0.55f * u, WHITE,
+                          m.left(), dx - (lx + 0.15f * u) - 0.6f * u);
         const bool armed = p.delete_armed == i;
-        const ui::Rect del{dx, mid - 0.6f * u, wd, 1.2f * u};
+        const ui::Rect del = m.r({dx, mid - 0.6f * u, wd, 1.2f * u});
         if (ui::button(font, text::pick(DELETE), del, armed ? ui::Style::Red : ui::Style::Glass,
                        true, in))
             delete_hit = i;
@@ -332,7 +336,8 @@ void layouts_modal(const ui::Font& font, const view::Layout& l, Practice& p, flo
     }
     if (smax > 0) {
         const float hb = std::max(lh * lh / (float(n) * rh), 0.8f * u);
-        ui::rrect({lx + lw - 0.2f * u, ly + (p.scroll / smax) * (lh - hb), 0.12f * u, hb},
+        // On the list's far side: its left edge in Arabic.
+        ui::rrect(m.r({lx + lw - 0.2f * u, ly + (p.scroll / smax) * (lh - hb), 0.12f * u, hb}),
                   0.06f * u, {1, 1, 1, 0.25f}, {1, 1, 1, 0.18f});
     }
 }
@@ -371,10 +376,9 @@ Act overlay(const ui::Font& font, balls::BallArt* art, const view::Layout& l, Pr
     const float u = b.u;
     const auto trays = tray::balls(l, p.play);
     if (trays.empty()) {
-        const float x0 = 0.4f * u + 3.8f * u + 0.5f * u;
-        const float e = b.wheel_x() - 0.5f * u - x0;
-        typeset::set_line(false, font, text::pick(HINT), x0 + std::max(e, 0.0f) / 2, b.B / 2,
-                          0.42f * u, MUTED, 1, std::max(e, 0.0f));
+        const float e = std::max(b.free_w(), 0.0f);
+        typeset::set_line(false, font, text::pick(HINT), b.x(b.free_x() + e / 2), b.B / 2,
+                          0.42f * u, MUTED, 1, e);
     } else if (art) {
         for (const tray::Ball& t : trays)
             art->lit(std::uint8_t(t.ball), t.x, t.y, t.r, 1, balls::Light{}, fx::IDENTITY);
@@ -395,12 +399,11 @@ Act overlay(const ui::Font& font, balls::BallArt* art, const view::Layout& l, Pr
 
     const bool open = p.edit || p.list_open;
     const bool tap = !dragged && !open;
-    if (ui::icon_button(font, {0.4f * u, b.y(), 3.8f * u, b.H}, ui::Icon::Back, text::pick(BACK),
-                        ui::Style::Glass, !open, false, in) &&
+    if (ui::icon_button(font, b.back(), ui::Icon::Back, text::pick(BACK), ui::Style::Glass, !open,
+                        false, in) &&
         !dragged)
         out = Act::Back{};
-    if (ui::button(font, text::pick(LAYOUTS), {b.layouts_x(), b.y(), b.wl, b.H}, ui::Style::Glass,
-                   !open, in) &&
+    if (ui::button(font, text::pick(LAYOUTS), b.layouts(), ui::Style::Glass, !open, in) &&
         !dragged) {
         p.list_open = true;
         p.panel_open = false;
@@ -408,9 +411,7 @@ Act overlay(const ui::Font& font, balls::BallArt* art, const view::Layout& l, Pr
         p.scroll = 0;
         return out;
     }
-    const ui::Rect gear{b.gear_x(), b.y(), b.H, b.H};
-    const ui::Rect lines{b.lines_x(), b.y(), b.H, b.H};
-    const ui::Rect undo{b.undo_x(), b.y(), b.H, b.H};
+    const ui::Rect gear = b.gear(), lines = b.lines(), undo = b.undo();
     const bool undo_hit = ui::icon_square(undo, ui::Icon::Replay, in);
     const bool lines_hit = ui::icon_square(lines, ui::Icon::Bank, in);
     const bool gear_hit = ui::icon_square(gear, ui::Icon::Gear, in);

@@ -1,5 +1,6 @@
 #include "client/src/offline/tutor.h"
 
+#include "client/src/kit/parts.h"
 #include "client/src/kit/text.h"
 #include "client/src/kit/typeset.h"
 #include "client/src/table/view.h"
@@ -116,6 +117,9 @@ std::uint8_t overlay(const ui::Font& font, const view::Layout& l, std::uint8_t s
         ui::rrect_line({b.x - g, b.y - g, b.w + 2 * g, b.h + 2 * g}, g + 0.4f * u, 3,
                        {GOLD.r, GOLD.g, GOLD.b, 0.5f * s + 0.45f});
     }
+    // The card is centred: Arabic mirrors its content, the buttons to the left
+    // and the text reading from the right.
+    const screens::Mirror m = screens::Mirror::of(l.size.x);
     const ui::Rect c = card(l);
     ui::rrect(c, 0.45f * u, {0.071f, 0.110f, 0.282f, 0.94f}, {0.039f, 0.063f, 0.180f, 0.94f});
 
@@ -130,12 +134,13 @@ std::uint8_t overlay(const ui::Font& font, const view::Layout& l, std::uint8_t s
     // kept inside the card and its outline drawn over them.
     ui::clip_to(c);
     if (last) {
-        if (ui::button(font, text::pick(KEEP), {bx, by, bw, u}, ui::Style::Gold, true, in))
+        if (ui::button(font, text::pick(KEEP), m.r({bx, by, bw, u}), ui::Style::Gold, true, in))
             out = FIRST;
-        if (ui::button(font, text::pick(MENU_ROW), {bx, by + 1.2f * u, bw, u}, ui::Style::Glass,
-                       true, in))
+        if (ui::button(font, text::pick(MENU_ROW), m.r({bx, by + 1.2f * u, bw, u}),
+                       ui::Style::Glass, true, in))
             out = MENU;
-    } else if (ui::button(font, text::pick(SKIP), {bx, by, bw, u}, ui::Style::Glass, true, in)) {
+    } else if (ui::button(font, text::pick(SKIP), m.r({bx, by, bw, u}), ui::Style::Glass, true,
+                          in)) {
         out = FIRST;
     }
     draw::clip(std::nullopt);
@@ -145,7 +150,7 @@ std::uint8_t overlay(const ui::Font& font, const view::Layout& l, std::uint8_t s
     const float room = std::max(bx - 0.5f * u - tx, 1.0f);
     const std::string shown = std::to_string(std::min<int>(step, 2) + 1);
     typeset::set_line(false, font, text::fill(text::pick(TITLE), {text::pick(TITLE_WORD), shown}),
-                      tx, c.y + 0.55f * u, 0.36f * u, GOLD, 0, room);
+                      m.x(tx), c.y + 0.55f * u, 0.36f * u, GOLD, m.left(), room);
     const Row& hint = step == 0   ? HINT_TURN
                       : step == 1 ? (power_tap ? HINT_TAP : HINT_PULL)
                       : step == 2 ? HINT_GO
@@ -153,8 +158,8 @@ std::uint8_t overlay(const ui::Font& font, const view::Layout& l, std::uint8_t s
     const auto lines =
         typeset::wrap(text::pick(hint), room, false, font, typeset::pixel_size(0.44f * u));
     for (std::size_t i = 0; i < lines.size() && i < 2; ++i)
-        typeset::set_line(false, font, lines[i], tx, c.y + 1.2f * u + 0.6f * u * float(i),
-                          0.44f * u, WHITE, 0, room);
+        typeset::set_line(false, font, lines[i], m.x(tx), c.y + 1.2f * u + 0.6f * u * float(i),
+                          0.44f * u, WHITE, m.left(), room);
     return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "client/src/kit/ui.h"
 #include "client/src/table/play.h"
 
 namespace pool_client::tray {
@@ -9,7 +10,9 @@ namespace pool_client::tray {
 Bar bar_of(const view::Layout& l) {
     const float u = l.font;
     const float B = 2.2f * u;
-    return {u, B, std::min(1.3f * u, B - 0.3f * u), l.size.x, std::min(5.6f * u, 0.24f * l.size.x)};
+    Bar b{u, B, std::min(1.3f * u, B - 0.3f * u), l.size.x, std::min(5.6f * u, 0.24f * l.size.x)};
+    b.rtl = ui::arabic();
+    return b;
 }
 
 float bar_height(const view::Layout& l) {
@@ -21,8 +24,7 @@ std::vector<Ball> balls(const view::Layout& l, const play::Play& p) {
     const auto& slots = p.game.balls;
     std::vector<Ball> out;
     if (slots.size() <= 1) return out;
-    const float x0 = 0.4f * b.u + 3.8f * b.u + 0.5f * b.u;
-    const float e = b.wheel_x() - 0.5f * b.u - x0;
+    const float x0 = b.free_x(), e = b.free_w();
     if (e <= 0) return out;
     std::vector<std::size_t> balls;
     for (std::size_t n = 1; n < slots.size() && n < 16; ++n) {
@@ -35,7 +37,7 @@ std::vector<Ball> balls(const view::Layout& l, const play::Play& p) {
     const float r = std::min(0.62f * b.u, e / (2.3f * n));
     for (std::size_t k = 0; k < balls.size(); ++k)
         out.push_back(
-            {balls[k], x0 + e / 2 - 1.15f * r * (n - 1) + 2.3f * r * float(k), b.B / 2, r});
+            {balls[k], b.x(x0 + e / 2 - 1.15f * r * (n - 1) + 2.3f * r * float(k)), b.B / 2, r});
     return out;
 }
 

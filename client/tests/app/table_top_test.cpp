@@ -421,7 +421,8 @@ TEST_F(PartyTop, ShotLinesFromTheMenuWaitForTheFrameLoop) {
 }
 
 // The practice table has the colour wheel alone: its tool slot lies under the
-// Layouts button, so it stands in the top bar's row, left of Undo.
+// Layouts button, so it stands in the top bar's row, left of Undo (right of it
+// in Arabic, where the row reads from the right and answers where it is drawn).
 struct PracticeTop : TableTop {
     pool_client::practice::Practice* pr = nullptr;
 
@@ -438,28 +439,37 @@ struct PracticeTop : TableTop {
 };
 
 TEST_F(PracticeTop, WheelStandsInTheBarsRowAndLayoutsAnswersAlone) {
-    const auto b = pool_client::tray::bar_of(l);
-    // Nothing of the bar lies over the wheel, and it keeps clear of Undo.
-    EXPECT_LE(b.wheel_x() + b.H + 0.25f * b.u, b.undo_x() + 1e-3f);
-    // The tool slot the wheel leaves: a press there is the Layouts button's.
-    const auto& slot = l.top_buttons[1];
-    const Vec2 under{slot.x + slot.w / 2, b.y() + b.H / 2};
-    ASSERT_GE(under.x, b.layouts_x());
-    press(under);
-    release(under);
-    EXPECT_EQ(c->tool, 255);
-    EXPECT_TRUE(pr->list_open);
-    pr->list_open = false;
-    const Vec2 wheel{b.wheel_x() + b.H / 2, b.y() + b.H / 2};
-    press(wheel);
-    release(wheel);
-    EXPECT_EQ(c->tool, 0);
-    EXPECT_FALSE(pr->list_open);
-    // The tray's balls keep 0.5 u clear of the wheel.
     p->game.balls[3].reset();
     p->game.balls[11].reset();
-    for (const auto& ball : pool_client::tray::balls(l, *p))
-        EXPECT_LE(ball.x + ball.r, b.wheel_x() - 0.5f * b.u + 1e-3f);
+    for (const int lang : {1, 5}) {
+        SCOPED_TRACE(lang);
+        pool_client::test::set_lang(lang);
+        c->tool = 255;
+        // The bar's places as laid out left to right, and where they stand.
+        const auto b = pool_client::tray::bar_of(l);
+        const auto mx = [&](float x) { return lang == 5 ? 1280 - x : x; };
+        // Nothing of the bar lies over the wheel, and it keeps clear of Undo.
+        EXPECT_LE(b.wheel_x() + b.H + 0.25f * b.u, b.undo_x() + 1e-3f);
+        // The tool slot the wheel leaves: a press there is the Layouts button's.
+        const auto& slot = l.top_buttons[1];
+        ASSERT_GE(slot.x + slot.w / 2, b.layouts_x());
+        const Vec2 under{mx(slot.x + slot.w / 2), b.y() + b.H / 2};
+        press(under);
+        release(under);
+        EXPECT_EQ(c->tool, 255);
+        EXPECT_TRUE(pr->list_open);
+        pr->list_open = false;
+        const Vec2 wheel{mx(b.wheel_x() + b.H / 2), b.y() + b.H / 2};
+        press(wheel);
+        release(wheel);
+        EXPECT_EQ(c->tool, 0);
+        EXPECT_FALSE(pr->list_open);
+        // The tray's balls keep 0.5 u clear of the wheel.
+        const auto tray = pool_client::tray::balls(l, *p);
+        ASSERT_EQ(tray.size(), 2u);
+        for (const auto& ball : tray)
+            EXPECT_LE(mx(ball.x) + ball.r, b.wheel_x() - 0.5f * b.u + 1e-3f);
+    }
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <random>
 
@@ -144,77 +145,90 @@ TEST_F(PracticeTable, BallsMoveByHandThroughTheTableInput) {
     EXPECT_NEAR(p.play.angle, std::atan2(-20.0, 60 + 63.5), 1e-6);
 }
 
+// In Arabic the modal reads from the right: the presets stand at the right, the
+// list at the left, each row's Delete at its left end, and each answers there.
 TEST_F(PracticeTable, LayoutsModalStoresLoadsAndDeletesInTwoTaps) {
-    p.list_open = true;
     const float u = l.font;
     const float pw = std::min(26 * u, W - 1.6f * u), ph = std::min(16 * u, H - u);
     const float px = (W - pw) / 2, py = (H - ph) / 2;
     const float wb = std::min(9.5f * u, 0.4f * pw);
-    const auto frame = [&](pool_client::ui::Input in, const input::State& keys = {}) {
-        input::set_state(keys);
-        in.time = now += 1.0 / 60;
-        const Act a = practice::overlay(font(), nullptr, l, p, false, 0, now, in);
-        take();
-        input::set_state({});
-        return a;
-    };
-    const auto button = [&](int k) {
-        return at(px + 0.6f * u + wb / 2, py + 2 * u + float(k) * 1.8f * u + 0.7f * u, false, true);
-    };
-    frame(button(3)); // Save this one
-    ASSERT_TRUE(p.edit);
-    EXPECT_EQ(p.edit->text, "Layout 1");
-    input::State enter;
-    kit_test::press(enter, input::Key::Enter);
-    frame(nowhere(), enter);
-    EXPECT_FALSE(p.edit);
-    EXPECT_FALSE(p.list_open);
-    ASSERT_EQ(p.layouts.size(), 1u);
-    EXPECT_EQ(p.note, (std::optional<std::pair<std::string, bool>>{{"Layout saved", true}}));
-    EXPECT_EQ(practice::load(), p.layouts);
+    for (const int lang : {1, 5}) {
+        SCOPED_TRACE(lang);
+        kit_test::set_lang(lang);
+        p = practice::Practice::create(0, {});
+        p.list_open = true;
+        const auto mx = [&](float x) { return lang == 5 ? W - x : x; };
+        const auto frame = [&](pool_client::ui::Input in, const input::State& keys = {}) {
+            input::set_state(keys);
+            in.time = now += 1.0 / 60;
+            const Act a = practice::overlay(font(), nullptr, l, p, false, 0, now, in);
+            take();
+            input::set_state({});
+            return a;
+        };
+        const auto button = [&](int k) {
+            return at(mx(px + 0.6f * u + wb / 2), py + 2 * u + float(k) * 1.8f * u + 0.7f * u,
+                      false, true);
+        };
+        frame(button(3)); // Save this one
+        ASSERT_TRUE(p.edit);
+        EXPECT_EQ(p.edit->text, practice::numbered(1));
+        input::State enter;
+        kit_test::press(enter, input::Key::Enter);
+        frame(nowhere(), enter);
+        EXPECT_FALSE(p.edit);
+        EXPECT_FALSE(p.list_open);
+        ASSERT_EQ(p.layouts.size(), 1u);
+        ASSERT_TRUE(p.note);
+        EXPECT_TRUE(p.note->second);
+        if (lang == 1) {
+            EXPECT_EQ(p.note->first, "Layout saved");
+        }
+        EXPECT_EQ(practice::load(), p.layouts);
 
-    // Clear, then load it back from its row.
-    const auto saved = p.play.game.balls;
-    p.list_open = true;
-    frame(button(2));
-    EXPECT_FALSE(p.play.game.balls[1]);
-    p.list_open = true;
-    const float lx = px + 0.6f * u + wb + 0.6f * u, ly = py + 2 * u;
-    const float row_y = ly + 0.1f * u + 0.05f * u + 0.8f * u;
-    frame(at(lx + 2 * u, row_y, true, false));
-    frame(at(lx + 2 * u, row_y, false, true));
-    EXPECT_FALSE(p.list_open);
-    EXPECT_EQ(p.play.game.balls, saved);
+        // Clear, then load it back from its row.
+        const auto saved = p.play.game.balls;
+        p.list_open = true;
+        frame(button(2));
+        EXPECT_FALSE(p.play.game.balls[1]);
+        p.list_open = true;
+        const float lx = px + 0.6f * u + wb + 0.6f * u, ly = py + 2 * u;
+        const float row_y = ly + 0.1f * u + 0.05f * u + 0.8f * u;
+        frame(at(mx(lx + 2 * u), row_y, true, false));
+        frame(at(mx(lx + 2 * u), row_y, false, true));
+        EXPECT_FALSE(p.list_open);
+        EXPECT_EQ(p.play.game.balls, saved);
 
-    // Delete: the first tap arms, the second removes and writes "[]".
-    p.list_open = true;
-    const float lw = px + pw - 0.6f * u - lx;
-    const float wd = std::min(3.6f * u, 0.38f * (lw - 0.3f * u));
-    const float dx = lx + 0.15f * u + (lw - 0.3f * u) - wd - 0.1f * u + wd / 2;
-    frame(at(dx, row_y, true, false));
-    frame(at(dx, row_y, false, true));
-    EXPECT_EQ(p.delete_armed, std::optional<std::size_t>(0));
-    EXPECT_EQ(p.layouts.size(), 1u);
-    frame(at(dx, row_y, true, false));
-    frame(at(dx, row_y, false, true));
-    EXPECT_TRUE(p.layouts.empty());
-    EXPECT_EQ(home.get("layouts.json"), "[]");
-    // Escape closes the modal, then leaves.
-    input::State esc;
-    kit_test::press(esc, input::Key::Escape);
-    EXPECT_TRUE(frame(nowhere(), esc).is<Act::None>());
-    EXPECT_FALSE(p.list_open);
-    EXPECT_TRUE(frame(nowhere(), esc).is<Act::Back>());
+        // Delete: the first tap arms, the second removes and writes "[]".
+        p.list_open = true;
+        const float lw = px + pw - 0.6f * u - lx;
+        const float wd = std::min(3.6f * u, 0.38f * (lw - 0.3f * u));
+        const float dx = mx(lx + 0.15f * u + (lw - 0.3f * u) - wd - 0.1f * u + wd / 2);
+        frame(at(dx, row_y, true, false));
+        frame(at(dx, row_y, false, true));
+        EXPECT_EQ(p.delete_armed, std::optional<std::size_t>(0));
+        EXPECT_EQ(p.layouts.size(), 1u);
+        frame(at(dx, row_y, true, false));
+        frame(at(dx, row_y, false, true));
+        EXPECT_TRUE(p.layouts.empty());
+        EXPECT_EQ(home.get("layouts.json"), "[]");
+        // Escape closes the modal, then leaves.
+        input::State esc;
+        kit_test::press(esc, input::Key::Escape);
+        EXPECT_TRUE(frame(nowhere(), esc).is<Act::None>());
+        EXPECT_FALSE(p.list_open);
+        EXPECT_TRUE(frame(nowhere(), esc).is<Act::Back>());
+    }
 }
 
+// Arabic mirrors the panel; its sliders still grow to the right.
 TEST_F(PracticeTable, AimPanelSlidersWriteOnRelease) {
-    p.panel_open = true;
     const float u = l.font;
     const float pw = std::min(W - 2 * l.area_left, 36 * u);
     const float x = (W - pw) / 2, y = 2.2f * u + 0.35f * u;
     const float wr = std::min(0.2f * pw, 5.4f * u);
     const float wk = (pw - 2 * 0.55f * u - wr - 2 * 0.7f * u) / 2;
-    const float sy = y + 1.2f * u + 0.65f * u, x1 = x + 0.55f * u;
+    const float sy = y + 1.2f * u + 0.65f * u;
     const auto frame = [&](pool_client::ui::Input in) {
         in.time = now += 1.0 / 60;
         const Act a = practice::overlay(font(), nullptr, l, p, false, 0, now, in);
@@ -226,21 +240,105 @@ TEST_F(PracticeTable, AimPanelSlidersWriteOnRelease) {
         in.pressed = true;
         return in;
     };
-    EXPECT_TRUE(p.on_aim_panel(l, press(x + 5, y + 5)));
-    Act a = frame(press(x1, sy)); // the far left of the fine-aim slider
-    ASSERT_TRUE(a.is<Act::SaveControls>());
-    EXPECT_FALSE(std::get<Act::SaveControls>(a.kind).store); // live while dragging
-    EXPECT_EQ(p.settings.fine_deg, 1.0);
-    a = frame(at(x1 - 50, sy, false, true));
-    ASSERT_TRUE(a.is<Act::SaveControls>());
-    EXPECT_TRUE(std::get<Act::SaveControls>(a.kind).store);
-    frame(press(x1 + wk / 2, sy)); // the middle snaps to 20
-    frame(at(x1 + wk / 2, sy, false, true));
-    EXPECT_EQ(p.settings.fine_deg, 20.0);
-    const float x2 = x1 + wk + 0.7f * u;
-    frame(press(x2, sy)); // the cue turn at its left end: instant
-    frame(at(x2, sy, false, true));
-    EXPECT_EQ(p.settings.swing, 0.0);
+    for (const int lang : {1, 5}) {
+        SCOPED_TRACE(lang);
+        kit_test::set_lang(lang);
+        p.settings = {};
+        p.panel_open = true;
+        // The left end of a slider laid out at x, wk wide.
+        const auto start = [&](float sx) { return lang == 5 ? W - sx - wk : sx; };
+        const float x1 = start(x + 0.55f * u), x2 = start(x + 0.55f * u + wk + 0.7f * u);
+        EXPECT_TRUE(p.on_aim_panel(l, press(x + 5, y + 5)));
+        Act a = frame(press(x1, sy)); // the far left of the fine-aim slider
+        ASSERT_TRUE(a.is<Act::SaveControls>());
+        EXPECT_FALSE(std::get<Act::SaveControls>(a.kind).store); // live while dragging
+        EXPECT_EQ(p.settings.fine_deg, 1.0);
+        a = frame(at(x1 - 50, sy, false, true));
+        ASSERT_TRUE(a.is<Act::SaveControls>());
+        EXPECT_TRUE(std::get<Act::SaveControls>(a.kind).store);
+        frame(press(x1 + wk / 2, sy)); // the middle snaps to 20
+        frame(at(x1 + wk / 2, sy, false, true));
+        EXPECT_EQ(p.settings.fine_deg, 20.0);
+        frame(press(x2, sy)); // the cue turn at its left end: instant
+        frame(at(x2, sy, false, true));
+        EXPECT_EQ(p.settings.swing, 0.0);
+    }
+}
+
+// In Arabic the top bar reads from the right: Back at the top right, then the
+// tray, the wheel, Undo, the lines, the gear and Layouts at the left. Each
+// control answers where it is drawn and nothing answers at its English place.
+TEST_F(PracticeTable, TopBarAnswersWhereItIsDrawn) {
+    const float u = l.font, B = 2.2f * u, Hb = 1.3f * u;
+    const float wl = std::min(5.6f * u, 0.24f * W);
+    const float gear = W - 0.4f * u - wl - 0.4f * u - Hb / 2;
+    struct Control {
+        const char* name;
+        float x; // its centre, laid out left to right
+        std::function<bool(const Act&)> acted;
+    };
+    const std::vector<Control> controls = {
+        {"back", 0.4f * u + 1.9f * u, [](const Act& a) { return a.is<Act::Back>(); }},
+        {"layouts", W - 0.4f * u - wl / 2, [&](const Act&) { return p.list_open; }},
+        {"gear", gear, [&](const Act&) { return p.panel_open; }},
+        {"lines", gear - 0.25f * u - Hb, [&](const Act&) { return p.play.lines.enabled; }},
+        {"undo", gear - 2 * (0.25f * u + Hb),
+         [&](const Act&) { return p.note && !p.note->second; }},
+    };
+    std::vector<std::optional<V2>> slots(16);
+    slots[0] = V2{-63.5, 0};
+    for (std::size_t n = 1; n < 16; ++n)
+        if (n != 3 && n != 11) slots[n] = V2{-110 + 12.0 * double(n), 40};
+    std::vector<pool_client::tray::Ball> english;
+    for (const int lang : {1, 5}) {
+        SCOPED_TRACE(lang);
+        kit_test::set_lang(lang);
+        const auto mx = [&](float x) { return lang == 5 ? W - x : x; };
+        for (const Control& c : controls) {
+            SCOPED_TRACE(c.name);
+            for (const bool mirrored : {false, true}) {
+                if (mirrored && lang != 5) continue;
+                p = practice::Practice::create(0, {});
+                p.play.lines.enabled = false;
+                const float cx = mirrored ? c.x : mx(c.x);
+                const Act a = practice::overlay(font(), nullptr, l, p, false, 0, now,
+                                                at(cx, B / 2, false, true));
+                take();
+                EXPECT_EQ(c.acted(a), !mirrored) << cx;
+            }
+        }
+        // The tray: the lowest ball nearest Back, drawn and picked up where it
+        // stands, mirrored in Arabic.
+        p = practice::Practice::create(0, {});
+        p.play.set_layout(slots);
+        const auto tray = pool_client::tray::balls(l, p.play);
+        ASSERT_EQ(tray.size(), 2u);
+        EXPECT_EQ(tray[0].ball, 3u);
+        EXPECT_EQ(tray[1].ball, 11u);
+        if (lang == 1) {
+            english = tray;
+        } else {
+            for (std::size_t k = 0; k < 2; ++k) EXPECT_FLOAT_EQ(tray[k].x, W - english[k].x);
+        }
+        EXPECT_EQ(tray[0].x > tray[1].x, lang == 5);
+        practice::overlay(font(), nullptr, l, p, false, 0, now, nowhere());
+        const auto drawn = take();
+        for (const auto& t : tray) {
+            const auto colour = view::ball_colour(t.ball);
+            const auto dot = std::find_if(drawn.begin(), drawn.end(), [&](const auto& r) {
+                return r.shape == kit_test::draw::Shape::Poly && r.args[0] == t.x &&
+                       r.args[1] == t.y && r.color.r == colour.r && r.color.g == colour.g &&
+                       r.color.b == colour.b;
+            });
+            EXPECT_NE(dot, drawn.end()) << t.ball;
+        }
+        input_frame({tray[0].x, tray[0].y}, true, true, false);
+        ASSERT_TRUE(p.play.tray_drag);
+        EXPECT_EQ(p.play.tray_drag->first, 3);
+        input_frame({tray[0].x, tray[0].y + 200}, false, true, false);
+        input_frame({tray[0].x, tray[0].y + 200}, false, false, true);
+        EXPECT_FALSE(p.play.tray_drag);
+    }
 }
 
 // The tutorial from start to finish through the controller's frames.
@@ -376,6 +474,59 @@ TEST(TutorCard, NarrowWindowsGetTheWholeWidthLessOneUnit) {
     EXPECT_FLOAT_EQ(c.x, narrow.font / 2);
     const auto wide = view::Layout::build(1280, 720, {false, 4.21852725f, 15});
     EXPECT_LE(pool_client::tutor::card(wide).w, 26 * wide.font);
+}
+
+// The card's buttons stand at its right end, at its left end in Arabic, where
+// its title and hint read from the right; each button answers where it is drawn.
+TEST_F(PracticeTable, TutorCardMirrorsInArabic) {
+    namespace tutor = pool_client::tutor;
+    const float u = l.font;
+    const auto c = tutor::card(l);
+    const float bw = std::min(5.2f * u, 0.3f * c.w);
+    const float bx = c.x + c.w - 0.5f * u - bw / 2; // the buttons' centre, left to right
+    const float mid = c.y + c.h / 2;
+    struct Case {
+        std::uint8_t step;
+        float y;
+        std::uint8_t answer;
+    };
+    const Case cases[] = {
+        {0, mid, tutor::FIRST},            // Skip
+        {3, mid - 0.6f * u, tutor::FIRST}, // Keep playing
+        {3, mid + 0.6f * u, tutor::MENU},
+    };
+    for (const int lang : {1, 5}) {
+        SCOPED_TRACE(lang);
+        kit_test::set_lang(lang);
+        const bool ar = lang == 5;
+        const float shown = ar ? W - bx : bx;
+        for (const Case& k : cases) {
+            EXPECT_EQ(tutor::overlay(font(), l, k.step, false, 0, at(shown, k.y, false, true)),
+                      k.answer)
+                << int(k.step);
+            if (ar) {
+                EXPECT_EQ(tutor::overlay(font(), l, k.step, false, 0, at(bx, k.y, false, true)),
+                          tutor::NOTHING)
+                    << int(k.step);
+            }
+        }
+        take();
+        // Title and hint keep to the other side of the buttons' column (a run
+        // wholly inside the column is a button's label).
+        const float col = ar ? c.x + 0.5f * u : c.x + c.w - 0.5f * u - bw;
+        tutor::overlay(font(), l, 0, false, 0, nowhere());
+        int runs = 0;
+        for (const auto& r : texts()) {
+            const float x0 = r.args[0], x1 = r.args[0] + r.args[3];
+            if (x0 >= col && x1 <= col + bw) continue;
+            ++runs;
+            if (ar)
+                EXPECT_GE(x0, col + bw) << r.text;
+            else
+                EXPECT_LE(x1, col) << r.text;
+        }
+        EXPECT_GE(runs, 2);
+    }
 }
 
 // The card's count reads "2/3" in every language, Arabic included, where the

@@ -3,9 +3,10 @@
 // overlay, aim panel, layouts modal and name entry (practice-*.png), and each
 // tutorial step (tutorial-*.png). The pixels checked prove the result card's
 // gold title, that the group page mirrors in Arabic (its standings on the
-// right, each row's wins at the row's reading end), that the practice top
-// bar mirrors nothing it should not and that the tutorial card's buttons keep
-// their glow inside the card.
+// right, each row's wins at the row's reading end), that the practice screen
+// and the tutorial card mirror too (the gear's gold ring, the gold Save button
+// and Keep playing on the other side) and that the tutorial card's buttons
+// keep their glow inside the card.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -166,17 +167,52 @@ TEST(Offline, PartyPracticeAndTutorialInEveryLanguage) {
             EXPECT_GT(gold_in(img, W / 2 - 5 * U, y, W / 2 + 5 * U, y + 1), 5);
         }
 
+        // A rectangle laid out left to right, where it stands (mirrored or not):
+        // its x range.
+        const auto span = [&](float x, float w, bool mirrored) {
+            return mirrored ? std::pair{W - x - w, W - x} : std::pair{x, x + w};
+        };
+        const bool ar = lang == 5;
         // Practice: the overlay, the aim panel, the layouts modal, the name entry.
         for (const char* scene : {"base", "aim", "pot", "panel", "name"}) {
             practice::Practice p = practice::Practice::create(now, {});
             p.preview = true;
             practice::sample(p, scene);
             const view::Layout l = view::Layout::build(W, H, {false, float(p.play.radius()), 15});
-            shoot(std::string("practice-") + scene, [&] {
+            const image::Image img = shoot(std::string("practice-") + scene, [&] {
                 p.play.refresh_lines();
                 table_of(k, p.play, l, now);
                 practice::overlay(k.main, &k.art, l, p, false, 0, now, idle(now));
             });
+            if (img.width == 0) continue;
+            const std::string_view sc = scene;
+            for (const bool mirrored : {false, true}) {
+                if (sc == "aim") {
+                    // The open panel's gear is ringed in gold, left of Layouts (right
+                    // of it in Arabic).
+                    const float Hb = 1.3f * U, wl = std::min(5.6f * U, 0.24f * W);
+                    const auto [a, b] = span(W - 0.4f * U - wl - 0.4f * U - Hb, Hb, mirrored);
+                    const float y = (2.2f * U - Hb) / 2;
+                    const int g = gold_in(img, a, y, b, y + Hb);
+                    if (mirrored == ar)
+                        EXPECT_GT(g, 20) << "practice-aim";
+                    else
+                        EXPECT_EQ(g, 0) << "practice-aim";
+                } else if (sc == "panel") {
+                    // The gold "Save this one" heads the presets' column, the
+                    // modal's left one (its right one in Arabic).
+                    const float pw = std::min(26 * U, W - 1.6f * U), ph = std::min(16 * U, H - U);
+                    const float px = (W - pw) / 2, py = (H - ph) / 2;
+                    const auto [a, b] =
+                        span(px + 0.6f * U, std::min(9.5f * U, 0.4f * pw), mirrored);
+                    const float y = py + 2 * U + 3 * 1.8f * U;
+                    const int g = gold_in(img, a, y, b, y + 1.45f * U);
+                    if (mirrored == ar)
+                        EXPECT_GT(g, 2000) << "practice-panel";
+                    else
+                        EXPECT_EQ(g, 0) << "practice-panel";
+                }
+            }
         }
         // The tutorial, one picture per step.
         for (std::uint8_t step = 0; step < 4; ++step) {
@@ -192,9 +228,21 @@ TEST(Offline, PartyPracticeAndTutorialInEveryLanguage) {
             const pool_platform::Rect card = pool_client::tutor::card(l);
             const float bw = std::min(5.2f * U, 0.3f * card.w);
             const float bx = card.x + card.w - 0.5f * U - bw;
-            if (shot.width > 0) {
-                EXPECT_EQ(gold_tint(shot, bx + bw / 2, card.y - 4), 0)
-                    << "tutorial-" << int(step) << " " << lang;
+            if (shot.width == 0) continue;
+            const auto [a, b] = span(bx, bw, ar);
+            EXPECT_EQ(gold_tint(shot, (a + b) / 2, card.y - 4), 0)
+                << "tutorial-" << int(step) << " " << lang;
+            if (step != 3) continue;
+            // The gold Keep playing stands at the card's right end, at its left end
+            // in Arabic; the other end holds only the title's gold letters.
+            const float top = card.y + card.h / 2 - 1.1f * U;
+            for (const bool mirrored : {false, true}) {
+                const auto [ka, kb] = span(bx, bw, mirrored);
+                const int g = gold_in(shot, ka, top, kb, top + U);
+                if (mirrored == ar)
+                    EXPECT_GT(g, 2000) << "tutorial-3";
+                else
+                    EXPECT_LT(g, 1000) << "tutorial-3";
             }
         }
     }
