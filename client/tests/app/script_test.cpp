@@ -1,14 +1,15 @@
 // Scripted sessions of the controller over a real link to the test game
 // server: sign in, buy and equip an item, open the replay list and play one
 // replay to its end; the friends, street hall and cup requests; and a match
-// at a coin table played by the automatic player to its end. The
-// e2e_script ctest entry starts the server and sets POOL_E2E_SERVER; without
-// it the tests are skipped.
+// at a coin table played by the automatic player to its end, then two
+// rematches in a row from its result card. The e2e_script ctest entry starts
+// the server and sets POOL_E2E_SERVER; without it the tests are skipped.
 #include "client/src/app/lib.h"
 #include "client/src/kit/text.h"
 #include "client/tests/app/home.h"
 #include "client/tests/fixture.h"
 #include "client/tests/kit/kit_fixture.h"
+#include "core/src/ladder.h"
 
 #include <gtest/gtest.h>
 
@@ -149,8 +150,10 @@ TEST(Script, FriendsStreetHallAndCup) {
 // The opponent's aim reaches the match before its stroke, every stroke's
 // highlights follow it, and a decided match brings the settlement and the
 // honours to the account. The client plays the position the server sets and
-// checks each stroke against the server's answer bit for bit.
-TEST(Script, AutomaticMatchAtACoinTable) {
+// checks each stroke against the server's answer bit for bit. Then two
+// rematches in a row, the second a table dearer: each is settled like the
+// first match, and its card offers a rematch again.
+TEST(Script, AutomaticMatchAndTwoRematchesAtCoinTables) {
     const char* server = std::getenv("POOL_E2E_SERVER");
     if (!server) GTEST_SKIP() << "POOL_E2E_SERVER is not set";
     Session s;
@@ -193,6 +196,47 @@ TEST(Script, AutomaticMatchAtACoinTable) {
     EXPECT_EQ(c.acct.profile()->coins, coins + (won ? p.stake : -p.stake));
     EXPECT_EQ(c.acct.profile()->xp, xp + (won ? 30 : 10));
     EXPECT_EQ(c.acct.profile()->rings, won ? (rings | 0b1000u) : rings);
+
+    auto card = [&] {
+        std::string sub;
+        bool bracket = false;
+        return pool_client::result_record(c, *c.match(), s.now, sub, bracket);
+    };
+    std::uint8_t table = p.table;
+    for (const bool dearer : {false, true}) {
+        SCOPED_TRACE(dearer ? "second rematch, a table dearer" : "first rematch");
+        // An automatic run ends on its decided match; this one stays on the card.
+        c.cli.autoplay = false;
+        c.exit_at.reset();
+        ASSERT_TRUE(card().rematch_usable) << "the settled card offers no rematch";
+        if (dearer) c.act(A::RematchStake{1}, s.now);
+        const std::uint8_t asked = card().rematch_table;
+        EXPECT_EQ(asked, dearer ? table + 1 : table);
+        const std::int64_t before = c.acct.profile()->coins;
+        c.act(A::Rematch{asked}, s.now);
+        ASSERT_TRUE(s.until([&] {
+            const pool_client::play::Play* m = c.match();
+            return !m || !m->decided() || c.rematch_state != 1;
+        })) << "no answer to the rematch";
+        ASSERT_TRUE(c.match() && !c.match()->decided())
+            << "refused: " << (c.toast ? c.toast->text : "");
+        c.cli.autoplay = true;
+        ASSERT_TRUE(s.until([&] {
+            const pool_client::play::Play* m = c.match();
+            return !m || (m->game.winner && c.settled);
+        }));
+        ASSERT_TRUE(c.match() && c.settled) << "the rematch did not end with its settlement";
+        const pool_client::play::Play& r = *c.match();
+        EXPECT_EQ(r.table, asked);
+        EXPECT_EQ(r.stake, pool_core::ladder::stake_of(asked));
+        EXPECT_EQ(r.mismatches, 0u);
+        const std::int64_t change = *r.game.winner == r.seat ? r.stake : -r.stake;
+        EXPECT_EQ(c.settled->coin_change, change);
+        EXPECT_EQ(c.acct.profile()->coins, before + change);
+        EXPECT_EQ(c.rematch_state, 0);
+        EXPECT_EQ(card().rematch_kind, 1) << "the card does not offer a rematch again";
+        table = asked;
+    }
 }
 
 } // namespace

@@ -24,6 +24,11 @@
 // are bots that decide their own matches at once, the lower seat winning.
 // A decided bout is answered with "run" and the new bracket ("cup").
 //
+// After a decided match the bot accepts a "rematch" at once: the next match
+// starts at the asked table as a quick match there (a private game's at its
+// own table), on the same connection. A table the player cannot pay is
+// refused with "rematch_no" and the reason; "rematch_off" needs no answer.
+//
 // --drop-after N ends the link once, after the Nth shot of a match; with
 // --close-frame by a WebSocket close frame, else by ending the connection.
 //
@@ -262,6 +267,9 @@ std::optional<ToServer> read(const std::string& text) {
         if (t == "rewards") return ToServer::Rewards{};
         if (t == "claim") return read_claim(j.at("what"));
         if (t == "board") return read_board(j.at("scope"));
+        if (t == "rematch") return ToServer::Rematch{j.at("table")};
+        if (t == "rematch_answer") return ToServer::RematchAnswer{j.at("yes")};
+        if (t == "rematch_off") return ToServer::RematchOff{};
     } catch (const std::exception&) {
         // A kind this server reads, with a field missing or of the wrong type.
         fault(t + " без нужных полей");
@@ -383,6 +391,13 @@ void read_next(const std::shared_ptr<Conn>& c) {
 
 // ---- matches ----
 
+// How a match came about; a rematch keeps it.
+enum class Origin : std::uint8_t {
+    Quick,
+    Code, // a private game by its code
+    Bout, // a bout of the player's cup
+};
+
 struct Match {
     std::string code;
     std::string token;
@@ -397,7 +412,7 @@ struct Match {
     std::array<std::int64_t, 2> aura{};
     std::weak_ptr<Conn> player;
     std::shared_ptr<Account> acct; // the player's
-    bool bout = false;             // a bout of the player's cup
+    Origin origin = Origin::Quick;
     Clock::time_point turn_start;
     std::optional<Clock::time_point> acted; // the client's first aim or placement of its turn
     asio::steady_timer timer{IOC};
@@ -519,7 +534,7 @@ void finish(Match& m) {
     m.settled = true;
     if (!c->signed_in) return;
     const bool won = *m.game.winner == 0;
-    if (m.bout && m.acct->cup) {
+    if (m.origin == Origin::Bout && m.acct->cup) {
         end_bout(*c, *m.acct->cup, won);
     } else if (m.stake > 0 && !SW.no_settle) {
         const std::int64_t delta = won ? m.stake : -m.stake;
@@ -654,7 +669,7 @@ void begin_turn(Match& m, Clock::duration delay) {
 }
 
 void open_match(const std::shared_ptr<Conn>& c, std::uint8_t table, const std::string& name,
-                std::int64_t stake, bool bout = false) {
+                std::int64_t stake, Origin origin = Origin::Quick) {
     auto m = std::make_unique<Match>();
     const std::uint32_t n = NEXT_CODE++;
     m->code = "G" + std::to_string(n);
@@ -662,7 +677,7 @@ void open_match(const std::shared_ptr<Conn>& c, std::uint8_t table, const std::s
     m->game = SW.full ? full_game(table, n) : short_game(table);
     m->table = table;
     m->stake = stake;
-    m->bout = bout;
+    m->origin = origin;
     const std::uint8_t clock = m->game.rules.clock_s;
     m->turn_ms = clock > 0 ? clock * 1000u : PLAIN_TURN_MS;
     m->name = name.empty() ? "Auto" : name;
@@ -690,20 +705,25 @@ void open_match(const std::shared_ptr<Conn>& c, std::uint8_t table, const std::s
 }
 
 // A signed-in player must hold the table's stake or fee; guests are
-// refused where coins are at stake. False after sending the refusal.
-bool may_sit(Conn& c, std::uint8_t table, std::int64_t amount) {
+// refused where coins are at stake. The refusal's code, none when it may sit.
+std::optional<std::string> refusal(const Conn& c, std::uint8_t table, std::int64_t amount) {
     if (!c.signed_in && coin_table(table)) {
         log("гость за столом " + std::to_string(table) + ": нужен вход");
-        c.send(ToClient{proto::Error{"login_required"}});
-        return false;
+        return "login_required";
     }
     if (c.signed_in && amount > c.acct->coins) {
         log("не хватает монет за столом " + std::to_string(table) + ": нужно " +
             std::to_string(amount) + ", есть " + std::to_string(c.acct->coins));
-        c.send(ToClient{proto::Error{"no_coins"}});
-        return false;
+        return "no_coins";
     }
-    return true;
+    return std::nullopt;
+}
+
+// False after sending the refusal.
+bool may_sit(Conn& c, std::uint8_t table, std::int64_t amount) {
+    const std::optional<std::string> no = refusal(c, table, amount);
+    if (no) c.send(ToClient{proto::Error{*no}});
+    return !no;
 }
 
 // "quick" at a hall table: the next bout of the run there, or a new cup for
@@ -728,7 +748,7 @@ void cup_quick(const std::shared_ptr<Conn>& c, const ToServer::Quick& q, std::in
     c->send(ToClient{run_of(*cup, c->acct->coins)});
     log("кубок за столом " + std::to_string(q.table) + ": бой " + std::to_string(cup->won + 1) +
         " из 3");
-    open_match(c, q.table, q.name, fee, true);
+    open_match(c, q.table, q.name, fee, Origin::Bout);
 }
 
 void on_quick(const std::shared_ptr<Conn>& c, const ToServer::Quick& q) {
@@ -790,7 +810,7 @@ void on_create(const std::shared_ptr<Conn>& c, const ToServer::Create& r) {
     c->send(ToClient{proto::Created{code}});
     PRIVATE.erase(code);
     log("игра по коду " + code + ": бот пришёл");
-    open_match(c, r.table, r.name, private_stake(*c, r.table));
+    open_match(c, r.table, r.name, private_stake(*c, r.table), Origin::Code);
 }
 
 // "join": a private game by its code, the one the bot made at start-up.
@@ -810,7 +830,49 @@ void on_join(const std::shared_ptr<Conn>& c, const ToServer::Join& j) {
     if (!may_sit(*c, table, stake)) return;
     PRIVATE.erase(it);
     log("игра по коду " + j.code + ": игрок пришёл");
-    open_match(c, table, j.name, stake);
+    open_match(c, table, j.name, stake, Origin::Code);
+}
+
+// ---- rematches ----
+
+// The tables the client offers a rematch at: a private game's own table, or
+// after a quick match a coin table of the same game (eight-ball 0 to 19,
+// nine-ball 20 to 29).
+bool rematch_table(const Match& m, std::uint8_t t) {
+    if (m.origin == Origin::Code) return t == m.table;
+    return m.origin == Origin::Quick && m.table < 30 && t < 30 && (m.table < 20) == (t < 20);
+}
+
+// "rematch": the bot accepts at once.
+void on_rematch(const std::shared_ptr<Conn>& c, std::uint8_t table) {
+    const auto it = MATCHES.find(c->code);
+    if (it == MATCHES.end()) {
+        // A new link knows no match, so no rival to ask.
+        log("реванш без партии на этой связи");
+        c->send(ToClient{proto::RematchNo{"rematch_gone"}});
+        return;
+    }
+    const Match& m = *it->second;
+    if (!m.game.winner) {
+        fault("rematch во время партии " + m.code);
+        c->send(ToClient{proto::RematchNo{"rematch_failed"}});
+        return;
+    }
+    if (!rematch_table(m, table)) {
+        fault("rematch за стол " + std::to_string(table) + " после партии " + m.code +
+              " за столом " + std::to_string(m.table));
+        c->send(ToClient{proto::RematchNo{"bad_table"}});
+        return;
+    }
+    const std::int64_t stake = m.origin == Origin::Code
+                                   ? private_stake(*c, table)
+                                   : pool_core::ladder::stake_of(table).value_or(0);
+    if (const std::optional<std::string> no = refusal(*c, table, stake)) {
+        c->send(ToClient{proto::RematchNo{*no}});
+        return;
+    }
+    log("реванш после партии " + m.code + ": бот согласен, стол " + std::to_string(table));
+    open_match(c, table, m.name, stake, m.origin);
 }
 
 void on_resume(const std::shared_ptr<Conn>& c, const ToServer::Resume& r) {
@@ -1130,6 +1192,12 @@ void on_text(const std::shared_ptr<Conn>& c, const std::string& text) {
                std::holds_alternative<ToServer::Shoot>(msg->kind) ||
                std::holds_alternative<ToServer::Aim>(msg->kind)) {
         on_turn(c, *msg);
+    } else if (auto* rm = std::get_if<ToServer::Rematch>(&msg->kind)) {
+        on_rematch(c, rm->table);
+    } else if (std::holds_alternative<ToServer::RematchAnswer>(msg->kind)) {
+        // The bot never offers one.
+        fault("rematch_answer без предложения");
+        conn.send(ToClient{proto::RematchNo{"rematch_failed"}});
     }
 }
 
