@@ -1,17 +1,25 @@
 #include <gtest/gtest.h>
 
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <sys/inotify.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/src/os.h"
@@ -45,6 +53,40 @@ fs::path scratch() {
     auto d = fs::temp_directory_path() / ("pool_platform_os_" + std::to_string(::getpid()));
     fs::remove_all(d);
     return d;
+}
+
+// From now on every rename of the calling thread fails with EACCES, and nothing
+// else changes; the filter ends with the thread. False where the kernel takes
+// no filter.
+bool refuse_renames() {
+#if defined(__x86_64__) || defined(__aarch64__)
+#if defined(__x86_64__)
+    constexpr std::uint32_t arch = AUDIT_ARCH_X86_64;
+#else
+    constexpr std::uint32_t arch = AUDIT_ARCH_AARCH64;
+#endif
+    std::vector<sock_filter> f = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, arch, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+    };
+    const std::vector<long> calls = {
+#ifdef SYS_rename
+        SYS_rename,
+#endif
+        SYS_renameat, SYS_renameat2};
+    for (const long nr : calls) {
+        f.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, std::uint32_t(nr), 0, 1));
+        f.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EACCES));
+    }
+    f.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    const sock_fprog prog{static_cast<unsigned short>(f.size()), f.data()};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &prog) == 0;
+#else
+    return false;
+#endif
 }
 
 } // namespace
@@ -266,6 +308,38 @@ TEST(Os, SavesStandInAFolderThatCannotBeListed) {
     EXPECT_EQ(os::read_file(file, 64).value_or(""), "third");
     EXPECT_EQ(os::read_file(kept, 64).value_or(""), "second");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3);
+    fs::remove_all(dir);
+}
+
+// The old file gets its second name by a hard link; when the new bytes then
+// cannot be renamed into place, that name goes again and nothing else is left.
+TEST(Os, AReplaceThatCannotRenameDropsTheLinkItMade) {
+    const fs::path dir = scratch();
+    const fs::path file = dir / "settings.json", kept = dir / "settings.json.bad";
+    fs::create_directories(dir);
+    std::ofstream(file) << "old";
+    std::error_code ec;
+    fs::create_hard_link(file, dir / "probe", ec);
+    if (ec) {
+        fs::remove_all(dir);
+        GTEST_SKIP() << "no hard links here: " << ec.message();
+    }
+    fs::remove(dir / "probe");
+    bool filtered = false;
+    pool_core::Status put;
+    std::thread([&] {
+        filtered = refuse_renames();
+        if (filtered) put = os::replace_keeping(file, "new", kept);
+    }).join();
+    if (!filtered) {
+        fs::remove_all(dir);
+        GTEST_SKIP() << "no system call filter here";
+    }
+    EXPECT_FALSE(put.ok());
+    EXPECT_EQ(os::read_file(file, 64).value_or(""), "old");
+    EXPECT_EQ(fs::hard_link_count(file), 1u);
+    EXPECT_FALSE(fs::exists(kept));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
     fs::remove_all(dir);
 }
 

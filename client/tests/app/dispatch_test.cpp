@@ -1,8 +1,9 @@
 // The controller's drawing step without a window: the lobby screens it
-// dispatches, the result card's record and effects, and the top layer's
-// timings on a clock the test moves.
+// dispatches, the wheel the table reads, the result card's record and
+// effects, and the top layer's timings on a clock the test moves.
 #include "client/src/app/lib.h"
 #include "client/src/kit/sound.h"
+#include "client/src/table/view.h"
 #include "client/tests/app/home.h"
 #include "client/tests/kit/kit_fixture.h"
 #include "platform/src/chan.h"
@@ -256,6 +257,33 @@ TEST_F(Dispatch, CodePadJoinsWithFourDigits) {
     const Act a = c->draw(1, 0);
     ASSERT_TRUE(a.is<Act::Join>());
     EXPECT_EQ(a.get<Act::Join>()->code, "4821");
+}
+
+// The fine aim over its strip turns by the frame's wheel as the frame counts
+// it: each event held to three notches, then summed.
+TEST_F(Dispatch, FineAimTurnsByEveryWheelEventOfTheFrame) {
+    struct Row {
+        std::vector<float> events;
+        double notches;
+    };
+    const Row rows[] = {{{4, 4}, 6}, {{-5, -1}, -4}, {{2, 2, 2}, 6}};
+    double now = 1;
+    for (const Row& r : rows) {
+        auto m = std::make_unique<play::Play>(
+            play::Play::create(0, {"Lena", "Marco"}, pool_core::rules::Game{}, 0.0, 60000));
+        play::Play& p = *m;
+        c->screen = Screen::Play{std::move(m)};
+        const auto l = view::Layout::build(852, 393, {true, float(p.radius()), 15});
+        input::State s;
+        s.mouse = {l.fine_strip.x + l.fine_strip.w / 2, l.fine_strip.y + l.fine_strip.h / 2};
+        for (const float e : r.events) s.wheels.push_back({0, e});
+        input::set_state(s);
+        c->host.wheel = [&r] { return r.events; };
+        const double before = p.angle;
+        c->frame(now += 1.0 / 60, 1.0 / 60);
+        EXPECT_NEAR(p.angle - before, r.notches * 0.003 * (p.fine / 0.3490658503988659), 1e-12)
+            << r.events.size() << " events";
+    }
 }
 
 TEST_F(Dispatch, ResultRecordFollowsTheVerdictAndTheTable) {

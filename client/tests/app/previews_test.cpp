@@ -28,6 +28,8 @@ struct Preview {
     std::unique_ptr<Client> c;
 
     explicit Preview(void (*set)(Cli&)) {
+        // Its frames read the process's input: nothing pressed, whatever ran before.
+        pool_platform::input::set_state({});
         Cli cli;
         cli.server = "ws://127.0.0.1:1/ws";
         cli.name = "Aliya";
@@ -39,7 +41,10 @@ struct Preview {
         c = pool_client::start(std::move(cli), std::move(host), 10.0);
     }
     // The in-memory store is process-wide; later tests use the folder.
-    ~Preview() { pool_client::account::store::keep_in_memory(false); }
+    ~Preview() {
+        pool_client::account::store::keep_in_memory(false);
+        pool_platform::input::set_state({});
+    }
     std::vector<std::string> labels() const {
         std::vector<std::string> out;
         for (const auto& [due, label] : c->snaps.pending) out.push_back(label);
@@ -214,7 +219,6 @@ TEST(Previews, ProfileQueryFillsTheShownEditor) {
 // The "hand" match keeps its cue ball carried through the frames: the table
 // input leaves the placing gesture alone while nothing is pressed.
 TEST(Previews, HandKeepsTheCueBallCarried) {
-    pool_platform::input::set_state({}); // nothing pressed, whatever earlier rows left
     Preview r([](Cli& o) { o.play_screen = "hand"; });
     ASSERT_TRUE(r.c->screen.is<Screen::Play>());
     r.c->frame(10.1, 0.1);

@@ -79,6 +79,7 @@ protected:
         draw::end_recording();
         set_lang(1);
         ui::BLOCKED = false;
+        pool_platform::input::set_state({});
     }
     const ptext::Font& font() const { return fonts().main; }
 

@@ -42,6 +42,11 @@ struct TableInput : ::testing::Test {
         p.game.rules.call_last = false;
         p.game.rules.call_all = false;
     }
+    // The input state and the log switch are the process's: later tests start clean.
+    void TearDown() override {
+        input::set_state({});
+        pool_client::play::LOG = true;
+    }
     // One frame with the pointer at (x, y) in logical pixels.
     void frame(float x, float y, bool press, bool down, bool release, float wheel = 0,
                std::initializer_list<input::Key> keys = {}) {

@@ -334,4 +334,42 @@ TEST_F(Scene, ShotLinesFadeAlongThePath) {
     EXPECT_NEAR(first[0]->args[2], l.screen({-60 + 0.6 * R, 0}).x, 1e-3f);
 }
 
+// Only the cue ball's own leg starts r along: after a turn the dashes go on
+// from the turn, their gaps 0.6 r whatever the phase.
+TEST_F(Scene, CueDashesAfterATurnStartAtTheTurn) {
+    Play p = *pool_client::play::sample("rack", 0);
+    const float s = l.table_scale, w = std::max(0.3f * s, 2.0f), r = float(p.radius()) * s;
+    // Right along y = 0, up along x = -30, then left along y = 25.
+    const std::vector<V2> turns[] = {{{-60, 0}, {-30, 0}, {-30, 25}, {-50, 25}},
+                                     {{-60, 0}, {-31, 0}, {-31, 23}, {-52, 23}}};
+    for (const auto& points : turns) {
+        pool_core::trace::Path cue{0, points, {}};
+        cue.end.kind = pool_core::trace::PathEnd::Rest;
+        p.lines.paths = {cue};
+        p.lines.key = pool_client::lines::Key{};
+        p.lines.enabled = true;
+        // How far along its leg the leg's first dash starts.
+        float first[3] = {1e9f, 1e9f, 1e9f};
+        const pool_platform::Vec2 a = l.screen(points[0]), b = l.screen(points[1]),
+                                  c = l.screen(points[2]);
+        for (const auto& q : scene(p)) {
+            if (q.shape != draw::Shape::Line || q.args[4] != w ||
+                q.color.r != 0.45f * (140 / 255.0f) + 0.55f)
+                continue;
+            const float x0 = q.args[0], y0 = q.args[1], x1 = q.args[2], y1 = q.args[3];
+            if (std::abs(y0 - a.y) < 1e-3f && std::abs(y1 - a.y) < 1e-3f && x1 > x0)
+                first[0] = std::min(first[0], x0 - a.x);
+            else if (std::abs(x0 - b.x) < 1e-3f && std::abs(x1 - b.x) < 1e-3f)
+                first[1] = std::min(first[1], b.y - y0);
+            else if (std::abs(y0 - c.y) < 1e-3f && std::abs(y1 - c.y) < 1e-3f && x1 < x0)
+                first[2] = std::min(first[2], c.x - x0);
+        }
+        EXPECT_GE(first[0], r - 1e-3f) << points[1].x;
+        EXPECT_LE(first[1], 0.6f * r + 1e-3f) << points[1].x;
+        EXPECT_LE(first[2], 0.6f * r + 1e-3f) << points[1].x;
+        EXPECT_GE(first[1], 0.0f) << points[1].x;
+        EXPECT_GE(first[2], 0.0f) << points[1].x;
+    }
+}
+
 } // namespace

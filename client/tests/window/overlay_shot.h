@@ -33,6 +33,7 @@ inline constexpr const char* CODES[] = {"ru", "en", "zh", "es", "fr", "ar"};
 
 // The test's own window, closed with the rig.
 struct Rig {
+    std::uint8_t lang_was = pool_client::text::LANG.load();
     pool_client::test::TestWindow window;
     ptext::Font main = pool_client::test::window_fonts();
     pool_client::balls::BallArt art =
@@ -41,6 +42,14 @@ struct Rig {
     pool_client::view::Layout l = pool_client::view::Layout::build(1280, 720, {true, 4.2185f, 15});
 
     Rig() { EXPECT_TRUE(window) << "no window: " << window.error(); }
+    // Its shots set the process's language and input; the next test starts from
+    // the language before and nothing pressed.
+    ~Rig() {
+        pool_client::text::LANG.store(lang_was);
+        pool_platform::input::set_state({});
+    }
+    Rig(const Rig&) = delete;
+    Rig& operator=(const Rig&) = delete;
 
     // Two frames (the first rasterises glyphs), the second captured and saved.
     image::Image shoot(const pool_client::play::Play& p, const std::string& name, int lang,
