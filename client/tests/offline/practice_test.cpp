@@ -342,11 +342,19 @@ TEST_F(PracticeTable, TopBarAnswersWhereItIsDrawn) {
 }
 
 // The tutorial from start to finish through the controller's frames.
-struct TutorialRun : kit_test::Kit {};
+struct TutorialRun : kit_test::Kit {
+    void SetUp() override {
+        Kit::SetUp();
+        play::LOG = false;
+    }
+    void TearDown() override {
+        play::LOG = true;
+        Kit::TearDown();
+    }
+};
 
 TEST_F(TutorialRun, RunsFromStartToFinishWithAutomaticInput) {
     pool_test::Home home;
-    play::LOG = false;
     for (const bool finish : {true, false}) {
         auto c = std::make_unique<pool_client::Client>();
         c->cli.server = "ws://127.0.0.1:1/ws";
@@ -409,8 +417,6 @@ TEST_F(TutorialRun, RunsFromStartToFinishWithAutomaticInput) {
             EXPECT_TRUE(c->screen.is<pool_client::Screen::Hub>());
         }
     }
-    input::set_state({});
-    play::LOG = true;
 }
 
 } // namespace
@@ -552,7 +558,10 @@ namespace {
 // `fresh` is judged after the options' first request: the tutorial preview is no
 // first-time run, and it leaves the lesson memory of the device alone.
 TEST(FirstRun, ThePreviewIsNotFreshAndAFirstTimePlayerGetsTheTutorial) {
-    play::LOG = false;
+    struct Quiet {
+        Quiet() { play::LOG = false; }
+        ~Quiet() { play::LOG = true; }
+    } quiet;
     for (const bool preview : {true, false}) {
         pool_test::Home home;
         pool_client::Cli cli;
@@ -565,7 +574,6 @@ TEST(FirstRun, ThePreviewIsNotFreshAndAFirstTimePlayerGetsTheTutorial) {
         EXPECT_EQ(c->path.fresh, !preview);
         EXPECT_EQ(home.has("lessons.json"), !preview);
     }
-    play::LOG = true;
 }
 
 } // namespace
