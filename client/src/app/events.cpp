@@ -364,7 +364,7 @@ void Client::on_account(const ToClient& m, double now) {
     const bool signing_out = std::exchange(signed_out, false);
 
     // 3 and 4: what is shown of the account.
-    if (!acct.profile() || another) forget_account();
+    if (!acct.profile() || another) forget_account(was_signed || another);
     if (another) {
         // The open editor and its pages belonged to the last account.
         if (auto* s = screen.get<Screen::Profile>())
@@ -427,7 +427,7 @@ void Client::on_account(const ToClient& m, double now) {
     if (screen.is<Screen::Hub>()) snaps.at(now + 0.6, "menu");
 }
 
-void Client::forget_account() {
+void Client::forget_account(bool lists) {
     friends.reset();
     halls::signed_in_anew(*this);
     award.clear();
@@ -440,7 +440,8 @@ void Client::forget_account() {
     purchase.reset();
     equip_due.reset();
     coin_counter.active = false;
-    // Lists drawn for that account are asked for again.
+    // Lists drawn for that account are asked for again; a guest's stay.
+    if (!lists) return;
     if (auto* s = screen.get<Screen::Replays>(); s && s->view) *s->view = tapes::ReplaysView{};
     if (auto* s = screen.get<Screen::Leaders>()) screens::reset(s->view, {});
     if (auto* s = screen.get<Screen::Rewards>(); s && s->view) screens::reset(s->view->board, {});

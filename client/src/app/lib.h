@@ -444,8 +444,9 @@ struct Client {
     // starts or is left takes them away.
     void forget_result();
     // Drops what belonged to the account that was signed in: another one
-    // signed in, or none is.
-    void forget_account();
+    // signed in, or none is. `lists`: the replay list and leaderboards on the
+    // screen were drawn for an account, and are asked for again.
+    void forget_account(bool lists);
     // The profile editor built from the account, or from the player's name.
     screens::ProfileEdit profile_editor() const;
     Screen back_screen(std::optional<std::uint8_t> table) const;

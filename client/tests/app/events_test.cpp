@@ -151,6 +151,22 @@ TEST_F(Events, AnotherAccountKeepsNothingOfTheLastOne) {
     }
 }
 
+// Every new link of a guest hears "anon": the leaderboard being read stays.
+// A sign-out drops it, as it was drawn for the account.
+TEST_F(Events, OnlyASignOutDropsTheLeaderboardOnTheScreen) {
+    Screen::Leaders l;
+    l.view.board = proto::Board{};
+    w.c.screen = std::move(l);
+    const auto board = [&] { return w.c.screen.get<Screen::Leaders>()->view.board.has_value(); };
+    w.hear(proto::Anon{true}, 1);
+    EXPECT_TRUE(board());
+    w.hear(me("Alice", "AAAAAA", "tok-a"), 2);
+    EXPECT_FALSE(board()); // a guest who signs in is another account
+    w.c.screen.get<Screen::Leaders>()->view.board = proto::Board{};
+    w.hear(proto::Anon{true}, 3);
+    EXPECT_FALSE(board());
+}
+
 // "no_cup" forgets the cup view whatever screen hears it, so a cup bout's
 // result offers no bracket of a cup that is gone.
 TEST_F(Events, NoCupForgetsTheCupOnEveryScreen) {
