@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "client/src/kit/ui.h"
 #include "client/src/table/play.h"
 
 namespace pool_client::tray {
@@ -11,7 +10,7 @@ Bar bar_of(const view::Layout& l) {
     const float u = l.font;
     const float B = 2.2f * u;
     Bar b{u, B, std::min(1.3f * u, B - 0.3f * u), l.size.x, std::min(5.6f * u, 0.24f * l.size.x)};
-    b.rtl = ui::arabic();
+    b.m = screens::Mirror::of(l.size.x);
     return b;
 }
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "client/src/kit/parts.h"
 #include "client/src/table/view.h"
 
 namespace pool_client::play {
@@ -17,7 +18,7 @@ namespace pool_client::tray {
 // tray stand mirrored (Back at the right, Layouts at the left).
 struct Bar {
     float u, B, H, W, wl;
-    bool rtl = false;
+    screens::Mirror m{};
     float layouts_x() const { return W - 0.4f * u - wl; }
     float gear_x() const { return layouts_x() - 0.4f * u - H; }
     float lines_x() const { return gear_x() - 0.25f * u - H; }
@@ -28,8 +29,8 @@ struct Bar {
     float y() const { return (B - H) / 2; }
 
     // Where a piece of the row laid out at x, w wide, stands on the screen.
-    pool_platform::Rect at(float x, float w) const { return {rtl ? W - x - w : x, y(), w, H}; }
-    float x(float v) const { return rtl ? W - v : v; }
+    pool_platform::Rect at(float x, float w) const { return m.r({x, y(), w, H}); }
+    float x(float v) const { return m.x(v); }
     pool_platform::Rect back() const { return at(0.4f * u, 3.8f * u); }
     pool_platform::Rect layouts() const { return at(layouts_x(), wl); }
     pool_platform::Rect gear() const { return at(gear_x(), H); }
