@@ -112,15 +112,29 @@ void open_pin(Client& c, std::uint8_t goal, std::optional<screens::Act> held, do
     if (v.goal_of() == Goal::Set && c.settings.kids.hash != 0) v.goal = std::uint8_t(Goal::Change);
     v.stage = first_stage(v.goal_of());
     v.held = std::move(held);
-    c.screen = Screen::Pin{std::move(v)};
+    // Over a match the pad leaves it be: the screen never drops a match unleft.
+    if (auto* s = c.screen.get<Screen::Play>(); s && s->p) {
+        s->p->gesture = play::Play::None;
+        s->pad = std::move(v);
+    } else {
+        c.screen = Screen::Pin{std::move(v)};
+    }
     c.snaps.at(now + 1.2, "pin");
+}
+
+// Closes the pad over a match; none on the pad's own page.
+bool close_over_match(Client& c) {
+    auto* s = c.screen.get<Screen::Play>();
+    if (!s || !s->pad) return false;
+    s->pad.reset();
+    return true;
 }
 
 // A full PIN was typed on the pad.
 void pin_entered(Client& c, std::string digits, double now) {
-    auto* s = c.screen.get<Screen::Pin>();
-    if (!s) return;
-    PinView& v = s->view;
+    PinView* pad = c.pin_pad();
+    if (!pad) return;
+    PinView& v = *pad;
     const double t = c.host.wall ? c.host.wall() : 0;
     v.typed.clear();
     const Goal goal = v.goal_of();
@@ -141,11 +155,13 @@ void pin_entered(Client& c, std::string digits, double now) {
     if (r.outcome != Outcome::Done) return;
     if (goal == Goal::Unlock) {
         std::optional<screens::Act> held = std::move(v.held);
+        close_over_match(c);
         c.act(held ? std::move(*held) : screens::Act{screens::Act::Back{}}, now);
         return;
     }
     c.say(std::string(done_text(goal)), true, now);
-    c.screen = Screen::Settings{screens::SettingsView{c.settings, {false, false}}};
+    if (!close_over_match(c))
+        c.show(Screen::Settings{screens::SettingsView{c.settings, {false, false}}}, now);
 }
 
 } // namespace
@@ -158,14 +174,20 @@ void Client::act(A a, double now) {
     // 1: the kids lock.
     if (kids_engaged()) {
         const auto* h = screen.get<Screen::Hall>();
-        switch (pin::filter(a, h && h->view && h->view->kind == 1)) {
+        const play::Play* p = match();
+        switch (
+            pin::filter(a, h && h->view && h->view->kind == 1, p && pin::kids_table(p->table))) {
         case pin::Filtered::Pass: break;
         case pin::Filtered::Hold: pin::open_pin(*this, 0, std::move(a), now); return;
+        case pin::Filtered::KidsLeave:
+            diag::line("партия: сдаюсь из меню стола");
+            send_if_linked(ToServer::Resign{});
+            [[fallthrough]];
         case pin::Filtered::KidsBack:
             leave_play(now);
             retry_delay = 5;
             next_connect = std::min(next_connect, now);
-            open_hall(1);
+            open_hall(1, now);
             return;
         }
     }
@@ -242,7 +264,7 @@ void Client::effect(A& a, double now) {
                 ensure().send(ToServer::Join{x.code, name, x.kids == 1});
                 screen = Screen::Wait{Screen::Wait::Connecting, {}, 0};
             } else if constexpr (std::is_same_v<T, A::CodeEntry>) {
-                screen = Screen::Code{screens::CodeView{{}, x.kind}};
+                show(Screen::Code{screens::CodeView{{}, x.kind}}, now);
             } else if constexpr (std::is_same_v<T, A::Back>) {
                 // A slider let go by leaving: its value is stored before the screen goes.
                 if (auto* s = screen.get<Screen::Settings>(); s && s->view.dragged()) {
@@ -266,18 +288,18 @@ void Client::effect(A& a, double now) {
                     forget_seat();
                     link.reset();
                     next_connect = now;
-                    screen = Screen::Hub{};
+                    show(Screen::Hub{}, now);
                 } else {
                     send_if_linked(ToServer::Leave{});
                     cup.reset();
-                    screen = back_screen(search_table);
+                    show(back_screen(search_table), now);
                 }
             } else if constexpr (std::is_same_v<T, A::SoundToggle>) {
                 settings::Settings s = settings;
                 s.sound = !s.sound;
                 act(A::SaveControls{true, s}, now);
             } else if constexpr (std::is_same_v<T, A::OpenSettings>) {
-                screen = Screen::Settings{screens::SettingsView{settings, false, false}};
+                show(Screen::Settings{screens::SettingsView{settings, false, false}}, now);
             } else if constexpr (std::is_same_v<T, A::SaveControls>) {
                 const kidslock::KidsLock kids = settings.kids;
                 settings = x.settings;
@@ -304,18 +326,18 @@ void Client::effect(A& a, double now) {
                     store_settings(now);
                 }
             } else if constexpr (std::is_same_v<T, A::OpenLanguage>) {
-                screen = Screen::Language{};
+                show(Screen::Language{}, now);
             } else if constexpr (std::is_same_v<T, A::ChooseLanguage>) {
                 const text::Lang lang = text::Lang::of(x.lang);
                 diag::line("язык интерфейса: " + std::string(lang.code()));
                 locale::choose(lang);
-                screen = Screen::Hub{};
+                show(Screen::Hub{}, now);
             } else if constexpr (std::is_same_v<T, A::OpenLeaders>) {
                 screens::Leaders view;
                 if (cli.board_scope) view.scope = *cli.board_scope;
                 view.asked = now;
                 ensure().send(ToServer::Board{view.scope});
-                screen = Screen::Leaders{std::move(view)};
+                show(Screen::Leaders{std::move(view)}, now);
             } else if constexpr (std::is_same_v<T, A::PickTable>) {
                 duel_index = std::min<std::size_t>(x.index, 29);
             } else if constexpr (std::is_same_v<T, A::SignIn>) {
@@ -330,19 +352,19 @@ void Client::effect(A& a, double now) {
             } else if constexpr (std::is_same_v<T, A::Appeal>) {
                 ensure().send(ToServer::Appeal{});
             } else if constexpr (std::is_same_v<T, A::OpenProfile>) {
-                screen = Screen::Profile{profile_editor()};
+                show(Screen::Profile{profile_editor()}, now);
             } else if constexpr (std::is_same_v<T, A::SaveProfile>) {
                 diag::line("профиль: ник " + quote(x.nick) + ", флаг " + quote(x.flag));
                 if (auto* s = screen.get<Screen::Profile>()) s->edit.saving = true;
                 ensure().send(ToServer::Profile{x.nick, x.flag});
             } else if constexpr (std::is_same_v<T, A::OpenDelete>) {
                 if (!acct.signed_in()) return;
-                screen = Screen::Delete{false};
+                show(Screen::Delete{false}, now);
                 snaps.at(now + 0.5, "delete");
             } else if constexpr (std::is_same_v<T, A::ConfirmDelete>) {
                 diag::line("удаление учётки: запрос");
                 ensure().send(ToServer::DeleteAccount{});
-                screen = Screen::Delete{true};
+                show(Screen::Delete{true}, now);
             } else if constexpr (std::is_same_v<T, A::Restore>) {
                 diag::line("удаление учётки: отмена");
                 ensure().send(ToServer::Restore{});
@@ -354,7 +376,7 @@ void Client::effect(A& a, double now) {
                 auto e = std::make_unique<photo_screen::PhotoEdit>();
                 e->profile = std::move(s->edit);
                 e->consent_row = !acct.profile() || !acct.profile()->photo_ok;
-                screen = Screen::Photo{std::move(e)};
+                show(Screen::Photo{std::move(e)}, now);
                 snaps.at(now + 0.6, "photo");
             } else if constexpr (std::is_same_v<T, A::LeavePhoto>) {
                 leave_photo();
@@ -368,26 +390,26 @@ void Client::effect(A& a, double now) {
             } else if constexpr (std::is_same_v<T, A::OpenPrivacy>) {
                 open_privacy(x.anchor, now);
             } else if constexpr (std::is_same_v<T, A::OpenAbout>) {
-                screen = Screen::About{};
+                show(Screen::About{}, now);
             } else if constexpr (std::is_same_v<T, A::AboutLink>) {
                 open_about(x.which, now);
             } else if constexpr (std::is_same_v<T, A::Tutorial>) {
                 start_tutorial(now);
             } else if constexpr (std::is_same_v<T, A::OpenDuel>) {
-                screen = Screen::Duel{};
+                show(Screen::Duel{}, now);
             } else if constexpr (std::is_same_v<T, A::OpenRewards> ||
                                  std::is_same_v<T, A::OpenHonors>) {
                 // A stale board is asked for again by the frame's rewards poll.
                 rewards_stale = true;
                 auto view = std::make_unique<hub::RewardsView>();
                 view->tab = std::is_same_v<T, A::OpenRewards> ? 0 : 3;
-                screen = Screen::Rewards{std::move(view)};
+                show(Screen::Rewards{std::move(view)}, now);
             } else if constexpr (std::is_same_v<T, A::OpenTours> ||
                                  std::is_same_v<T, A::OpenKids> ||
                                  std::is_same_v<T, A::OpenAsphalt>) {
                 halls::act(*this, a, now);
             } else if constexpr (std::is_same_v<T, A::OpenShop>) {
-                screen = Screen::Shop{0, 0};
+                show(Screen::Shop{0, 0}, now);
             } else if constexpr (std::is_same_v<T, A::Buy>) {
                 shop_screen::buy(*this, x.category, x.item, now);
             } else if constexpr (std::is_same_v<T, A::Equip>) {
@@ -402,11 +424,13 @@ void Client::effect(A& a, double now) {
             } else if constexpr (std::is_same_v<T, A::PinEntered>) {
                 pin::pin_entered(*this, std::move(x.digits), now);
             } else if constexpr (std::is_same_v<T, A::PinBack>) {
+                // Over a match the held request goes and the match stays.
+                if (pin::close_over_match(*this)) return;
                 const auto* s = screen.get<Screen::Pin>();
                 if (s && s->view.goal == static_cast<std::uint8_t>(pin::Goal::Unlock))
-                    open_hall(1);
+                    open_hall(1, now);
                 else
-                    screen = Screen::Settings{screens::SettingsView{settings, false, false}};
+                    show(Screen::Settings{screens::SettingsView{settings, false, false}}, now);
             } else if constexpr (std::is_same_v<T, A::Rematch>) {
                 diag::line("реванш: зову за стол " + std::to_string(x.table));
                 rematch_state = send_if_linked(ToServer::Rematch{x.table}) ? 1 : 3;
@@ -471,8 +495,16 @@ void Client::effect(A& a, double now) {
 
 // ---- screen changes ----
 
+void Client::show(Screen next, double now) {
+    if (match()) leave_play(now);
+    screen = std::move(next);
+}
+
 void Client::leave_play(double now) {
-    if (play::Play* p = match()) {
+    auto* on = screen.get<Screen::Play>();
+    // Once is enough: a match left and still drawn tells the server nothing twice.
+    if (play::Play* p = on && !on->left ? on->p.get() : nullptr) {
+        on->left = true;
         if (link && decided(*p) && rematch_state != 3) link->send(ToServer::RematchOff{});
         // Leaving a live match is told to the server by the closed link; a
         // shot in flight that ends the game leaves the link for the result.
@@ -528,8 +560,8 @@ Screen Client::back_screen(std::optional<std::uint8_t> table) const {
     return Screen::Hall{std::move(v)};
 }
 
-void Client::open_hall(std::uint8_t kind) {
-    halls::open(*this, kind);
+void Client::open_hall(std::uint8_t kind, double now) {
+    halls::open(*this, kind, now);
 }
 
 void Client::forget_seat() {

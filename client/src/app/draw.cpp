@@ -260,11 +260,14 @@ screens::Act Client::draw_hub(const DrawCtx& d) {
 
 screens::Act Client::draw(double now, float wheel_steps) {
     if (theater) return draw_theater(now);
-    if (screen.is<Screen::Play>()) return draw_table(now, wheel_steps);
+    auto* play = screen.get<Screen::Play>();
+    if (play && !play->pad) return draw_table(now, wheel_steps);
     if (!main_font) return {};
     ui::Input in = ui::input();
     in.time = now;
     const DrawCtx d{*main_font, lobby_layout(), lobby_view(now), in, now, wheel_steps};
+    // The pad covers the whole window; the match goes on beneath it.
+    if (play) return draw_pad(*play->pad, d);
     if (auto a = draw_lobby(d)) return std::move(*a);
     if (auto a = draw_account(d)) return std::move(*a);
     if (auto a = draw_social(d)) return std::move(*a);

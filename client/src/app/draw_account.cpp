@@ -46,11 +46,7 @@ std::optional<screens::Act> Client::draw_account(const DrawCtx& d) {
             analytics = 1;
         screens::settings_screen(out, d.font, d.layout, s->view, d.now, 0, open, analytics, d.in);
     } else if (auto* s = screen.get<Screen::Pin>()) {
-        const double wall = d.lobby.clock;
-        const double until = settings.kids.until;
-        // A pause never reaches further than 15 minutes, whatever the file says.
-        const double left = until > wall ? std::min(until, wall + 900) - wall : 0;
-        pin::pin_screen(out, d.font, d.layout, s->view, left, d.now, d.in, keys);
+        return draw_pad(s->view, d);
     } else if (screen.is<Screen::Language>()) {
         screens::lang_screen(out, d.font, d.layout, d.now, d.in);
     } else if (screen.is<Screen::About>()) {
@@ -58,6 +54,16 @@ std::optional<screens::Act> Client::draw_account(const DrawCtx& d) {
     } else {
         return std::nullopt;
     }
+    return out;
+}
+
+screens::Act Client::draw_pad(pin::PinView& pad, const DrawCtx& d) {
+    screens::Act out;
+    const double wall = d.lobby.clock;
+    const double until = settings.kids.until;
+    // A pause never reaches further than 15 minutes, whatever the file says.
+    const double left = until > wall ? std::min(until, wall + 900) - wall : 0;
+    pin::pin_screen(out, d.font, d.layout, pad, left, d.now, d.in, pool_platform::input::strokes());
     return out;
 }
 

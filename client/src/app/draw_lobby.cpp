@@ -13,6 +13,7 @@
 #include "client/src/lobby/wait.h"
 #include "client/src/social/friend_row.h"
 #include "core/src/ladder.h"
+#include "core/src/sat.h"
 #include "platform/src/window.h"
 
 #include <algorithm>
@@ -151,6 +152,9 @@ std::int64_t stake_at(std::uint8_t table) {
 } // namespace
 
 bool can_ask_rival(const Client& c, const play::Play& p) {
+    // The rival of the last account's match is not this account's to ask.
+    if (const auto* s = c.screen.get<Screen::Play>(); s && s->p.get() == &p && s->last_account)
+        return false;
     return p.game.rules.pockets != pool_core::table::Pockets::Kids &&
            friends::can_ask_rival(c.friends, c.acct.signed_in(), c.kids_engaged(), p);
 }
@@ -162,6 +166,12 @@ bool rival_plus(const Client& c, const view::Layout& l, const play::Play& p, dou
     ui::Input in = ui::input();
     in.time = now;
     return friends::rival_plus(l, p.seat == 0 ? 1 : 0, in);
+}
+
+std::string_view verdict(const play::Play& p) {
+    const bool mine = p.game.winner && *p.game.winner == p.seat;
+    if (p.end != play::END_NONE) return text::end(p.end);
+    return mine ? text::win() : text::lose();
 }
 
 screens::ResultRecord result_record(const Client& c, const play::Play& p, double now,
@@ -187,15 +197,8 @@ screens::ResultRecord result_record(const Client& c, const play::Play& p, double
         r.winner = card_of(p, winner ? *winner : p.seat);
     else if (winner)
         r.winner = card_of(p, *winner);
-    if (mine) {
-        r.title = p.end == play::END_NONE ? text::win() : text::end(p.end);
-        r.won = true;
-    } else if (p.end == play::END_NONE) {
-        r.title = text::lose();
-    } else {
-        r.title = text::end(p.end);
-        r.won = p.end == play::END_LEFT;
-    }
+    r.title = verdict(p);
+    r.won = mine || p.end == play::END_LEFT;
     subtitle = p.status;
     r.label = text::again();
     const Anonymous* anon = std::get_if<Anonymous>(&c.acct.state);
@@ -330,7 +333,7 @@ void Client::aura_rule(AuraStep step, const play::Play& p) {
     case AuraStep::Result:
         if (aura_fresh && plain_match(p))
             if (Profile* me = acct.signed_in() ? acct.profile() : nullptr)
-                me->aura += p.trends.aura[p.seat % 2];
+                me->aura = pool_core::sat::add(me->aura, p.trends.aura[p.seat % 2]);
         aura_fresh = false;
         break;
     }

@@ -13,6 +13,7 @@
 #include "client/src/table/seat.h"
 #include "client/src/table/view.h"
 #include "core/src/proto_diag.h"
+#include "core/src/sat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +21,7 @@
 namespace pool_client {
 
 namespace proto = pool_core::proto;
+namespace sat = pool_core::sat;
 using proto::ToClient;
 using proto::ToServer;
 
@@ -256,7 +258,7 @@ void Client::on_down(const std::string& reason, double now) {
     }
     if (cli.play_screen) return;
     if (!seat) {
-        screen = Screen::Fail{text::closed(reason)};
+        show(Screen::Fail{text::closed(reason)}, now);
         return;
     }
     p->link_down = true;
@@ -313,9 +315,9 @@ void Client::on_account(const ToClient& m, double now) {
         }
     } else if (const auto* r = as<proto::Run>(m)) {
         if (Profile* p = acct.profile()) p->coins = r->coins;
-        if (r->phase == proto::RunPhase::Cup) change = 2 * r->fee;
+        if (r->phase == proto::RunPhase::Cup) change = sat::mul<std::int64_t>(2, r->fee);
         if (r->phase == proto::RunPhase::Back) change = 0;
-        if (r->phase == proto::RunPhase::Burnt) change = -r->fee;
+        if (r->phase == proto::RunPhase::Burnt) change = sat::neg(r->fee);
         counter_runs = change.has_value();
         if (change)
             settled = Settlement{0,       0,
@@ -324,11 +326,11 @@ void Client::on_account(const ToClient& m, double now) {
     } else if (const auto* s = as<proto::Settled>(m)) {
         if (Profile* p = acct.profile()) {
             p->coins = s->coins;
-            if (s->delta > 0) ++p->wins;
-            if (s->delta < 0) ++p->losses;
+            if (s->delta > 0) p->wins = sat::add(p->wins, 1);
+            if (s->delta < 0) p->losses = sat::add(p->losses, 1);
             if (s->rating > 0) {
                 p->rating = s->rating;
-                ++p->rated;
+                p->rated = sat::add(p->rated, 1);
             }
         }
         counter_runs = true;
@@ -366,8 +368,15 @@ void Client::on_account(const ToClient& m, double now) {
     // 3 and 4: what is shown of the account.
     if (!acct.profile() || another) forget_account(was_signed || another);
     if (another) {
-        // The open editor and its pages belonged to the last account.
-        if (auto* s = screen.get<Screen::Profile>())
+        // The open editor and its pages belonged to the last account, and so
+        // do the replay being watched and the match on the screen. A live
+        // match plays on, as leaving would lose it; its card would show and
+        // offer the last account's result, so the table step leaves it for
+        // the hub once it is decided.
+        theater.reset();
+        if (auto* s = screen.get<Screen::Play>())
+            s->last_account = true;
+        else if (auto* s = screen.get<Screen::Profile>())
             s->edit = profile_editor();
         else if (screen.is<Screen::Photo>() || screen.is<Screen::Delete>())
             screen = Screen::Hub{};
@@ -463,7 +472,7 @@ void Client::deduct(std::int64_t a, double now) {
     Profile* p = acct.profile();
     if (a <= 0 || fee_taken || !p || p->deleting) return;
     const double from = coin_counter.shown(now);
-    p->coins -= a;
+    p->coins = sat::sub(p->coins, a);
     fee_taken = true;
     sound::emit_in(sound::Sfx::Coins, 0);
     coin_counter.tween = fx::Tween{from, static_cast<double>(p->coins), now, 0.5};
@@ -547,7 +556,7 @@ void Client::on_lobby(ToClient msg, double now) {
         in.breaker = s->game.turn;
         in.start = now;
         if (s->table >= 30 && s->table <= 64) {
-            in.prize = 3 * s->stake;
+            in.prize = sat::mul<std::int64_t>(3, s->stake);
             in.prize_kind = 1;
             const bool run_here = run.active() && run.table == s->table;
             in.head = text::hall_head(s->table);
@@ -558,7 +567,7 @@ void Client::on_lobby(ToClient msg, double now) {
             in.prize_kind = 2;
             in.head = text::hall_head(s->table);
         } else {
-            in.prize = 2 * s->stake;
+            in.prize = sat::mul<std::int64_t>(2, s->stake);
             in.prize_kind = 0;
         }
         intro = std::move(in);

@@ -45,10 +45,6 @@ bool connects_on(const Screen& s, const funnel::Path& path) {
     }
 }
 
-bool kids_table(std::uint8_t t) {
-    return (t >= 60 && t <= 64) || t == 66;
-}
-
 // A shot in flight or held whose server result ends the game.
 bool ending(const play::Play& p) {
     return p.decided();
@@ -224,6 +220,17 @@ void Client::table_step(double now, double dt) {
         drop_test(*p, now);
         if (p->advance(dt, now)) snaps.at(now + 0.15, "shot" + std::to_string(p->game.shots));
         play_hits(*p);
+        // A match of the account before the one signed in shows no card: its
+        // coins, rating and rematch are not this account's.
+        if (screen.get<Screen::Play>()->last_account &&
+            (p->game.winner || p->end != play::END_NONE) && !p->replay) {
+            diag::line("партия прежней учётной записи решена — в меню без итогов");
+            const bool won =
+                (p->game.winner && *p->game.winner == p->seat) || p->end == play::END_LEFT;
+            say(std::string(verdict(*p)), won, now);
+            show(Screen::Hub{}, now);
+            return;
+        }
         const bool flying = p->replay.has_value();
         if (flying && !shot_moving && p->game.shots <= 1)
             snaps.at(now + 0.3, "rolling" + std::to_string(p->game.shots + 1));
@@ -428,24 +435,24 @@ void Client::exit_arming(play::Play& p, double now) {
 // ---- the kids lock ----
 
 void Client::kids_guard(double now) {
-    if (screen.is<Screen::Pin>()) pin::cap_pause(settings.kids, host.wall ? host.wall() : 0);
+    if (pin_pad()) pin::cap_pause(settings.kids, host.wall ? host.wall() : 0);
     if (!settings.kids.engaged()) return;
     bool stays = false;
     if (auto* s = screen.get<Screen::Hall>()) stays = s->view && s->view->kind == 1;
     if (auto* s = screen.get<Screen::Code>()) stays = s->view.kind == 1;
     if (auto* s = screen.get<Screen::Wait>()) {
-        stays = s->kind == Screen::Wait::Queued ? kids_table(s->table)
-                                                : (!search_table || kids_table(*search_table));
+        stays = s->kind == Screen::Wait::Queued ? pin::kids_table(s->table)
+                                                : (!search_table || pin::kids_table(*search_table));
     }
-    if (play::Play* p = match()) stays = kids_table(p->table);
+    if (play::Play* p = match()) stays = pin::kids_table(p->table);
     if (screen.is<Screen::Fail>() || screen.is<Screen::Pin>()) stays = true;
-    if (screen.is<Screen::Bracket>()) stays = !cup || kids_table(cup->table);
+    if (screen.is<Screen::Bracket>()) stays = !cup || pin::kids_table(cup->table);
     if (stays) return;
     diag::line("детский режим под замком: экран вне режима — назад в «Детям»");
     leave_play(now);
     retry_delay = 5;
     next_connect = std::min(next_connect, now);
-    open_hall(1);
+    open_hall(1, now);
 }
 
 // ---- snapshots, cues and the end of automatic runs ----
@@ -561,6 +568,7 @@ std::string_view page_of(const Client& c) {
         return k == 1 ? "kids" : k == 2 ? "asphalt" : "tours";
     }
     if (const auto* s = c.screen.get<Screen::Play>(); s && s->p) {
+        if (s->pad) return "pin";
         if (s->p->game.winner || s->p->end != play::END_NONE) return "result";
     }
     return NAMES[c.screen.index()];

@@ -101,8 +101,8 @@ void call_end(Client& c, const proto::FriendCallEnd& m, double now) {
     if (auto note = end_note(m.why, *ended, outgoing)) c.friend_note(std::move(*note), false, now);
 }
 
-void open_screen(Client& c, FriendsView v) {
-    c.screen = Screen::Friends{std::make_unique<FriendsView>(std::move(v))};
+void open_screen(Client& c, FriendsView v, double now) {
+    c.show(Screen::Friends{std::make_unique<FriendsView>(std::move(v))}, now);
 }
 
 void invitation(Client& c, double now) {
@@ -112,7 +112,7 @@ void invitation(Client& c, double now) {
     if (const auto* anon = std::get_if<Anonymous>(&c.acct.state)) {
         if (anon->login && !f.invite_shown && hub) {
             f.invite_shown = true;
-            open_screen(c, FriendsView{});
+            open_screen(c, FriendsView{}, now);
         }
         return;
     }
@@ -130,7 +130,7 @@ void invitation(Client& c, double now) {
     v.code = code;
     v.tab = 3;
     v.loaded = true;
-    open_screen(c, std::move(v));
+    open_screen(c, std::move(v), now);
 }
 
 } // namespace
@@ -221,7 +221,7 @@ void act(Client& c, screens::Act& a, double now) {
     using A = screens::Act;
     if (a.is<A::OpenFriends>()) {
         f.stale = true;
-        open_screen(c, FriendsView{});
+        open_screen(c, FriendsView{}, now);
         c.snaps.at(now + 1.2, "friends");
     } else if (a.is<A::AddRival>()) {
         diag::line("друзья: заявка сопернику");

@@ -57,23 +57,23 @@ bool quick_allowed(Client& c, std::uint8_t t, double now) {
 void act(Client& c, const screens::Act& a, double now) {
     using A = screens::Act;
     if (a.is<A::OpenTours>()) {
-        open(c, 0);
+        open(c, 0, now);
     } else if (a.is<A::OpenKids>()) {
         if (c.settings.kids.hash != 0 && !c.settings.kids.on) {
             c.settings.kids.on = true;
             diag::line("детский режим: замок взведён");
             c.store_settings(now);
         }
-        open(c, 1);
+        open(c, 1, now);
     } else if (a.is<A::OpenAsphalt>()) {
         // The allowance is asked for afresh on every visit.
         c.street_left.reset();
         c.halls_next = 0;
-        open(c, 2);
+        open(c, 2, now);
     }
 }
 
-void open(Client& c, std::uint8_t kind) {
+void open(Client& c, std::uint8_t kind, double now) {
     auto v = std::make_unique<screens::HallView>();
     v->kind = kind;
     if (c.run.active() && c.run.table >= 30 && c.run.table <= 64) {
@@ -82,7 +82,7 @@ void open(Client& c, std::uint8_t kind) {
             v->fee = (*hall)[2];
         }
     }
-    c.screen = Screen::Hall{std::move(v)};
+    c.show(Screen::Hall{std::move(v)}, now);
 }
 
 void preview(Client& c, const std::string& which, double now) {

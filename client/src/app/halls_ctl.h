@@ -33,7 +33,7 @@ bool quick_allowed(Client& c, std::uint8_t table, double now);
 // OpenTours, OpenKids (arming a kids lock that has a PIN), OpenAsphalt.
 void act(Client& c, const screens::Act& a, double now);
 // Opens hall `kind` (0 cups, 1 kids, 2 street), on the running cup's kind and fee.
-void open(Client& c, std::uint8_t kind);
+void open(Client& c, std::uint8_t kind, double now);
 // The halls page preview at start-up ("kids", "asphalt", else the
 // tournaments hall): row 0, fee 0, three street prize wins left.
 void preview(Client& c, const std::string& which, double now);

@@ -132,6 +132,12 @@ play::Play* Client::match() {
     return nullptr;
 }
 
+pin::PinView* Client::pin_pad() {
+    if (auto* s = screen.get<Screen::Pin>()) return &s->view;
+    if (auto* s = screen.get<Screen::Play>(); s && s->pad) return &*s->pad;
+    return nullptr;
+}
+
 bool Client::offline_preview() const {
     return previewing(cli);
 }

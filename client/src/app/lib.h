@@ -152,6 +152,13 @@ struct Screen {
     };
     struct Play {
         std::unique_ptr<play::Play> p;
+        // The PIN pad over the match for a request the kids lock held: the
+        // match goes on beneath it and stays when the pad closes.
+        std::optional<pin::PinView> pad = std::nullopt;
+        bool left = false; // `Client::leave_play` has told the server
+        // Another account signed in during the match: its result is the last
+        // account's, so the match goes to the hub instead of its card.
+        bool last_account = false;
     };
     struct Fail {
         std::string text;
@@ -397,6 +404,7 @@ struct Client {
     // Each family draws its own screens and gives nothing for the others.
     std::optional<screens::Act> draw_lobby(const DrawCtx& d);   // draw_lobby.cpp
     std::optional<screens::Act> draw_account(const DrawCtx& d); // draw_account.cpp
+    screens::Act draw_pad(pin::PinView& pad, const DrawCtx& d); // draw_account.cpp
     std::optional<screens::Act> draw_social(const DrawCtx& d);  // draw_social.cpp
     std::optional<screens::Act> draw_offline(const DrawCtx& d); // draw_offline.cpp
     // The notice that replaces the hub, duel lobby, rewards, halls and shop of a
@@ -440,6 +448,9 @@ struct Client {
     void act(screens::Act a, double now);
     void effect(screens::Act& a, double now);
     void leave_play(double now);
+    // Puts up another screen. A match on the screen is left first: it never
+    // goes from the screen without telling the server.
+    void show(Screen next, double now);
     // The last match's rematch, settlement and result times: a match that
     // starts or is left takes them away.
     void forget_result();
@@ -450,7 +461,7 @@ struct Client {
     // The profile editor built from the account, or from the player's name.
     screens::ProfileEdit profile_editor() const;
     Screen back_screen(std::optional<std::uint8_t> table) const;
-    void open_hall(std::uint8_t kind);
+    void open_hall(std::uint8_t kind, double now);
     void forget_seat();
     void leave_photo();
     void start_tutorial(double now);
@@ -464,6 +475,8 @@ struct Client {
     // Writes settings.json; a failure shows its toast at `now`.
     void store_settings(double now);
     bool kids_engaged() const { return settings.kids.engaged(); }
+    // The PIN pad on the screen: its own page, or over the match.
+    pin::PinView* pin_pad();
     bool offline_preview() const;
 
     // The match on the screen, if any.
@@ -484,6 +497,8 @@ bool can_ask_rival(const Client& c, const play::Play& p);
 // The match's plus at the opponent's photo while the offer holds and nothing
 // covers the bar; true when tapped.
 bool rival_plus(const Client& c, const view::Layout& l, const play::Play& p, double now);
+// The card's title for a decided match: won, lost, or how it ended.
+std::string_view verdict(const play::Play& p);
 // The result card's record for a decided match. `subtitle` holds the text the
 // record's subtitle points into; `auto_bracket` says whether the bracket opens
 // by itself.

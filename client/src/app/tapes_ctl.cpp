@@ -34,7 +34,7 @@ void on_msg(Client& c, const proto::ToClient& msg, double now) {
 
 void act(Client& c, screens::Act& a, double now) {
     if (a.is<screens::Act::OpenReplays>()) {
-        c.screen = Screen::Replays{std::make_unique<ReplaysView>()};
+        c.show(Screen::Replays{std::make_unique<ReplaysView>()}, now);
         c.snaps.at(now + 1.2, "tapes");
     } else if (const auto* o = a.get<screens::Act::OpenTape>()) {
         diag::line("архив: запись " + diag::num(o->id));

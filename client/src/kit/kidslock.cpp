@@ -131,7 +131,11 @@ Checked check(KidsLock& lock, Goal goal, Stage stage, std::string_view digits, d
     return {Outcome::Next, {}};
 }
 
-Filtered filter(screens::Act& act, bool in_kids_hall) {
+bool kids_table(std::uint8_t t) {
+    return (t >= 60 && t <= 64) || t == 66;
+}
+
+Filtered filter(screens::Act& act, bool in_kids_hall, bool at_kids_table) {
     using A = screens::Act;
     switch (act.number()) {
     case A::tag<A::None>:
@@ -147,15 +151,15 @@ Filtered filter(screens::Act& act, bool in_kids_hall) {
     case A::tag<A::Rematch>:
     case A::tag<A::RematchStake>:
     case A::tag<A::RematchAnswer>: return Filtered::Pass;
-    case A::tag<A::Quick>: {
-        const std::uint8_t t = std::get<A::Quick>(act.kind).table;
-        return (t >= 60 && t <= 64) || t == 66 ? Filtered::Pass : Filtered::Hold;
-    }
+    case A::tag<A::Quick>:
+        return kids_table(std::get<A::Quick>(act.kind).table) ? Filtered::Pass : Filtered::Hold;
     case A::tag<A::Create>:
         return std::get<A::Create>(act.kind).table == 66 ? Filtered::Pass : Filtered::Hold;
     case A::tag<A::Join>: std::get<A::Join>(act.kind).kids = 1; return Filtered::Pass;
     case A::tag<A::CodeEntry>: std::get<A::CodeEntry>(act.kind).kind = 1; return Filtered::Pass;
     case A::tag<A::Back>: return in_kids_hall ? Filtered::Hold : Filtered::KidsBack;
+    // Leaving a kids match for the kids hall stays inside the kids area.
+    case A::tag<A::Resign>: return at_kids_table ? Filtered::KidsLeave : Filtered::Hold;
     default: return Filtered::Hold;
     }
 }

@@ -77,12 +77,17 @@ Checked check(kidslock::KidsLock& lock, Goal goal, Stage stage, std::string_view
 // Keeps a pause at most 900 s ahead of `t` (a clock set back, a NaN on disk).
 void cap_pause(kidslock::KidsLock& lock, double t);
 
+// The tables of the kids area: the kids hall's cup tables and the kids table.
+bool kids_table(std::uint8_t table);
+
 // The filter while the lock is armed.
 enum class Filtered : std::uint8_t {
-    Pass,     // carry the request out (possibly with a kids payload forced)
-    Hold,     // open the pad with the request held
-    KidsBack, // Back outside the kids hall: return to the kids hall
+    Pass,      // carry the request out (possibly with a kids payload forced)
+    Hold,      // open the pad with the request held
+    KidsBack,  // Back outside the kids hall: return to the kids hall
+    KidsLeave, // Leave at a kids table: resign, then return as KidsBack does
 };
-Filtered filter(screens::Act& act, bool in_kids_hall);
+// `at_kids_table`: a match at a kids table is on the screen.
+Filtered filter(screens::Act& act, bool in_kids_hall, bool at_kids_table);
 
 } // namespace pool_client::pin

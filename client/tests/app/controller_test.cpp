@@ -532,7 +532,7 @@ TEST(Controller, RouteOpensFromTheHubAndThePagePathFollows) {
     f.c->screen = Screen::Wait{};
     f.c->route_tick(3.0);
     EXPECT_EQ(f.c->page_path, "shop");
-    f.c->open_hall(1);
+    f.c->open_hall(1, 3.5);
     f.c->route_tick(4.0);
     EXPECT_EQ(f.c->page_path, "kids");
     f.c->screen = Screen::Bracket{};

@@ -2,15 +2,20 @@
 // dispatches, the wheel the table reads, the result card's record and
 // effects, and the top layer's timings on a clock the test moves.
 #include "client/src/app/lib.h"
+#include "client/src/kit/kidslock.h"
 #include "client/src/kit/sound.h"
+#include "client/src/social/tapes.h"
 #include "client/src/table/view.h"
 #include "client/tests/app/home.h"
 #include "client/tests/kit/kit_fixture.h"
+#include "client/tests/social/wire.h"
 #include "platform/src/chan.h"
 #include "platform/src/window.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace pool_client {
 namespace {
@@ -990,6 +995,121 @@ TEST_F(Dispatch, BreakDrawOverlayTakesTheScreenUntilItsTimeIsOut) {
     EXPECT_FALSE(c->rps);
     EXPECT_NE(log.find("розыгрыш разбоя: старта нет — экран убран"), std::string::npos);
     EXPECT_TRUE(c->screen.is<Screen::Hub>());
+}
+
+// ---- a match leaves the screen only by being left ----
+
+class Leaving : public kit_test::Kit {
+protected:
+    std::unique_ptr<pool_test::Wire> w;
+
+    // A match at `table` with its seat remembered and its intro up; decided
+    // ones hold a recording to replay.
+    void on_match(std::uint8_t table, bool decided, bool locked) {
+        w = std::make_unique<pool_test::Wire>();
+        Client& c = w->c;
+        c.main_font = font();
+        c.host.size = [] { return std::pair<float, float>{852, 393}; };
+        c.host.wall = [] { return 1.7e9; };
+        c.host.browser = [](std::string_view) { return pool_core::err("no browser"); };
+        if (locked) {
+            c.settings.kids.salt = 7;
+            c.settings.kids.hash = kidslock::pin_hash(7, "1234");
+            c.settings.kids.on = true;
+        }
+        auto p = std::make_unique<play::Play>(
+            play::Play::create(0, {"Lena", "Marco"}, pool_core::rules::Game{}, 0.0, 60000));
+        p->table = table;
+        if (decided) {
+            p->game.winner = 0;
+            p->tape = tapes::sample_tape(6);
+        }
+        c.screen = Screen::Play{std::move(p)};
+        c.seat = std::pair<std::string, std::string>{"G1", "seat"};
+        c.intro = fx::Intro{};
+    }
+    // The server heard of the leaving: "resign", "rematch_off" or the link's end.
+    bool told(bool decided) {
+        const auto kinds = w->sent();
+        const auto has = [&](std::string_view k) {
+            return std::find(kinds.begin(), kinds.end(), k) != kinds.end();
+        };
+        std::optional<pool_core::proto::ToServer> rest;
+        const bool dropped = w->out.try_recv(rest) == pool_platform::chan::Recv::closed;
+        return has("resign") || (decided ? has("rematch_off") : dropped);
+    }
+};
+
+// Whatever request a match's screen (or any other) gives, and with the kids
+// lock armed or not, a match goes from the screen only once it has been left:
+// its seat forgotten and the server told.
+TEST_F(Leaving, NoRequestTakesAMatchOffTheScreenUnleft) {
+    constexpr std::size_t KINDS = std::variant_size_v<screens::Act::Kind>;
+    const auto act_of = [&]<std::size_t... I>(std::size_t k, std::index_sequence<I...>) {
+        screens::Act a;
+        ((k == I ? (a.kind = std::variant_alternative_t<I, screens::Act::Kind>{}, 0) : 0), ...);
+        return a;
+    };
+    for (const bool locked : {false, true})
+        for (const bool decided : {false, true})
+            for (std::size_t k = 1; k < KINDS; ++k) {
+                on_match(locked ? 66 : 5, decided, locked);
+                const screens::Act a = act_of(k, std::make_index_sequence<KINDS>{});
+                const std::string what = std::to_string(k) + (locked ? " locked" : "") +
+                                         (decided ? " decided" : " live");
+                w->c.act(a, 10);
+                if (w->c.screen.is<Screen::Play>()) continue;
+                EXPECT_FALSE(w->c.seat) << what;
+                EXPECT_FALSE(w->c.intro) << what;
+                EXPECT_TRUE(told(decided)) << what;
+            }
+}
+
+// With the kids lock armed: Leave at a kids table returns to the kids hall as
+// the kids Back does; a held request opens the pad over the match, which stays
+// beneath it until the pad is left or the right PIN carries the request out.
+TEST_F(Leaving, AKidsMatchNeverVanishesBehindThePad) {
+    on_match(66, false, true);
+    w->c.act(screens::Act::Resign{}, 10);
+    ASSERT_TRUE(w->c.screen.is<Screen::Hall>());
+    EXPECT_EQ(w->c.screen.get<Screen::Hall>()->view->kind, 1);
+    EXPECT_TRUE(told(false));
+    EXPECT_FALSE(w->c.seat);
+    EXPECT_TRUE(w->c.kids_engaged());
+
+    on_match(66, true, true);
+    Client& c = w->c;
+    const auto pad = [&] {
+        auto* s = c.screen.get<Screen::Play>();
+        return s && s->pad ? &*s->pad : nullptr;
+    };
+    c.act(screens::Act::ReplayGame{}, 10);
+    ASSERT_TRUE(pad());
+    EXPECT_TRUE(c.seat);
+    EXPECT_FALSE(c.theater);
+    // The pad is what is drawn, and it takes the keys.
+    take();
+    (void)c.draw(10.1, 0);
+    std::string shown;
+    for (const auto& r : texts()) shown += r.text + "|";
+    EXPECT_NE(shown.find("Leave kids mode"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("Menu"), std::string::npos) << shown;
+    // Back on the pad drops the held request and the match stays.
+    c.act(screens::Act::PinBack{}, 11);
+    ASSERT_TRUE(c.screen.is<Screen::Play>());
+    EXPECT_FALSE(pad());
+    EXPECT_TRUE(w->sent().empty());
+    EXPECT_TRUE(c.kids_engaged());
+    // The right PIN carries the held replay out over the same match.
+    c.act(screens::Act::ReplayGame{}, 12);
+    c.act(screens::Act::PinEntered{"1235"}, 12);
+    ASSERT_TRUE(pad());
+    c.act(screens::Act::PinEntered{"1234"}, 13);
+    ASSERT_TRUE(c.screen.is<Screen::Play>());
+    EXPECT_FALSE(pad());
+    EXPECT_TRUE(c.theater);
+    EXPECT_FALSE(c.kids_engaged());
+    EXPECT_TRUE(c.seat);
 }
 
 } // namespace

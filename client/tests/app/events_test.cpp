@@ -1,11 +1,16 @@
 // Server messages that end what belonged to an account or a cup: a sign-out,
 // a deletion, another account signing in, and a cup the server says is closed.
 #include "client/src/app/lib.h"
+#include "client/src/social/tapes.h"
 #include "client/tests/kit/kit_fixture.h"
 #include "client/tests/social/wire.h"
 #include "platform/src/window.h"
 
+#include <algorithm>
+#include <functional>
+#include <limits>
 #include <string>
+#include <vector>
 
 namespace pool_client {
 namespace {
@@ -195,6 +200,163 @@ TEST_F(Events, NoCupForgetsTheCupOnEveryScreen) {
             bool bracket = false;
             EXPECT_EQ(result_record(w.c, *w.c.match(), 2, sub, bracket).cup_stage, 0);
         }
+    }
+}
+
+// Another account's "me" over a match: the match is the last account's, so no
+// card of it is shown and no rematch or friend request is sent for it. A
+// decided match goes to the hub on the next frame, telling the server
+// "rematch_off"; a live one plays on and goes there once it is decided. The
+// replay being watched goes at once. The same account again keeps its card.
+TEST_F(Events, AnotherAccountLeavesTheLastOnesMatch) {
+    const auto start = [&](double now) {
+        proto::Start s;
+        s.table = 5;
+        s.stake = 50;
+        s.names = {"Alice", "Marco"};
+        s.code = "G1";
+        s.token = "t";
+        w.hear(s, now);
+        ASSERT_TRUE(w.c.match());
+    };
+    const auto decide = [&](double now) {
+        w.c.match()->game.winner = 0;
+        proto::Settled st;
+        st.coins = 950;
+        st.delta = 50;
+        w.hear(st, now);
+        EXPECT_NE(frame(now).find("+50"), std::string::npos);
+    };
+    const auto sent = [&](std::string_view k) {
+        const auto kinds = w.sent();
+        return std::find(kinds.begin(), kinds.end(), k) != kinds.end();
+    };
+
+    // The same account again: the card and its rematch stay.
+    alice(1);
+    start(2);
+    decide(6);
+    w.hear(me("Alice", "AAAAAA", "tok-a"), 7);
+    w.c.frame(7.1, 1.0 / 60);
+    ASSERT_TRUE(w.c.match());
+    EXPECT_NE(frame(7.2).find("Rematch"), std::string::npos);
+
+    // Another one: the card goes before it is drawn again.
+    w.c.theater = std::make_unique<tapes::Theater>(
+        *tapes::Theater::create(tapes::sample_tape(6), {"Alice", "Marco"}, {"de", "it"}, 7));
+    (void)w.sent();
+    w.hear(me("Bob", "BBBBBB", "tok-b"), 8);
+    EXPECT_FALSE(w.c.theater);
+    w.c.frame(8.1, 1.0 / 60);
+    EXPECT_TRUE(w.c.screen.is<Screen::Hub>());
+    EXPECT_TRUE(sent("rematch_off"));
+    EXPECT_FALSE(w.c.settled);
+    ASSERT_TRUE(w.c.toast);
+    EXPECT_EQ(w.c.toast->text, "Victory!");
+
+    // A live match plays on, offering nothing for its rival, and leaves once decided.
+    w.c.screen = Screen::Hub{};
+    start(9);
+    w.hear(me("Cleo", "CCCCCC", "tok-c"), 10);
+    w.c.frame(10.1, 1.0 / 60);
+    ASSERT_TRUE(w.c.match());
+    EXPECT_FALSE(can_ask_rival(w.c, *w.c.match()));
+    w.c.match()->game.winner = 1;
+    w.c.frame(11, 1.0 / 60);
+    EXPECT_TRUE(w.c.screen.is<Screen::Hub>());
+    EXPECT_TRUE(sent("rematch_off"));
+    EXPECT_FALSE(sent("rematch"));
+    EXPECT_EQ(w.c.toast->text, "Defeat");
+}
+
+// Numbers a server may send at the ends of their range: the counts, fees,
+// stakes and coins they feed stop at the ends instead of overflowing, and
+// every screen they reach draws them (the sanitizer build checks the rest).
+TEST_F(Events, ServerNumbersAtTheEndsOfTheirRangeSaturate) {
+    constexpr std::int32_t I32 = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int64_t MAX = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t MIN = std::numeric_limits<std::int64_t>::min();
+    const auto start = [](std::uint8_t table, std::int64_t stake) {
+        proto::Start s;
+        s.table = table;
+        s.stake = stake;
+        s.names = {"Alice", "Marco"};
+        s.code = "G1";
+        s.token = "t";
+        return proto::ToClient{s};
+    };
+    const auto settled = [](std::int64_t delta, std::int32_t rating, std::int32_t change) {
+        proto::Settled st;
+        st.coins = MAX;
+        st.delta = delta;
+        st.rating = rating;
+        st.rating_delta = change;
+        return proto::ToClient{st};
+    };
+    const auto run = [](std::int64_t fee, proto::RunPhase phase) {
+        proto::Run r;
+        r.table = 33;
+        r.fee = fee;
+        r.phase = phase;
+        r.coins = MIN;
+        return proto::ToClient{r};
+    };
+    struct Case {
+        const char* what;
+        std::int64_t coins; // the account's before the messages
+        std::vector<proto::ToClient> heard;
+        std::function<void(const Client&)> check;
+    };
+    const std::vector<Case> cases = {
+        {"counts at their top",
+         0,
+         {settled(-1, I32, std::numeric_limits<std::int32_t>::min()), settled(1, I32, I32)},
+         [&](const Client& c) {
+             EXPECT_EQ(c.acct.profile()->wins, I32);
+             EXPECT_EQ(c.acct.profile()->losses, I32);
+             EXPECT_EQ(c.acct.profile()->rated, I32);
+         }},
+        {"a cup won for the largest fee",
+         0,
+         {run(MAX, proto::RunPhase::Cup)},
+         [&](const Client& c) { EXPECT_EQ(c.settled->coin_change, MAX); }},
+        {"a cup lost for the smallest fee",
+         0,
+         {run(MIN, proto::RunPhase::Burnt)},
+         [&](const Client& c) { EXPECT_EQ(c.settled->coin_change, MAX); }},
+        {"a stake taken from the fewest coins",
+         MIN,
+         {start(5, 50)},
+         [&](const Client& c) { EXPECT_EQ(c.acct.profile()->coins, MIN); }},
+        {"the largest stake at a coin table",
+         MAX,
+         {start(5, MAX)},
+         [&](const Client& c) { EXPECT_EQ(c.intro->prize, MAX); }},
+        {"the largest fee at a hall table",
+         MAX,
+         {start(33, MAX)},
+         [&](const Client& c) { EXPECT_EQ(c.intro->prize, MAX); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        w.c.screen = Screen::Hub{};
+        w.c.settled.reset();
+        proto::Me m = me("Alice", "AAAAAA", "tok-a");
+        m.coins = k.coins;
+        m.wins = m.losses = m.rated = I32;
+        m.aura = MAX;
+        w.hear(m, 1);
+        for (const proto::ToClient& msg : k.heard) w.hear(msg, 2);
+        k.check(w.c);
+        // The intro, the table, the result card and the hub all draw them.
+        for (double t = 2.0; t < 6; t += 0.5) (void)frame(t);
+        if (play::Play* p = w.c.match()) {
+            p->game.winner = 0;
+            p->trends.aura = {MAX, MIN};
+            for (double t = 6.0; t < 8; t += 0.5) (void)frame(t);
+            w.c.act(screens::Act::Back{}, 8);
+        }
+        (void)frame(9);
     }
 }
 

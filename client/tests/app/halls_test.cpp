@@ -60,7 +60,7 @@ TEST_F(Halls, AHallOpensOnTheRunningCup) {
     };
     for (const Row& r : rows) {
         w.c.run = CupRun{100, r.table, 1, r.phase};
-        halls::open(w.c, r.kind);
+        halls::open(w.c, r.kind, 0);
         const auto* h = w.c.screen.get<Screen::Hall>();
         ASSERT_TRUE(h && h->view);
         EXPECT_EQ(h->view->kind, r.kind);

@@ -133,6 +133,7 @@ TEST(KidsLock, FilterWhileArmed) {
         Act act;
         bool in_hall;
         pin::Filtered want;
+        bool at_kids_table = false;
     } cases[] = {
         {Act::Quick{61}, false, pin::Filtered::Pass},
         {Act::Quick{66}, false, pin::Filtered::Pass},
@@ -147,13 +148,18 @@ TEST(KidsLock, FilterWhileArmed) {
         {Act::OpenPin{3}, false, pin::Filtered::Hold},
         {Act::Back{}, false, pin::Filtered::KidsBack},
         {Act::Back{}, true, pin::Filtered::Hold},
+        // Leaving a kids match for the kids hall stays inside the kids area.
+        {Act::Resign{}, false, pin::Filtered::KidsLeave, true},
+        {Act::Resign{}, false, pin::Filtered::Hold},
+        {Act::ReplayGame{}, false, pin::Filtered::Hold, true},
     };
-    for (Case& c : cases) EXPECT_EQ(pin::filter(c.act, c.in_hall), c.want) << c.act.number();
+    for (Case& c : cases)
+        EXPECT_EQ(pin::filter(c.act, c.in_hall, c.at_kids_table), c.want) << c.act.number();
     Act join = Act::Join{0, "ABC"};
-    EXPECT_EQ(pin::filter(join, false), pin::Filtered::Pass);
+    EXPECT_EQ(pin::filter(join, false, false), pin::Filtered::Pass);
     EXPECT_EQ(join.get<Act::Join>()->kids, 1);
     Act code = Act::CodeEntry{0};
-    EXPECT_EQ(pin::filter(code, false), pin::Filtered::Pass);
+    EXPECT_EQ(pin::filter(code, false, false), pin::Filtered::Pass);
     EXPECT_EQ(code.get<Act::CodeEntry>()->kind, 1);
 }
 
