@@ -860,8 +860,10 @@ TEST_F(Dispatch, RematchOffersAnswersAndTheRivalsReplies) {
 }
 
 // A rematch's "start" comes while the decided match is still shown: when the
-// rematch ends, its card offers a rematch again, whichever side asked first,
-// at the table just played rather than the stake picked for the first offer.
+// rematch ends, its card counts its own coins until its own "settled" (nothing
+// of the last match's shows), then offers a rematch again, whichever side
+// asked first, at the table just played rather than the stake picked for the
+// first offer.
 TEST_F(Dispatch, TheCardAfterARematchOffersARematchAgain) {
     sign_in(5000);
     auto [otx, orx] = pool_platform::chan::unbounded<proto::ToServer>();
@@ -872,7 +874,9 @@ TEST_F(Dispatch, TheCardAfterARematchOffersARematchAgain) {
     for (const bool ours : {true, false}) {
         SCOPED_TRACE(ours ? "offered" : "accepted");
         decided(5, 500, true);
-        c->settled = Settlement{1, 12, 500, 5000, 1612, false};
+        hear(proto::Settled{5000, 500, 1612, 12}, now);
+        const std::string first = card();
+        ASSERT_NE(first.find("1612"), std::string::npos) << first;
         if (ours) {
             c->act(Act::RematchStake{1}, now);
             ASSERT_EQ(c->rematch_table, 6);
@@ -895,13 +899,51 @@ TEST_F(Dispatch, TheCardAfterARematchOffersARematchAgain) {
         EXPECT_FALSE(c->rematch_table || c->rematch_asked);
         c->match()->game.winner = 1;
         c->intro.reset();
-        c->settled = Settlement{1, -12, -500, 4000, 1600, false};
+        const std::string counting = card();
+        EXPECT_NE(counting.find("Counting coins…"), std::string::npos) << counting;
+        EXPECT_EQ(counting.find("+500"), std::string::npos) << counting;
+        EXPECT_EQ(counting.find("1612"), std::string::npos) << counting;
+        hear(proto::Settled{4500, -500, 1600, -12}, now);
         const std::string shown = card();
         EXPECT_EQ(shown.find("Waiting for reply…"), std::string::npos) << shown;
         EXPECT_NE(shown.find("|Rematch · 500|"), std::string::npos) << shown;
         while (orx.try_recv()) {
         }
     }
+}
+
+// A match resumed at its seat shows nothing of the last match's result,
+// whatever of it was left when the wait for the seat began: its card counts its
+// own coins, offers its own rematch and adds its own aura on its first frame.
+TEST_F(Dispatch, AResumedMatchShowsNothingOfTheLastResult) {
+    hear(signed_in(5000, 100), 1.0);
+    double now = 1.0;
+    decided(5, 500, true);
+    hear(proto::RematchAsk{7}, now);
+    hear(proto::Settled{5000, 500, 1612, 12}, now);
+    const std::string last = card_text(now += 0.1);
+    ASSERT_NE(last.find("+500"), std::string::npos) << last;
+    ASSERT_NE(last.find("1612"), std::string::npos) << last;
+    c->on_event(net::Down{"closed"}, now += 0.1);
+    ASSERT_EQ(c->rematch_state, 3);
+
+    c->screen = Screen::Wait{Screen::Wait::Returning, {}, 0};
+    proto::Resumed r;
+    r.seat = 1;
+    r.names = {"Marco", "Lena"};
+    r.table = 5;
+    r.stake = 500;
+    hear(r, now += 0.1);
+    play::Play* p = c->match();
+    ASSERT_TRUE(p && !p->decided());
+    p->trends.aura = {50, 870};
+    p->game.winner = 1;
+    aura_of_seat_1_added(*p, "resumed");
+    const std::string shown = card_text(5.3);
+    EXPECT_NE(shown.find("Counting coins…"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("+500"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("1612"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("|Rematch · 500|"), std::string::npos) << shown;
 }
 
 // The confirmations held by the dispatcher itself: Back from a cup bout's

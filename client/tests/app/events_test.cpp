@@ -119,22 +119,37 @@ TEST_F(Events, AnotherAccountKeepsNothingOfTheLastOne) {
     EXPECT_TRUE(asked);
 
     // A list drawn for the last account is asked for again.
-    for (const bool replays : {true, false}) {
-        if (replays) {
+    enum List { Replays, Leaders, RewardsTab };
+    for (const List k : {Replays, Leaders, RewardsTab}) {
+        SCOPED_TRACE(int(k));
+        proto::Board read;
+        read.place = 7;
+        if (k == Replays) {
             auto v = std::make_unique<tapes::ReplaysView>();
             v->rows.emplace(1);
             w.c.screen = Screen::Replays{std::move(v)};
-        } else {
+        } else if (k == Leaders) {
             Screen::Leaders l;
-            l.view.board = proto::Board{};
-            l.view.board->place = 7;
+            l.view.board = read;
             w.c.screen = std::move(l);
+        } else {
+            auto v = std::make_unique<hub::RewardsView>();
+            v->tab = 4;
+            v->board.board = read;
+            w.c.screen = Screen::Rewards{std::move(v)};
         }
-        w.hear(me("Bob", "BBBBBB", replays ? "tok-b2" : "tok-b"), 10.5);
-        if (replays)
+        // A new token each time, the last one Bob's own again.
+        w.hear(me("Bob", "BBBBBB",
+                  k == Replays   ? "tok-b2"
+                  : k == Leaders ? "tok-b3"
+                                 : "tok-b"),
+               10.5);
+        if (k == Replays)
             EXPECT_FALSE(w.c.screen.get<Screen::Replays>()->view->rows);
-        else
+        else if (k == Leaders)
             EXPECT_FALSE(w.c.screen.get<Screen::Leaders>()->view.board);
+        else
+            EXPECT_FALSE(w.c.screen.get<Screen::Rewards>()->view->board.board);
     }
 
     // The same account again keeps what it has; the photo and deletion pages
@@ -153,6 +168,50 @@ TEST_F(Events, AnotherAccountKeepsNothingOfTheLastOne) {
         }
         w.hear(me("Cleo", "CCCCCC", photo ? "tok-c" : "tok-d"), 13);
         EXPECT_TRUE(w.c.screen.is<Screen::Hub>()) << photo;
+    }
+}
+
+// Another account's rewards are its own from its first poll: it does not wait
+// on the last account's unanswered poll, a refusal shows the failure (none of
+// its boards was read yet), and the next poll comes after the refusal's 10 s
+// rather than 300 s after the last account's board.
+TEST_F(Events, AnotherAccountReadsItsRewardsAfresh) {
+    const auto polled = [&](double now) {
+        (void)w.sent();
+        w.c.frame(now, 1.0 / 60);
+        bool asked = false;
+        for (const std::string& k : w.sent()) asked = asked || k == "rewards";
+        return asked;
+    };
+    w.hear(me("Alice", "AAAAAA", "tok-a"), 1);
+    w.hear(proto::Rewards{}, 1);
+    w.c.act(screens::Act::OpenRewards{}, 2);
+    ASSERT_TRUE(polled(2.1)); // Alice's board again, not answered
+
+    w.hear(me("Bob", "BBBBBB", "tok-b"), 2.5);
+    EXPECT_TRUE(polled(3.7)); // as soon as the 1.5 s between polls allow
+    w.hear(proto::Error{"db_down"}, 3.8);
+    const std::string shown = frame(3.9);
+    EXPECT_NE(shown.find(text::error("db_down")), std::string::npos) << shown;
+    EXPECT_FALSE(polled(13.7));
+    EXPECT_TRUE(polled(13.9));
+}
+
+// The next account's coins stand at once: the header does not count them up
+// from the last account's, with or without a sign-out between.
+TEST_F(Events, TheNextAccountsCoinsStandAtOnce) {
+    for (const bool signed_out : {true, false}) {
+        SCOPED_TRACE(signed_out);
+        const double t = signed_out ? 0 : 10;
+        w.hear(me("Alice", "AAAAAA", "tok-a"), t + 1);
+        ASSERT_EQ(w.c.lobby_view(t + 1.1).coins, 900);
+        if (signed_out) w.hear(proto::Anon{true}, t + 2);
+        proto::Me bob = me("Bob", "BBBBBB", "tok-b");
+        bob.coins = 5000;
+        w.hear(bob, t + 3);
+        const screens::LobbyView v = w.c.lobby_view(t + 3.1);
+        EXPECT_EQ(v.coins, 5000);
+        EXPECT_FALSE(v.counting);
     }
 }
 

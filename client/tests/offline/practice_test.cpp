@@ -221,6 +221,40 @@ TEST_F(PracticeTable, LayoutsModalStoresLoadsAndDeletesInTwoTaps) {
     }
 }
 
+// A list long enough to scroll has its bar at the far side of the rows'
+// names: the right edge, the left edge in Arabic.
+TEST_F(PracticeTable, LayoutsScrollBarStandsAtTheListsFarSide) {
+    const float u = l.font;
+    const float pw = std::min(26 * u, W - 1.6f * u), px = (W - pw) / 2;
+    const float wb = std::min(9.5f * u, 0.4f * pw);
+    const float lx = px + 0.6f * u + wb + 0.6f * u, lw = px + pw - 0.6f * u - lx;
+    const float bar = lx + lw - 0.2f * u; // its left edge, laid out left to right
+    for (int lang = 0; lang < 6; ++lang) {
+        SCOPED_TRACE(lang);
+        kit_test::set_lang(lang);
+        p = practice::Practice::create(0, {});
+        for (std::uint32_t i = 1; i <= 12; ++i) p.layouts.push_back({practice::numbered(i), {}});
+        p.list_open = true;
+        take();
+        practice::overlay(font(), nullptr, l, p, false, 0, now, nowhere());
+        // The bar is the one pale capsule 0.12 u wide.
+        std::vector<float> lefts;
+        for (const auto& r : take()) {
+            if (r.shape != kit_test::draw::Shape::Mesh || r.vertices.empty()) continue;
+            float x0 = r.vertices[0].x, x1 = x0;
+            bool pale = true;
+            for (const auto& v : r.vertices) {
+                x0 = std::min(x0, v.x);
+                x1 = std::max(x1, v.x);
+                pale = pale && v.r == 255 && v.g == 255 && v.b == 255 && v.a > 40 && v.a < 70;
+            }
+            if (pale && std::abs(x1 - x0 - 0.12f * u) < 0.01f * u) lefts.push_back(x0);
+        }
+        ASSERT_EQ(lefts.size(), 1u);
+        EXPECT_NEAR(lefts[0], lang == 5 ? W - bar - 0.12f * u : bar, 0.01f * u);
+    }
+}
+
 // Arabic mirrors the panel; its sliders still grow to the right.
 TEST_F(PracticeTable, AimPanelSlidersWriteOnRelease) {
     const float u = l.font;
