@@ -224,7 +224,9 @@ void result(Act& out, const ui::Font& font, const Layout& l, const ResultView& v
     const bool tall = v.again != 2 && (v.rematch.state != 0 || v.cup == 2);
     const float P = portrait ? 3.3f * u : 0;
     const float R = v.rated && v.rival_note != 2 ? 0.6f * u : 0;
-    const bool settles = v.coins || v.rated || v.show_wallet || v.counting;
+    // The sign-in note stands where the coins would: it keeps the full card,
+    // or the buttons would cover it.
+    const bool settles = v.coins || v.rated || v.show_wallet || v.counting || v.sign_in_note;
     const float C = portrait && !settles ? 3.45f * u : 0;
     const float H = (tall ? 10.6f * u : 9 * u) + P + R - C;
     const float T = card_y(l, H, portrait) + (1 - e) * 2 * u;

@@ -10,6 +10,7 @@ namespace screens = pool_client::screens;
 using screens::Act;
 using screens::ResultRecord;
 using screens::ResultView;
+namespace draw = pool_platform::draw;
 
 const screens::Layout LAYOUT{852, 393, 24};
 
@@ -98,6 +99,55 @@ TEST_F(Result, LinesAndButtons) {
     v.cup = 1;
     screens::result(out, font(), LAYOUT, v, at(cx - 60, y, false, true));
     EXPECT_TRUE(out.is<Act::OpenBracket>());
+    take();
+}
+
+// A guest's card after a match at the street table: the winner's portrait,
+// nothing settled, and the sign-in note where the coins would stand.
+ResultView guest() {
+    ResultView v;
+    v.title = "Victory!";
+    v.line = "Street";
+    v.again_label = "Play again";
+    v.portrait = screens::Portrait{"", "Lena", "de", 0};
+    v.aura = screens::Aura{12, std::nullopt};
+    v.sign_in_note = true;
+    v.won = true;
+    v.again = 1;
+    v.replay = true;
+    v.now = v.since + 2;
+    return v;
+}
+
+// The note is content of the card: the card keeps its full height, so no
+// button of the main row meets the note's box, and the row answers below it.
+TEST_F(Result, GuestSignInNoteStandsClearOfTheButtons) {
+    const ResultView v = guest();
+    Act out;
+    take();
+    screens::result(out, font(), LAYOUT, v, nowhere());
+    const draw::Record* note = nullptr;
+    std::vector<draw::Record> runs = texts();
+    for (const draw::Record& r : runs)
+        if (r.text.find("Sign in to play") != std::string::npos) note = &r;
+    ASSERT_NE(note, nullptr);
+    // The line's box: from its left to its width, a size above the baseline
+    // and the descenders below it.
+    const float x0 = note->args[0], x1 = x0 + note->args[3];
+    const float y0 = note->args[1] - note->args[2], y1 = note->args[1] + 0.3f * note->args[2];
+    for (int i = 0; i <= 16; ++i)
+        for (int j = 0; j <= 4; ++j) {
+            const float px = x0 + (x1 - x0) * float(i) / 16, py = y0 + (y1 - y0) * float(j) / 4;
+            screens::result(out, font(), LAYOUT, v, at(px, py, false, true));
+            EXPECT_TRUE(out.is<Act::None>()) << px << ", " << py;
+        }
+    const auto g = screens::result_geom(LAYOUT, false, true, false);
+    EXPECT_GT(g.card.y + g.buttons_dy, y1);
+    const float cx = g.card.x + g.card.w / 2, y = g.card.y + g.buttons_dy + 12;
+    screens::result(out, font(), LAYOUT, v, at(cx + 60, y, false, true));
+    EXPECT_TRUE(out.is<Act::Back>());
+    screens::result(out, font(), LAYOUT, v, at(cx - 60, y, false, true));
+    EXPECT_TRUE(out.is<Act::Quick>());
     take();
 }
 
