@@ -151,6 +151,42 @@ TEST_F(Result, GuestSignInNoteStandsClearOfTheButtons) {
     take();
 }
 
+// In Arabic the small buttons under the card read from the right as the main
+// row does: the friend button at the right, Replay at the left, each drawn
+// and answering there, and neither answering at its place in English.
+TEST_F(Result, SmallButtonsReadFromTheRightInArabic) {
+    ResultView v;
+    v.title = "Victory!";
+    v.again = 1;
+    v.replay = true;
+    v.add_friend = 1;
+    v.now = v.since + 1;
+    const auto g = screens::result_geom(LAYOUT, false, false, false);
+    const float cx = g.card.x + g.card.w / 2, top = g.card.y + g.card.h + 0.35f * 24;
+    for (const int lang : {1, 5}) {
+        SCOPED_TRACE(lang);
+        kit_test::set_lang(lang);
+        const bool rtl = lang == 5;
+        Act out;
+        take();
+        screens::result(out, font(), LAYOUT, v, nowhere());
+        // The friend label is drawn first, Replay's after it.
+        std::vector<float> xs;
+        for (const draw::Record& r : texts())
+            if (r.args[1] > top && r.args[1] < top + 1.05f * 24) xs.push_back(r.args[0]);
+        ASSERT_EQ(xs.size(), 2u);
+        EXPECT_EQ(xs[0] > cx, rtl);
+        EXPECT_EQ(xs[1] > cx, !rtl);
+        screens::result(out, font(), LAYOUT, v, at(cx + 80, top + 12, false, true));
+        EXPECT_EQ(out.is<Act::AddRival>(), rtl);
+        EXPECT_EQ(out.is<Act::ReplayGame>(), !rtl);
+        screens::result(out, font(), LAYOUT, v, at(cx - 80, top + 12, false, true));
+        EXPECT_EQ(out.is<Act::AddRival>(), !rtl);
+        EXPECT_EQ(out.is<Act::ReplayGame>(), rtl);
+    }
+    take();
+}
+
 // The winner's portrait: a gold ring from r + 0.16u outward by 0.12u round
 // the photo, and the winner's avatar frame around it.
 TEST_F(Result, PortraitRingAndFrame) {
