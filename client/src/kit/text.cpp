@@ -216,6 +216,11 @@ std::string seconds(double value) {
     return fill(pick(SECONDS_UNIT), {v});
 }
 
+std::string degrees(double value) {
+    // Not a fill: in Arabic the isolated number would leave the sign before it.
+    return decimal(value, value < 10 ? 1 : 0) + "°";
+}
+
 namespace {
 
 struct Civil {

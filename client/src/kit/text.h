@@ -193,6 +193,9 @@ std::string fill(std::string_view pattern, std::initializer_list<std::string_vie
 std::string decimal(double value, std::uint8_t decimals);
 // Two decimals and the localised unit of seconds.
 std::string seconds(double value);
+// An angle: one decimal below 10, none from 10, and the sign after the number
+// in every language ("20°" in Arabic too).
+std::string degrees(double value);
 // The UTC calendar date of a Unix moment in the language's date form.
 std::string date(std::int64_t unix_seconds);
 

@@ -80,8 +80,8 @@ void code_screen(Act& out, const ui::Font& font, const Layout& layout, CodeView&
             view.typed += KEYS[k];
     }
     if (entered) out = Act::Join{view.kind, std::move(*entered)};
-    if (ui::icon_button(font, {0.5f * u, 0.5f * u, 3.6f * u, 1.1f * u}, ui::Icon::Back,
-                        text::pick(BACK), ui::Style::Glass, true, false, in) ||
+    if (ui::icon_button(font, Mirror::of(w).r({0.5f * u, 0.5f * u, 3.6f * u, 1.1f * u}),
+                        ui::Icon::Back, text::pick(BACK), ui::Style::Glass, true, false, in) ||
         input::key_pressed(input::Key::Escape))
         out = back_of(view.kind);
 }

@@ -68,16 +68,20 @@ bool plate(const ui::Font& font, std::string_view label, const ui::Rect& r, ui::
 
 void rematch_buttons(Act& out, const ui::Font& font, const ui::Rect& r, const RematchView& view,
                      ui::Style style, float u, const ui::Input& in) {
+    // In Arabic the controls read from the right, mirrored about the row's centre.
+    const Mirror m{2 * r.x + r.w, ui::arabic()};
     switch (view.state) {
     case 1:
         if (view.stake != 0) {
-            const ui::Rect left{r.x, r.y, r.h, r.h};
-            const ui::Rect right{r.x + r.w - r.h, r.y, r.h, r.h};
-            if (view.enabled && view.can_lower && arrow(left, -1, in)) {
+            // The cheaper stake is on the reading side, its arrow pointing outward.
+            const ui::Rect lower = m.r({r.x, r.y, r.h, r.h});
+            const ui::Rect raise = m.r({r.x + r.w - r.h, r.y, r.h, r.h});
+            const int back = m.on ? 1 : -1;
+            if (view.enabled && view.can_lower && arrow(lower, back, in)) {
                 out = Act::RematchStake{-1};
                 return;
             }
-            if (view.enabled && view.can_raise && arrow(right, 1, in)) {
+            if (view.enabled && view.can_raise && arrow(raise, -back, in)) {
                 out = Act::RematchStake{1};
                 return;
             }
@@ -92,8 +96,8 @@ void rematch_buttons(Act& out, const ui::Font& font, const ui::Rect& r, const Re
     case 2: plate(font, text::pick(WAITING), r, ui::Style::Glass, false, in); return;
     case 3: {
         const float half = (r.w - 0.5f * u) / 2;
-        const ui::Rect yes{r.x, r.y, half, r.h};
-        const ui::Rect no{r.x + half + 0.5f * u, r.y, half, r.h};
+        const ui::Rect yes = m.r({r.x, r.y, half, r.h});
+        const ui::Rect no = m.r({r.x + half + 0.5f * u, r.y, half, r.h});
         if (plate(font, staked(text::pick(ACCEPT), view.stake), yes, ui::Style::Gold, true, in))
             out = Act::RematchAnswer{true};
         if (plate(font, text::pick(DECLINE), no, ui::Style::Glass, true, in))

@@ -224,7 +224,9 @@ void result(Act& out, const ui::Font& font, const Layout& l, const ResultView& v
     const bool tall = v.again != 2 && (v.rematch.state != 0 || v.cup == 2);
     const float P = portrait ? 3.3f * u : 0;
     const float R = v.rated && v.rival_note != 2 ? 0.6f * u : 0;
-    const bool settles = v.coins || v.rated || v.show_wallet || v.counting;
+    // The sign-in note stands where the coins would: it keeps the full card,
+    // or the buttons would cover it.
+    const bool settles = v.coins || v.rated || v.show_wallet || v.counting || v.sign_in_note;
     const float C = portrait && !settles ? 3.45f * u : 0;
     const float H = (tall ? 10.6f * u : 9 * u) + P + R - C;
     const float T = card_y(l, H, portrait) + (1 - e) * 2 * u;
@@ -315,6 +317,8 @@ void result(Act& out, const ui::Font& font, const Layout& l, const ResultView& v
     }
 
     // Small buttons under the card come first: a click there ends the frame.
+    // They read from the right in Arabic, mirrored about the card's centre.
+    const Mirror m{2 * cx, rtl};
     const int n = (v.add_friend != 0) + int(v.replay);
     if (n > 0) {
         const float bw = n == 1 ? std::min(9 * u, W) : std::min(7.5f * u, (W - 0.3f * u) / 2);
@@ -322,16 +326,16 @@ void result(Act& out, const ui::Font& font, const Layout& l, const ResultView& v
         const float by = T + H + 0.35f * u;
         if (v.add_friend != 0) {
             const bool sent = v.add_friend == 2;
-            if (ui::icon_button(font, {bx, by, bw, 1.05f * u}, sent ? ui::Icon(9) : ui::Icon(3),
-                                text::pick(sent ? SENT : ADD_FRIEND), ui::Style::Glass, !sent,
-                                false, in) &&
+            if (ui::icon_button(
+                    font, m.r({bx, by, bw, 1.05f * u}), sent ? ui::Icon(9) : ui::Icon(3),
+                    text::pick(sent ? SENT : ADD_FRIEND), ui::Style::Glass, !sent, false, in) &&
                 !sent) {
                 out = Act::AddRival{};
                 return;
             }
             bx += bw + 0.3f * u;
         }
-        if (v.replay && ui::icon_button(font, {bx, by, bw, 1.05f * u}, ui::Icon(2),
+        if (v.replay && ui::icon_button(font, m.r({bx, by, bw, 1.05f * u}), ui::Icon(2),
                                         text::pick(REPLAY), ui::Style::Glass, true, false, in)) {
             out = Act::ReplayGame{};
             return;

@@ -104,6 +104,8 @@ struct ResultRecord {
 // The one mapping from the controller's record to the card's view.
 ResultView result_view(const ResultRecord& r);
 
+// The full card's places, without the drop. The controller asks for them once
+// something is settled, and such a card is never the compact one.
 ResultGeom result_geom(const Layout& layout, bool tall, bool portrait, bool rated_line);
 
 void result(Act& out, const ui::Font& font, const Layout& layout, const ResultView& view,

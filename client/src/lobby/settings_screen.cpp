@@ -83,10 +83,6 @@ constexpr const text::Row& BACK = text::rows::BACK;
 
 constexpr Color GOLD{1, 0.77f, 0.24f, 1};
 
-std::string fine_label(double f) {
-    return text::decimal(f, f < 10 ? 1 : 0) + "°";
-}
-
 std::string swing_label(double s) {
     if (s == 0) return std::string(text::pick(INSTANT));
     return text::seconds(0.25 * s);
@@ -205,7 +201,7 @@ void settings_screen(Act& out, const ui::Font& font, const Layout& layout, Setti
     // Slider rows: fine aim, then smoothness.
     for (std::size_t i = 0; i < 2; ++i) {
         const float b = T + 3.3f * u * float(i);
-        const std::string value = i == 0 ? fine_label(s.fine_deg) : swing_label(s.swing);
+        const std::string value = i == 0 ? text::degrees(s.fine_deg) : swing_label(s.swing);
         const float vw = std::min(text_width(false, font, value, 0.5f * u), 0.3f * P1);
         typeset::set_line(false, font, text::pick(i == 0 ? FINE : SWING), m.x(Q), b + 0.35f * u,
                           0.5f * u, ui::LIGHT, m.left(), P1 - vw - 0.4f * u);

@@ -46,7 +46,6 @@ constexpr Row LINES_ON = {"Линии включены: без оттяжки �
                           "الخطوط مفعّلة: بلا سحب، ضربة بكامل القوة"};
 constexpr const text::Row& FINE = text::rows::FINE_AIM;
 constexpr const text::Row& SWING = text::rows::CUE_SMOOTH;
-constexpr Row DEGREES = {"{}°", "{}°", "{}°", "{}°", "{}°", "{}°"};
 constexpr const text::Row& INSTANT = text::rows::INSTANT;
 constexpr const text::Row& DEFAULTS = text::rows::DEFAULTS;
 constexpr Row CLOSE = {"Закрыть", "Close", "关闭", "Cerrar", "Fermer", "إغلاق"};
@@ -168,8 +167,7 @@ void aim_settings(const ui::Font& font, const view::Layout& l, Practice& p, cons
                           m.right(), 0.3f * wk);
         return ui::slider(m.r({x, r.y + 1.2f * u, wk, 1.3f * u}), pos, 0.5f, held, in);
     };
-    const std::string fine_text =
-        text::fill(text::pick(DEGREES), {text::decimal(s.fine_deg, s.fine_deg < 10 ? 1 : 0)});
+    const std::string fine_text = text::degrees(s.fine_deg);
     const float fine_pos = float(std::clamp(std::log(s.fine_deg) / LN_400, 0.0, 1.0));
     if (const ui::Slid a = block(x1, text::pick(FINE), fine_text, fine_pos, p.slider_held[0]);
         a.changed) {

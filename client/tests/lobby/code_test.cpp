@@ -58,4 +58,19 @@ TEST_F(Code, TypingKeypadAndBack) {
     take();
 }
 
+// Back stands at the top right in Arabic, as on the PIN pad and every page,
+// and answers only there.
+TEST_F(Code, BackAtTheTopRightInArabic) {
+    kit_test::set_lang(5);
+    screens::CodeView view;
+    Act out;
+    screens::code_screen(out, font(), layout, view, 0,
+                         at(852 - 0.5f * 24 - 10, 0.5f * 24 + 10, false, true), {});
+    EXPECT_TRUE(out.is<Act::OpenDuel>());
+    screens::code_screen(out, font(), layout, view, 0,
+                         at(0.5f * 24 + 10, 0.5f * 24 + 10, false, true), {});
+    EXPECT_TRUE(out.is<Act::None>());
+    take();
+}
+
 } // namespace

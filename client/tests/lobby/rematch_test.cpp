@@ -86,4 +86,64 @@ TEST_F(RematchButtons, ClicksGiveTheirRequests) {
     take();
 }
 
+// In Arabic the controls read from the right as the card's rows do: Accept at
+// the right and Decline at the left; the cheaper-stake arrow stands on the
+// reading side, at the right pointing outward, as the duel lobby's and the
+// call-table bar's do. Each answers where it is drawn and not at its English
+// place.
+TEST_F(RematchButtons, ArabicReadsFromTheRight) {
+    const pool_client::ui::Rect r{100, 100, 400, 40};
+    kit_test::set_lang(5);
+    const auto click = [&](const RematchView& v, float x) {
+        Act out;
+        take();
+        pool_client::screens::rematch_buttons(out, font(), r, v, pool_client::ui::Style::Gold, 32,
+                                              at(x, 120, false, true));
+        return out;
+    };
+    const RematchView asked{3, 7, true, false, false, 50};
+    Act out = click(asked, 450);
+    ASSERT_TRUE(out.is<Act::RematchAnswer>());
+    EXPECT_TRUE(out.get<Act::RematchAnswer>()->yes);
+    out = click(asked, 150);
+    ASSERT_TRUE(out.is<Act::RematchAnswer>());
+    EXPECT_FALSE(out.get<Act::RematchAnswer>()->yes);
+    pool_client::screens::rematch_buttons(out, font(), r, asked, pool_client::ui::Style::Gold, 32,
+                                          nowhere());
+    bool staked = false;
+    for (const auto& t : texts())
+        if (t.text.find("50") != std::string::npos) {
+            staked = true;
+            EXPECT_GT(t.args[0], r.x + r.w / 2); // "Accept · 50" at the right
+        }
+    EXPECT_TRUE(staked);
+
+    RematchView offer{1, 7, true, true, true, 1200};
+    out = click(offer, 480);
+    ASSERT_TRUE(out.is<Act::RematchStake>());
+    EXPECT_EQ(out.get<Act::RematchStake>()->dir, -1);
+    out = click(offer, 120);
+    ASSERT_TRUE(out.is<Act::RematchStake>());
+    EXPECT_EQ(out.get<Act::RematchStake>()->dir, 1);
+    // Each chevron points away from the plate: its tip is on the outer side.
+    take();
+    pool_client::screens::rematch_buttons(out, font(), r, offer, pool_client::ui::Style::Gold, 32,
+                                          nowhere());
+    int chevrons = 0;
+    for (const auto& rec : take()) {
+        if (rec.shape != pool_platform::draw::Shape::Line) continue;
+        const bool right = rec.args[0] > r.x + r.w / 2;
+        EXPECT_EQ(rec.args[0] > rec.args[2], right);
+        ++chevrons;
+    }
+    EXPECT_EQ(chevrons, 4);
+    // No cheaper table: the right arrow is gone and the left one still raises.
+    offer.can_lower = false;
+    EXPECT_TRUE(click(offer, 480).is<Act::None>());
+    out = click(offer, 120);
+    ASSERT_TRUE(out.is<Act::RematchStake>());
+    EXPECT_EQ(out.get<Act::RematchStake>()->dir, 1);
+    take();
+}
+
 } // namespace

@@ -10,6 +10,7 @@ namespace screens = pool_client::screens;
 using screens::Act;
 using screens::ResultRecord;
 using screens::ResultView;
+namespace draw = pool_platform::draw;
 
 const screens::Layout LAYOUT{852, 393, 24};
 
@@ -98,6 +99,91 @@ TEST_F(Result, LinesAndButtons) {
     v.cup = 1;
     screens::result(out, font(), LAYOUT, v, at(cx - 60, y, false, true));
     EXPECT_TRUE(out.is<Act::OpenBracket>());
+    take();
+}
+
+// A guest's card after a match at the street table: the winner's portrait,
+// nothing settled, and the sign-in note where the coins would stand.
+ResultView guest() {
+    ResultView v;
+    v.title = "Victory!";
+    v.line = "Street";
+    v.again_label = "Play again";
+    v.portrait = screens::Portrait{"", "Lena", "de", 0};
+    v.aura = screens::Aura{12, std::nullopt};
+    v.sign_in_note = true;
+    v.won = true;
+    v.again = 1;
+    v.replay = true;
+    v.now = v.since + 2;
+    return v;
+}
+
+// The note is content of the card: the card keeps its full height, so no
+// button of the main row meets the note's box, and the row answers below it.
+TEST_F(Result, GuestSignInNoteStandsClearOfTheButtons) {
+    const ResultView v = guest();
+    Act out;
+    take();
+    screens::result(out, font(), LAYOUT, v, nowhere());
+    const draw::Record* note = nullptr;
+    std::vector<draw::Record> runs = texts();
+    for (const draw::Record& r : runs)
+        if (r.text.find("Sign in to play") != std::string::npos) note = &r;
+    ASSERT_NE(note, nullptr);
+    // The line's box: from its left to its width, a size above the baseline
+    // and the descenders below it.
+    const float x0 = note->args[0], x1 = x0 + note->args[3];
+    const float y0 = note->args[1] - note->args[2], y1 = note->args[1] + 0.3f * note->args[2];
+    for (int i = 0; i <= 16; ++i)
+        for (int j = 0; j <= 4; ++j) {
+            const float px = x0 + (x1 - x0) * float(i) / 16, py = y0 + (y1 - y0) * float(j) / 4;
+            screens::result(out, font(), LAYOUT, v, at(px, py, false, true));
+            EXPECT_TRUE(out.is<Act::None>()) << px << ", " << py;
+        }
+    const auto g = screens::result_geom(LAYOUT, false, true, false);
+    EXPECT_GT(g.card.y + g.buttons_dy, y1);
+    const float cx = g.card.x + g.card.w / 2, y = g.card.y + g.buttons_dy + 12;
+    screens::result(out, font(), LAYOUT, v, at(cx + 60, y, false, true));
+    EXPECT_TRUE(out.is<Act::Back>());
+    screens::result(out, font(), LAYOUT, v, at(cx - 60, y, false, true));
+    EXPECT_TRUE(out.is<Act::Quick>());
+    take();
+}
+
+// In Arabic the small buttons under the card read from the right as the main
+// row does: the friend button at the right, Replay at the left, each drawn
+// and answering there, and neither answering at its place in English.
+TEST_F(Result, SmallButtonsReadFromTheRightInArabic) {
+    ResultView v;
+    v.title = "Victory!";
+    v.again = 1;
+    v.replay = true;
+    v.add_friend = 1;
+    v.now = v.since + 1;
+    const auto g = screens::result_geom(LAYOUT, false, false, false);
+    const float cx = g.card.x + g.card.w / 2, top = g.card.y + g.card.h + 0.35f * 24;
+    for (const int lang : {1, 5}) {
+        SCOPED_TRACE(lang);
+        kit_test::set_lang(lang);
+        const bool rtl = lang == 5;
+        Act out;
+        take();
+        screens::result(out, font(), LAYOUT, v, nowhere());
+        // The friend label is drawn first, Replay's after it.
+        std::vector<float> xs;
+        for (const draw::Record& r : texts())
+            if (r.args[1] > top && r.args[1] < top + 1.05f * 24) xs.push_back(r.args[0]);
+        ASSERT_EQ(xs.size(), 2u);
+        EXPECT_EQ(xs[0] > cx, rtl);
+        EXPECT_EQ(xs[1] > cx, !rtl);
+        screens::result(out, font(), LAYOUT, v, at(cx + 80, top + 12, false, true));
+        EXPECT_EQ(out.is<Act::AddRival>(), rtl);
+        EXPECT_EQ(out.is<Act::ReplayGame>(), !rtl);
+        screens::result(out, font(), LAYOUT, v, at(cx - 80, top + 12, false, true));
+        EXPECT_EQ(out.is<Act::AddRival>(), !rtl);
+        EXPECT_EQ(out.is<Act::ReplayGame>(), rtl);
+    }
     take();
 }
 

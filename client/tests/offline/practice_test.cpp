@@ -293,6 +293,9 @@ TEST_F(PracticeTable, AimPanelSlidersWriteOnRelease) {
         frame(press(x1 + wk / 2, sy)); // the middle snaps to 20
         frame(at(x1 + wk / 2, sy, false, true));
         EXPECT_EQ(p.settings.fine_deg, 20.0);
+        // The sign stands after the number in every language, as in Settings.
+        practice::overlay(font(), nullptr, l, p, false, 0, now, nowhere());
+        EXPECT_NE(drawn_text().find("20°"), std::string::npos);
         frame(press(x2, sy)); // the cue turn at its left end: instant
         frame(at(x2, sy, false, true));
         EXPECT_EQ(p.settings.swing, 0.0);

@@ -1,7 +1,8 @@
 // The duel road in every interface language, saved as name-xx.png for people
 // to look at: the duel lobby, the code pad, each wait state, the error screen, won and lost
-// result cards (coin table and cup) and the rematch offer. A win's card is
-// rimmed in gold, a loss's shows the coins lost in red.
+// result cards (coin table and cup), a guest's card with its sign-in note and
+// the rematch offer. A win's card is rimmed in gold, a loss's shows the coins
+// lost in red, and a guest's note stands clear of the buttons.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -143,6 +144,24 @@ TEST(DuelRoad, EveryScreenInEveryLanguage) {
              v.rated = false;
              screens::result(out, main, layout, v, in);
          }},
+        {"result-guest",
+         [&] {
+             screens::Act out;
+             ui::scene(3, 1280, 720, 1, 0.2f);
+             screens::ResultView v;
+             v.title = pool_client::text::win();
+             v.line = "8-ball";
+             v.again_label = pool_client::text::again();
+             v.portrait = screens::Portrait{"", "Lena_Star", "de", 0};
+             v.aura = screens::Aura{35, std::nullopt};
+             v.sign_in_note = true;
+             v.won = true;
+             v.again = 1;
+             v.replay = true;
+             v.since = 0;
+             v.now = 2;
+             screens::result(out, main, layout, v, in);
+         }},
         {"rematch",
          [&] {
              screens::Act out;
@@ -159,6 +178,18 @@ TEST(DuelRoad, EveryScreenInEveryLanguage) {
     pool_client::test::shoot_languages(
         shots, 1, [](const Shot& s, int lang, const pool_platform::image::Image& img) {
             using pool_client::test::pixels;
+            if (s.name == "result-guest") {
+                // The full card: the sign-in note's band (its line centred at
+                // y 397) shows the light note and no gold, and the gold
+                // play-again button stands in the row below it (y 501 to 542).
+                const auto light = [](int r, int g, int b) {
+                    return r > 110 && g > 110 && b > 120;
+                };
+                EXPECT_GT(pixels(img, 440, 386, 840, 408, light), 30) << lang;
+                EXPECT_LT(pixels(img, 440, 386, 840, 408, pool_client::test::gold), 5) << lang;
+                EXPECT_GT(pixels(img, 440, 505, 840, 538, pool_client::test::gold), 2000) << lang;
+                return;
+            }
             if (s.name != "result-won" && s.name != "result-lost") return;
             const bool won = s.name == "result-won";
             const int rim = pixels(img, 412, 360, 422, 400, pool_client::test::gold);
