@@ -7,6 +7,7 @@
 #include "client/tests/app/home.h"
 #include "client/tests/kit/kit_fixture.h"
 #include "platform/src/chan.h"
+#include "platform/src/log.h"
 #include "platform/src/window.h"
 
 #include <memory>
@@ -977,9 +978,9 @@ TEST_F(Dispatch, BreakDrawOverlayTakesTheScreenUntilItsTimeIsOut) {
     c->rps->deadline = 10;
     const auto escape = [&](double now) {
         pointer(-1, -1, false, false, input::Key::Escape);
-        testing::internal::CaptureStderr();
+        pool_platform::log::Sink sink;
         c->frame(now, 1.0 / 60);
-        return testing::internal::GetCapturedStderr();
+        return sink.take();
     };
     for (const double now : {5.0, 27.1}) {
         escape(now);
