@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <iostream>
+#include <sstream>
 #include <string>
 
 namespace pool_core::proto {
@@ -146,19 +146,20 @@ TEST(ProtoDiag, UnreadableFramesAreMaskedAndCapped) {
         R"({"t":"me","tok\u0065n":")" + TOKEN + R"(",})",
         R"({"t":"avatar","data":")" + std::string(100000, 'B') + R"("})",
     };
-    testing::internal::CaptureStderr();
+    // The lines as a handler writes them.
+    std::ostringstream lines_out;
     for (const auto& f : frames) {
         auto r = read_to_client(f);
         ASSERT_FALSE(r.msg) << f.substr(0, 300);
-        std::cerr << unreadable_frame_line(f, r.error) << '\n';
+        lines_out << unreadable_frame_line(f, r.error) << '\n';
     }
     // A readable message logged by a handler.
-    std::cerr << "реванш: "
+    lines_out << "реванш: "
               << debug(must(R"({"t":"me","nick":"a","coins":0,"wins":0,"losses":0,"token":")" +
                             TOKEN + R"("})"))
               << '\n';
-    std::cerr << "друзья: " << debug(ToServer::Hello{TOKEN, 3}) << '\n';
-    const std::string log = testing::internal::GetCapturedStderr();
+    lines_out << "друзья: " << debug(ToServer::Hello{TOKEN, 3}) << '\n';
+    const std::string log = lines_out.str();
 
     EXPECT_EQ(log.find(TOKEN.substr(0, 6)), std::string::npos) << log;
     EXPECT_EQ(log.find("BBBBBBBB"), std::string::npos);

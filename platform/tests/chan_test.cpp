@@ -17,6 +17,30 @@
 namespace chan = pool_platform::chan;
 using namespace std::chrono_literals;
 
+namespace {
+
+// Standard error itself, for the rows whose subject it is (a log::Sink takes
+// lines before they get there). The capture ends with the row however the row
+// ends, so the next capture of the program does not abort it.
+class Stderr {
+public:
+    Stderr() { testing::internal::CaptureStderr(); }
+    ~Stderr() {
+        if (!taken_) testing::internal::GetCapturedStderr();
+    }
+    Stderr(const Stderr&) = delete;
+    Stderr& operator=(const Stderr&) = delete;
+    std::string take() {
+        taken_ = true;
+        return testing::internal::GetCapturedStderr();
+    }
+
+private:
+    bool taken_ = false;
+};
+
+} // namespace
+
 TEST(Chan, ProducersKeepTheirOrderAndTheLastSenderCloses) {
     auto [tx, rx] = chan::unbounded<int>();
     constexpr int PER = 2000;
@@ -117,7 +141,7 @@ TEST(Log, EveryCallIsOneLineEvenFromManyThreads) {
     EXPECT_EQ(log::escape("\u0436\u00e9\u4e2d \xc2\x9b"), "\u0436\u00e9\u4e2d \\x9b");
     EXPECT_EQ(log::escape("ends in \xc2"), "ends in \xc2");
 
-    testing::internal::CaptureStderr();
+    Stderr captured;
     std::vector<std::thread> threads;
     for (int p = 0; p < 4; ++p) {
         auto t = pool_platform::thread::spawn("logger", [p] {
@@ -128,7 +152,7 @@ TEST(Log, EveryCallIsOneLineEvenFromManyThreads) {
         threads.push_back(std::move(*t));
     }
     for (auto& t : threads) t.join();
-    const std::string out = testing::internal::GetCapturedStderr();
+    const std::string out = captured.take();
     // Standard error itself, where threads left by earlier tests may add whole
     // lines of their own: a line with any piece of these must be one of them whole.
     std::size_t lines = 0;
@@ -157,7 +181,7 @@ TEST(Log, ASinkTakesTheLinesOfItsThreadAndOfThreadsStartedThere) {
         if (rx.recv()) said("before");
     });
     ASSERT_TRUE(before);
-    testing::internal::CaptureStderr();
+    Stderr captured;
     std::string taken;
     std::optional<std::thread> after;
     {
@@ -191,7 +215,7 @@ TEST(Log, ASinkTakesTheLinesOfItsThreadAndOfThreadsStartedThere) {
     go_after.send(1);
     after->join();
     said("own, no sink");
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = captured.take();
     EXPECT_EQ(taken, "sink row: own\nsink row: joined\nsink row: detached\nsink row: detached\n");
     for (const char* what : {"before\n", "after\n", "own, no sink\n"})
         EXPECT_NE(err.find(std::string("sink row: ") + what), std::string::npos) << what << err;

@@ -231,7 +231,7 @@ enum class Step : std::uint8_t { more, whole, failed };
 
 // Takes what has arrived; a request is whole at its first line feed (alone or
 // after a carriage return), at the peer's end, or when the buffer is full.
-Step read_more(Visit& v, std::string& why) {
+Step read_more(Visit& v, std::string& why, tcp::Clock::time_point (*now)()) {
     while (v.n < v.buf.size()) {
         auto r = v.conn.recv_ready(v.buf.data() + v.n, v.buf.size() - v.n);
         if (!r) {
@@ -242,7 +242,7 @@ Step read_more(Visit& v, std::string& why) {
         if (**r == 0) return Step::whole;
         const std::string_view fresh(v.buf.data() + v.n, **r);
         v.n += **r;
-        v.heard = tcp::Clock::now();
+        v.heard = now();
         if (fresh.find('\n') != std::string_view::npos) return Step::whole;
     }
     return Step::whole;
@@ -259,7 +259,9 @@ void conn_line(std::string_view prefix, std::string_view what) {
 
 void Loopback::open(Loopback lb) {
     using Clock = tcp::Clock;
-    const Clock::time_point deadline = Clock::now() + lb.life;
+    // The listener's times are lb.now()'s; a wait takes the real clock's.
+    const auto real = [&lb](Clock::time_point t) { return Clock::now() + (t - lb.now()); };
+    const Clock::time_point deadline = lb.now() + lb.life;
     std::vector<std::unique_ptr<Visit>> visits;
     for (;;) {
         // A sign-in given up (the browser did not start, a newer one replaced it)
@@ -268,7 +270,7 @@ void Loopback::open(Loopback lb) {
             log_line("петля входа: ", "вход отменён, закрываю");
             return;
         }
-        if (Clock::now() >= deadline) {
+        if (lb.now() >= deadline) {
             log_line(
                 "петля входа: браузер не вернулся за ",
                 std::to_string(std::chrono::duration_cast<std::chrono::seconds>(lb.life).count()) +
@@ -290,14 +292,14 @@ void Loopback::open(Loopback lb) {
             }
             auto v = std::make_unique<Visit>();
             v->conn = std::move(std::get<tcp::Conn>(got));
-            v->heard = Clock::now();
+            v->heard = lb.now();
             visits.push_back(std::move(v));
         }
         for (auto it = visits.begin(); it != visits.end();) {
             Visit& v = **it;
             std::string why;
-            Step step = read_more(v, why);
-            if (step == Step::more && Clock::now() - v.heard >= lb.read_limit) {
+            Step step = read_more(v, why, lb.now);
+            if (step == Step::more && lb.now() - v.heard >= lb.read_limit) {
                 step = Step::failed;
                 why = "timed out";
             }
@@ -319,7 +321,7 @@ void Loopback::open(Loopback lb) {
             if (ticket) {
                 auto [parcel, receipt] = pool_platform::chan::parcel(*ticket);
                 lb.tickets.send(std::move(parcel));
-                taken = receipt.wait_until(deadline) == pool_platform::chan::Fate::taken;
+                taken = receipt.wait_until(real(deadline)) == pool_platform::chan::Fate::taken;
             }
             const std::uint8_t lang = lb.lang ? lb.lang->load(std::memory_order_relaxed) : 0;
             // The answer fits the socket's buffer: the send does not wait on the peer.
@@ -330,14 +332,14 @@ void Loopback::open(Loopback lb) {
             if (ticket) return;
         }
         // Until something arrives, the next read limit runs out, or 100 ms pass.
-        Clock::time_point wake = std::min(deadline, Clock::now() + std::chrono::milliseconds(100));
+        Clock::time_point wake = std::min(deadline, lb.now() + std::chrono::milliseconds(100));
         std::vector<const tcp::Conn*> conns;
         conns.reserve(visits.size());
         for (const auto& v : visits) {
             conns.push_back(&v->conn);
             wake = std::min(wake, v->heard + lb.read_limit);
         }
-        lb.listener.wait(conns, wake);
+        lb.listener.wait(conns, real(wake));
     }
 }
 

@@ -70,6 +70,11 @@ struct Loopback {
     const std::atomic<std::uint8_t>* lang = &text::LANG; // read at each answer
     std::chrono::milliseconds life{600'000};
     std::chrono::milliseconds read_limit{3'000}; // per receive
+    // Times the life and the receives; tests hold it still so that a busy
+    // machine cannot run a wait out.
+    pool_platform::tcp::Clock::time_point (*now)() = [] {
+        return pool_platform::tcp::Clock::now();
+    };
 
     // Connections served at once; a new one beyond them closes the one that has
     // been silent longest.

@@ -276,9 +276,9 @@ TEST_F(Store, AFileWithoutReadPermissionIsMovedAside) {
     put("secret", "tok");
     fs::permissions(data / "secret", fs::perms::none);
     if (::geteuid() != 0) {
-        ::testing::internal::CaptureStderr();
+        pool_platform::log::Sink sink;
         EXPECT_EQ(store::read("secret", 64), std::nullopt);
-        const std::string err = ::testing::internal::GetCapturedStderr();
+        const std::string err = sink.take();
         EXPECT_NE(err.find("Permission denied — перенесён в "), std::string::npos) << err;
     } else {
         fs::permissions(root, fs::perms::all);
@@ -347,9 +347,9 @@ TEST_F(Store, KilledDuringSavesNothingIsCutOrLeftBehind) {
                 left.insert(e.path().filename().string());
     }
     // The next start sweeps what the dead saves left.
-    ::testing::internal::CaptureStderr();
+    pool_platform::log::Sink sink;
     store::sweep();
-    const std::string err = ::testing::internal::GetCapturedStderr();
+    const std::string err = sink.take();
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(data))
         names.push_back(e.path().filename().string());
@@ -363,12 +363,13 @@ TEST_F(Store, KilledDuringSavesNothingIsCutOrLeftBehind) {
 }
 
 TEST_F(Store, NamesThatLeaveTheFolderAreRefused) {
-    ::testing::internal::CaptureStderr();
-    for (const char* name : {"../escape", "a/b", "..", ".", "", "c:\\x"}) {
-        EXPECT_FALSE(store::write(name, "x")) << name;
-        EXPECT_EQ(store::read(name, 1024), std::nullopt) << name;
+    {
+        const pool_platform::log::Sink sink;
+        for (const char* name : {"../escape", "a/b", "..", ".", "", "c:\\x"}) {
+            EXPECT_FALSE(store::write(name, "x")) << name;
+            EXPECT_EQ(store::read(name, 1024), std::nullopt) << name;
+        }
     }
-    ::testing::internal::GetCapturedStderr();
     EXPECT_FALSE(fs::exists(root / "escape"));
 }
 

@@ -5,6 +5,7 @@
 #include "client/src/lobby/board.h"
 #include "client/tests/kit/kit_fixture.h"
 #include "client/tests/social/wire.h"
+#include "platform/src/log.h"
 
 #include <gtest/gtest.h>
 
@@ -29,17 +30,16 @@ TEST_F(ControllerLines, LeaderboardScopeAndSentFriendsRequestInDebugForm) {
     b.scope = proto::Scope{proto::Scope::League{2}};
     b.total = 1;
     b.top.push_back(proto::Leader{"Ana", 1800, 1, 1, ""});
-    testing::internal::CaptureStderr();
+    pool_platform::log::Sink sink;
     w.hear(b, 1);
-    std::string log = testing::internal::GetCapturedStderr();
+    std::string log = sink.take();
     EXPECT_NE(log.find("таблица лидеров League(2): 1 строк из 1, своё место None"),
               std::string::npos)
         << log;
 
     w.c.friends.search("CCCCCC", 2);
-    testing::internal::CaptureStderr();
     friends::upkeep(w.c, 10);
-    log = testing::internal::GetCapturedStderr();
+    log = sink.take();
     EXPECT_EQ(w.sent(), std::vector<std::string>{"friend_find"});
     EXPECT_NE(log.find("друзья: FriendFind { code: \"CCCCCC\" }"), std::string::npos) << log;
 }

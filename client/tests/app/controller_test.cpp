@@ -150,7 +150,7 @@ TEST(Controller, SeatReturnTriesEveryTwoSeconds) {
     cli.mute = true;
     pool_client::Host host;
     host.wall = [] { return 1.7e9; };
-    testing::internal::CaptureStderr();
+    pool_platform::log::Sink sink;
     auto c = pool_client::start(cli, std::move(host), 0);
     ASSERT_TRUE(c->screen.is<Screen::Wait>());
     std::vector<double> tries;
@@ -172,7 +172,7 @@ TEST(Controller, SeatReturnTriesEveryTwoSeconds) {
         }
         ASSERT_FALSE(c->link) << "a connection to a closed port did not end";
     }
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = sink.take();
     ASSERT_EQ(tries.size(), 5u) << log;
     for (std::size_t i = 1; i < tries.size(); ++i) EXPECT_GE(tries[i] - tries[i - 1], 2.0);
     std::size_t lines = 0;
@@ -942,9 +942,9 @@ TEST(Controller, StartRoutesOpenTheirPages) {
         Fixture f;
         f.c->acct.state = pool_client::Anonymous{};
         f.c->route = name;
-        testing::internal::CaptureStderr();
+        pool_platform::log::Sink sink;
         f.c->route_tick(1.0);
-        const std::string log = testing::internal::GetCapturedStderr();
+        const std::string log = sink.take();
         EXPECT_TRUE(opened(f.c->screen)) << name;
         EXPECT_NE(log.find(std::string("раздел из адреса: ") + name), std::string::npos) << name;
         EXPECT_FALSE(f.c->route) << name;

@@ -10,6 +10,7 @@
 #include "client/tests/kit/kit_fixture.h"
 #include "client/tests/social/wire.h"
 #include "platform/src/chan.h"
+#include "platform/src/log.h"
 #include "platform/src/window.h"
 
 #include <algorithm>
@@ -1024,9 +1025,9 @@ TEST_F(Dispatch, BreakDrawOverlayTakesTheScreenUntilItsTimeIsOut) {
     c->rps->deadline = 10;
     const auto escape = [&](double now) {
         pointer(-1, -1, false, false, input::Key::Escape);
-        testing::internal::CaptureStderr();
+        pool_platform::log::Sink sink;
         c->frame(now, 1.0 / 60);
-        return testing::internal::GetCapturedStderr();
+        return sink.take();
     };
     for (const double now : {5.0, 27.1}) {
         escape(now);

@@ -8,6 +8,7 @@
 #include "client/src/offline/crew.h"
 #include "client/src/offline/layouts.h"
 #include "client/tests/app/home.h"
+#include "platform/src/log.h"
 
 #include <gtest/gtest.h>
 
@@ -210,9 +211,13 @@ TEST(HostileFolder, EveryFileEveryDamage) {
             damage(home.dir / name, name, valid, d);
             const std::map<std::string, std::string> before = listing(home.dir);
 
-            testing::internal::CaptureStderr();
-            const Outcome r = play_a_little();
-            const std::string log = testing::internal::GetCapturedStderr();
+            std::string log;
+            Outcome r;
+            {
+                pool_platform::log::Sink sink;
+                r = play_a_little();
+                log = sink.take();
+            }
 
             const std::size_t failures =
                 testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();

@@ -7,6 +7,7 @@
 #include "client/tests/app/home.h"
 #include "core/src/ladder.h"
 #include "core/src/shop.h"
+#include "platform/src/log.h"
 #include "platform/src/window.h"
 
 #include <gtest/gtest.h>
@@ -291,9 +292,9 @@ TEST(Previews, SeatIsReadOnlyOnAPlainStart) {
         cli.mute = true;
         cli.lessons = 7;
         if (preview) cli.shop_screen = "0:1";
-        testing::internal::CaptureStderr();
+        pool_platform::log::Sink sink;
         auto c = pool_client::start(std::move(cli), pool_client::Host{}, 10.0);
-        const std::string log = testing::internal::GetCapturedStderr();
+        const std::string log = sink.take();
         pool_client::account::store::keep_in_memory(false);
         EXPECT_FALSE(c->seat);
         EXPECT_EQ(log.find("запомненное место не разобрано") == std::string::npos, preview) << log;
@@ -353,11 +354,11 @@ TEST(Previews, TableLooks) {
 }
 
 TEST(Previews, EmptyAnalyticsIdentifiersAreSaidAtStart) {
-    testing::internal::CaptureStderr();
+    pool_platform::log::Sink sink;
     {
         Preview r([](Cli&) {});
     }
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = sink.take();
     EXPECT_NE(err.find("аналитика выключена"), std::string::npos) << err;
 }
 

@@ -2,15 +2,20 @@
 #include "client/src/app/page.h"
 #include "client/src/app/signin.h"
 #include "platform/src/log.h"
+#include "platform/src/thread.h"
 
 #include "home.h"
 
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -129,14 +134,30 @@ TEST(SignIn, AnswerPages) {
 
 namespace {
 
+// A connection whose reads give up after a limit no healthy run reaches, so a
+// listener that neither answers nor closes fails the row instead of hanging it.
 int dial(std::uint16_t port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const timeval limit{60, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(port);
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
     return fd;
+}
+
+// Everything until the listener closes the connection, which it then closes too.
+std::string read_all(int fd) {
+    std::string got;
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::recv(fd, buf, sizeof buf, 0)) > 0) got.append(buf, static_cast<std::size_t>(n));
+    EXPECT_FALSE(n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        << "the listener neither answered nor closed";
+    ::close(fd);
+    return got;
 }
 
 // Sends the bytes, then reads the whole answer (empty when closed unanswered).
@@ -147,12 +168,7 @@ std::string talk(std::uint16_t port, const std::string& bytes, bool close_write 
                   static_cast<ssize_t>(bytes.size()));
     }
     if (close_write) ::shutdown(fd, SHUT_WR);
-    std::string got;
-    char buf[4096];
-    for (ssize_t n; (n = ::recv(fd, buf, sizeof buf, 0)) > 0;)
-        got.append(buf, static_cast<std::size_t>(n));
-    ::close(fd);
-    return got;
+    return read_all(fd);
 }
 
 // Lines about connections count against one kind for the whole process, a few
@@ -167,15 +183,29 @@ struct OwnBurstClock {
     OwnBurstClock& operator=(const OwnBurstClock&) = delete;
 };
 
-// A listener with a game that takes every ticket handed over.
+// The listener's clock in most rows: it stands still until the row moves it, so
+// no connection's wait runs out while a busy machine holds the row up.
+std::atomic<tcp::Clock::rep> STILL{0};
+tcp::Clock::time_point still() {
+    return tcp::Clock::time_point(tcp::Clock::duration(STILL.load()));
+}
+void move_still(std::chrono::milliseconds by) {
+    STILL += std::chrono::duration_cast<tcp::Clock::duration>(by).count();
+}
+
+// A listener with a game that takes every ticket handed over. Its threads write
+// to the sink of the thread that made it.
 struct Running {
     std::uint16_t port = 0;
     pool_platform::chan::Receiver<std::string> tickets; // what the game took
     std::thread thread, game;
     std::atomic<std::uint8_t> lang{1};
+    std::chrono::milliseconds life;
+    bool on_still;
 
-    explicit Running(std::chrono::milliseconds life = 300s,
-                     std::chrono::milliseconds conn = 300ms) {
+    explicit Running(std::chrono::milliseconds life = 300s, std::chrono::milliseconds conn = 300ms,
+                     bool on_still = true)
+        : life(life), on_still(on_still) {
         auto l = tcp::Listener::loopback();
         EXPECT_TRUE(l.ok());
         port = l->port();
@@ -183,46 +213,91 @@ struct Running {
         auto [took, taken] = pool_platform::chan::unbounded<std::string>();
         tickets = std::move(taken);
         account::Loopback lb{std::move(*l), std::move(tx), &lang, life, conn};
-        thread =
-            std::thread([lb = std::move(lb)]() mutable { account::Loopback::open(std::move(lb)); });
+        if (on_still) lb.now = still;
+        auto t = pool_platform::thread::spawn(
+            "login", [lb = std::move(lb)]() mutable { account::Loopback::open(std::move(lb)); });
         // Ends when the listener does (its sending side goes with it).
-        game = std::thread([rx = std::move(rx), took = std::move(took)]() mutable {
-            while (std::optional<account::Ticket> t = rx.recv())
-                if (std::optional<std::string> ticket = t->open()) took.send(std::move(*ticket));
-        });
+        auto g = pool_platform::thread::spawn(
+            "game", [rx = std::move(rx), took = std::move(took)]() mutable {
+                while (std::optional<account::Ticket> t = rx.recv())
+                    if (std::optional<std::string> ticket = t->open())
+                        took.send(std::move(*ticket));
+            });
+        EXPECT_TRUE(t && g);
+        if (t) thread = std::move(*t);
+        if (g) game = std::move(*g);
     }
     void join() {
         if (thread.joinable()) thread.join();
         if (game.joinable()) game.join();
     }
-    ~Running() { join(); }
+    // A row that failed half-way leaves the listener waiting: its life runs
+    // out at once rather than holding up the rows after it.
+    ~Running() {
+        if (on_still && thread.joinable()) move_still(life);
+        join();
+    }
 };
+
+// Returns once the listener has read all that `fd` sent (or closed it): the
+// bytes sit in its socket (the peer acknowledged them), and a visit dialled
+// after `fd` has been answered, while the listener reads its connections in
+// the order it took them.
+void heard_all(int fd, std::uint16_t port) {
+    const auto until = std::chrono::steady_clock::now() + 60s;
+    for (;;) {
+        tcp_info info{};
+        socklen_t size = sizeof info;
+        int unacked = 0;
+        if (::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &size) != 0 ||
+            info.tcpi_state != TCP_ESTABLISHED || ::ioctl(fd, SIOCOUTQ, &unacked) != 0 ||
+            unacked == 0)
+            break;
+        if (std::chrono::steady_clock::now() > until) {
+            ADD_FAILURE() << unacked << " bytes never reached the listener";
+            break;
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_TRUE(talk(port, "GET /favicon.ico HTTP/1.1\r\n\r\n").starts_with("HTTP/1.1 404 "));
+}
+
+// The answer to `bytes` from a connection that then falls silent for the
+// listener's whole read limit (empty when closed unanswered).
+std::string then_silent(const Running& r, const std::string& bytes,
+                        std::chrono::milliseconds limit) {
+    const int fd = dial(r.port);
+    if (!bytes.empty()) ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    heard_all(fd, r.port);
+    move_still(limit);
+    return read_all(fd);
+}
 
 } // namespace
 
 TEST(SignIn, LoopbackServesUntilOneGoodTicket) {
     const OwnBurstClock clock;
-    Running r;
-    testing::internal::CaptureStderr();
+    pool_platform::log::Sink sink;
+    constexpr auto LIMIT = 300ms;
+    Running r(300s, LIMIT);
     // Nothing sent: one reading line after the connection's time, no answer.
-    EXPECT_EQ(talk(r.port, ""), "");
+    EXPECT_EQ(then_silent(r, "", LIMIT), "");
     // A line feed alone ends the request line as CR LF does.
     EXPECT_TRUE(talk(r.port, "GET /favicon.ico HTTP/1.1\n").starts_with("HTTP/1.1 404 "));
     // The read limit holds for each receive: a slow client that keeps sending is
-    // served; one that falls silent mid-line is closed unanswered.
+    // served, though its line takes longer than the limit; one that falls
+    // silent mid-line is closed unanswered.
     {
         const int fd = dial(r.port);
         for (char c : std::string("GET / \n")) {
+            heard_all(fd, r.port);
+            move_still(LIMIT * 2 / 3);
             ::send(fd, &c, 1, MSG_NOSIGNAL);
-            std::this_thread::sleep_for(100ms);
         }
-        char buf[64];
-        const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-        ASSERT_GT(n, 0);
-        EXPECT_TRUE(std::string(buf, static_cast<std::size_t>(n)).starts_with("HTTP/1.1 404 "));
-        ::close(fd);
+        const std::string got = read_all(fd);
+        EXPECT_TRUE(got.starts_with("HTTP/1.1 404 ")) << got;
     }
-    EXPECT_EQ(talk(r.port, "GET /do"), "");
+    EXPECT_EQ(then_silent(r, "GET /do", LIMIT), "");
     EXPECT_TRUE(talk(r.port, "GET /favicon.ico HTTP/1.1\r\n\r\n").starts_with("HTTP/1.1 404 "));
     EXPECT_TRUE(talk(r.port, "POST /done?t=ab HTTP/1.1\r\n\r\n").starts_with("HTTP/1.1 404 "));
     EXPECT_TRUE(talk(r.port, "GET /done?t=" + std::string(65, 'a') + " HTTP/1.1\r\n\r\n")
@@ -237,7 +312,7 @@ TEST(SignIn, LoopbackServesUntilOneGoodTicket) {
     EXPECT_TRUE(page.starts_with("HTTP/1.1 200 OK\r\n"));
     EXPECT_NE(page.find(R"(lang="ar" dir="rtl")"), std::string::npos);
     r.join();
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = sink.take();
     EXPECT_EQ(r.tickets.try_recv(), std::optional<std::string>("Ab9"));
     // Two connections failed while reading; none of them leaks the request.
     std::size_t lines = 0;
@@ -258,8 +333,8 @@ TEST(SignIn, LoopbackServesUntilOneGoodTicket) {
 // Local programs that connect and send nothing hold no one up: the browser's
 // visit is answered while ten of them are still open and waiting.
 TEST(SignIn, StalledConnectionsDoNotHoldUpTheVisit) {
+    const pool_platform::log::Sink sink;
     Running r(60s, 30s);
-    testing::internal::CaptureStderr();
     std::vector<int> stalled;
     for (int i = 0; i < 10; ++i) {
         stalled.push_back(dial(r.port));
@@ -283,7 +358,6 @@ TEST(SignIn, StalledConnectionsDoNotHoldUpTheVisit) {
     r.join();
     EXPECT_EQ(r.tickets.try_recv(), std::optional<std::string>("beef"));
     for (int fd : stalled) ::close(fd);
-    testing::internal::GetCapturedStderr();
     std::cout << "[ FIGURE   ] a visit behind ten stalled connections answered in "
               << std::chrono::duration_cast<std::chrono::microseconds>(waited).count() / 1000.0
               << " ms\n";
@@ -293,8 +367,8 @@ TEST(SignIn, StalledConnectionsDoNotHoldUpTheVisit) {
 // so a flood of them cannot keep the browser out.
 TEST(SignIn, AFloodOfConnectionsCannotKeepTheVisitOut) {
     const OwnBurstClock clock;
+    pool_platform::log::Sink sink;
     Running r(60s, 30s);
-    testing::internal::CaptureStderr();
     std::vector<int> flood;
     for (std::size_t i = 0; i < account::Loopback::MAX_OPEN + 8; ++i) flood.push_back(dial(r.port));
     const std::string page = talk(r.port, "GET /done?t=cafe HTTP/1.1\r\n\r\n");
@@ -302,20 +376,20 @@ TEST(SignIn, AFloodOfConnectionsCannotKeepTheVisitOut) {
     r.join();
     EXPECT_EQ(r.tickets.try_recv(), std::optional<std::string>("cafe"));
     for (int fd : flood) ::close(fd);
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = sink.take();
     EXPECT_NE(log.find("закрыто ради нового соединения"), std::string::npos) << log;
 }
 
 TEST(SignIn, LoopbackGivesUpAtItsDeadlineEvenMidRead) {
-    Running r(400ms, 60s);
-    testing::internal::CaptureStderr();
-    const int fd = dial(r.port); // holds the connection open past the deadline
+    pool_platform::log::Sink sink;
+    Running r(400ms, 60s, false); // on the real clock: its life runs out by itself
+    const int fd = dial(r.port);  // holds the connection open past the deadline
     const auto t0 = std::chrono::steady_clock::now();
     r.join();
     // The listener's deadline, not the connection's 60 s.
     EXPECT_LT(std::chrono::steady_clock::now() - t0, 30s);
     ::close(fd);
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = sink.take();
     EXPECT_NE(log.find("петля входа: браузер не вернулся за 0 с"), std::string::npos) << log;
     EXPECT_FALSE(r.tickets.try_recv());
 }
@@ -326,10 +400,10 @@ TEST(SignIn, LoginOpensTheStartPageAndTakesTheTicket) {
         opened = std::string(url);
         return pool_core::Status{};
     };
-    testing::internal::CaptureStderr();
+    pool_platform::log::Sink sink;
     auto first = account::login("wss://h.example/app/Vorlane/ws", 12.5, opener);
     auto p = account::login("wss://h.example/app/Vorlane/ws", 13.0, opener);
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = sink.take();
     ASSERT_TRUE(first.ok() && p.ok());
     EXPECT_NE(first->verifier, p->verifier);
     EXPECT_EQ(p->started, 13.0);
@@ -351,11 +425,9 @@ TEST(SignIn, LoginOpensTheStartPageAndTakesTheTicket) {
     ASSERT_FALSE(off.ok());
     EXPECT_EQ(off.error().kind, account::LoginError::Kind::Off);
 
-    testing::internal::CaptureStderr();
     auto refused = account::login("wss://h.example/ws", 0, [](std::string_view) {
         return pool_core::Status(pool_core::err("браузер не открылся: нет"));
     });
-    testing::internal::GetCapturedStderr();
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error().text, "браузер не открылся: нет");
 }
@@ -364,7 +436,7 @@ TEST(SignIn, LoginOpensTheStartPageAndTakesTheTicket) {
 // a visit by hand (another browser, a phone) finds nothing to tell it worked.
 TEST(SignIn, ADroppedSignInClosesItsListener) {
     std::string opened;
-    testing::internal::CaptureStderr();
+    const pool_platform::log::Sink sink;
     auto refused = account::login("wss://h.example/ws", 0, [&](std::string_view url) {
         opened = std::string(url);
         return pool_core::Status(pool_core::err("браузер не открылся: нет"));
@@ -386,7 +458,6 @@ TEST(SignIn, ADroppedSignInClosesItsListener) {
     while (!refused_now() && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(10ms);
     EXPECT_TRUE(refused_now()) << "the listener of a dropped sign-in stays open";
-    testing::internal::GetCapturedStderr();
 }
 
 // The page answers "signed in" only when the game takes the ticket: a visit that
@@ -400,10 +471,13 @@ TEST(SignIn, TicketNobodyTakesGetsTheFailurePage) {
     account::Loopback lb{std::move(*l), std::move(tx)};
     const int fd = dial(port); // queued before the thread looks at the channel
     ::send(fd, "GET /done?t=beef HTTP/1.1\r\n\r\n", 29, MSG_NOSIGNAL);
-    testing::internal::CaptureStderr();
-    std::thread t([lb = std::move(lb)]() mutable { account::Loopback::open(std::move(lb)); });
-    t.join();
-    testing::internal::GetCapturedStderr();
+    {
+        const pool_platform::log::Sink sink;
+        auto t = pool_platform::thread::spawn(
+            "login", [lb = std::move(lb)]() mutable { account::Loopback::open(std::move(lb)); });
+        ASSERT_TRUE(t);
+        t->join();
+    }
     std::string got;
     char buf[4096];
     for (ssize_t n; (n = ::recv(fd, buf, sizeof buf, 0)) > 0;)
@@ -504,7 +578,7 @@ TEST(SignIn, AVisitRacingADropIsToldWhatTheGameDid) {
         c->path.off = true;
         c->host.wall = [] { return 1.7e9; };
         c->host.browser = opener;
-        testing::internal::CaptureStderr();
+        pool_platform::log::Sink sink;
         c->act(A::SignIn{}, 1.0);
         ASSERT_TRUE(c->acct.pending);
         const std::uint16_t port = c->acct.pending->port;
@@ -520,7 +594,7 @@ TEST(SignIn, AVisitRacingADropIsToldWhatTheGameDid) {
         const bool answered = page.wait_for(60s) == std::future_status::ready;
         if (!answered) c.reset();
         const std::string answer = page.get();
-        const std::string log = testing::internal::GetCapturedStderr();
+        const std::string log = sink.take();
         EXPECT_TRUE(answered) << "the visit was still waiting on the game";
         EXPECT_EQ(answer.starts_with("HTTP/1.1 200 OK"), k.signed_in) << answer;
         EXPECT_EQ(log.find("вход: билет получен") != std::string::npos, k.signed_in) << log;

@@ -1,6 +1,7 @@
 #include "client/src/app/stats.h"
 #include "client/tests/pki.h"
 #include "platform/src/https.h"
+#include "platform/src/log.h"
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/read.hpp>
@@ -289,8 +290,7 @@ TEST(StatsSender, FailuresOfTheServer) {
     {
         Endpoint stall(Mode::Stall);
         wire::Target t = target_for(stall);
-        t.connect_ms = 500;
-        t.stall_ms = 500;
+        t.stall_ms = 500; // the connection's own limit stays out of reach
         const auto t0 = std::chrono::steady_clock::now();
         const auto s = wire::post(t, "{}");
         ASSERT_FALSE(s.ok());
@@ -361,14 +361,15 @@ TEST(StatsSender, ThreadTakesBodiesAndDropsWhenFull) {
     }
     {
         Endpoint stall(Mode::Stall);
+        // The stalled post holds the thread for good: a row held up on a busy
+        // machine still finds it there. The server's end lets it go.
         wire::Target t = target_for(stall);
-        t.stall_ms = 3000;
+        pool_platform::log::Sink sink;
         wire::Wire w(t);
-        testing::internal::CaptureStderr();
         w.send("{}"); // taken by the thread, which then waits on the server
         for (int i = 0; i < 12000 && stall.count() < 1; ++i) std::this_thread::sleep_for(10ms);
         for (int i = 0; i < 9; ++i) w.send("{}");
-        const std::string log = testing::internal::GetCapturedStderr();
+        const std::string log = sink.take();
         EXPECT_NE(
             log.find(
                 "статистика: очередь отправки полна или закрыта — пачка пропущена (sending on a "

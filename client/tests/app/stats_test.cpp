@@ -3,6 +3,7 @@
 #include "client/src/kit/options.h"
 
 #include "home.h"
+#include "platform/src/log.h"
 
 #include <gtest/gtest.h>
 
@@ -72,9 +73,9 @@ TEST(Stats, StoredDecisionReadsAndWrites) {
     };
     for (const Case& c : cases) {
         home.put("stats.json", c.file);
-        testing::internal::CaptureStderr();
+        pool_platform::log::Sink sink;
         const Stats s = Stats::load(false);
-        const std::string log = testing::internal::GetCapturedStderr();
+        const std::string log = sink.take();
         EXPECT_EQ(s.consent, c.consent) << c.file;
         EXPECT_EQ(s.cid, c.cid) << c.file;
         EXPECT_EQ(log.find("статистика: решение не прочитано (") != std::string::npos, c.logged)
@@ -86,10 +87,9 @@ TEST(Stats, StoredDecisionReadsAndWrites) {
     Stats s = Stats::load(false);
     s.cid.clear();
     s.queue.push_back(json::object());
-    testing::internal::CaptureStderr();
+    pool_platform::log::Sink sink;
     s.decide(false, 1700000000123);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("статистика: согласие отозвано"),
-              std::string::npos);
+    EXPECT_NE(sink.take().find("статистика: согласие отозвано"), std::string::npos);
     EXPECT_TRUE(s.queue.empty());
     ASSERT_TRUE(s.cid.ends_with(".1700000000"));
     EXPECT_LE(std::stoll(s.cid), 2147483647);

@@ -1,6 +1,7 @@
 #include "client/src/kit/locale.h"
 
 #include "client/src/kit/account.h"
+#include "platform/src/log.h"
 
 #include <gtest/gtest.h>
 
@@ -113,9 +114,10 @@ TEST_F(Locale, ChooseIsRememberedForTheNextStart) {
                                      : std::nullopt;
     ::unsetenv("HOME");
     ::unsetenv("XDG_DATA_HOME");
-    ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(locale::choose(Lang::Fr));
-    ::testing::internal::GetCapturedStderr();
+    {
+        const pool_platform::log::Sink sink;
+        EXPECT_FALSE(locale::choose(Lang::Fr));
+    }
     EXPECT_EQ(pool_client::text::LANG.load(), Lang::Fr);
     if (old_home) ::setenv("HOME", old_home->c_str(), 1);
     if (old_xdg) ::setenv("XDG_DATA_HOME", old_xdg->c_str(), 1);

@@ -8,6 +8,7 @@
 
 #include "platform/src/base64.h"
 #include "platform/src/image.h"
+#include "platform/src/log.h"
 
 namespace pool_client::photos {
 namespace {
@@ -125,10 +126,10 @@ TEST(PhotoRegistry, AsksInOrderThenAgainEvery8sThenGivesUp) {
     reg.on_avatar(a, b64(jpeg(4, 4)), 17);
     EXPECT_FALSE(reg.texture(a, 17)); // the initials until the photo thread is done
     ASSERT_TRUE(reg.settle(17, 10s));
-    testing::internal::CaptureStderr();
+    pool_platform::log::Sink sink;
     EXPECT_TRUE(reg.to_fetch(24.0).empty());
     EXPECT_TRUE(reg.to_fetch(24.03).empty());
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = sink.take();
     EXPECT_NE(err.find("фото " + b + ": сервер не ответил за 3 запроса\n"), std::string::npos)
         << err;
     EXPECT_TRUE(std::holds_alternative<Slot::Gone>(reg.map[c].state));
@@ -152,7 +153,7 @@ TEST(PhotoRegistry, AnswersEmptyBadOrForeign) {
     const std::vector<std::string> bad = {
         "Zm9v!",        "Zm9", "Zg=", "Zh==", "Z===", "Zm=v", "Zg==Zg==", b64(fixture("cmyk.jpg")),
         b64({1, 2, 3}), big};
-    testing::internal::CaptureStderr();
+    pool_platform::log::Sink sink;
     for (std::size_t i = 0; i < bad.size(); ++i) {
         char key[17];
         std::snprintf(key, sizeof key, "%016zx", 0x100 + i);
@@ -160,7 +161,7 @@ TEST(PhotoRegistry, AnswersEmptyBadOrForeign) {
         ASSERT_TRUE(reg.settle(1, 10s));
         EXPECT_TRUE(std::holds_alternative<Slot::Gone>(reg.map[key].state)) << i;
     }
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = sink.take();
     EXPECT_NE(err.find("фото 0000000000000100: не открылось: Base64"), std::string::npos) << err;
     EXPECT_NE(err.find("фото 0000000000000107: не открылось: формат точек CMYK"),
               std::string::npos);
@@ -169,14 +170,14 @@ TEST(PhotoRegistry, AnswersEmptyBadOrForeign) {
 // An answer under a key the registry never keeps is still decoded, and a
 // photo that does not open says so; nothing of it is stored.
 TEST(PhotoRegistry, ForeignKeyIsCheckedButNeverStored) {
+    pool_platform::log::Sink sink;
     Reg reg;
-    testing::internal::CaptureStderr();
     reg.on_avatar("0123456789ABCDEF", b64(jpeg(4, 4)), 1);
     reg.on_avatar("abc", "Zm9", 1);
     reg.on_avatar("0123456789abcdeg", b64(fixture("cmyk.jpg")), 1);
     reg.on_avatar("xyz", "", 1);
     const bool settled = reg.settle(1, 10s);
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = sink.take();
     ASSERT_TRUE(settled);
     EXPECT_TRUE(reg.map.empty());
     EXPECT_NE(err.find("фото abc: не открылось: Base64"), std::string::npos) << err;
@@ -242,12 +243,12 @@ TEST(PhotoRegistry, DecodesOneAtATimeOffTheFrameAndDropsStaleOnes) {
     EXPECT_EQ(reg.texture(key(4), 7)->width(), 8);
 
     // A flood waits in a bounded queue: the oldest answers give way.
-    testing::internal::CaptureStderr();
+    pool_platform::log::Sink sink;
     const std::string pic = b64(jpeg(2, 2));
     for (int i = 100; i < 100 + int(MAX_WAITING) + 5; ++i) reg.on_avatar(key(i), pic, 8);
     EXPECT_LE(reg.waiting.size(), MAX_WAITING);
     ASSERT_TRUE(reg.settle(9, 10s));
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = sink.take();
     EXPECT_NE(err.find("слишком много фото сразу"), std::string::npos) << err;
     EXPECT_TRUE(reg.texture(key(100 + int(MAX_WAITING) + 4), 10)); // the newest made it
 

@@ -271,7 +271,7 @@ TEST(Settings, ArmedLockSurvivesDamageElsewhere) {
         SCOPED_TRACE(c.what);
         pool_test::Home home;
         home.put("settings.json", c.bytes);
-        testing::internal::CaptureStderr();
+        const pool_platform::log::Sink sink;
         const Settings got = settings::load();
         const Settings next = settings::load(); // the next start
         if (c.bytes.size() <= settings::MAX_FILE) {
@@ -281,7 +281,6 @@ TEST(Settings, ArmedLockSurvivesDamageElsewhere) {
         }
         ASSERT_TRUE(settings::store(next)); // the next change
         const Settings again = settings::load();
-        testing::internal::GetCapturedStderr();
         EXPECT_EQ(got.kids.engaged(), c.kept);
         if (c.kept) {
             EXPECT_EQ(got.kids.hash, 99u);
@@ -335,9 +334,10 @@ TEST(Settings, ALockSavedFromAGrownFileHoldsAtEveryStart) {
     // Nothing is written for a grown file without a lock.
     pool_test::Home home;
     home.put("settings.json", "{\"note\":\"" + std::string(settings::MAX_FILE, 'x') + "\"}");
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(settings::load(), Settings{});
-    testing::internal::GetCapturedStderr();
+    {
+        const pool_platform::log::Sink sink;
+        EXPECT_EQ(settings::load(), Settings{});
+    }
     EXPECT_FALSE(home.has("settings.json"));
     EXPECT_TRUE(home.has("settings.json.bad"));
 }
@@ -382,9 +382,10 @@ TEST(Settings, ALockSavedFromAGrownFileSurvivesAFailedWrite) {
             EXPECT_EQ(home.get("settings.json"), grown);
         }
         std::filesystem::permissions(home.dir, std::filesystem::perms(0755));
-        testing::internal::CaptureStderr();
-        EXPECT_TRUE(settings::load().kids.engaged());
-        testing::internal::GetCapturedStderr();
+        {
+            const pool_platform::log::Sink sink;
+            EXPECT_TRUE(settings::load().kids.engaged());
+        }
         EXPECT_EQ(home.get("settings.json.bad"), grown);
         Settings want;
         want.kids = s.kids;

@@ -206,12 +206,12 @@ TEST(SoundPlayer, FailedAndSlowClipsAreSkippedAndReported) {
     Fake f;
     f.mode["sfx/ball1.wav"] = 2;
     f.mode["sfx/rail0.wav"] = 1;
+    pool_platform::log::Sink sink;
     Player p = Player::create(true, 1, f.mixer());
-    testing::internal::CaptureStderr();
     p.update(0);
     p.update(20.0);
     p.update(20.5);
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = sink.take();
     EXPECT_NE(err.find("звук sfx/ball1.wav: bad clip\n"), std::string::npos) << err;
     EXPECT_NE(err.find("звук sfx/rail0.wav: браузер не распаковал его за 20 с — без него\n"),
               std::string::npos)

@@ -604,25 +604,21 @@ TEST_F(PhotoLoad, SmallOrBrokenPicturesAreRefusedAndKeepTheOldOne) {
         return *pool_platform::image::encode_jpeg({w, h, 3, p.pixels}, 90);
     };
     pool_client::photo_screen::PhotoEdit e;
-    testing::internal::CaptureStderr();
+    pool_platform::log::Sink sink;
     EXPECT_FALSE(e.load(jpeg(63, 500)));
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = sink.take();
     EXPECT_NE(log.find("снимок 63×500 слишком мал"), std::string::npos) << log;
     EXPECT_EQ(e.error, "Couldn't open this photo");
     EXPECT_TRUE(e.load(jpeg(64, 64)));
     EXPECT_EQ(e.stage_of(), pool_client::photo_screen::PhotoStage::Crop);
     EXPECT_TRUE(e.error.empty());
-    testing::internal::CaptureStderr();
     EXPECT_FALSE(e.load(std::vector<std::uint8_t>{1, 2, 3}));
-    testing::internal::GetCapturedStderr();
     EXPECT_TRUE(e.has_picture());
     EXPECT_EQ(e.crop.w, 64);
 
     e.stage = 2;
     e.consent = true;
-    testing::internal::CaptureStderr();
     e.refused("no_consent");
-    testing::internal::GetCapturedStderr();
     EXPECT_EQ(e.stage_of(), pool_client::photo_screen::PhotoStage::Crop);
     EXPECT_TRUE(e.consent_row);
     EXPECT_FALSE(e.consent);
@@ -673,7 +669,7 @@ TEST_F(PhotoLoad, AFailedSaveSaysTheCropCouldNotBeOpened) {
     const float X = 0.8f * u + S + u, Cw = w - X - 0.8f * u;
     const float bw = std::min(0.5f * Cw - 0.3f * u, 9 * u);
     const ui::Rect save{X + Cw - bw, h - 3.1f * u, bw, 1.4f * u};
-    testing::internal::CaptureStderr();
+    pool_platform::log::Sink sink;
     for (const bool up : {false, true}) {
         ui::Input in = at(save.x + save.w / 2, save.y + save.h / 2, !up, up);
         in.pressed = !up;
@@ -681,7 +677,7 @@ TEST_F(PhotoLoad, AFailedSaveSaysTheCropCouldNotBeOpened) {
         pool_client::photo_screen::photo_screen(out, font(), layout, e, "", "Lena", 0, 1, in);
         EXPECT_TRUE(out.is<Act::None>());
     }
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = sink.take();
     EXPECT_NE(log.find("фото: кадр не влез в предел размера"), std::string::npos) << log;
     EXPECT_EQ(e.error, "Couldn't open this photo");
     EXPECT_EQ(e.stage_of(), pool_client::photo_screen::PhotoStage::Crop);

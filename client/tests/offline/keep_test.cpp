@@ -19,8 +19,6 @@ namespace pool_client {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::internal::CaptureStderr;
-using testing::internal::GetCapturedStderr;
 
 template <class... A> std::string cat(const A&... parts) {
     std::string s;
@@ -145,10 +143,11 @@ TEST_F(DataFolder, DamagedFileLinesStayOneLineEach) {
 TEST_F(DataFolder, SavesFailWithoutAFolder) {
     fs::remove_all(dir);
     std::ofstream(dir) << "a file where the folder should be";
-    CaptureStderr();
-    EXPECT_FALSE(party::save({}));
-    EXPECT_FALSE(practice::save_layouts({}));
-    GetCapturedStderr();
+    {
+        const pool_platform::log::Sink sink;
+        EXPECT_FALSE(party::save({}));
+        EXPECT_FALSE(practice::save_layouts({}));
+    }
     text::LANG = 1;
     EXPECT_EQ(offline::save_failed(), "Couldn't save on this device");
     fs::remove(dir);
@@ -227,9 +226,10 @@ TEST_F(DataFolder, PracticeTableStoresLayouts) {
     // A failed write keeps the list and says so.
     fs::remove_all(dir);
     std::ofstream(dir) << "a file where the folder should be";
-    CaptureStderr();
-    p.store_layout("Lost");
-    GetCapturedStderr();
+    {
+        const pool_platform::log::Sink sink;
+        p.store_layout("Lost");
+    }
     EXPECT_EQ(p.layouts[0].name, "Lost");
     EXPECT_EQ(p.note, (std::pair<std::string, bool>{"Could not save on this device", false}));
     fs::remove(dir);

@@ -4,6 +4,7 @@
 #include "client/src/kit/ui.h"
 #include "client/src/social/friends.h"
 #include "client/tests/social/wire.h"
+#include "platform/src/log.h"
 
 #include <gtest/gtest.h>
 
@@ -155,9 +156,9 @@ TEST_F(Calls, OutgoingCallToAFriendsMatch) {
     f.list = std::vector{pal(7, "Ann")};
     w.c.act(A::CallTable{-1}, 0); // from table 0 to the street table
     EXPECT_EQ(f.pick, 65);
-    testing::internal::CaptureStderr();
+    pool_platform::log::Sink sink;
     w.c.act(A::CallFriend{7}, 1);
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = sink.take();
     EXPECT_NE(err.find("друзья: зову Ann за стол 65\n"), std::string::npos) << err;
     EXPECT_EQ(w.sent(), V{"friend_call"});
     EXPECT_EQ(std::get<proto::ToServer::FriendCall>(w.last.back().kind).table, 65);
