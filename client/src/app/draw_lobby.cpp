@@ -168,10 +168,13 @@ bool rival_plus(const Client& c, const view::Layout& l, const play::Play& p, dou
     return friends::rival_plus(l, p.seat == 0 ? 1 : 0, in);
 }
 
+bool victory(const play::Play& p) {
+    return (p.game.winner && *p.game.winner == p.seat) || p.end == play::END_LEFT;
+}
+
 std::string_view verdict(const play::Play& p) {
-    const bool mine = p.game.winner && *p.game.winner == p.seat;
     if (p.end != play::END_NONE) return text::end(p.end);
-    return mine ? text::win() : text::lose();
+    return victory(p) ? text::win() : text::lose();
 }
 
 screens::ResultRecord result_record(const Client& c, const play::Play& p, double now,
@@ -192,13 +195,12 @@ screens::ResultRecord result_record(const Client& c, const play::Play& p, double
 
     // Verdict and the winner's card.
     const std::optional<std::uint8_t> winner = p.game.winner;
-    const bool mine = winner && *winner == p.seat;
     if (p.end == play::END_LEFT)
         r.winner = card_of(p, winner ? *winner : p.seat);
     else if (winner)
         r.winner = card_of(p, *winner);
     r.title = verdict(p);
-    r.won = mine || p.end == play::END_LEFT;
+    r.won = victory(p);
     subtitle = p.status;
     r.label = text::again();
     const Anonymous* anon = std::get_if<Anonymous>(&c.acct.state);

@@ -225,9 +225,7 @@ void Client::table_step(double now, double dt) {
         if (screen.get<Screen::Play>()->last_account &&
             (p->game.winner || p->end != play::END_NONE) && !p->replay) {
             diag::line("партия прежней учётной записи решена — в меню без итогов");
-            const bool won =
-                (p->game.winner && *p->game.winner == p->seat) || p->end == play::END_LEFT;
-            say(std::string(verdict(*p)), won, now);
+            say(std::string(verdict(*p)), victory(*p), now);
             show(Screen::Hub{}, now);
             return;
         }

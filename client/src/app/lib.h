@@ -497,6 +497,8 @@ bool can_ask_rival(const Client& c, const play::Play& p);
 // The match's plus at the opponent's photo while the offer holds and nothing
 // covers the bar; true when tapped.
 bool rival_plus(const Client& c, const view::Layout& l, const play::Play& p, double now);
+// A decided match won, or left by the rival.
+bool victory(const play::Play& p);
 // The card's title for a decided match: won, lost, or how it ended.
 std::string_view verdict(const play::Play& p);
 // The result card's record for a decided match. `subtitle` holds the text the
