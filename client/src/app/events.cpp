@@ -68,6 +68,12 @@ constexpr text::Row REWARD{"Награда: +{} монет",      "Reward: +{} c
                            "Récompense : +{} pièces", "مكافأة: +{} عملة"};
 } // namespace words
 
+// What a decided match brings its account: its coins, a cup run's bout, its honours.
+bool owed_by_last(const ToClient& m) {
+    if (const auto* r = as<proto::Run>(m)) return r->phase != proto::RunPhase::Play;
+    return as<proto::Settled>(m) || as<proto::Honors>(m);
+}
+
 std::string filled(const text::Row& row, std::string_view arg) {
     return text::fill(text::pick(row), {arg});
 }
@@ -90,6 +96,13 @@ void Client::on_event(net::NetEvent ev, double now) {
 
     if (const auto* a = as<proto::Avatar>(m)) {
         photos::on_avatar(a->key, a->data, now);
+        return;
+    }
+    if (as<proto::Start>(m)) last_owes = false;
+    if (last_owes && owed_by_last(m)) {
+        diag::line("итог партии прежней учётной записи не засчитан: " + std::string(kind_name(m)));
+        // The honours come last: what follows is this account's own.
+        if (as<proto::Honors>(m)) last_owes = false;
         return;
     }
     const bool account_kind = as<proto::Me>(m) || as<proto::Honors>(m) || as<proto::Run>(m) ||
@@ -372,11 +385,13 @@ void Client::on_account(const ToClient& m, double now) {
         // do the replay being watched and the match on the screen. A live
         // match plays on, as leaving would lose it; its card would show and
         // offer the last account's result, so the table step leaves it for
-        // the hub once it is decided.
+        // the hub once it is decided, and what it settles is not counted here.
         theater.reset();
-        if (auto* s = screen.get<Screen::Play>())
+        if (auto* s = screen.get<Screen::Play>()) {
             s->last_account = true;
-        else if (auto* s = screen.get<Screen::Profile>())
+            last_owes = true;
+            settled.reset();
+        } else if (auto* s = screen.get<Screen::Profile>())
             s->edit = profile_editor();
         else if (screen.is<Screen::Photo>() || screen.is<Screen::Delete>())
             screen = Screen::Hub{};

@@ -133,6 +133,10 @@ void Client::frame(double now, double dt) {
         say(std::move(p->toasts.front().first), p->toasts.front().second, now);
         p->toasts.pop_front();
     }
+    if (!toast && toast_next) {
+        say(std::move(toast_next->first), toast_next->second, now);
+        toast_next.reset();
+    }
 
     // The top layer's own cards take the pointer the screen below may not, and
     // the flag ends the frame cleared.
@@ -225,7 +229,8 @@ void Client::table_step(double now, double dt) {
         if (screen.get<Screen::Play>()->last_account &&
             (p->game.winner || p->end != play::END_NONE) && !p->replay) {
             diag::line("партия прежней учётной записи решена — в меню без итогов");
-            say(std::string(verdict(*p)), victory(*p), now);
+            // After the sign-in's note, which it would otherwise cut short.
+            say_after(std::string(verdict(*p)), victory(*p), now);
             show(Screen::Hub{}, now);
             return;
         }

@@ -127,6 +127,13 @@ void Client::say(std::string text, bool good, double now) {
     toast = Toast{std::move(text), good, now};
 }
 
+void Client::say_after(std::string text, bool good, double now) {
+    if (toast)
+        toast_next = std::pair{std::move(text), good};
+    else
+        say(std::move(text), good, now);
+}
+
 play::Play* Client::match() {
     if (auto* s = screen.get<Screen::Play>()) return s->p.get();
     return nullptr;

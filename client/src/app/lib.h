@@ -285,6 +285,8 @@ struct Client {
     net::Link nowhere; // what `ensure` gives while a preview runs: sends are dropped
     Acct acct;
     std::optional<Toast> toast;
+    // A note that must not replace the one shown: it takes the slot once that is free.
+    std::optional<std::pair<std::string, bool>> toast_next;
     std::vector<fx::Flight> flights;
     std::optional<fx::Intro> intro;
     Snaps snaps;
@@ -347,6 +349,9 @@ struct Client {
     std::optional<double> ready_since;
     CupRun run;
     std::optional<Settlement> settled;
+    // Another account signed in over a match: that match's "settled", "run"
+    // and "honors" are still on their way and belong to the account it began under.
+    bool last_owes = false;
     std::optional<double> decided_at;
     std::optional<double> exit_at;
     std::pair<bool, std::uint32_t> autoplay_done{false, 0};
@@ -423,6 +428,8 @@ struct Client {
     void drop_link();
     void back_off(double now);
     void say(std::string text, bool good, double now);
+    // Shows the note now, or once the note shown has run its course.
+    void say_after(std::string text, bool good, double now);
 
     // ---- network events (events.cpp) ----
     void on_event(net::NetEvent ev, double now);

@@ -310,8 +310,15 @@ TEST_F(Events, AnotherAccountLeavesTheLastOnesMatch) {
     EXPECT_TRUE(w.c.screen.is<Screen::Hub>());
     EXPECT_TRUE(sent("rematch_off"));
     EXPECT_FALSE(w.c.settled);
-    ASSERT_TRUE(w.c.toast);
-    EXPECT_EQ(w.c.toast->text, "Victory!");
+    // The verdict follows the sign-in's note.
+    const auto note_after = [&](double from) {
+        for (double t = from; t < from + 10; t += 0.25) {
+            w.c.frame(t, 0.25);
+            if (w.c.toast && !w.c.toast->text.starts_with("Signed in")) return w.c.toast->text;
+        }
+        return std::string{};
+    };
+    EXPECT_EQ(note_after(8.2), "Victory!");
 
     // A live match plays on, offering nothing for its rival, and leaves once decided.
     w.c.screen = Screen::Hub{};
@@ -325,7 +332,112 @@ TEST_F(Events, AnotherAccountLeavesTheLastOnesMatch) {
     EXPECT_TRUE(w.c.screen.is<Screen::Hub>());
     EXPECT_TRUE(sent("rematch_off"));
     EXPECT_FALSE(sent("rematch"));
-    EXPECT_EQ(w.c.toast->text, "Defeat");
+    EXPECT_EQ(note_after(11.1), "Defeat");
+}
+
+// What settles the last account's match after another one signed in is that
+// account's: the new one's profile, coins, run and award queue stay, and the
+// match's verdict waits for the sign-in's note. The new account's own match
+// counts again.
+TEST_F(Events, TheLastAccountsSettlementStaysWithIt) {
+    const auto start = [&](std::uint8_t table, std::int64_t stake, double now) {
+        proto::Start s;
+        s.table = table;
+        s.stake = stake;
+        s.names = {"Alice", "Marco"};
+        s.code = "G1";
+        s.token = "t";
+        w.hear(s, now);
+        ASSERT_TRUE(w.c.match());
+    };
+    proto::Settled settled;
+    settled.coins = 1'000'000;
+    settled.delta = -50;
+    settled.rating = 1213;
+    settled.rating_delta = -12;
+    proto::Honors honors;
+    honors.rings = 1;
+    honors.new_ = {0};
+    honors.xp = 70;
+    honors.xp_gain = 40;
+    proto::Run bout;
+    bout.table = 33;
+    bout.fee = 500;
+    bout.won = 1;
+    bout.phase = proto::RunPhase::Ready;
+    bout.coins = 1'000'000;
+    struct Case {
+        const char* what;
+        std::uint8_t table;
+        std::vector<proto::ToClient> heard;
+    };
+    const std::vector<Case> cases = {
+        {"a coin table", 5, {settled, honors}},
+        {"a cup's bout", 33, {bout, honors}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        w.c.screen = Screen::Hub{};
+        w.c.toast.reset();
+        w.hear(me("Alice", "AAAAAA", "tok-a"), 1);
+        start(k.table, 500, 2);
+        proto::Me bob = me("Bob", "BBBBBB", "tok-b");
+        bob.rating = 1400;
+        bob.rated = 7;
+        bob.wins = 4;
+        bob.losses = 3;
+        bob.xp = 30;
+        bob.rings = 0;
+        w.hear(bob, 3);
+        w.c.frame(3.1, 1.0 / 60);
+        ASSERT_TRUE(w.c.toast);
+        EXPECT_EQ(w.c.toast->text, "Signed in as Bob");
+
+        w.c.match()->game.winner = 1;
+        for (const proto::ToClient& m : k.heard) w.hear(m, 3.5);
+        w.c.frame(3.6, 1.0 / 60);
+        EXPECT_TRUE(w.c.screen.is<Screen::Hub>());
+        const Profile& p = *w.c.acct.profile();
+        EXPECT_EQ(p.coins, 900);
+        EXPECT_EQ(p.rating, 1400);
+        EXPECT_EQ(p.rated, 7);
+        EXPECT_EQ(p.wins, 4);
+        EXPECT_EQ(p.losses, 3);
+        EXPECT_EQ(p.xp, 30u);
+        EXPECT_EQ(p.rings, 0u);
+        EXPECT_TRUE(w.c.award.empty());
+        EXPECT_FALSE(w.c.settled);
+        EXPECT_FALSE(w.c.run.active());
+        EXPECT_EQ(w.c.coin_counter.shown(5), 900);
+        // Both notes are read: the sign-in's in full, then the verdict.
+        std::vector<std::string> notes;
+        for (double t = 3.7; t < 12; t += 0.1) {
+            w.c.frame(t, 0.1);
+            if (w.c.toast && (notes.empty() || notes.back() != w.c.toast->text))
+                notes.push_back(w.c.toast->text);
+        }
+        EXPECT_EQ(notes, (std::vector<std::string>{"Signed in as Bob", "Defeat"}));
+
+        // Bob's own match counts.
+        start(5, 500, 13);
+        w.c.match()->game.winner = 0;
+        proto::Settled own;
+        own.coins = 1400;
+        own.delta = 500;
+        own.rating = 1420;
+        own.rating_delta = 20;
+        w.hear(own, 14);
+        w.hear(honors, 14);
+        EXPECT_EQ(w.c.acct.profile()->coins, 1400);
+        EXPECT_EQ(w.c.acct.profile()->wins, 5);
+        EXPECT_EQ(w.c.acct.profile()->rated, 8);
+        EXPECT_EQ(w.c.acct.profile()->rings, 1u);
+        EXPECT_FALSE(w.c.award.empty());
+        ASSERT_TRUE(w.c.settled);
+        EXPECT_EQ(w.c.settled->coin_change, 500);
+        w.c.award.clear();
+        w.c.show(Screen::Hub{}, 15);
+    }
 }
 
 // Numbers a server may send at the ends of their range: the counts, fees,
