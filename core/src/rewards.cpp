@@ -12,7 +12,16 @@ bool quest_done(const Board& board, std::size_t i) {
     return have >= q.threshold;
 }
 
-// Games is summed in 64 bits so that extreme totals cannot overflow.
+bool ach_done(const Board& board, std::size_t i) {
+    return measure(board.stand, ACHS[i].measure) >= ACHS[i].threshold;
+}
+
+bool taken(std::uint32_t set, std::size_t i) {
+    return (set >> i & 1u) != 0;
+}
+
+} // namespace
+
 std::int64_t measure(const Stand& stand, std::uint32_t code) {
     switch (code) {
     case Ach::Wins: return stand.wins;
@@ -24,16 +33,6 @@ std::int64_t measure(const Stand& stand, std::uint32_t code) {
     default: return 0;
     }
 }
-
-bool ach_done(const Board& board, std::size_t i) {
-    return measure(board.stand, ACHS[i].measure) >= ACHS[i].threshold;
-}
-
-bool taken(std::uint32_t set, std::size_t i) {
-    return (set >> i & 1u) != 0;
-}
-
-} // namespace
 
 std::uint32_t skies(std::int32_t wins) {
     return static_cast<std::uint32_t>(std::max(wins, 0) / WINS_PER_SKY);

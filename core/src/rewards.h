@@ -109,6 +109,10 @@ inline constexpr std::array<Ach, 12> ACHS = {{
 inline constexpr std::int64_t SKY_COINS = 100;
 inline constexpr std::int32_t WINS_PER_SKY = 7;
 
+// An achievement's progress from the standings, by its measure code (0 for an
+// unknown one); games are summed in 64 bits so that extreme totals cannot overflow.
+std::int64_t measure(const Stand& stand, std::uint32_t code);
+
 // Sky rewards earned by a number of wins; negative wins count as none.
 std::uint32_t skies(std::int32_t wins);
 

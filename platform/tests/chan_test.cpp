@@ -223,6 +223,21 @@ TEST(Log, ASinkTakesTheLinesOfItsThreadAndOfThreadsStartedThere) {
         EXPECT_EQ(err.find(std::string("sink row: ") + what), std::string::npos) << what << err;
 }
 
+// A sink made while another lives takes the lines only while it lives; then
+// the outer one takes them again.
+TEST(Log, ANestedSinkGivesTheLinesBackToTheOuterOne) {
+    namespace log = pool_platform::log;
+    log::Sink outer;
+    log::line("nested row: outer");
+    {
+        log::Sink inner;
+        log::line("nested row: inner");
+        EXPECT_EQ(inner.take(), "nested row: inner\n");
+    }
+    log::line("nested row: outer again");
+    EXPECT_EQ(outer.take(), "nested row: outer\nnested row: outer again\n");
+}
+
 // Invisible marks that break a line or reverse the rest of it in some viewers
 // are written as escapes too; their neighbours are left as they are.
 TEST(Log, LineBreakAndDirectionMarksAreEscaped) {

@@ -15,6 +15,7 @@
 #include "client/src/table/play.h"
 #include "client/src/table/tables.h"
 #include "core/src/ladder.h"
+#include "core/src/sat.h"
 #include "core/src/shop.h"
 #include "platform/src/os.h"
 
@@ -103,7 +104,7 @@ void intro_row(Client& c, std::uint8_t id, double now) {
     in.stake = pool_core::ladder::stake_of(id).value_or(0);
     p->table = id;
     p->stake = in.stake;
-    in.prize = 2 * in.stake;
+    in.prize = pool_core::sat::mul<std::int64_t>(2, in.stake);
     in.table = id;
     in.start = now;
     in.seat = p->seat;

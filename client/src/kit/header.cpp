@@ -12,6 +12,7 @@
 #include "client/src/kit/sound.h"
 #include "client/src/kit/text.h"
 #include "client/src/kit/typeset.h"
+#include "core/src/sat.h"
 #include "core/src/trends.h"
 #include "core/src/xp.h"
 #include "platform/src/draw.h"
@@ -106,7 +107,8 @@ void header(const ui::Font& font, const Layout& layout, const LobbyView& lobby, 
         else
             ui::capsule(m.r(cr), {0.3695f, 0.5815f, 0.734f, 1}, 0);
         ui::coin(m.x(cr.x + 0.54f * N), c, 0.34f * N, 1, 1);
-        const std::string balance = ui::coins_text(std::llround(lobby.coins));
+        const std::string balance =
+            ui::coins_text(pool_core::sat::round<std::int64_t>(lobby.coins));
         typeset::set_line(true, font, balance, m.x(cr.x + 1.04f * N), c, 0.5f * N, GOLD, m.left(),
                           cw - 2.1f * N);
         const float pr = 0.34f * N;

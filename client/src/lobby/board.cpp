@@ -290,7 +290,9 @@ void board_body(const ui::Font& font, const Layout& layout, Leaders& s,
             if (s.board && s.board->place && *s.board->place > 0)
                 left = text::fill(text::pick(YOUR_PLACE), {place_text(*s.board->place)});
         } else {
-            left = text::fill(text::pick(TO_LIST), {std::to_string(std::max(5 - who->rated, 1))});
+            left = text::fill(
+                text::pick(TO_LIST),
+                {std::to_string(std::max<std::int64_t>(5 - std::int64_t{who->rated}, 1))});
         }
         const std::string rating = text::rating(who->rating);
         const std::string record = text::record(who->wins, who->losses);

@@ -117,8 +117,8 @@ struct Row {
     std::optional<std::string> note;
     std::string title;
     std::int64_t coins = 0;
-    std::int32_t have = 0;
-    std::int32_t need = 0;
+    std::int64_t have = 0;
+    std::int64_t need = 0;
     float frac = 0;
     std::uint8_t icon = 255;
     std::uint8_t state = 0; // 0 in progress, 1 ready, 2 claimed
@@ -130,8 +130,6 @@ bool reward_row(const ui::Font& font, const ui::Rect& r, const Row& row, bool bu
 
 // The achievements in listing order: ready, in progress, taken; by index in each.
 std::array<std::uint8_t, 12> ach_order(const pool_core::rewards::Board& b);
-// An achievement's progress value from the standings.
-std::int32_t ach_have(const pool_core::rewards::Stand& s, std::uint32_t measure);
 // The days already done this week of a streak.
 std::uint32_t days_done(const pool_core::rewards::Board& b);
 

@@ -5,6 +5,7 @@
 #include "client/src/kit/text.h"
 #include "client/src/kit/typeset.h"
 #include "client/src/table/gear.h"
+#include "core/src/sat.h"
 #include "core/src/trends.h"
 #include "platform/src/draw.h"
 
@@ -304,7 +305,7 @@ void result(Act& out, const ui::Font& font, const Layout& l, const ResultView& v
         const Rect cap{cx - ww / 2, T + 5.15f * u + P + R, ww, u};
         ui::capsule(cap, v.wallet_moving ? GOLD : ui::BLUE, 0);
         const float ccy = cap.y + cap.h / 2;
-        const auto bal = static_cast<std::int64_t>(std::llround(*v.wallet));
+        const auto bal = pool_core::sat::round<std::int64_t>(*v.wallet);
         if (rtl) {
             ui::coin(cap.x + cap.w - 0.52f * u, ccy, 0.34f * u, 1, 1);
             typeset::set_line(true, font, ui::coins_text(bal), cap.x + cap.w - 0.98f * u, ccy,

@@ -9,6 +9,7 @@
 #include "client/src/lobby/hub.h"
 #include "client/src/table/deco.h"
 #include "core/src/league.h"
+#include "core/src/sat.h"
 #include "core/src/xp.h"
 #include "platform/src/draw.h"
 #include "platform/src/window.h"
@@ -153,14 +154,15 @@ Row ach_row(const rw::Board& b, std::uint8_t i) {
     }
     r.note = std::move(cond);
     r.coins = a.coins;
-    r.have = ach_have(b.stand, a.measure);
+    r.have = rw::measure(b.stand, a.measure);
     r.need = a.threshold;
     if (a.measure == rw::Ach::Rating)
         r.frac = std::clamp(static_cast<float>(r.have - 1500) /
-                                static_cast<float>(std::max(r.need - 1500, 1)),
+                                static_cast<float>(std::max<std::int64_t>(r.need - 1500, 1)),
                             0.0f, 1.0f);
     else
-        r.frac = std::clamp(static_cast<float>(r.have) / static_cast<float>(std::max(r.need, 1)),
+        r.frac = std::clamp(static_cast<float>(r.have) /
+                                static_cast<float>(std::max<std::int64_t>(r.need, 1)),
                             0.0f, 1.0f);
     r.icon = ICONS[i % 4];
     const bool taken = (b.achs_taken >> i) & 1u;
@@ -252,8 +254,9 @@ void quests_tab(Act& out, const ui::Font& font, const Rect& p, float U, const rw
         r.coins = q.coins;
         r.have = q.counter == 0 ? b.played : b.won;
         r.need = q.threshold;
-        r.frac =
-            std::min(static_cast<float>(r.have) / static_cast<float>(std::max(r.need, 1)), 1.0f);
+        r.frac = std::min(static_cast<float>(r.have) /
+                              static_cast<float>(std::max<std::int64_t>(r.need, 1)),
+                          1.0f);
         r.state = ((b.quests_taken >> i) & 1u) ? 2 : r.have >= r.need ? 1 : 0;
         const Rect row{p.x + 0.3f * U, p.y + 0.4f * U + 2.7f * U * i, p.w - 0.6f * U, 2.55f * U};
         if (reward_row(font, row, r, claiming, std::nullopt, U, now, in))
@@ -407,24 +410,12 @@ std::array<std::uint8_t, 12> ach_order(const rw::Board& b) {
     std::array<std::uint8_t, 12> order{};
     const auto group = [&b](std::uint8_t i) {
         if ((b.achs_taken >> i) & 1u) return 2;
-        return ach_have(b.stand, rw::ACHS[i].measure) >= rw::ACHS[i].threshold ? 0 : 1;
+        return rw::measure(b.stand, rw::ACHS[i].measure) >= rw::ACHS[i].threshold ? 0 : 1;
     };
     for (std::uint8_t i = 0; i < 12; ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(),
                      [&](std::uint8_t a, std::uint8_t c) { return group(a) < group(c); });
     return order;
-}
-
-std::int32_t ach_have(const rw::Stand& s, std::uint32_t measure) {
-    switch (measure) {
-    case rw::Ach::Wins: return s.wins;
-    case rw::Ach::Games: return s.wins + s.losses;
-    case rw::Ach::Run: return s.best_run;
-    case rw::Ach::Rating: return s.rating;
-    case rw::Ach::Streak: return s.best_streak;
-    case rw::Ach::Quests: return s.quests;
-    default: return 0;
-    }
 }
 
 std::uint32_t days_done(const rw::Board& b) {
@@ -543,8 +534,9 @@ void rewards_screen(Act& out, const ui::Font& font, const screens::Layout& layou
         const Rect cr{w - std::max(0.5f * u, std::min(w / 22, 36.0f)) - cw, 0.38f * H, cw, H};
         ui::capsule(m.r(cr), ri.coins_moving ? GOLD : ui::BLUE, ri.coins_moving ? 1.0f : 0.0f);
         ui::coin(m.x(cr.x + 0.52f * H), cr.y + H / 2, 0.34f * H, 1, 1);
-        typeset::set_line(true, font, ui::coins_text(std::llround(ri.coins)), m.x(cr.x + 0.98f * H),
-                          cr.y + H / 2, 0.58f * H, GOLD, m.left(), cw - 1.2f * H);
+        typeset::set_line(true, font, ui::coins_text(pool_core::sat::round<std::int64_t>(ri.coins)),
+                          m.x(cr.x + 0.98f * H), cr.y + H / 2, 0.58f * H, GOLD, m.left(),
+                          cw - 1.2f * H);
     }
 
     // Tabs with their ready counts.

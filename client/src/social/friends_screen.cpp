@@ -9,6 +9,7 @@
 #include "client/src/kit/web.h"
 #include "client/src/social/friend_row.h"
 #include "core/src/proto_text.h"
+#include "core/src/sat.h"
 #include "platform/src/draw.h"
 #include "platform/src/window.h"
 
@@ -132,7 +133,7 @@ bool searching(const Friends& f, std::string_view code) {
 void coins_capsule(const ui::Font& font, const screens::Layout& l, double coins, bool counting,
                    const screens::Mirror& m) {
     const float u = l.u;
-    const std::string amount = ui::coins_text(std::llround(coins));
+    const std::string amount = ui::coins_text(pool_core::sat::round<std::int64_t>(coins));
     const float h = 1.1f * u;
     const float w = text_width(font, true, amount, 0.5f * u) + 1.6f * u;
     const Rect r = m.r({l.w - 0.5f * u - w, 0.5f * u, w, h});
@@ -195,7 +196,8 @@ std::optional<Act> list_tab(const ui::Font& font, const screens::Layout& l, Frie
     std::optional<Act> out;
     if (v.tab != 2) {
         // Call-table bar.
-        const std::int64_t coins = ctx.signed_in ? static_cast<std::int64_t>(ctx.coins) : 0;
+        const std::int64_t coins =
+            ctx.signed_in ? pool_core::sat::round<std::int64_t>(ctx.coins) : 0;
         const std::uint8_t t = table(f.pick, coins);
         const std::vector<std::uint8_t> list = tables(coins);
         const float bw = std::min(13 * u, W - u);

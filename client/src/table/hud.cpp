@@ -14,6 +14,7 @@
 #include "client/src/table/gear.h"
 #include "client/src/table/play.h"
 #include "client/src/table/tables.h"
+#include "core/src/sat.h"
 #include "core/src/table.h"
 #include "core/src/trends.h"
 #include "platform/src/draw.h"
@@ -231,11 +232,14 @@ void middle_section(const pool_platform::text::Font& font, const view::Layout& l
     std::string stake;
     if (p.stake > 0) {
         if (p.table >= 30 && p.table <= 64)
-            stake = text::fill(text::pick(CUP), {ui::coins_text(3 * p.stake)});
+            stake = text::fill(text::pick(CUP),
+                               {ui::coins_text(pool_core::sat::mul<std::int64_t>(3, p.stake))});
         else if (p.table == 65)
             stake = text::fill(text::pick(PRIZE), {ui::coins_text(p.stake)});
         else
-            stake = text::fill("{} {}", {text::pick(POT), ui::coins_text(2 * p.stake)});
+            stake = text::fill(
+                "{} {}",
+                {text::pick(POT), ui::coins_text(pool_core::sat::mul<std::int64_t>(2, p.stake))});
     }
     const Color stake_c{0.96f, 0.76f, 0.29f, 1};
     const auto [cap, colour] = caption(p, now);

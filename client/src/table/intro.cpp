@@ -11,6 +11,7 @@
 #include "client/src/kit/ui.h"
 #include "client/src/table/fx.h"
 #include "client/src/table/gear.h"
+#include "core/src/sat.h"
 #include "platform/src/draw.h"
 
 namespace pool_client::fx {
@@ -154,8 +155,8 @@ void Intro::draw(const pool_platform::text::Font& font, float u, float W, float 
         }
         if (now >= start + 0.8) {
             const float z = std::clamp(float((now - start - 1.05) / 0.7), 0.0f, 1.0f);
-            const double shown = std::round(double(prize) * (1 - std::pow(1 - z, 3.0f)));
-            const std::string amount = ui::coins_text(std::int64_t(shown));
+            const std::string amount = ui::coins_text(
+                pool_core::sat::round<std::int64_t>(double(prize) * (1 - std::pow(1 - z, 3.0f))));
             std::string line;
             if (prize_kind == 1)
                 line = text::fill(text::pick(CUP), {amount});

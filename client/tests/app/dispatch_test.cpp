@@ -1155,5 +1155,43 @@ TEST_F(Leaving, AKidsMatchNeverVanishesBehindThePad) {
     EXPECT_TRUE(c.seat);
 }
 
+// Leave and Back at each kids table, live and decided, with the lock armed:
+// the kids hall, and the server told once ("resign" for Leave, "rematch_off"
+// for a decided match) though the hall's page change leaves the match again.
+TEST_F(Leaving, TheKidsTablesTellTheServerOnce) {
+    using K = std::vector<std::string>;
+    const auto count = [](const K& kinds, std::string_view k) {
+        return std::count(kinds.begin(), kinds.end(), k);
+    };
+    for (const std::uint8_t table : {60, 64, 66})
+        for (const bool decided : {false, true})
+            for (const bool leave : {true, false}) {
+                const std::string what = std::to_string(table) + (decided ? " decided" : " live") +
+                                         (leave ? " leave" : " back");
+                on_match(table, decided, true);
+                if (leave)
+                    w->c.act(screens::Act::Resign{}, 10);
+                else
+                    w->c.act(screens::Act::Back{}, 10);
+                ASSERT_TRUE(w->c.screen.is<Screen::Hall>()) << what;
+                EXPECT_EQ(w->c.screen.get<Screen::Hall>()->view->kind, 1) << what;
+                const K kinds = w->sent();
+                EXPECT_EQ(count(kinds, "resign"), leave ? 1 : 0) << what;
+                EXPECT_EQ(count(kinds, "rematch_off"), decided ? 1 : 0) << what;
+            }
+}
+
+// The PIN pad over a match caps the lock's pause each frame, as its own page does.
+TEST_F(Leaving, ThePadOverAMatchCapsThePause) {
+    on_match(66, true, true);
+    Client& c = w->c;
+    c.act(screens::Act::ReplayGame{}, 10);
+    ASSERT_TRUE(c.screen.is<Screen::Play>() && c.screen.get<Screen::Play>()->pad);
+    const double wall = c.host.wall();
+    c.settings.kids.until = wall + 5000;
+    c.frame(10.1, 1.0 / 60);
+    EXPECT_EQ(c.settings.kids.until, wall + 900);
+}
+
 } // namespace
 } // namespace pool_client

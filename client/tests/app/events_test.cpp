@@ -7,8 +7,10 @@
 #include "platform/src/window.h"
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -335,6 +337,53 @@ TEST_F(Events, AnotherAccountLeavesTheLastOnesMatch) {
     EXPECT_EQ(note_after(11.1), "Defeat");
 }
 
+// However the last account's match ends (a winner either way, the rival
+// gone, the seat lost), it goes to the hub without its card, and its verdict
+// follows the sign-in's note in the look of its outcome.
+TEST_F(Events, TheLastAccountsMatchGoesToTheHubHoweverItEnds) {
+    struct Case {
+        const char* what;
+        std::optional<std::uint8_t> winner;
+        std::uint8_t end;
+        bool good;
+    };
+    const Case cases[] = {
+        {"won", 0, play::END_NONE, true},
+        {"lost", 1, play::END_NONE, false},
+        {"the rival left", std::nullopt, play::END_LEFT, true},
+        {"the seat lost", std::nullopt, play::END_LOST, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        w.c.screen = Screen::Hub{};
+        w.c.toast.reset();
+        w.hear(me("Alice", "AAAAAA", "tok-a"), 1);
+        proto::Start s;
+        s.table = 5;
+        s.names = {"Alice", "Marco"};
+        s.code = "G1";
+        s.token = "t";
+        w.hear(s, 2);
+        ASSERT_TRUE(w.c.match());
+        w.hear(me("Bob", "BBBBBB", "tok-b"), 3);
+        w.c.frame(3.1, 1.0 / 60);
+        ASSERT_TRUE(w.c.match());
+        w.c.match()->game.winner = k.winner;
+        w.c.match()->end = k.end;
+        w.c.frame(3.2, 1.0 / 60);
+        EXPECT_TRUE(w.c.screen.is<Screen::Hub>());
+        std::optional<Toast> note;
+        for (double t = 3.3; t < 12 && !note; t += 0.1) {
+            w.c.frame(t, 0.1);
+            if (w.c.toast && !w.c.toast->text.starts_with("Signed in")) note = w.c.toast;
+        }
+        ASSERT_TRUE(note);
+        EXPECT_EQ(note->text,
+                  k.end == play::END_NONE ? (k.good ? "Victory!" : "Defeat") : text::end(k.end));
+        EXPECT_EQ(note->good, k.good);
+    }
+}
+
 // What settles the last account's match after another one signed in is that
 // account's: the new one's profile, coins, run and award queue stay, and the
 // match's verdict waits for the sign-in's note. The new account's own match
@@ -440,6 +489,134 @@ TEST_F(Events, TheLastAccountsSettlementStaysWithIt) {
     }
 }
 
+// Every screen that shows the account's numbers, with each at an end of its
+// range: a positive number is never drawn with a minus sign (a double round
+// trip that wraps), and a negative one is drawn as held.
+TEST_F(Events, NumbersAtTheEndsOfTheirRangeAreDrawnAsHeld) {
+    constexpr std::int32_t I32_MAX = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t I32_MIN = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int64_t MAX = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t MIN = std::numeric_limits<std::int64_t>::min();
+    // A minus sign (hyphen or U+2212) right before a digit.
+    const auto negative = [](const std::string& t) {
+        for (std::size_t i = 0; i < t.size(); ++i) {
+            if (!std::isdigit(static_cast<unsigned char>(t[i]))) continue;
+            if (i >= 1 && t[i - 1] == '-') return true;
+            if (i >= 3 && t.compare(i - 3, 3, "\u2212") == 0) return true;
+        }
+        return false;
+    };
+    struct End {
+        const char* what;
+        std::int64_t coins, stake;
+        std::int32_t count, rating;
+        // Drawn somewhere on the screen of that name: the number as held.
+        std::vector<std::pair<std::string, std::string>> shown;
+    };
+    const std::string top = "9\u202F223\u202F372\u202F036";
+    // The scene's art, so the table's top bar is drawn.
+    w.c.art = balls::BallArt{};
+    w.c.table_meshes = tables::Table::create(0);
+    const std::vector<End> ends = {
+        {"the top",
+         MAX,
+         MAX,
+         I32_MAX,
+         I32_MAX,
+         {{"hub", top},
+          {"intro", top},
+          {"table", top},
+          {"card", top},
+          {"friends", top},
+          {"leaders", "2147483647"}}},
+        {"the bottom",
+         MIN,
+         1,
+         I32_MIN,
+         I32_MIN,
+         {{"hub", "\u2212" + top}, {"card", "\u2212" + top}, {"leaders", "2147483653"}}},
+    };
+    for (const End& e : ends) {
+        SCOPED_TRACE(e.what);
+        std::map<std::string, std::vector<std::string>> seen;
+        const auto look = [&](const std::string& page, double now) {
+            take();
+            (void)w.c.draw(now, 0);
+            // A line is drawn in runs; the frame's runs joined read as its lines.
+            std::string all;
+            for (const auto& r : texts()) all += r.text;
+            seen[page].push_back(std::move(all));
+        };
+        w.c.screen = Screen::Hub{};
+        w.c.settled.reset();
+        w.c.coin_counter = {};
+        proto::Me m = me("Alice", "AAAAAA", "tok-a");
+        m.coins = e.coins;
+        m.wins = m.losses = m.rated = e.count;
+        m.rating = e.rating;
+        w.hear(m, 1);
+        look("hub", 2);
+
+        proto::Start st;
+        st.table = 5;
+        st.stake = e.stake;
+        st.names = {"Alice", "Marco"};
+        st.code = "G1";
+        st.token = "t";
+        w.hear(st, 3);
+        ASSERT_TRUE(w.c.match());
+        look("intro", 5);
+        look("table", 7);
+        w.c.match()->game.winner = 0;
+        proto::Settled won;
+        won.coins = e.coins;
+        won.delta = e.stake;
+        won.rating = e.rating;
+        won.rating_delta = e.rating;
+        w.hear(won, 8);
+        for (double t = 8; t < 12; t += 0.5) look("card", t);
+        w.c.show(Screen::Hub{}, 12);
+
+        w.c.screen = Screen::Friends{std::make_unique<friends::FriendsView>()};
+        look("friends", 13);
+
+        pool_core::rewards::Board b;
+        b.stand.wins = b.stand.losses = b.stand.best_run = b.stand.best_streak = e.count;
+        b.stand.rating = e.rating;
+        b.stand.quests = e.count;
+        w.c.board = b;
+        auto rv = std::make_unique<hub::RewardsView>();
+        rv->tab = 2;
+        w.c.screen = Screen::Rewards{std::move(rv)};
+        look("rewards", 14);
+
+        w.c.screen = Screen::Leaders{};
+        screens::reset(w.c.screen.get<Screen::Leaders>()->view, proto::Scope{});
+        proto::Board board;
+        board.total = 1;
+        board.top.push_back(proto::Leader{"Ana", e.rating, e.count, e.count, "de"});
+        w.hear(board, 15);
+        look("leaders", 15);
+
+        for (const auto& [page, texts] : seen)
+            for (const std::string& t : texts)
+                EXPECT_FALSE(e.coins > 0 && negative(t)) << page << ": " << t;
+        for (const auto& [page, want] : e.shown) {
+            const auto& texts = seen[page];
+            const bool minus = want.starts_with("\u2212");
+            const bool found = std::any_of(texts.begin(), texts.end(), [&](const std::string& t) {
+                const std::size_t at = t.find(want);
+                if (at == std::string::npos) return false;
+                return minus || !negative(t.substr(at >= 3 ? at - 3 : 0, want.size() + 3));
+            });
+            EXPECT_TRUE(found) << page << " lacks " << want << "\n"
+                               << ::testing::PrintToString(texts);
+        }
+        w.c.board.reset();
+        w.c.screen = Screen::Hub{};
+    }
+}
+
 // Numbers a server may send at the ends of their range: the counts, fees,
 // stakes and coins they feed stop at the ends instead of overflowing, and
 // every screen they reach draws them (the sanitizer build checks the rest).
@@ -495,6 +672,10 @@ TEST_F(Events, ServerNumbersAtTheEndsOfTheirRangeSaturate) {
          0,
          {run(MIN, proto::RunPhase::Burnt)},
          [&](const Client& c) { EXPECT_EQ(c.settled->coin_change, MAX); }},
+        {"a cup won for the smallest fee",
+         0,
+         {run(MIN, proto::RunPhase::Cup)},
+         [&](const Client& c) { EXPECT_EQ(c.settled->coin_change, MIN); }},
         {"a stake taken from the fewest coins",
          MIN,
          {start(5, 50)},
@@ -528,6 +709,21 @@ TEST_F(Events, ServerNumbersAtTheEndsOfTheirRangeSaturate) {
             w.c.act(screens::Act::Back{}, 8);
         }
         (void)frame(9);
+    }
+    // The aura total and a match's aura, both at one end: the total stays there.
+    for (const std::int64_t end : {MAX, MIN}) {
+        SCOPED_TRACE(end);
+        w.c.screen = Screen::Hub{};
+        proto::Me m = me("Alice", "AAAAAA", "tok-a");
+        m.aura = end;
+        w.hear(m, 1);
+        w.hear(start(5, 50), 2);
+        ASSERT_TRUE(w.c.match());
+        w.c.match()->game.winner = 0;
+        w.c.match()->trends.aura = {end, 0};
+        (void)frame(6); // past the intro card: the result's first frame
+        EXPECT_EQ(w.c.acct.profile()->aura, end);
+        w.c.show(Screen::Hub{}, 4);
     }
 }
 
