@@ -200,42 +200,69 @@ struct Running {
     pool_platform::chan::Receiver<std::string> tickets; // what the game took
     std::thread thread, game;
     std::atomic<std::uint8_t> lang{1};
-    std::chrono::milliseconds life;
-    bool on_still;
+    // The row's own end of the listener's channel: it wakes the game to stop.
+    pool_platform::chan::Sender<account::Ticket> poke;
+    std::atomic<bool> stopping{false};
+    std::future<void> ended; // ready once the listener's body has returned
 
     explicit Running(std::chrono::milliseconds life = 300s, std::chrono::milliseconds conn = 300ms,
-                     bool on_still = true)
-        : life(life), on_still(on_still) {
+                     bool on_still = true) {
         auto l = tcp::Listener::loopback();
         EXPECT_TRUE(l.ok());
         port = l->port();
         auto [tx, rx] = pool_platform::chan::unbounded<account::Ticket>();
         auto [took, taken] = pool_platform::chan::unbounded<std::string>();
         tickets = std::move(taken);
+        poke = tx;
         account::Loopback lb{std::move(*l), std::move(tx), &lang, life, conn};
         if (on_still) lb.now = still;
+        std::promise<void> over;
+        ended = over.get_future();
         auto t = pool_platform::thread::spawn(
-            "login", [lb = std::move(lb)]() mutable { account::Loopback::open(std::move(lb)); });
-        // Ends when the listener does (its sending side goes with it).
+            "login", [lb = std::move(lb), over = std::move(over)]() mutable {
+                account::Loopback::open(std::move(lb));
+                over.set_value();
+            });
+        // Ends once the listener and the row's end are gone, or at once when the
+        // row stops it: the listener, its receiver gone, then closes as for a
+        // dropped sign-in, whatever its clock says.
         auto g = pool_platform::thread::spawn(
-            "game", [rx = std::move(rx), took = std::move(took)]() mutable {
-                while (std::optional<account::Ticket> t = rx.recv())
+            "game", [this, rx = std::move(rx), took = std::move(took)]() mutable {
+                while (std::optional<account::Ticket> t = rx.recv()) {
+                    if (stopping) return;
                     if (std::optional<std::string> ticket = t->open())
                         took.send(std::move(*ticket));
+                }
             });
         EXPECT_TRUE(t && g);
         if (t) thread = std::move(*t);
         if (g) game = std::move(*g);
     }
-    void join() {
-        if (thread.joinable()) thread.join();
-        if (game.joinable()) game.join();
+    // Waits at most `limit` for the listener to end by itself; one still running
+    // then fails the row and is stopped, so the rows after it run.
+    bool join(std::chrono::seconds limit = 60s) {
+        const bool over = !thread.joinable() || ended.wait_for(limit) == std::future_status::ready;
+        EXPECT_TRUE(over) << "the listener still ran after " << limit.count() << " s";
+        if (!over) stop();
+        join_threads();
+        return over;
     }
-    // A row that failed half-way leaves the listener waiting: its life runs
-    // out at once rather than holding up the rows after it.
+    // A row that failed half-way may leave the listener waiting on a still
+    // clock, perhaps one it has not read yet: no move of that clock would end it.
     ~Running() {
-        if (on_still && thread.joinable()) move_still(life);
-        join();
+        if (thread.joinable()) stop();
+        join_threads();
+    }
+
+private:
+    void stop() {
+        stopping = true;
+        poke.send(pool_platform::chan::parcel(std::string()).first);
+    }
+    void join_threads() {
+        if (thread.joinable()) thread.join();
+        poke.reset();
+        if (game.joinable()) game.join();
     }
 };
 
@@ -384,11 +411,10 @@ TEST(SignIn, LoopbackGivesUpAtItsDeadlineEvenMidRead) {
     pool_platform::log::Sink sink;
     Running r(400ms, 60s, false); // on the real clock: its life runs out by itself
     const int fd = dial(r.port);  // holds the connection open past the deadline
-    const auto t0 = std::chrono::steady_clock::now();
-    r.join();
     // The listener's deadline, not the connection's 60 s.
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, 30s);
+    const bool ended = r.join(30s);
     ::close(fd);
+    if (!ended) return; // failed, and stopped
     const std::string log = sink.take();
     EXPECT_NE(log.find("петля входа: браузер не вернулся за 0 с"), std::string::npos) << log;
     EXPECT_FALSE(r.tickets.try_recv());
