@@ -354,6 +354,14 @@ bool has_glyph(const Font& font, char32_t c) {
     return font && FT_Get_Char_Index(font.data->face, c) != 0;
 }
 
+LineBox line_box(const Font& font, std::uint16_t px) {
+    if (!font) return {};
+    // Scaled from the font units: asking costs no switch of the face's size.
+    const FT_Face face = font.data->face;
+    const float em = static_cast<float>(px) / static_cast<float>(face->units_per_EM);
+    return {em * static_cast<float>(face->ascender), -em * static_cast<float>(face->descender)};
+}
+
 RunSize measure(const Font& font, std::string_view utf8, std::uint16_t px) {
     RunSize r;
     if (!font || utf8.empty() || !set_size(*font.data, px)) return r;

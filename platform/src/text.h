@@ -58,6 +58,14 @@ struct RunSize {
     float baseline = 0; // highest glyph top above the baseline
 };
 
+// The face's line box as its designer set it, in the pixels of size px:
+// the same for every text, unlike the ink a run measures.
+struct LineBox {
+    float ascent = 0;  // above the baseline
+    float descent = 0; // below the baseline
+};
+LineBox line_box(const Font& font, std::uint16_t px);
+
 // Rasterises into the atlas whatever glyphs of the run are missing.
 RunSize measure(const Font& font, std::string_view utf8, std::uint16_t px);
 // Draws the run with its pen starting at (x, baseline_y); glyphs are

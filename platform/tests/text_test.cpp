@@ -38,6 +38,19 @@ TEST(Text, MeasuresAdvancesAndGlyphBoxes) {
     EXPECT_EQ(blank.height, 0);
 }
 
+TEST(Text, LineBoxHoldsTheInkAndScales) {
+    const auto inter = font(assets::font_main(), "main");
+    const auto box = text::line_box(inter, 40);
+    const auto hg = text::measure(inter, "Hg", 40);
+    EXPECT_GE(box.ascent, hg.baseline);
+    EXPECT_GE(box.descent, hg.height - hg.baseline);
+    EXPECT_LT(box.ascent + box.descent, 1.5f * 40);
+    const auto half = text::line_box(inter, 20);
+    EXPECT_FLOAT_EQ(half.ascent, box.ascent / 2);
+    EXPECT_FLOAT_EQ(half.descent, box.descent / 2);
+    EXPECT_EQ(text::line_box(text::Font{}, 40).ascent, 0);
+}
+
 TEST(Text, DrawingAddsKerningThatMeasuringLeavesOut) {
     const auto inter = font(assets::font_main(), "main");
     pool_platform::draw::begin_recording(852, 393);

@@ -120,8 +120,9 @@ std::optional<Key> keyboard_of(const ui::Font& font, float w, float h, const Key
         ui::rrect(body, rad, top, bottom);
         ui::rrect_line(body, rad, 1, {1, 1, 1, 0.1f});
         const std::string text = key_label(key, latin, shift);
-        typeset::set_line(false, font, text, body.x + body.w / 2, body.y + body.h / 2,
-                          0.46f * grid.key_h, label, 1, 0.86f * body.w);
+        // One baseline for every key, or "_" and "." would float up to the dash.
+        typeset::set_line_boxed(false, font, text, body.x + body.w / 2, body.y + body.h / 2,
+                                0.46f * grid.key_h, label, 1, 0.86f * body.w);
         if (hover && in.released) {
             ui::click_cue();
             out = key;

@@ -347,8 +347,10 @@ TextSize measure(bool heading, const Font& font, std::string_view display, std::
     return t;
 }
 
-void set_line(bool heading, const Font& font, std::string_view text, float x, float y, float size,
-              const Color& colour, std::uint8_t align, float max_width) {
+namespace {
+
+void place_line(bool heading, const Font& font, std::string_view text, float x, float y, float size,
+                const Color& colour, std::uint8_t align, float max_width, bool boxed) {
     if (text.empty()) return;
     const Shown shown = visual(text);
     std::string_view d = shown.view();
@@ -375,12 +377,30 @@ void set_line(bool heading, const Font& font, std::string_view text, float x, fl
         }
     }
     const float left = align == 0 ? x : align == 1 ? x - m.width / 2 : x - m.width;
-    const float baseline = y - m.height / 2 + m.baseline;
+    float baseline = y - m.height / 2 + m.baseline;
+    if (boxed) {
+        // The primary face's box: runs of other faces share its baseline.
+        const Font& face = heading && FACES.heading ? *FACES.heading : font;
+        const text::LineBox b = text::line_box(face, raster_px(p));
+        baseline = y + (b.ascent - b.descent) / (2 * dpi());
+    }
     if (SEEN.dirty) {
         SEEN.dirty = false;
         draw::flush();
     }
     draw_line(heading, font, d, left, baseline, p, colour);
+}
+
+} // namespace
+
+void set_line(bool heading, const Font& font, std::string_view text, float x, float y, float size,
+              const Color& colour, std::uint8_t align, float max_width) {
+    place_line(heading, font, text, x, y, size, colour, align, max_width, false);
+}
+
+void set_line_boxed(bool heading, const Font& font, std::string_view text, float x, float y,
+                    float size, const Color& colour, std::uint8_t align, float max_width) {
+    place_line(heading, font, text, x, y, size, colour, align, max_width, true);
 }
 
 namespace {

@@ -47,6 +47,11 @@ TextSize measure(bool heading, const Font& font, std::string_view display, std::
 // 1 centre at x, anything else right edge at x.
 void set_line(bool heading, const Font& font, std::string_view text, float x, float y, float size,
               const Color& colour, std::uint8_t align, float max_width);
+// As set_line, but centres the face's line box on y rather than the text's
+// ink: lines of one face and size stand on one baseline whatever their
+// characters, so "_" stays low and "." on the line.
+void set_line_boxed(bool heading, const Font& font, std::string_view text, float x, float y,
+                    float size, const Color& colour, std::uint8_t align, float max_width);
 
 struct Block {
     std::vector<std::string> lines; // logical order

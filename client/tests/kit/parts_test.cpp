@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <string>
+
 #include "client/tests/kit/kit_fixture.h"
+#include "core/src/utf8.h"
 
 namespace {
 
@@ -112,6 +118,51 @@ TEST_F(Parts, KeyboardReturnsReleasedKeysInLowerCase) {
     bool upper = false;
     for (const auto& r : texts()) upper = upper || r.text == "Ё";
     EXPECT_TRUE(upper);
+}
+
+// Where a one-character label of the main face puts its ink, y down.
+struct Ink {
+    float top = 0, bottom = 0, baseline = 0;
+};
+Ink ink_of(const draw::Record& r) {
+    const std::u32string c = pool_core::utf8::decode(r.text);
+    const auto g = ptext::raster(fonts().main, c.at(0), static_cast<std::uint16_t>(r.args[2]));
+    if (!g) {
+        ADD_FAILURE() << "no glyph for " << r.text;
+        return {};
+    }
+    const float top = r.args[1] - static_cast<float>(g->top);
+    return {top, top + static_cast<float>(g->h), r.args[1]};
+}
+
+TEST_F(Parts, KeyLabelsStandOnOneBaseline) {
+    for (const bool latin : {false, true}) {
+        take();
+        screens::keyboard(font(), 852, 393, grid, latin, true, nowhere());
+        const auto runs = texts();
+        std::map<std::string, Ink> ink;
+        std::optional<float> drop; // baseline below the key's centre, the same for every key
+        for (const auto& [key, r] : screens::key_places(852, grid, screens::key_rows(latin))) {
+            if (key.kind != Kind::Char) continue;
+            const std::string label = screens::key_label(key, latin, true);
+            const auto run = std::ranges::find(runs, label, &draw::Record::text);
+            ASSERT_NE(run, runs.end()) << label;
+            ASSERT_EQ(run->font, "main") << label;
+            const Ink i = ink_of(*run);
+            ink[label] = i;
+            const float d = i.baseline - (r.y + r.h / 2);
+            if (!drop) drop = d;
+            EXPECT_NEAR(d, *drop, 0.01f) << label << (latin ? " latin" : " cyrillic");
+            // Capitals and digits still look centred in their keys.
+            if (label == "0" || label == "H" || label == "Н") {
+                EXPECT_NEAR((i.top + i.bottom) / 2, r.y + r.h / 2, 0.04f * r.h) << label;
+            }
+        }
+        // "_" and "." lie wholly below the dash; "." stands on the line.
+        EXPECT_GE(ink["_"].top, ink["-"].bottom) << latin;
+        EXPECT_GE(ink["."].top, ink["-"].bottom) << latin;
+        EXPECT_NEAR(ink["."].bottom, ink["."].baseline, 1) << latin;
+    }
 }
 
 TEST_F(Parts, TextFieldCaretBlinks) {

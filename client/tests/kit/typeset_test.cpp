@@ -121,6 +121,25 @@ TEST_F(Typeset, AlignmentCentresTheBox) {
     EXPECT_FLOAT_EQ(left[0].args[1], 100 - m.height / 2 + m.baseline);
 }
 
+TEST_F(Typeset, BoxedLinesStandOnTheFacesBaseline) {
+    // Centred by the main face's box, whatever the ink: low "_", a dash, a
+    // capital, a fallback symbol and Chinese, which come from other faces.
+    const ptext::LineBox b = ptext::line_box(font(), 20);
+    for (const std::string_view s : {"_", "-", "H", "Ag_", "⌫", "完成"}) {
+        take();
+        typeset::set_line_boxed(false, font(), s, 100, 100, 20, {1, 1, 1, 1}, 1, 1000);
+        const auto rs = texts();
+        ASSERT_FALSE(rs.empty()) << s;
+        for (const auto& r : rs) EXPECT_FLOAT_EQ(r.args[1], 100 + (b.ascent - b.descent) / 2) << s;
+        EXPECT_FLOAT_EQ(rs[0].args[0], 100 - width_of(s, 20) / 2) << s;
+    }
+    // The heading face's own box.
+    const ptext::LineBox h = ptext::line_box(fonts().heading, 20);
+    take();
+    typeset::set_line_boxed(true, font(), "Title", 100, 100, 20, {1, 1, 1, 1}, 0, 1000);
+    EXPECT_FLOAT_EQ(texts()[0].args[1], 100 + (h.ascent - h.descent) / 2);
+}
+
 TEST_F(Typeset, MidFrameFlushOnlyWhenNewGlyphsAppear) {
     auto flushes = [&](std::string_view s) {
         take();

@@ -1,6 +1,7 @@
 // The kit's gallery in every interface language, saved as gallery-xx.png
 // (and the notice card as notice-xx.png) for people to look at; the pixels
-// checked prove right-to-left order and the cut with "…".
+// checked prove right-to-left order, the cut with "…" and the keyboard's
+// common baseline.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -39,6 +40,22 @@ std::vector<bool> columns(const image::Image& img, int x0, int x1, int y0, int y
         out.push_back(any);
     }
     return out;
+}
+
+// The first and last rows of a key's label, well inside its rim.
+std::pair<int, int> label_rows(const image::Image& img, const ui::Rect& key) {
+    int first = -1, last = -1;
+    for (int y = int(key.y) + 3; y < int(key.y + key.h) - 3; ++y) {
+        for (int x = int(key.x) + 3; x < int(key.x + key.w) - 3; ++x) {
+            const std::size_t i = (std::size_t(y) * img.width + std::size_t(x)) * 4;
+            if (img.pixels[i] + img.pixels[i + 1] + img.pixels[i + 2] > 450) {
+                if (first < 0) first = y;
+                last = y;
+                break;
+            }
+        }
+    }
+    return {first, last};
 }
 
 TEST(Gallery, EveryLanguage) {
@@ -113,6 +130,26 @@ TEST(Gallery, EveryLanguage) {
         };
         EXPECT_LE(extent(x0 + end - 3, x0 + end) * 5, extent(x0, x0 + end) * 2)
             << codes[lang] << ": no ellipsis at the end";
+
+        // The keys' labels share a baseline: "_" lies low in its key, wholly
+        // below the dash, and "." stands on the line "_" hangs from.
+        const bool latin = pool_client::text::column() != 0;
+        ui::Rect under{}, dash{}, dot{};
+        for (const auto& [key, r] :
+             screens::key_places(1280, {446, 62, 44, 8, 12}, screens::key_rows(latin))) {
+            if (key == screens::Key::Char(U'_')) under = r;
+            if (key == screens::Key::Char(U'-')) dash = r;
+            if (key == screens::Key::Char(U'.')) dot = r;
+        }
+        const int under_top = label_rows(*shot, under).first;
+        const auto [dash_top, dash_bottom] = label_rows(*shot, dash);
+        const auto [dot_top, dot_bottom] = label_rows(*shot, dot);
+        ASSERT_TRUE(under_top >= 0 && dash_top >= 0 && dot_top >= 0) << codes[lang];
+        EXPECT_GT(under_top, under.y + 0.6f * under.h) << codes[lang];
+        EXPECT_GT(under_top, dash_bottom + 2) << codes[lang];
+        EXPECT_GT(dot_top, dash_bottom) << codes[lang];
+        EXPECT_GT(dot_top, dot.y + 0.55f * dot.h) << codes[lang];
+        EXPECT_LT(dot_bottom, under_top + 2) << codes[lang];
         window::next_frame();
 
         // The notice card with a person, two buttons and four lines.
