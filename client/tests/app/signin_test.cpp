@@ -205,8 +205,9 @@ struct Running {
     std::atomic<bool> stopping{false};
     std::future<void> ended; // ready once the listener's body has returned
 
-    explicit Running(std::chrono::milliseconds life = 300s, std::chrono::milliseconds conn = 300ms,
-                     bool on_still = true) {
+    // No `life`: the listener's own.
+    explicit Running(std::optional<std::chrono::milliseconds> life = 300s,
+                     std::chrono::milliseconds conn = 300ms, bool on_still = true) {
         auto l = tcp::Listener::loopback();
         EXPECT_TRUE(l.ok());
         port = l->port();
@@ -214,7 +215,9 @@ struct Running {
         auto [took, taken] = pool_platform::chan::unbounded<std::string>();
         tickets = std::move(taken);
         poke = tx;
-        account::Loopback lb{std::move(*l), std::move(tx), &lang, life, conn};
+        account::Loopback lb{std::move(*l), std::move(tx), &lang};
+        if (life) lb.life = *life;
+        lb.read_limit = conn;
         if (on_still) lb.now = still;
         std::promise<void> over;
         ended = over.get_future();
@@ -418,6 +421,20 @@ TEST(SignIn, LoopbackGivesUpAtItsDeadlineEvenMidRead) {
     const std::string log = sink.take();
     EXPECT_NE(log.find("петля входа: браузер не вернулся за 0 с"), std::string::npos) << log;
     EXPECT_FALSE(r.tickets.try_recv());
+}
+
+// A browser may take its time: the listener waits ten minutes for it.
+TEST(SignIn, TheListenerWaitsTenMinutesByDefault) {
+    pool_platform::log::Sink sink;
+    Running r(std::nullopt);
+    const auto answers = [&] {
+        return talk(r.port, "GET /favicon.ico HTTP/1.1\r\n\r\n").starts_with("HTTP/1.1 404 ");
+    };
+    ASSERT_TRUE(answers()); // it has read its clock
+    move_still(599s);
+    EXPECT_TRUE(answers());
+    move_still(2s);
+    EXPECT_TRUE(r.join(30s));
 }
 
 TEST(SignIn, LoginOpensTheStartPageAndTakesTheTicket) {
