@@ -36,6 +36,16 @@ protected:
         Kit::TearDown();
     }
 
+    // Alice's match against Marco, seat 0.
+    static proto::ToClient start(std::uint8_t table, std::int64_t stake) {
+        proto::Start s;
+        s.table = table;
+        s.stake = stake;
+        s.names = {"Alice", "Marco"};
+        s.code = "G1";
+        s.token = "t";
+        return proto::ToClient{s};
+    }
     static proto::Me me(std::string nick, std::string code, std::string token) {
         proto::Me m;
         m.nick = std::move(nick);
@@ -270,14 +280,8 @@ TEST_F(Events, NoCupForgetsTheCupOnEveryScreen) {
 // "rematch_off"; a live one plays on and goes there once it is decided. The
 // replay being watched goes at once. The same account again keeps its card.
 TEST_F(Events, AnotherAccountLeavesTheLastOnesMatch) {
-    const auto start = [&](double now) {
-        proto::Start s;
-        s.table = 5;
-        s.stake = 50;
-        s.names = {"Alice", "Marco"};
-        s.code = "G1";
-        s.token = "t";
-        w.hear(s, now);
+    const auto begin = [&](double now) {
+        w.hear(start(5, 50), now);
         ASSERT_TRUE(w.c.match());
     };
     const auto decide = [&](double now) {
@@ -295,7 +299,7 @@ TEST_F(Events, AnotherAccountLeavesTheLastOnesMatch) {
 
     // The same account again: the card and its rematch stay.
     alice(1);
-    start(2);
+    begin(2);
     decide(6);
     w.hear(me("Alice", "AAAAAA", "tok-a"), 7);
     w.c.frame(7.1, 1.0 / 60);
@@ -324,7 +328,7 @@ TEST_F(Events, AnotherAccountLeavesTheLastOnesMatch) {
 
     // A live match plays on, offering nothing for its rival, and leaves once decided.
     w.c.screen = Screen::Hub{};
-    start(9);
+    begin(9);
     w.hear(me("Cleo", "CCCCCC", "tok-c"), 10);
     w.c.frame(10.1, 1.0 / 60);
     ASSERT_TRUE(w.c.match());
@@ -358,12 +362,7 @@ TEST_F(Events, TheLastAccountsMatchGoesToTheHubHoweverItEnds) {
         w.c.screen = Screen::Hub{};
         w.c.toast.reset();
         w.hear(me("Alice", "AAAAAA", "tok-a"), 1);
-        proto::Start s;
-        s.table = 5;
-        s.names = {"Alice", "Marco"};
-        s.code = "G1";
-        s.token = "t";
-        w.hear(s, 2);
+        w.hear(start(5, 0), 2);
         ASSERT_TRUE(w.c.match());
         w.hear(me("Bob", "BBBBBB", "tok-b"), 3);
         w.c.frame(3.1, 1.0 / 60);
@@ -389,14 +388,8 @@ TEST_F(Events, TheLastAccountsMatchGoesToTheHubHoweverItEnds) {
 // match's verdict waits for the sign-in's note. The new account's own match
 // counts again.
 TEST_F(Events, TheLastAccountsSettlementStaysWithIt) {
-    const auto start = [&](std::uint8_t table, std::int64_t stake, double now) {
-        proto::Start s;
-        s.table = table;
-        s.stake = stake;
-        s.names = {"Alice", "Marco"};
-        s.code = "G1";
-        s.token = "t";
-        w.hear(s, now);
+    const auto begin = [&](std::uint8_t table, std::int64_t stake, double now) {
+        w.hear(start(table, stake), now);
         ASSERT_TRUE(w.c.match());
     };
     proto::Settled settled;
@@ -429,7 +422,7 @@ TEST_F(Events, TheLastAccountsSettlementStaysWithIt) {
         w.c.screen = Screen::Hub{};
         w.c.toast.reset();
         w.hear(me("Alice", "AAAAAA", "tok-a"), 1);
-        start(k.table, 500, 2);
+        begin(k.table, 500, 2);
         proto::Me bob = me("Bob", "BBBBBB", "tok-b");
         bob.rating = 1400;
         bob.rated = 7;
@@ -468,7 +461,7 @@ TEST_F(Events, TheLastAccountsSettlementStaysWithIt) {
         EXPECT_EQ(notes, (std::vector<std::string>{"Signed in as Bob", "Defeat"}));
 
         // Bob's own match counts.
-        start(5, 500, 13);
+        begin(5, 500, 13);
         w.c.match()->game.winner = 0;
         proto::Settled own;
         own.coins = 1400;
@@ -557,13 +550,7 @@ TEST_F(Events, NumbersAtTheEndsOfTheirRangeAreDrawnAsHeld) {
         w.hear(m, 1);
         look("hub", 2);
 
-        proto::Start st;
-        st.table = 5;
-        st.stake = e.stake;
-        st.names = {"Alice", "Marco"};
-        st.code = "G1";
-        st.token = "t";
-        w.hear(st, 3);
+        w.hear(start(5, e.stake), 3);
         ASSERT_TRUE(w.c.match());
         look("intro", 5);
         look("table", 7);
@@ -624,15 +611,6 @@ TEST_F(Events, ServerNumbersAtTheEndsOfTheirRangeSaturate) {
     constexpr std::int32_t I32 = std::numeric_limits<std::int32_t>::max();
     constexpr std::int64_t MAX = std::numeric_limits<std::int64_t>::max();
     constexpr std::int64_t MIN = std::numeric_limits<std::int64_t>::min();
-    const auto start = [](std::uint8_t table, std::int64_t stake) {
-        proto::Start s;
-        s.table = table;
-        s.stake = stake;
-        s.names = {"Alice", "Marco"};
-        s.code = "G1";
-        s.token = "t";
-        return proto::ToClient{s};
-    };
     const auto settled = [](std::int64_t delta, std::int32_t rating, std::int32_t change) {
         proto::Settled st;
         st.coins = MAX;
