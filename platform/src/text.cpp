@@ -355,9 +355,10 @@ bool has_glyph(const Font& font, char32_t c) {
 }
 
 LineBox line_box(const Font& font, std::uint16_t px) {
-    if (!font || font.data->face->units_per_EM == 0) return {};
+    if (!font) return {};
     // Scaled from the font units: asking costs no switch of the face's size.
     const FT_Face face = font.data->face;
+    if (face->units_per_EM == 0) return {}; // a bitmap face has no units
     const float em = static_cast<float>(px) / static_cast<float>(face->units_per_EM);
     return {em * static_cast<float>(face->ascender), -em * static_cast<float>(face->descender)};
 }
