@@ -46,6 +46,7 @@ struct Win {
     std::uint64_t last = 0;
     double frame_time = 0;
     float dpi = 1;
+    float windowless = 1;
     int pw = 0, ph = 0;
 };
 
@@ -519,7 +520,10 @@ void quit() {
 }
 
 float dpi_scale() {
-    return W.window ? W.dpi : 1.0f;
+    return W.window ? W.dpi : W.windowless;
+}
+void set_windowless_scale(float s) {
+    W.windowless = s > 0 ? s : 1.0f;
 }
 Vec2 pixel_size() {
     return {static_cast<float>(W.pw), static_cast<float>(W.ph)};

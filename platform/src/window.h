@@ -74,6 +74,9 @@ int samples();
 bool software();
 
 float dpi_scale();
+// The scale that drawing without a window (to the recorder) takes, as a display
+// of that scale would give it; 1 unless set. An open window's own scale wins.
+void set_windowless_scale(float s);
 Vec2 pixel_size();   // drawable size in physical pixels
 Vec2 logical_size(); // pixel size divided by the DPI scale
 

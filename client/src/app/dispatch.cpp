@@ -286,7 +286,7 @@ void Client::effect(A& a, double now) {
                 const auto* w = screen.get<Screen::Wait>();
                 if (w && w->kind == Screen::Wait::Returning) {
                     forget_seat();
-                    link.reset();
+                    drop_link();
                     next_connect = now;
                     show(Screen::Hub{}, now);
                 } else {
@@ -512,11 +512,11 @@ void Client::leave_play(double now) {
         const bool drop = live || (decided(*p) && (p->link_down || p->end == play::END_REPLACED ||
                                                    p->end == play::END_LOST));
         if (drop && link) {
-            link.reset();
+            drop_link();
             next_connect = now;
         }
     } else if (screen.is<Screen::Fail>() && link) {
-        link.reset();
+        drop_link();
         next_connect = now;
     }
     if (settled && !settled->consumed) {

@@ -60,8 +60,6 @@ screens::Act table_top(Client& c, const ui::Font& font, const view::Layout& l, p
     return tabletop::on_pick(c, p, *pick);
 }
 
-constexpr double YEAR_S = 365.0 * 24 * 3600;
-
 } // namespace
 
 namespace tabletop {
@@ -235,9 +233,8 @@ bool aim_aid(const Client& c) {
 
 bool consent_offer(const Client& c, double clock) {
     // An answer either way holds for a year; a refusal is as final as an agreement.
-    const bool answered = c.stats.consent && clock - double(c.stats.consent->at) / 1000.0 < YEAR_S;
-    return !c.stats.quiet && !c.kids_engaged() && !c.path.locked && !answered &&
-           c.path.hub_visits >= 2;
+    return !c.stats.quiet && !c.kids_engaged() && !c.path.locked &&
+           !c.stats.decided_lately(clock) && c.path.hub_visits >= 2;
 }
 
 screens::Act Client::draw_hub(const DrawCtx& d) {

@@ -12,12 +12,6 @@
 
 namespace pool_client {
 
-namespace {
-
-constexpr double YEAR_S = 365.0 * 24 * 3600;
-
-} // namespace
-
 std::optional<screens::Act> Client::draw_account(const DrawCtx& d) {
     screens::Act out;
     const auto keys = pool_platform::input::strokes();
@@ -41,8 +35,7 @@ std::optional<screens::Act> Client::draw_account(const DrawCtx& d) {
         std::uint8_t analytics = 0;
         if (kids_engaged())
             analytics = 2;
-        else if (stats.consent && stats.consent->yes &&
-                 d.lobby.clock - double(stats.consent->at) / 1000.0 < YEAR_S)
+        else if (stats.consent && stats.consent->yes && stats.decided_lately(d.lobby.clock))
             analytics = 1;
         screens::settings_screen(out, d.font, d.layout, s->view, d.now, 0, open, analytics, d.in);
     } else if (auto* s = screen.get<Screen::Pin>()) {

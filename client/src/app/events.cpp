@@ -68,10 +68,22 @@ constexpr text::Row REWARD{"Награда: +{} монет",      "Reward: +{} c
                            "Récompense : +{} pièces", "مكافأة: +{} عملة"};
 } // namespace words
 
-// What a decided match brings its account: its coins, a cup run's bout, its honours.
-bool owed_by_last(const ToClient& m) {
-    if (const auto* r = as<proto::Run>(m)) return r->phase != proto::RunPhase::Play;
-    return as<proto::Settled>(m) || as<proto::Honors>(m);
+// The kind of what a decided match brings its account, as a bit of `Client::Due`;
+// 0 for anything else. A run in play is a fee paid, not a bout's end.
+std::uint8_t due_kind(const ToClient& m) {
+    if (const auto* r = as<proto::Run>(m))
+        return r->phase == proto::RunPhase::Play ? 0 : Client::Due::RUN;
+    if (as<proto::Settled>(m)) return Client::Due::SETTLED;
+    if (as<proto::Honors>(m)) return Client::Due::HONORS;
+    return 0;
+}
+
+// What a match at `table` will bring: a cup bout also ends its run.
+Client::Due due_at(std::uint8_t table) {
+    const bool bout = table >= 30 && table <= 64;
+    return {static_cast<std::uint8_t>(Client::Due::SETTLED | Client::Due::HONORS |
+                                      (bout ? Client::Due::RUN : 0)),
+            true, false};
 }
 
 std::string filled(const text::Row& row, std::string_view arg) {
@@ -98,12 +110,15 @@ void Client::on_event(net::NetEvent ev, double now) {
         photos::on_avatar(a->key, a->data, now);
         return;
     }
-    if (as<proto::Start>(m)) last_owes = false;
-    if (last_owes && owed_by_last(m)) {
-        diag::line("итог партии прежней учётной записи не засчитан: " + std::string(kind_name(m)));
-        // The honours come last: what follows is this account's own.
-        if (as<proto::Honors>(m)) last_owes = false;
-        return;
+    // Each kind the match still owes is its account's once, in whatever order
+    // they come; after that the kind is the account's signed in now.
+    if (const std::uint8_t k = due_kind(m); k && due.here && (due.kinds & k)) {
+        due.kinds = static_cast<std::uint8_t>(due.kinds & ~k);
+        if (due.last) {
+            diag::line("итог партии прежней учётной записи не засчитан: " +
+                       std::string(kind_name(m)));
+            return;
+        }
     }
     const bool account_kind = as<proto::Me>(m) || as<proto::Honors>(m) || as<proto::Run>(m) ||
                               as<proto::Settled>(m) || as<proto::Deleted>(m) || as<proto::Anon>(m);
@@ -129,6 +144,8 @@ void Client::on_event(net::NetEvent ev, double now) {
     }
     if (as<proto::Resumed>(m)) {
         if (play::Play* p = match()) {
+            // What the match still owes comes on this link again.
+            due.here = true;
             p->on_msg(std::move(m), now);
             // The new link's "me" came just before this state.
             aura_rule(AuraStep::Me, *p);
@@ -207,7 +224,7 @@ void Client::on_event(net::NetEvent ev, double now) {
 }
 
 void Client::on_down(const std::string& reason, double now) {
-    link.reset();
+    drop_link();
     if (!cli.rps_screen) rps.reset();
     friends::link_lost(friends);
     // A purchase on its way stays pending: the account after a reconnection
@@ -387,9 +404,11 @@ void Client::on_account(const ToClient& m, double now) {
         // offer the last account's result, so the table step leaves it for
         // the hub once it is decided, and what it settles is not counted here.
         theater.reset();
+        // What the last match has not yet brought is the last account's.
+        if (due.kinds) due.last = true;
         if (auto* s = screen.get<Screen::Play>()) {
             s->last_account = true;
-            last_owes = true;
+            // Its settlement, if it came, is not this account's either.
             settled.reset();
         } else if (auto* s = screen.get<Screen::Profile>())
             s->edit = profile_editor();
@@ -527,6 +546,7 @@ void Client::on_lobby(ToClient msg, double now) {
             diag::line("место не записано — после перезагрузки в партию не вернуться");
         seat_stored = true;
         seat = std::pair{s->code, s->token};
+        due = due_at(s->table);
         dress_table(s->table, s->stake, s->gear[s->seat].cloth);
         if (s->table >= 30 || s->stake >= 1) last_quick = s->table;
         if (s->table == 65) street_left.reset();
@@ -613,6 +633,7 @@ void Client::on_lobby(ToClient msg, double now) {
                    std::to_string(table) + ", ставка " + diag::num(stake));
         dress_table(table, stake, p->gear[own].cloth);
         if (!(stake < 1 && table < 30)) last_quick = table;
+        due = due_at(table);
         rejoin.reset();
         intro.reset();
         forget_result();

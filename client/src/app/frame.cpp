@@ -129,13 +129,16 @@ void Client::frame(double now, double dt) {
         say(std::move(s->view->note->first), s->view->note->second, now);
         s->view->note.reset();
     }
-    if (play::Play* p = match(); p && !toast && !p->toasts.empty()) {
-        say(std::move(p->toasts.front().first), p->toasts.front().second, now);
-        p->toasts.pop_front();
+    // Held notes belong to what came before: none is shown over a later match.
+    play::Play* on = match();
+    if (!toast && !on && !held.empty()) {
+        auto [text, good] = std::move(held.front());
+        held.pop_front();
+        say(std::move(text), good, now);
     }
-    if (!toast && toast_next) {
-        say(std::move(toast_next->first), toast_next->second, now);
-        toast_next.reset();
+    if (on && !toast && !on->toasts.empty()) {
+        say(std::move(on->toasts.front().first), on->toasts.front().second, now);
+        on->toasts.pop_front();
     }
 
     // The top layer's own cards take the pointer the screen below may not, and
@@ -307,7 +310,7 @@ void Client::drop_test(play::Play& p, double now) {
     if (p.game.winner || p.end != play::END_NONE || p.replay) return;
     diag::line("проверка возврата: рву связь после удара " + std::to_string(p.shots_done));
     drop_done = true;
-    link.reset();
+    drop_link();
     p.link_down = true;
     rejoin = std::pair{now, now + 1.0};
 }

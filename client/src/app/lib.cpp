@@ -116,6 +116,8 @@ bool Client::send_if_linked(ToServer msg) {
 
 void Client::drop_link() {
     link.reset();
+    // Nothing of the match comes on a new link unless it is resumed there.
+    due.here = false;
 }
 
 void Client::back_off(double now) {
@@ -128,8 +130,8 @@ void Client::say(std::string text, bool good, double now) {
 }
 
 void Client::say_after(std::string text, bool good, double now) {
-    if (toast)
-        toast_next = std::pair{std::move(text), good};
+    if (toast || !held.empty())
+        held.emplace_back(std::move(text), good);
     else
         say(std::move(text), good, now);
 }

@@ -39,6 +39,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -285,8 +286,9 @@ struct Client {
     net::Link nowhere; // what `ensure` gives while a preview runs: sends are dropped
     Acct acct;
     std::optional<Toast> toast;
-    // A note that must not replace the one shown: it takes the slot once that is free.
-    std::optional<std::pair<std::string, bool>> toast_next;
+    // Notes that must not cut the one shown short, oldest first: each takes the
+    // slot in turn once it is free and no match is on the screen.
+    std::deque<std::pair<std::string, bool>> held;
     std::vector<fx::Flight> flights;
     std::optional<fx::Intro> intro;
     Snaps snaps;
@@ -349,9 +351,17 @@ struct Client {
     std::optional<double> ready_since;
     CupRun run;
     std::optional<Settlement> settled;
-    // Another account signed in over a match: that match's "settled", "run"
-    // and "honors" are still on their way and belong to the account it began under.
-    bool last_owes = false;
+    // What the match last begun still brings its account, whatever the order:
+    // its "settled", its "honors" and, at a cup bout, the bout's "run".
+    struct Due {
+        static constexpr std::uint8_t SETTLED = 1, HONORS = 2, RUN = 4;
+        std::uint8_t kinds = 0;
+        // The link carries the match: it began or was resumed there.
+        bool here = false;
+        // Another account signed in since: what is still due is the last one's.
+        bool last = false;
+    };
+    Due due;
     std::optional<double> decided_at;
     std::optional<double> exit_at;
     std::pair<bool, std::uint32_t> autoplay_done{false, 0};
@@ -425,10 +435,11 @@ struct Client {
     net::Link& ensure();
     // Sends on an existing link only.
     bool send_if_linked(pool_core::proto::ToServer msg);
+    // Ends the link: nothing more comes on it, the match's settlement included.
     void drop_link();
     void back_off(double now);
     void say(std::string text, bool good, double now);
-    // Shows the note now, or once the note shown has run its course.
+    // Shows the note now, or after the notes shown and held before it, off a match.
     void say_after(std::string text, bool good, double now);
 
     // ---- network events (events.cpp) ----

@@ -3,6 +3,7 @@
 #include "client/src/kit/account.h"
 #include "client/src/kit/act.h"
 #include "client/src/kit/options.h"
+#include "core/src/sat.h"
 #include "core/src/ucd.h"
 #include "platform/src/crypto.h"
 #include "platform/src/https.h"
@@ -199,10 +200,15 @@ Stats::~Stats() {
 }
 
 bool Stats::should_be_active(double wall_s, bool kids_on) const {
-    if (quiet || kids_on || !consent || !consent->yes) return false;
-    const double ms = wall_s * 1000.0;
-    const std::int64_t now_ms = std::isfinite(ms) ? static_cast<std::int64_t>(ms) : 0;
-    return now_ms - consent->at < 31536000000;
+    return !quiet && !kids_on && consent && consent->yes && decided_lately(wall_s);
+}
+
+bool Stats::decided_lately(double wall_s) const {
+    if (!consent) return false;
+    const double ms = std::trunc(wall_s * 1000.0);
+    const std::int64_t now_ms = std::isfinite(ms) ? pool_core::sat::round<std::int64_t>(ms) : 0;
+    // The kept file's moment may lie at either end of its range.
+    return pool_core::sat::sub(now_ms, consent->at) < 31536000000;
 }
 
 void Stats::store() const {

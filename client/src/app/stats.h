@@ -145,6 +145,8 @@ struct Stats {
               bool signed_in, bool kids);
     // Active by the rule: not quiet, no armed kids lock, a "yes" under 365 days old.
     bool should_be_active(double wall, bool kids) const;
+    // A decision, either way, taken under 365 days before `wall` (Unix seconds).
+    bool decided_lately(double wall) const;
 };
 
 } // namespace pool_client::stats

@@ -1,9 +1,11 @@
 // Server messages that end what belonged to an account or a cup: a sign-out,
 // a deletion, another account signing in, and a cup the server says is closed.
 #include "client/src/app/lib.h"
+#include "client/src/lobby/top.h"
 #include "client/src/social/tapes.h"
 #include "client/tests/kit/kit_fixture.h"
 #include "client/tests/social/wire.h"
+#include "core/src/proto_diag.h"
 #include "platform/src/window.h"
 
 #include <algorithm>
@@ -53,6 +55,26 @@ protected:
         m.flag = "de";
         m.coins = 900;
         m.token = std::move(token);
+        return m;
+    }
+    static proto::ToClient settlement(std::int64_t coins, std::int64_t delta,
+                                      std::int32_t rating = 0, std::int32_t change = 0) {
+        proto::Settled st;
+        st.coins = coins;
+        st.delta = delta;
+        st.rating = rating;
+        st.rating_delta = change;
+        return proto::ToClient{st};
+    }
+    // Bob, with a record of his own to tell apart from Alice's.
+    static proto::Me bob(std::int64_t coins) {
+        proto::Me m = me("Bob", "BBBBBB", "tok-b");
+        m.coins = coins;
+        m.wins = 4;
+        m.losses = 3;
+        m.rating = 1400;
+        m.rated = 7;
+        m.xp = 30;
         return m;
     }
     // Alice is signed in with a ready bonus, two rings waiting to be shown and
@@ -286,10 +308,7 @@ TEST_F(Events, AnotherAccountLeavesTheLastOnesMatch) {
     };
     const auto decide = [&](double now) {
         w.c.match()->game.winner = 0;
-        proto::Settled st;
-        st.coins = 950;
-        st.delta = 50;
-        w.hear(st, now);
+        w.hear(settlement(950, 50), now);
         EXPECT_NE(frame(now).find("+50"), std::string::npos);
     };
     const auto sent = [&](std::string_view k) {
@@ -392,11 +411,7 @@ TEST_F(Events, TheLastAccountsSettlementStaysWithIt) {
         w.hear(start(table, stake), now);
         ASSERT_TRUE(w.c.match());
     };
-    proto::Settled settled;
-    settled.coins = 1'000'000;
-    settled.delta = -50;
-    settled.rating = 1213;
-    settled.rating_delta = -12;
+    const proto::ToClient settled = settlement(1'000'000, -50, 1213, -12);
     proto::Honors honors;
     honors.rings = 1;
     honors.new_ = {0};
@@ -423,14 +438,7 @@ TEST_F(Events, TheLastAccountsSettlementStaysWithIt) {
         w.c.toast.reset();
         w.hear(me("Alice", "AAAAAA", "tok-a"), 1);
         begin(k.table, 500, 2);
-        proto::Me bob = me("Bob", "BBBBBB", "tok-b");
-        bob.rating = 1400;
-        bob.rated = 7;
-        bob.wins = 4;
-        bob.losses = 3;
-        bob.xp = 30;
-        bob.rings = 0;
-        w.hear(bob, 3);
+        w.hear(bob(900), 3);
         w.c.frame(3.1, 1.0 / 60);
         ASSERT_TRUE(w.c.toast);
         EXPECT_EQ(w.c.toast->text, "Signed in as Bob");
@@ -463,12 +471,7 @@ TEST_F(Events, TheLastAccountsSettlementStaysWithIt) {
         // Bob's own match counts.
         begin(5, 500, 13);
         w.c.match()->game.winner = 0;
-        proto::Settled own;
-        own.coins = 1400;
-        own.delta = 500;
-        own.rating = 1420;
-        own.rating_delta = 20;
-        w.hear(own, 14);
+        w.hear(settlement(1400, 500, 1420, 20), 14);
         w.hear(honors, 14);
         EXPECT_EQ(w.c.acct.profile()->coins, 1400);
         EXPECT_EQ(w.c.acct.profile()->wins, 5);
@@ -480,6 +483,305 @@ TEST_F(Events, TheLastAccountsSettlementStaysWithIt) {
         w.c.award.clear();
         w.c.show(Screen::Hub{}, 15);
     }
+}
+
+// What the last account's match has not yet brought (its settlement, its
+// honours, a cup bout's run) is skipped once per kind, in whatever order it
+// comes; what came before the other account's "me" is not owed, a renewed
+// link that does not resume the match owes nothing, and the same account's
+// "me" owes nothing. The new account's profile, counter, awards, notes and
+// run are what its own messages make them.
+TEST_F(Events, WhatTheLastAccountsMatchOwesIsSkippedInAnyOrder) {
+    using Phase = proto::RunPhase;
+    // A server may send the honours at once and the coins a moment later.
+    const proto::ToClient late = settlement(5'000'050, 50, 1704, 4);
+    proto::Honors honors;
+    honors.rings = 1u << 3;
+    honors.scale = std::pair<std::uint8_t, std::uint16_t>{3, 7};
+    honors.new_ = {3};
+    honors.xp = 500;
+    honors.xp_gain = 60;
+    const auto bout = [](Phase ph) {
+        proto::Run r;
+        r.table = 33;
+        r.fee = 500;
+        r.won = ph == Phase::Cup ? 3 : ph == Phase::Back ? 2 : 1;
+        r.phase = ph;
+        r.coins = 5'000'050;
+        return proto::ToClient{r};
+    };
+    proto::Run own_run; // the new account's own run, told after its "me"
+    own_run.table = 38;
+    own_run.fee = 1000;
+    own_run.won = 1;
+    own_run.phase = Phase::Ready;
+    own_run.coins = 800;
+    proto::Resumed resumed;
+    resumed.table = 5;
+    resumed.stake = 50;
+
+    enum Link { Kept, Renewed, Resumed };
+    struct Want {
+        std::int64_t coins;
+        std::int32_t wins, losses, rating, rated;
+        std::uint32_t rings;
+        std::uint16_t pts3;
+        std::uint64_t xp;
+        std::size_t awards;
+        std::uint8_t run_table; // 0: no run
+        std::vector<std::string> notes;
+    };
+    const Want as_bob{2000, 4, 3, 1400, 7, 0, 0, 30, 0, 0, {"Signed in as Bob", "Victory!"}};
+    Want with_run = as_bob;
+    with_run.coins = 800;
+    with_run.run_table = 38;
+    Want with_next = with_run; // and its next match, won and rated
+    with_next.coins = 950;
+    with_next.wins = 5;
+    with_next.rating = 1410;
+    with_next.rated = 8;
+    const Want as_alice{
+        5'000'050, 1, 0, 1704, 1, 1u << 3, 7, 500, 1, 0, {"Signed in as Alice", "Level up: 7!"}};
+
+    struct Case {
+        std::string what;
+        std::uint8_t table = 5;
+        bool guest = false;
+        std::vector<proto::ToClient> before; // the match decided and settled before the "me"
+        std::string token = "tok-b";         // of the "me" over the match
+        Link link = Kept;
+        std::vector<proto::ToClient> after; // the last account's, after the "me"
+        bool own = false;                   // the new account's run, then
+        bool next = false;                  // and its next match's settlement
+    };
+    std::vector<Case> cases = {
+        {"honours, then a late settlement",
+         5,
+         false,
+         {},
+         "tok-b",
+         Kept,
+         {honors, late},
+         false,
+         false},
+        {"a settlement, then honours", 5, false, {}, "tok-b", Kept, {late, honors}, false, false},
+        {"a cup bout decided and settled before the sign-in",
+         33,
+         false,
+         {bout(Phase::Ready), honors, late},
+         "tok-b",
+         Kept,
+         {},
+         true,
+         false},
+        {"a guest's match that gets nothing", 65, true, {}, "tok-b", Kept, {}, true, true},
+        {"the same account's token over a live match",
+         5,
+         false,
+         {},
+         "tok-a",
+         Kept,
+         {late, honors},
+         false,
+         false},
+        {"a renewed link that does not resume the match",
+         33,
+         false,
+         {},
+         "tok-b",
+         Renewed,
+         {},
+         true,
+         false},
+        {"a renewed link that resumes it",
+         5,
+         false,
+         {},
+         "tok-b",
+         Resumed,
+         {honors, late},
+         true,
+         false},
+    };
+    for (const Phase ph : {Phase::Ready, Phase::Cup, Phase::Back, Phase::Burnt}) {
+        const std::string name = proto::debug(ph);
+        cases.push_back({"a cup bout's " + name + " before the honours",
+                         33,
+                         false,
+                         {},
+                         "tok-b",
+                         Kept,
+                         {bout(ph), honors},
+                         false,
+                         false});
+        cases.push_back({"a cup bout's " + name + " after the honours",
+                         33,
+                         false,
+                         {},
+                         "tok-b",
+                         Kept,
+                         {honors, bout(ph)},
+                         false,
+                         false});
+    }
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const Want& want = k.token == "tok-a" ? as_alice
+                           : k.next           ? with_next
+                           : k.own            ? with_run
+                                              : as_bob;
+        pool_test::Wire x;
+        x.c.main_font = font();
+        x.c.host.size = [] { return std::pair<float, float>{852, 393}; };
+        x.c.host.wall = [] { return 1.7e9; };
+        const auto hear = [&](const proto::ToClient& m, double now) { x.hear(m, now); };
+
+        if (k.guest)
+            hear(proto::Anon{true}, 1);
+        else
+            hear(me("Alice", "AAAAAA", "tok-a"), 1);
+        hear(start(k.table, k.table == 65 ? 0 : 500), 2);
+        ASSERT_TRUE(x.c.match());
+        if (!k.before.empty()) {
+            x.c.match()->game.winner = 0;
+            for (const proto::ToClient& m : k.before) hear(m, 2.5);
+        }
+        const proto::Me b = k.token == "tok-a" ? me("Alice", "AAAAAA", "tok-a") : bob(2000);
+        hear(b, 3);
+        // The card's settlement went with the last account: the counter stands.
+        if (k.token == "tok-b") {
+            const screens::LobbyView v = x.c.lobby_view(3.01);
+            EXPECT_EQ(v.coins, 2000);
+            EXPECT_FALSE(v.counting);
+        }
+        // The renewed link's "me" names the account without a token.
+        proto::Me again = b;
+        again.token.reset();
+        if (k.link == Resumed) {
+            x.c.on_event(net::Down{"gone"}, 3.2);
+            x.plug();
+            hear(again, 3.3);
+            hear(own_run, 3.35); // before the match is back on this link
+            hear(resumed, 3.4);
+        }
+        take();
+        x.c.frame(3.45, 0.05);
+        if (x.c.match()) x.c.match()->game.winner = 0;
+        x.c.frame(3.5, 0.05);
+        if (k.link == Renewed) {
+            x.c.on_event(net::Down{"gone"}, 3.55);
+            x.plug();
+            hear(again, 3.6);
+        }
+        for (const proto::ToClient& m : k.after) hear(m, 3.6);
+        if (k.own && k.link != Resumed) hear(own_run, 4);
+        // Awards are read before the frames start showing them.
+        EXPECT_EQ(x.c.award.empty() ? 0u : 1u, want.awards);
+
+        std::vector<std::string> notes;
+        for (double t = 4.0; t < 16; t += 0.1) {
+            take();
+            x.c.frame(t, 0.1);
+            if (x.c.toast && (notes.empty() || notes.back() != x.c.toast->text))
+                notes.push_back(x.c.toast->text);
+        }
+        EXPECT_EQ(notes, want.notes);
+        if (k.next) {
+            x.c.screen = Screen::Hub{};
+            hear(start(5, 50), 16);
+            ASSERT_TRUE(x.c.match());
+            x.c.match()->game.winner = 0;
+            hear(settlement(950, 50, 1410, 10), 17);
+            ASSERT_TRUE(x.c.settled);
+            EXPECT_EQ(x.c.settled->coin_change, 50);
+            for (double t = 17; t < 20; t += 0.1) {
+                take();
+                x.c.frame(t, 0.1);
+            }
+        }
+
+        const Profile& p = *x.c.acct.profile();
+        const Want& e = want;
+        EXPECT_EQ(p.coins, e.coins);
+        EXPECT_EQ(p.wins, e.wins);
+        EXPECT_EQ(p.losses, e.losses);
+        EXPECT_EQ(p.rating, e.rating);
+        EXPECT_EQ(p.rated, e.rated);
+        EXPECT_EQ(p.rings, e.rings);
+        EXPECT_EQ(p.ring_pts[3], e.pts3);
+        EXPECT_EQ(p.xp, e.xp);
+        EXPECT_EQ(x.c.coin_counter.shown(30), static_cast<double>(e.coins));
+        if (e.run_table) {
+            EXPECT_TRUE(x.c.run.active());
+            EXPECT_EQ(x.c.run.table, e.run_table);
+        } else {
+            EXPECT_FALSE(x.c.run.active());
+            EXPECT_EQ(x.c.run.phase, 255);
+        }
+    }
+}
+
+// Notes held behind the one shown wait in order: each is shown once, for its
+// full time, right after the note before it, and never over a later match,
+// whose own notes go ahead meanwhile; a plain note throws none away.
+TEST_F(Events, HeldNotesTakeTheirTurnsInFullAndNeverOverALaterMatch) {
+    const std::string left{text::end(play::END_LEFT)};
+    struct Up {
+        double shown = 0, last = 0;
+        int times = 0;
+    };
+    std::map<std::string, Up> up;
+    const auto step = [&](double t) {
+        take();
+        w.c.frame(t, 0.05);
+        if (!w.c.toast) return;
+        const Toast& n = *w.c.toast;
+        Up& u = up[n.text];
+        if (u.times == 0 || u.shown != n.shown) ++u.times;
+        u.shown = n.shown;
+        u.last = t;
+        // What the last account's matches bring never covers the match on the screen.
+        if (w.c.match()) {
+            EXPECT_TRUE(n.text != left && n.text != "Victory!") << n.text << " at " << t;
+        }
+    };
+    proto::Honors xp; // the next match's own note
+    xp.xp = 40;
+    xp.xp_gain = 10;
+    struct Event {
+        double at;
+        std::function<void()> run;
+    };
+    const std::vector<Event> script = {
+        {1, [&] { w.hear(me("Alice", "AAAAAA", "tok-a"), 1); }},
+        {2, [&] { w.hear(start(5, 0), 2); }},
+        {3, [&] { w.hear(me("Bob", "BBBBBB", "tok-b"), 3); }},
+        {3.5, [&] { w.c.match()->end = play::END_LEFT; }}, // held behind Bob's note
+        {4, [&] { w.hear(start(5, 0), 4); }},              // Bob's own match
+        {6.5, [&] { w.hear(xp, 6.5); }},                   // its own note
+        {10, [&] { w.hear(me("Cleo", "CCCCCC", "tok-c"), 10); }},
+        {11, [&] { w.c.match()->game.winner = w.c.match()->seat; }}, // held behind the first
+    };
+    std::size_t next = 0;
+    for (double t = 1; t < 30; t += 0.05) {
+        while (next < script.size() && script[next].at <= t + 1e-9) script[next++].run();
+        step(t);
+    }
+    const auto life = [](const std::string& s) { return screens::toast_life(s); };
+    const std::string bob = "Signed in as Bob", cleo = "Signed in as Cleo", gain = "+10 XP";
+    for (const std::string& n : {bob, gain, cleo, left, std::string("Victory!")}) {
+        SCOPED_TRACE(n);
+        ASSERT_EQ(up[n].times, 1);
+        EXPECT_GE(up[n].last - up[n].shown, life(n) - 0.05);
+    }
+    EXPECT_DOUBLE_EQ(up[bob].shown, 3);
+    // Bob's match's note follows Bob's, while the last match's verdict waits.
+    EXPECT_NEAR(up[gain].shown, 6.5, 0.06);
+    EXPECT_DOUBLE_EQ(up[cleo].shown, 10);
+    // Off the match, the held notes follow Cleo's in the order they were held.
+    EXPECT_NEAR(up[left].shown, 10 + life(cleo), 0.11);
+    EXPECT_NEAR(up[std::string("Victory!")].shown, up[left].shown + life(left), 0.11);
+    EXPECT_TRUE(w.c.held.empty());
 }
 
 // Every screen that shows the account's numbers, with each at an end of its
@@ -502,6 +804,8 @@ TEST_F(Events, NumbersAtTheEndsOfTheirRangeAreDrawnAsHeld) {
     struct End {
         const char* what;
         std::int64_t coins, stake;
+        // A cup's fee whose prize, three fees, lies past the top.
+        std::int64_t fee;
         std::int32_t count, rating;
         // Drawn somewhere on the screen of that name: the number as held.
         std::vector<std::pair<std::string, std::string>> shown;
@@ -514,20 +818,28 @@ TEST_F(Events, NumbersAtTheEndsOfTheirRangeAreDrawnAsHeld) {
         {"the top",
          MAX,
          MAX,
+         MAX / 3 + 1,
          I32_MAX,
          I32_MAX,
          {{"hub", top},
           {"intro", top},
           {"table", top},
+          {"cup", top},
           {"card", top},
           {"friends", top},
+          // All the call tables are open to the richest.
+          {"friends", friends::table_label(0)},
           {"leaders", "2147483647"}}},
         {"the bottom",
          MIN,
          1,
+         1,
          I32_MIN,
          I32_MIN,
-         {{"hub", "\u2212" + top}, {"card", "\u2212" + top}, {"leaders", "2147483653"}}},
+         {{"hub", "\u2212" + top},
+          {"card", "\u2212" + top},
+          {"friends", friends::table_label(friends::STREET)},
+          {"leaders", "2147483653"}}},
     };
     for (const End& e : ends) {
         SCOPED_TRACE(e.what);
@@ -555,12 +867,7 @@ TEST_F(Events, NumbersAtTheEndsOfTheirRangeAreDrawnAsHeld) {
         look("intro", 5);
         look("table", 7);
         w.c.match()->game.winner = 0;
-        proto::Settled won;
-        won.coins = e.coins;
-        won.delta = e.stake;
-        won.rating = e.rating;
-        won.rating_delta = e.rating;
-        w.hear(won, 8);
+        w.hear(settlement(e.coins, e.stake, e.rating, e.rating), 8);
         for (double t = 8; t < 12; t += 0.5) look("card", t);
         w.c.show(Screen::Hub{}, 12);
 
@@ -584,6 +891,11 @@ TEST_F(Events, NumbersAtTheEndsOfTheirRangeAreDrawnAsHeld) {
         board.top.push_back(proto::Leader{"Ana", e.rating, e.count, e.count, "de"});
         w.hear(board, 15);
         look("leaders", 15);
+        // A cup's top bar, once its intro is gone; its fee is taken last.
+        w.hear(start(33, e.fee), 16);
+        ASSERT_TRUE(w.c.match());
+        look("cup", 19);
+        w.c.show(Screen::Hub{}, 19);
 
         for (const auto& [page, texts] : seen)
             for (const std::string& t : texts)
@@ -612,12 +924,7 @@ TEST_F(Events, ServerNumbersAtTheEndsOfTheirRangeSaturate) {
     constexpr std::int64_t MAX = std::numeric_limits<std::int64_t>::max();
     constexpr std::int64_t MIN = std::numeric_limits<std::int64_t>::min();
     const auto settled = [](std::int64_t delta, std::int32_t rating, std::int32_t change) {
-        proto::Settled st;
-        st.coins = MAX;
-        st.delta = delta;
-        st.rating = rating;
-        st.rating_delta = change;
-        return proto::ToClient{st};
+        return settlement(MAX, delta, rating, change);
     };
     const auto run = [](std::int64_t fee, proto::RunPhase phase) {
         proto::Run r;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using pool_client::screens::Act;
 using pool_client::stats::Stats;
 namespace stats = pool_client::stats;
@@ -130,6 +132,12 @@ TEST(Stats, ActiveOnlyWithFreshConsentAndNoLock) {
     s.tick(4, 0.016, NOW, "hub", "en", false, false);
     ASSERT_EQ(s.queue.size(), 1u);
     EXPECT_EQ(s.queue[0]["name"], "page_view");
+
+    // A kept moment at the bottom of its range is long past: the banner asks again.
+    s.consent->at = std::numeric_limits<std::int64_t>::min();
+    EXPECT_FALSE(s.decided_lately(NOW));
+    s.tick(5, 0.016, NOW, "hub", "en", false, false);
+    EXPECT_FALSE(s.active);
 }
 
 TEST(Stats, SessionsAndEngagement) {

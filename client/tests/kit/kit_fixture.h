@@ -80,6 +80,7 @@ protected:
         set_lang(1);
         ui::BLOCKED = false;
         pool_platform::input::set_state({});
+        pool_platform::window::set_windowless_scale(1);
     }
     const ptext::Font& font() const { return fonts().main; }
 

@@ -138,6 +138,23 @@ TEST_F(Typeset, BoxedLinesStandOnTheFacesBaseline) {
     take();
     typeset::set_line_boxed(true, font(), "Title", 100, 100, 20, {1, 1, 1, 1}, 0, 1000);
     EXPECT_FLOAT_EQ(texts()[0].args[1], 100 + (h.ascent - h.descent) / 2);
+
+    // On a display of another scale the box is measured in its pixels, and the
+    // line stands where it stands at scale 1, within a rounded pixel size.
+    const float at_one = 100 + (b.ascent - b.descent) / 2;
+    for (const float s : {1.5f, 2.0f, 3.0f}) {
+        SCOPED_TRACE(s);
+        pool_platform::window::set_windowless_scale(s);
+        const auto px = static_cast<std::uint16_t>(std::ceil(20 * s));
+        const ptext::LineBox scaled = ptext::line_box(font(), px);
+        take();
+        typeset::set_line_boxed(false, font(), "_", 100, 100, 20, {1, 1, 1, 1}, 1, 1000);
+        const auto rs = texts();
+        ASSERT_FALSE(rs.empty());
+        EXPECT_FLOAT_EQ(rs[0].args[1], 100 + (scaled.ascent - scaled.descent) / (2 * s));
+        EXPECT_NEAR(rs[0].args[1], at_one, 0.75f);
+    }
+    pool_platform::window::set_windowless_scale(1);
 }
 
 TEST_F(Typeset, MidFrameFlushOnlyWhenNewGlyphsAppear) {
