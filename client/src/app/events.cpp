@@ -78,12 +78,12 @@ std::uint8_t due_kind(const ToClient& m) {
     return 0;
 }
 
-// What a match at `table` will bring: a cup bout also ends its run.
-Client::Due due_at(std::uint8_t table) {
+// What a match at `table` will bring its account: a cup bout also ends its run.
+Client::Due due_at(std::uint8_t table, const Acct& acct) {
     const bool bout = table >= 30 && table <= 64;
     return {static_cast<std::uint8_t>(Client::Due::SETTLED | Client::Due::HONORS |
                                       (bout ? Client::Due::RUN : 0)),
-            true, false};
+            true, false, acct.profile() ? acct.profile()->code : std::string{}};
 }
 
 std::string filled(const text::Row& row, std::string_view arg) {
@@ -403,13 +403,15 @@ void Client::on_account(const ToClient& m, double now) {
         // match plays on, as leaving would lose it; its card would show and
         // offer the last account's result, so the table step leaves it for
         // the hub once it is decided, and what it settles is not counted here.
+        // The account it began under, signed in again, has it back.
         theater.reset();
-        // What the last match has not yet brought is the last account's.
-        if (due.kinds) due.last = true;
+        const bool theirs =
+            !due.owner.empty() && acct.profile() && acct.profile()->code == due.owner;
+        due.last = due.kinds && !theirs;
         if (auto* s = screen.get<Screen::Play>()) {
-            s->last_account = true;
+            s->last_account = !theirs;
             // Its settlement, if it came, is not this account's either.
-            settled.reset();
+            if (!theirs) settled.reset();
         } else if (auto* s = screen.get<Screen::Profile>())
             s->edit = profile_editor();
         else if (screen.is<Screen::Photo>() || screen.is<Screen::Delete>())
@@ -546,7 +548,7 @@ void Client::on_lobby(ToClient msg, double now) {
             diag::line("место не записано — после перезагрузки в партию не вернуться");
         seat_stored = true;
         seat = std::pair{s->code, s->token};
-        due = due_at(s->table);
+        due = due_at(s->table, acct);
         dress_table(s->table, s->stake, s->gear[s->seat].cloth);
         if (s->table >= 30 || s->stake >= 1) last_quick = s->table;
         if (s->table == 65) street_left.reset();
@@ -633,7 +635,7 @@ void Client::on_lobby(ToClient msg, double now) {
                    std::to_string(table) + ", ставка " + diag::num(stake));
         dress_table(table, stake, p->gear[own].cloth);
         if (!(stake < 1 && table < 30)) last_quick = table;
-        due = due_at(table);
+        due = due_at(table, acct);
         rejoin.reset();
         intro.reset();
         forget_result();

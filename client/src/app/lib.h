@@ -360,6 +360,8 @@ struct Client {
         bool here = false;
         // Another account signed in since: what is still due is the last one's.
         bool last = false;
+        // The friend code of the account it began under; empty for a guest.
+        std::string owner;
     };
     Due due;
     std::optional<double> decided_at;

@@ -488,9 +488,10 @@ TEST_F(Events, TheLastAccountsSettlementStaysWithIt) {
 // What the last account's match has not yet brought (its settlement, its
 // honours, a cup bout's run) is skipped once per kind, in whatever order it
 // comes; what came before the other account's "me" is not owed, a renewed
-// link that does not resume the match owes nothing, and the same account's
-// "me" owes nothing. The new account's profile, counter, awards, notes and
-// run are what its own messages make them.
+// link that does not resume the match owes nothing, the same account's "me"
+// owes nothing, and the account the match began under has it back when it
+// signs in again. The account's profile, counter, awards, notes and run are
+// what its own messages make them.
 TEST_F(Events, WhatTheLastAccountsMatchOwesIsSkippedInAnyOrder) {
     using Phase = proto::RunPhase;
     // A server may send the honours at once and the coins a moment later.
@@ -548,7 +549,7 @@ TEST_F(Events, WhatTheLastAccountsMatchOwesIsSkippedInAnyOrder) {
         std::uint8_t table = 5;
         bool guest = false;
         std::vector<proto::ToClient> before; // the match decided and settled before the "me"
-        std::string token = "tok-b";         // of the "me" over the match
+        std::vector<std::string> tokens;     // of each "me" over the match, in turn
         Link link = Kept;
         std::vector<proto::ToClient> after; // the last account's, after the "me"
         bool own = false;                   // the new account's run, then
@@ -559,27 +560,27 @@ TEST_F(Events, WhatTheLastAccountsMatchOwesIsSkippedInAnyOrder) {
          5,
          false,
          {},
-         "tok-b",
+         {"tok-b"},
          Kept,
          {honors, late},
          false,
          false},
-        {"a settlement, then honours", 5, false, {}, "tok-b", Kept, {late, honors}, false, false},
+        {"a settlement, then honours", 5, false, {}, {"tok-b"}, Kept, {late, honors}, false, false},
         {"a cup bout decided and settled before the sign-in",
          33,
          false,
          {bout(Phase::Ready), honors, late},
-         "tok-b",
+         {"tok-b"},
          Kept,
          {},
          true,
          false},
-        {"a guest's match that gets nothing", 65, true, {}, "tok-b", Kept, {}, true, true},
+        {"a guest's match that gets nothing", 65, true, {}, {"tok-b"}, Kept, {}, true, true},
         {"the same account's token over a live match",
          5,
          false,
          {},
-         "tok-a",
+         {"tok-a"},
          Kept,
          {late, honors},
          false,
@@ -588,7 +589,7 @@ TEST_F(Events, WhatTheLastAccountsMatchOwesIsSkippedInAnyOrder) {
          33,
          false,
          {},
-         "tok-b",
+         {"tok-b"},
          Renewed,
          {},
          true,
@@ -597,7 +598,7 @@ TEST_F(Events, WhatTheLastAccountsMatchOwesIsSkippedInAnyOrder) {
          5,
          false,
          {},
-         "tok-b",
+         {"tok-b"},
          Resumed,
          {honors, late},
          true,
@@ -609,7 +610,7 @@ TEST_F(Events, WhatTheLastAccountsMatchOwesIsSkippedInAnyOrder) {
                          33,
                          false,
                          {},
-                         "tok-b",
+                         {"tok-b"},
                          Kept,
                          {bout(ph), honors},
                          false,
@@ -618,18 +619,27 @@ TEST_F(Events, WhatTheLastAccountsMatchOwesIsSkippedInAnyOrder) {
                          33,
                          false,
                          {},
-                         "tok-b",
+                         {"tok-b"},
                          Kept,
                          {honors, bout(ph)},
                          false,
                          false});
     }
+    cases.push_back({"the last account back over its own match",
+                     5,
+                     false,
+                     {},
+                     {"tok-b", "tok-a"},
+                     Kept,
+                     {late, honors},
+                     false,
+                     false});
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        const Want& want = k.token == "tok-a" ? as_alice
-                           : k.next           ? with_next
-                           : k.own            ? with_run
-                                              : as_bob;
+        const Want& want = k.tokens.back() == "tok-a" ? as_alice
+                           : k.next                   ? with_next
+                           : k.own                    ? with_run
+                                                      : as_bob;
         pool_test::Wire x;
         x.c.main_font = font();
         x.c.host.size = [] { return std::pair<float, float>{852, 393}; };
@@ -646,16 +656,19 @@ TEST_F(Events, WhatTheLastAccountsMatchOwesIsSkippedInAnyOrder) {
             x.c.match()->game.winner = 0;
             for (const proto::ToClient& m : k.before) hear(m, 2.5);
         }
-        const proto::Me b = k.token == "tok-a" ? me("Alice", "AAAAAA", "tok-a") : bob(2000);
-        hear(b, 3);
+        const auto who = [&](const std::string& token) {
+            return token == "tok-a" ? me("Alice", "AAAAAA", "tok-a") : bob(2000);
+        };
+        hear(who(k.tokens[0]), 3);
         // The card's settlement went with the last account: the counter stands.
-        if (k.token == "tok-b") {
+        if (k.tokens[0] == "tok-b") {
             const screens::LobbyView v = x.c.lobby_view(3.01);
             EXPECT_EQ(v.coins, 2000);
             EXPECT_FALSE(v.counting);
         }
+        for (std::size_t i = 1; i < k.tokens.size(); ++i) hear(who(k.tokens[i]), 3.2);
         // The renewed link's "me" names the account without a token.
-        proto::Me again = b;
+        proto::Me again = who(k.tokens.back());
         again.token.reset();
         if (k.link == Resumed) {
             x.c.on_event(net::Down{"gone"}, 3.2);
