@@ -33,6 +33,7 @@ bool take_look(Client& c, const proto::Look& look, double now) {
     diag::line("просмотр матча " + diag::num(look.m) + ": " + look.names[0] + " — " +
                look.names[1]);
     c.set_look(look.table, c.cup ? c.cup->fee : 0);
+    c.end_last_match_notes();
     b->watched = std::make_unique<play::Play>(play::Play::watching(
         look.names, look.game, look.turn_ms, look.table, look.ratings, look.flags, now));
     b->state = 1;

@@ -470,6 +470,7 @@ void Client::effect(A& a, double now) {
             } else if constexpr (std::is_same_v<T, A::PartyStart>) {
                 auto* s = screen.get<Screen::Party>();
                 if (!s || !s->view || !s->view->match) return;
+                end_last_match_notes();
                 play::Play& p = s->view->match->play;
                 p.fine = settings.fine_deg * 0.017453292519943295;
                 p.swing = settings.swing;
@@ -509,8 +510,7 @@ void Client::leave_play(double now) {
         // Leaving a live match is told to the server by the closed link; a
         // shot in flight that ends the game leaves the link for the result.
         const bool live = !p->decided();
-        const bool drop = live || (decided(*p) && (p->link_down || p->end == play::END_REPLACED ||
-                                                   p->end == play::END_LOST));
+        const bool drop = live || (decided(*p) && (p->link_down || p->seat_gone()));
         if (drop && link) {
             drop_link();
             next_connect = now;
@@ -566,10 +566,11 @@ void Client::open_hall(std::uint8_t kind, double now) {
 
 void Client::forget_seat() {
     seat.reset();
+    seat_owner.reset();
     rejoin.reset();
     if (seat_stored) {
         seat_stored = false;
-        account::store::remove(seat::ENTRY);
+        seat::remove();
     }
 }
 

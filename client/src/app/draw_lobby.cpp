@@ -206,6 +206,11 @@ screens::ResultRecord result_record(const Client& c, const play::Play& p, double
     const Anonymous* anon = std::get_if<Anonymous>(&c.acct.state);
     r.sign_in_hint = anon && anon->login && !c.private_game && table == 65 && plain_match(p);
 
+    // A seat lost, or taken on another device, settles nothing on this link:
+    // the card waits for no coins and goes by the coins known.
+    const bool seat_gone = p.seat_gone();
+    const bool afford = me && coins >= c.amount_of(table);
+
     // The cup run at this table, if any.
     const bool run_here = c.run.phase != 255 && c.run.table == table && table >= 30 && table <= 64;
     if (c.cup && table >= 30 && table <= 64 && c.cup->table == table && run_here)
@@ -217,12 +222,13 @@ screens::ResultRecord result_record(const Client& c, const play::Play& p, double
         r.coin_game = true;
         r.label = text::run_new();
         if (!run_here) {
-            r.awaiting_coins = true;
-            r.main_state = 2;
+            r.awaiting_coins = !seat_gone;
+            r.main_state = seat_gone ? afford : 2;
         } else {
             const auto phase = static_cast<RunPhase>(c.run.phase);
-            r.awaiting_coins = phase == RunPhase::Play;
-            r.main_state = phase == RunPhase::Play ? 2 : (me && coins >= c.run.fee) ? 1 : 0;
+            const bool waits = phase == RunPhase::Play && !seat_gone;
+            r.awaiting_coins = waits;
+            r.main_state = waits ? 2 : (me && coins >= c.run.fee) ? 1 : 0;
             switch (phase) {
             case RunPhase::Ready:
                 r.title = text::win();
@@ -250,7 +256,7 @@ screens::ResultRecord result_record(const Client& c, const play::Play& p, double
             r.main_state = 1;
         } else {
             r.coin_game = p.stake > 0;
-            r.awaiting_coins = r.won && r.coin_game;
+            r.awaiting_coins = r.won && r.coin_game && !seat_gone;
             r.label = text::asphalt_play();
             if (!me)
                 r.main_state = 0;
@@ -263,14 +269,13 @@ screens::ResultRecord result_record(const Client& c, const play::Play& p, double
         r.main_state = c.private_game ? 2 : 1;
     } else if (p.stake > 0) {
         r.coin_game = true;
-        r.awaiting_coins = true;
-        r.main_state = (me && st) ? (coins >= p.stake ? 1 : 0) : 0;
+        r.awaiting_coins = !seat_gone;
+        r.main_state = (me && (st || seat_gone)) ? (coins >= p.stake ? 1 : 0) : 0;
     } else {
         r.main_state = 2;
     }
 
     // Rematch.
-    const bool seat_gone = p.end == play::END_REPLACED || p.end == play::END_LOST;
     if (r.sign_in_hint || (table >= 30 && !c.private_game) || seat_gone) {
         r.rematch_kind = 0;
     } else if (c.rematch_state == 0) {

@@ -68,22 +68,48 @@ constexpr text::Row REWARD{"Награда: +{} монет",      "Reward: +{} c
                            "Récompense : +{} pièces", "مكافأة: +{} عملة"};
 } // namespace words
 
-// The kind of what a decided match brings its account, as a bit of `Client::Due`;
-// 0 for anything else. A run in play is a fee paid, not a bout's end.
-std::uint8_t due_kind(const ToClient& m) {
+// What message `m` pays of what the match last begun owes, as a bit of
+// `Client::Due`; 0 when it pays nothing. Nothing is paid before the server has
+// ended the match; a run in play is a fee paid, not a bout's end, and a run at
+// another table is another run.
+std::uint8_t owed(const Client& c, const ToClient& m) {
+    const Client::Due& d = c.due;
+    // A seat that went brings nothing more of its match on this link.
+    if (const auto* s = c.screen.get<Screen::Play>(); s && s->p && s->p->seat_gone()) return 0;
+    std::uint8_t k = 0;
     if (const auto* r = as<proto::Run>(m))
-        return r->phase == proto::RunPhase::Play ? 0 : Client::Due::RUN;
-    if (as<proto::Settled>(m)) return Client::Due::SETTLED;
-    if (as<proto::Honors>(m)) return Client::Due::HONORS;
-    return 0;
+        k = r->phase != proto::RunPhase::Play && r->table == d.table ? Client::Due::RUN : 0;
+    else if (as<proto::Settled>(m))
+        k = Client::Due::SETTLED;
+    else if (as<proto::Honors>(m))
+        k = Client::Due::HONORS;
+    return k && d.here && (d.kinds & k) && c.due_over() ? k : 0;
 }
 
 // What a match at `table` will bring its account: a cup bout also ends its run.
 Client::Due due_at(std::uint8_t table, const Acct& acct) {
     const bool bout = table >= 30 && table <= 64;
-    return {static_cast<std::uint8_t>(Client::Due::SETTLED | Client::Due::HONORS |
-                                      (bout ? Client::Due::RUN : 0)),
-            true, false, acct.profile() ? acct.profile()->code : std::string{}};
+    Client::Due d;
+    d.kinds = static_cast<std::uint8_t>(Client::Due::SETTLED | Client::Due::HONORS |
+                                        (bout ? Client::Due::RUN : 0));
+    d.table = table;
+    d.here = true;
+    if (const Profile* p = acct.profile()) d.owner = p->code;
+    return d;
+}
+
+// The seat of a match and the account it is taken under, kept together. An
+// account the server gave no friend code is not told from a guest: its seat
+// does not say.
+bool keep_seat(const Acct& acct, const std::string& code, const std::string& token) {
+    std::optional<std::string_view> owner;
+    if (const Profile* p = acct.profile()) {
+        if (!p->code.empty()) owner = p->code;
+    } else if (acct.known()) {
+        owner = std::string_view{};
+    }
+    seat::save_owner(owner);
+    return seat::save(code, token);
 }
 
 std::string filled(const text::Row& row, std::string_view arg) {
@@ -112,7 +138,7 @@ void Client::on_event(net::NetEvent ev, double now) {
     }
     // Each kind the match still owes is its account's once, in whatever order
     // they come; after that the kind is the account's signed in now.
-    if (const std::uint8_t k = due_kind(m); k && due.here && (due.kinds & k)) {
+    if (const std::uint8_t k = owed(*this, m)) {
         due.kinds = static_cast<std::uint8_t>(due.kinds & ~k);
         if (due.last) {
             diag::line("итог партии прежней учётной записи не засчитан: " +
@@ -165,7 +191,7 @@ void Client::on_event(net::NetEvent ev, double now) {
     if (const auto* r = as<proto::Rps>(m)) {
         diag::line("розыгрыш разбоя " + r->code + ": место " + std::to_string(r->seat) + ", круг " +
                    std::to_string(r->round) + ", " + std::to_string(r->ms) + " мс");
-        if (seat::save(r->code, r->token))
+        if (keep_seat(acct, r->code, r->token))
             seat_stored = true;
         else
             diag::line("место не записано — после перезагрузки на розыгрыш не вернуться");
@@ -399,23 +425,20 @@ void Client::on_account(const ToClient& m, double now) {
     if (!acct.profile() || another) forget_account(was_signed || another);
     if (another) {
         // The open editor and its pages belonged to the last account, and so
-        // do the replay being watched and the match on the screen. A live
-        // match plays on, as leaving would lose it; its card would show and
-        // offer the last account's result, so the table step leaves it for
-        // the hub once it is decided, and what it settles is not counted here.
-        // The account it began under, signed in again, has it back.
+        // do the replay being watched and the match on the screen, unless the
+        // account it began under is back.
         theater.reset();
-        const bool theirs =
-            !due.owner.empty() && acct.profile() && acct.profile()->code == due.owner;
-        due.last = due.kinds && !theirs;
-        if (auto* s = screen.get<Screen::Play>()) {
-            s->last_account = !theirs;
-            // Its settlement, if it came, is not this account's either.
-            if (!theirs) settled.reset();
-        } else if (auto* s = screen.get<Screen::Profile>())
+        due.unjudged = false;
+        judge_due();
+        if (auto* s = screen.get<Screen::Profile>())
             s->edit = profile_editor();
         else if (screen.is<Screen::Photo>() || screen.is<Screen::Delete>())
             screen = Screen::Hub{};
+    }
+    // A match taken back at start-up is judged once the server says who this is.
+    if (due.unjudged && acct.known()) {
+        due.unjudged = false;
+        judge_due();
     }
     if (acct.profile()) {
         const double c = static_cast<double>(acct.profile()->coins);
@@ -492,6 +515,29 @@ void Client::forget_account(bool lists) {
     if (auto* s = screen.get<Screen::Rewards>(); s && s->view) screens::reset(s->view->board, {});
 }
 
+bool Client::due_over() const {
+    const auto* s = screen.get<Screen::Play>();
+    return !s || !s->p || s->left || s->p->decided();
+}
+
+bool Client::owns_due() const {
+    if (const Profile* p = acct.profile()) return !due.owner.empty() && p->code == due.owner;
+    return due.owner.empty() && std::holds_alternative<Anonymous>(acct.state);
+}
+
+void Client::judge_due() {
+    const bool theirs = owns_due();
+    due.last = due.kinds && !theirs;
+    if (auto* s = screen.get<Screen::Play>()) {
+        // A live match plays on, as leaving would lose it; its card would show
+        // and offer the last account's result, so the table step leaves it for
+        // the hub once it is decided.
+        s->last_account = !theirs;
+        // Its settlement, if it came, is not this account's either.
+        if (!theirs) settled.reset();
+    }
+}
+
 // ---- lobby answers ----
 
 std::int64_t Client::amount_of(std::uint8_t t) const {
@@ -544,7 +590,7 @@ void Client::on_lobby(ToClient msg, double now) {
                    "], разбивает " + std::to_string(s->game.turn));
         const bool run_here = run.active() && run.table == s->table;
         if (s->table < 65 && !(s->table >= 30 && run_here)) deduct(s->stake, now);
-        if (!seat::save(s->code, s->token))
+        if (!keep_seat(acct, s->code, s->token))
             diag::line("место не записано — после перезагрузки в партию не вернуться");
         seat_stored = true;
         seat = std::pair{s->code, s->token};
@@ -611,6 +657,7 @@ void Client::on_lobby(ToClient msg, double now) {
         cues = cues::Cues{};
         sound::emit_in(sound::Sfx::Vs, 0);
         forget_result();
+        end_last_match_notes();
         aura_rule(AuraStep::Shown, *p);
         screen = Screen::Play{std::move(p)};
         snaps.at(now + 1.9, "intro");
@@ -639,8 +686,18 @@ void Client::on_lobby(ToClient msg, double now) {
         rejoin.reset();
         intro.reset();
         forget_result();
+        end_last_match_notes();
         aura_rule(AuraStep::Shown, *p);
         screen = Screen::Play{std::make_unique<play::Play>(std::move(*p))};
+        // The seat remembers whose match it is: another account's is taken
+        // back as the last account's.
+        if (seat_owner) {
+            due.owner = *seat_owner;
+            if (acct.known())
+                judge_due();
+            else
+                due.unjudged = true;
+        }
         snaps.at(now + 0.5, "rejoined");
         return;
     }

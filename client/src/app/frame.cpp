@@ -132,9 +132,10 @@ void Client::frame(double now, double dt) {
     // Held notes belong to what came before: none is shown over a later match.
     play::Play* on = match();
     if (!toast && !on && !held.empty()) {
-        auto [text, good] = std::move(held.front());
+        Toast next = std::move(held.front());
         held.pop_front();
-        say(std::move(text), good, now);
+        next.shown = now;
+        toast = std::move(next);
     }
     if (on && !toast && !on->toasts.empty()) {
         say(std::move(on->toasts.front().first), on->toasts.front().second, now);
@@ -233,7 +234,7 @@ void Client::table_step(double now, double dt) {
             (p->game.winner || p->end != play::END_NONE) && !p->replay) {
             diag::line("партия прежней учётной записи решена — в меню без итогов");
             // After the sign-in's note, which it would otherwise cut short.
-            say_after(std::string(verdict(*p)), victory(*p), now);
+            say_after(Toast{std::string(verdict(*p)), victory(*p), now, true}, now);
             show(Screen::Hub{}, now);
             return;
         }
@@ -285,7 +286,7 @@ void Client::rejoin_step(play::Play& p, double now) {
     // screen must not try to return to it at the next start.
     if (seat_stored && p.decided()) {
         seat_stored = false;
-        account::store::remove(seat::ENTRY);
+        seat::remove();
     }
     if (!rejoin || !seat) return;
     // The limit holds whether or not a new link is up, so a server that takes
@@ -424,7 +425,8 @@ void Client::exit_arming(play::Play& p, double now) {
     const bool over = p.game.winner || p.end != play::END_NONE;
     if (cli.autoplay && over && !p.replay && free) {
         if (exit_at) return;
-        if (!reached && p.stake > 0 && p.table <= 29 && !settled) {
+        // A seat that went brings no settlement on this link.
+        if (!reached && p.stake > 0 && p.table <= 29 && !settled && !p.seat_gone()) {
             if (!decided_at) decided_at = now;
             if (now - *decided_at > 3) {
                 diag::line("монеты не рассчитаны за 3 с после конца партии");

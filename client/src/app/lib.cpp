@@ -129,11 +129,17 @@ void Client::say(std::string text, bool good, double now) {
     toast = Toast{std::move(text), good, now};
 }
 
-void Client::say_after(std::string text, bool good, double now) {
+void Client::say_after(Toast note, double now) {
+    note.shown = now;
     if (toast || !held.empty())
-        held.emplace_back(std::move(text), good);
+        held.push_back(std::move(note));
     else
-        say(std::move(text), good, now);
+        toast = std::move(note);
+}
+
+void Client::end_last_match_notes() {
+    std::erase_if(held, [](const Toast& t) { return t.last_match; });
+    if (toast && toast->last_match) toast.reset();
 }
 
 play::Play* Client::match() {
@@ -280,6 +286,7 @@ std::unique_ptr<Client> start(Cli cli, Host host, double start_time) {
     if (seat) {
         diag::line("запомнена партия " + seat->first + " — возвращаюсь");
         c->seat = std::move(seat);
+        c->seat_owner = seat::load_owner();
         c->seat_stored = true;
         c->rejoin = std::pair{start_time, start_time};
         c->screen = Screen::Wait{Screen::Wait::Returning, {}, 0};

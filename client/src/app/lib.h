@@ -107,6 +107,9 @@ struct Toast {
     std::string text;
     bool good = false;
     double shown = 0;
+    // The verdict of the last account's match: it lasts only until the player
+    // opens another match or the replay player.
+    bool last_match = false;
 };
 
 // ---- snapshots of automatic runs ----
@@ -288,11 +291,14 @@ struct Client {
     std::optional<Toast> toast;
     // Notes that must not cut the one shown short, oldest first: each takes the
     // slot in turn once it is free and no match is on the screen.
-    std::deque<std::pair<std::string, bool>> held;
+    std::deque<Toast> held;
     std::vector<fx::Flight> flights;
     std::optional<fx::Intro> intro;
     Snaps snaps;
     std::optional<std::pair<std::string, std::string>> seat; // game code, seat token
+    // The friend code of the account a remembered seat was taken under ("" for
+    // a guest); none when the data folder does not say.
+    std::optional<std::string> seat_owner;
     std::optional<pool_core::proto::CupView> cup;
     honors::Award award;
     friends::Friends friends;
@@ -351,17 +357,22 @@ struct Client {
     std::optional<double> ready_since;
     CupRun run;
     std::optional<Settlement> settled;
-    // What the match last begun still brings its account, whatever the order:
-    // its "settled", its "honors" and, at a cup bout, the bout's "run".
+    // What the match last begun still brings its account, whatever the order,
+    // once the server has ended it: its "settled", its "honors" and, at a cup
+    // bout, the bout's "run", which names the bout's table.
     struct Due {
         static constexpr std::uint8_t SETTLED = 1, HONORS = 2, RUN = 4;
         std::uint8_t kinds = 0;
+        std::uint8_t table = 0;
         // The link carries the match: it began or was resumed there.
         bool here = false;
         // Another account signed in since: what is still due is the last one's.
         bool last = false;
         // The friend code of the account it began under; empty for a guest.
         std::string owner;
+        // Taken back under an owner the data folder names, before the server
+        // said who is signed in: whose it is waits for that answer.
+        bool unjudged = false;
     };
     Due due;
     std::optional<double> decided_at;
@@ -442,7 +453,10 @@ struct Client {
     void back_off(double now);
     void say(std::string text, bool good, double now);
     // Shows the note now, or after the notes shown and held before it, off a match.
-    void say_after(std::string text, bool good, double now);
+    void say_after(Toast note, double now);
+    // Another match begins or the replay player opens: the verdict of the last
+    // account's match, shown or held, has had its moment.
+    void end_last_match_notes();
 
     // ---- network events (events.cpp) ----
     void on_event(net::NetEvent ev, double now);
@@ -463,6 +477,14 @@ struct Client {
     // The balance a held settlement counts the coins to: the account's, which
     // a message after the settlement may have changed.
     double settled_balance() const;
+    // The server has ended the match last begun: it is decided on the table,
+    // or it has left the screen.
+    bool due_over() const;
+    // Whether the account signed in now is the one the match last begun is owed to.
+    bool owns_due() const;
+    // Gives the match last begun to the account signed in now, or keeps it the
+    // last account's: what it owes, its card and its rematch follow.
+    void judge_due();
 
     // ---- requests and screen changes (act.cpp) ----
     void act(screens::Act a, double now);

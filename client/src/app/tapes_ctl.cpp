@@ -28,6 +28,7 @@ void on_msg(Client& c, const proto::ToClient& msg, double now) {
         }
         const std::uint8_t t = one->row.table;
         c.set_look(t, t <= 29 ? pool_core::ladder::STAKES[t] : 0);
+        c.end_last_match_notes();
         c.theater = std::make_unique<Theater>(std::move(*th));
     }
 }
@@ -49,6 +50,7 @@ void act(Client& c, screens::Act& a, double now) {
             c.say(std::string(text::err_tape_gone()), false, now);
             return;
         }
+        c.end_last_match_notes();
         c.theater = std::make_unique<Theater>(std::move(*th));
     }
 }

@@ -131,9 +131,9 @@ constexpr std::int64_t STREET_LIMIT = 50;
 constexpr std::array<text::Row, 7> RULES = {{
     {"10 секунд на удар", "10 seconds a shot", "每杆 10 秒", "10 segundos por tiro",
      "10 secondes par coup", "10 ثوان لكل ضربة"},
-    {"Шар засчитывается только после борта", "A ball counts only after a cushion",
-     "球须先碰库边才算", "Una bola solo cuenta tras una banda",
-     "Une bille ne compte qu'après une bande", "لا تحتسب الكرة إلا بعد الارتداد من الحافة"},
+    {"Шар в зачёт только от борта", "A ball counts only after a cushion", "球须先碰库边才算",
+     "Una bola solo cuenta tras una banda", "Sans bande, rien ne compte",
+     "لا تحتسب الكرة بلا حافة"},
     {"Заказывай лузу на каждом ударе", "Call the pocket on every shot", "每杆都要指定袋口",
      "Canta la tronera en cada tiro", "Annonce la poche à chaque coup", "حدد الجيب في كل ضربة"},
     {"Узкие лузы, короткий прицел", "Narrow pockets, half-length guide", "窄袋口，半长瞄准线",
@@ -267,6 +267,12 @@ std::size_t card_count(std::uint8_t hall, const screens::Who& who) {
     return 1;
 }
 
+const text::Row& card_rule(std::uint8_t hall, std::size_t card, const screens::Who& who) {
+    if (hall == 0) return RULES[std::min<std::size_t>(card, 5)];
+    if (hall == 1) return card == 0 ? NO_COINS : RULES[6];
+    return who.anonymous() ? NO_SIGN_IN : LOW_COINS;
+}
+
 std::uint8_t table_of(const screens::HallView& v) {
     const auto fee = static_cast<std::uint8_t>(std::min<std::size_t>(v.fee, 4));
     if (v.kind == 0)
@@ -318,16 +324,16 @@ void hall_screen(screens::Act& out, const ui::Font& font, const screens::Layout&
     std::vector<CardText> cards;
     if (v.kind == 0) {
         for (std::uint8_t k = 0; k < 6; ++k)
-            cards.push_back(
-                {text::kind_name(k), text::pick(RULES[k]), static_cast<std::uint8_t>(30 + k)});
+            cards.push_back({text::kind_name(k), {}, static_cast<std::uint8_t>(30 + k)});
     } else if (v.kind == 1) {
-        cards.push_back({text::pick(PLAY_FREE), text::pick(NO_COINS), 37});
-        cards.push_back({text::pick(KIDS_CUPS), text::pick(RULES[6]), 37});
+        cards.push_back({text::pick(PLAY_FREE), {}, 37});
+        cards.push_back({text::pick(KIDS_CUPS), {}, 37});
     } else {
-        cards.push_back(
-            {text::pick(ASPHALT), text::pick(who.anonymous() ? NO_SIGN_IN : LOW_COINS), 36});
+        cards.push_back({text::pick(ASPHALT), {}, 36});
     }
     cards.resize(card_count(v.kind, who));
+    for (std::size_t i = 0; i < cards.size(); ++i)
+        cards[i].rule = text::pick(card_rule(v.kind, i, who));
     v.row = std::min(v.row, cards.size() - 1);
 
     // 2. Layout.
@@ -417,7 +423,13 @@ void hall_screen(screens::Act& out, const ui::Font& font, const screens::Layout&
             const auto tn = static_cast<float>(tl.size());
             auto rl = typeset::wrap(cards[i].rule, text_w, false, font, typeset::pixel_size(ss));
             const float lim = std::floor((h - 2 * p - tn * 1.15f * t - 0.3f * t) / (1.3f * ss));
-            rl.resize(std::min(rl.size(), static_cast<std::size_t>(std::clamp(lim, 1.0f, 3.0f))));
+            const auto keep = static_cast<std::size_t>(std::clamp(lim, 1.0f, 3.0f));
+            // What finds no room joins the last line kept, which then ends cut
+            // with "…" rather than losing the rule's end unmarked.
+            if (rl.size() > keep) {
+                for (std::size_t k = keep; k < rl.size(); ++k) rl[keep - 1] += " " + rl[k];
+                rl.resize(keep);
+            }
             const auto sl = static_cast<float>(rl.size());
             const float y0 = r.y + h / 2 - (sl * 1.3f * ss + tn * 1.15f * t + 0.3f * t) / 2;
             for (std::size_t k = 0; k < tl.size(); ++k)

@@ -35,6 +35,7 @@ HallGeom hall_geom(const HallIn& in);
 
 #include "client/src/kit/act.h"
 #include "client/src/kit/header.h"
+#include "client/src/kit/text.h"
 #include "client/src/kit/ui.h"
 #include "core/src/proto_lobby.h"
 
@@ -86,6 +87,8 @@ struct HallData {
 // Cards of a hall: 6 cups, 2 kids cards (1 for an anonymous player who cannot
 // sign in), 1 street card.
 std::size_t card_count(std::uint8_t hall, const screens::Who& who);
+// The rule line of a hall's card, in every language.
+const text::Row& card_rule(std::uint8_t hall, std::size_t card, const screens::Who& who);
 // The table the page plays.
 std::uint8_t table_of(const screens::HallView& v);
 // Entry fees by index.

@@ -262,9 +262,11 @@ void Play::sync_rack() {
 bool Play::decided() const {
     if (game.winner || end != END_NONE) return true;
     if (replay && replay->server && replay->server->second.winner) return true;
+    // A deciding shot or time-out may wait behind the shot still rolling.
     return std::any_of(held.begin(), held.end(), [](const ToClient& m) {
-        const auto* s = std::get_if<proto::Shot>(&m.kind);
-        return s && s->game.winner;
+        if (const auto* s = std::get_if<proto::Shot>(&m.kind)) return s->game.winner.has_value();
+        const auto* t = std::get_if<proto::Timeout>(&m.kind);
+        return t && t->game.winner;
     });
 }
 

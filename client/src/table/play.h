@@ -266,6 +266,8 @@ struct Play {
 
     // Queries.
     bool decided() const;
+    // The seat went: lost on a renewed link, or taken on another device.
+    bool seat_gone() const { return end == END_REPLACED || end == END_LOST; }
     Slots balls() const;
     pool_core::guide::Guide guide(double aim) const;
     bool may_act() const;

@@ -55,8 +55,29 @@ std::optional<std::pair<std::string, std::string>> load() {
     return seat;
 }
 
+bool save_owner(std::optional<std::string_view> code) {
+    if (!code || !(code->empty() || part_ok(*code))) {
+        account::store::remove(OWNER);
+        return false;
+    }
+    // An older owner left in place would name the wrong account.
+    if (account::store::write(OWNER, code->empty() ? "-" : *code, true)) return true;
+    account::store::remove(OWNER);
+    return false;
+}
+
+std::optional<std::string> load_owner() {
+    const auto text = account::store::read(OWNER, MAX_ENTRY);
+    if (!text) return std::nullopt;
+    const std::string_view line = trim(*text);
+    if (line == "-") return std::string{};
+    if (!part_ok(line)) return std::nullopt;
+    return std::string(line);
+}
+
 void remove() {
     account::store::remove(ENTRY);
+    account::store::remove(OWNER);
 }
 
 } // namespace pool_client::seat

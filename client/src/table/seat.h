@@ -22,6 +22,19 @@ std::optional<std::pair<std::string, std::string>> parse(std::string_view text);
 
 bool save(std::string_view code, std::string_view token);
 std::optional<std::pair<std::string, std::string>> load();
+
+// The account a seat is taken under, in an entry of its own beside the seat:
+// its friend code, or "-" for a guest.
+inline constexpr std::string_view OWNER = "seat-owner";
+// `code`: the account's friend code, "" for a guest. None, or a code that is
+// not 1 to 64 ASCII letters or digits, removes the entry: the seat then reads
+// as one that does not say.
+bool save_owner(std::optional<std::string_view> code);
+// The friend code the seat was taken under, "" for a guest; none when the
+// entry is missing or malformed (a seat kept before owners were).
+std::optional<std::string> load_owner();
+
+// Removes the seat and its owner.
 void remove();
 
 } // namespace pool_client::seat

@@ -352,6 +352,57 @@ TEST_F(Dispatch, ResultRecordFollowsTheVerdictAndTheTable) {
     }
 }
 
+// A seat lost on a renewed link, or taken on another device, brings no
+// settlement on this link: the card counts no coins and Play again follows the
+// coins known; a settlement that still comes is shown.
+TEST_F(Dispatch, ASeatThatWentWaitsForNoCoins) {
+    struct Case {
+        const char* what;
+        const char* error;
+        std::uint8_t table;
+        std::int64_t coins; // before the stake
+        std::optional<CupRun> run;
+        std::uint8_t main;
+    };
+    for (const Case& k : {
+             Case{"lost on a renewed link", "bad_token", 5, 2000, std::nullopt, 1},
+             Case{"taken on another device, too few coins left", "replaced", 5, 900, std::nullopt,
+                  0},
+             Case{"a cup bout's, no run known", "bad_token", 33, 20000, std::nullopt, 1},
+             Case{"a cup bout's, its run in play", "replaced", 33, 3000, CupRun{5000, 33, 0, 0}, 0},
+         }) {
+        SCOPED_TRACE(k.what);
+        c = std::make_unique<Client>();
+        SetUp();
+        hear(signed_in(k.coins), 1);
+        if (k.run) c->run = *k.run;
+        proto::Start s;
+        s.table = k.table;
+        s.stake = 500;
+        s.code = "G1";
+        s.token = "t";
+        hear(proto::ToClient{s}, 1);
+        ASSERT_TRUE(c->match());
+        c->on_event(net::Down{"gone"}, 2);
+        ASSERT_TRUE(c->match());
+        hear(proto::Error{k.error}, 3);
+        ASSERT_TRUE(c->match()->seat_gone());
+        const std::string card = card_text(10);
+        EXPECT_NE(card.find(std::string(text::end(c->match()->end))), std::string::npos) << card;
+        EXPECT_EQ(card.find("Counting coins"), std::string::npos) << card;
+        std::string sub;
+        bool bracket = false;
+        auto r = result_record(*c, *c->match(), 10, sub, bracket);
+        EXPECT_FALSE(screens::result_view(r).counting);
+        EXPECT_EQ(r.main_state, k.main);
+        if (k.table < 30) {
+            hear(proto::Settled{k.coins - 500, -500, 0, 0}, 11);
+            r = result_record(*c, *c->match(), 12, sub, bracket);
+            EXPECT_EQ(r.coins, -500);
+        }
+    }
+}
+
 TEST_F(Dispatch, CupBoutWonOffersTheNextBoutAndOpensTheBracketAfterThreeSeconds) {
     sign_in(5000);
     c->run = CupRun{300, 33, 1, 1};

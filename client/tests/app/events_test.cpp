@@ -1,7 +1,9 @@
 // Server messages that end what belonged to an account or a cup: a sign-out,
 // a deletion, another account signing in, and a cup the server says is closed.
 #include "client/src/app/lib.h"
+#include "client/src/app/signin.h"
 #include "client/src/lobby/top.h"
+#include "client/src/offline/party_pages.h"
 #include "client/src/social/tapes.h"
 #include "client/tests/kit/kit_fixture.h"
 #include "client/tests/social/wire.h"
@@ -10,6 +12,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <map>
@@ -517,11 +520,19 @@ TEST_F(Events, WhatTheLastAccountsMatchOwesIsSkippedInAnyOrder) {
     own_run.won = 1;
     own_run.phase = Phase::Ready;
     own_run.coins = 800;
+    proto::Run own_here = own_run; // at the bout's own table
+    own_here.table = 33;
+    own_here.fee = 500;
+    proto::Run fee_here = own_here; // the new account's fee, paid at the bout's table
+    fee_here.won = 0;
+    fee_here.phase = Phase::Play;
+    fee_here.coins = 1500;
     proto::Resumed resumed;
     resumed.table = 5;
     resumed.stake = 50;
 
-    enum Link { Kept, Renewed, Resumed };
+    // Left: the live match is left for the hub, and the next link is the new account's.
+    enum Link { Kept, Renewed, Resumed, Left };
     struct Want {
         std::int64_t coins;
         std::int32_t wins, losses, rating, rated;
@@ -543,6 +554,12 @@ TEST_F(Events, WhatTheLastAccountsMatchOwesIsSkippedInAnyOrder) {
     with_next.rated = 8;
     const Want as_alice{
         5'000'050, 1, 0, 1704, 1, 1u << 3, 7, 500, 1, 0, {"Signed in as Alice", "Level up: 7!"}};
+    Want with_run_here = with_run;
+    with_run_here.run_table = 33;
+    Want with_fee_here = with_run_here;
+    with_fee_here.coins = 1500;
+    Want left_for_run = with_run_here;
+    left_for_run.notes = {"Signed in as Bob"};
 
     struct Case {
         std::string what;
@@ -554,6 +571,9 @@ TEST_F(Events, WhatTheLastAccountsMatchOwesIsSkippedInAnyOrder) {
         std::vector<proto::ToClient> after; // the last account's, after the "me"
         bool own = false;                   // the new account's run, then
         bool next = false;                  // and its next match's settlement
+        // The new account's own, heard after its "me" while the match is played.
+        std::vector<proto::ToClient> during = {};
+        std::optional<Want> want = std::nullopt;
     };
     std::vector<Case> cases = {
         {"honours, then a late settlement",
@@ -625,6 +645,63 @@ TEST_F(Events, WhatTheLastAccountsMatchOwesIsSkippedInAnyOrder) {
                          false,
                          false});
     }
+    // A run counts for the account signed in now unless it is the bout's:
+    // told after the bout ended, at the bout's table, and not a fee paid.
+    cases.push_back({"the new account's own run during the bout, at another table",
+                     33,
+                     false,
+                     {},
+                     {"tok-b"},
+                     Kept,
+                     {bout(Phase::Cup), honors, late},
+                     false,
+                     false,
+                     {own_run},
+                     with_run});
+    cases.push_back({"the new account's own run during the bout, at the same table",
+                     33,
+                     false,
+                     {},
+                     {"tok-b"},
+                     Kept,
+                     {bout(Phase::Burnt), honors, late},
+                     false,
+                     false,
+                     {own_here},
+                     with_run_here});
+    cases.push_back({"the new account's own run of another table after the bout, then its run",
+                     33,
+                     false,
+                     {},
+                     {"tok-b"},
+                     Kept,
+                     {honors, own_run, bout(Phase::Ready), late},
+                     false,
+                     false,
+                     {},
+                     with_run});
+    cases.push_back({"the new account's fee at the bout's table after the bout, then its run",
+                     33,
+                     false,
+                     {},
+                     {"tok-b"},
+                     Kept,
+                     {fee_here, bout(Phase::Ready), honors, late},
+                     false,
+                     false,
+                     {},
+                     with_fee_here});
+    cases.push_back({"the live bout left, then the new account's own run on the next link",
+                     33,
+                     false,
+                     {},
+                     {"tok-b"},
+                     Left,
+                     {own_here},
+                     false,
+                     false,
+                     {},
+                     left_for_run});
     cases.push_back({"the last account back over its own match",
                      5,
                      false,
@@ -636,10 +713,11 @@ TEST_F(Events, WhatTheLastAccountsMatchOwesIsSkippedInAnyOrder) {
                      false});
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        const Want& want = k.tokens.back() == "tok-a" ? as_alice
-                           : k.next                   ? with_next
-                           : k.own                    ? with_run
-                                                      : as_bob;
+        const Want& want = k.want                       ? *k.want
+                           : k.tokens.back() == "tok-a" ? as_alice
+                           : k.next                     ? with_next
+                           : k.own                      ? with_run
+                                                        : as_bob;
         pool_test::Wire x;
         x.c.main_font = font();
         x.c.host.size = [] { return std::pair<float, float>{852, 393}; };
@@ -667,9 +745,15 @@ TEST_F(Events, WhatTheLastAccountsMatchOwesIsSkippedInAnyOrder) {
             EXPECT_FALSE(v.counting);
         }
         for (std::size_t i = 1; i < k.tokens.size(); ++i) hear(who(k.tokens[i]), 3.2);
+        for (const proto::ToClient& m : k.during) hear(m, 3.25);
         // The renewed link's "me" names the account without a token.
         proto::Me again = who(k.tokens.back());
         again.token.reset();
+        if (k.link == Left) {
+            x.c.show(Screen::Hub{}, 3.3);
+            x.plug();
+            hear(again, 3.35);
+        }
         if (k.link == Resumed) {
             x.c.on_event(net::Down{"gone"}, 3.2);
             x.plug();
@@ -686,6 +770,7 @@ TEST_F(Events, WhatTheLastAccountsMatchOwesIsSkippedInAnyOrder) {
             x.plug();
             hear(again, 3.6);
         }
+
         for (const proto::ToClient& m : k.after) hear(m, 3.6);
         if (k.own && k.link != Resumed) hear(own_run, 4);
         // Awards are read before the frames start showing them.
@@ -734,9 +819,86 @@ TEST_F(Events, WhatTheLastAccountsMatchOwesIsSkippedInAnyOrder) {
     }
 }
 
-// Notes held behind the one shown wait in order: each is shown once, for its
-// full time, right after the note before it, and never over a later match,
-// whose own notes go ahead meanwhile; a plain note throws none away.
+// A match taken back at start-up stays with the account it began under, which
+// the seat keeps beside it: another account's token takes it back as the last
+// account's (what it owes skipped, no card), whether the server tells who is
+// signed in before or after the match; the owner's token has it as its own. A
+// seat that does not say is taken as before, by whoever is signed in.
+TEST_F(Events, AMatchTakenBackAfterARestartStaysWithItsAccount) {
+    struct Case {
+        const char* what;
+        bool guest = false;     // the match began without an account
+        bool owner_kept = true; // false: a seat written before owners were kept
+        std::string token;      // of the account signed in at the next start
+        bool me_first = true;   // its "me" before "resumed"
+        bool theirs = false;    // want: the match is this account's
+    };
+    const std::vector<Case> cases = {
+        {"another account", false, true, "tok-b", true, false},
+        {"another account, told after the match", false, true, "tok-b", false, false},
+        {"the account it began under", false, true, "tok-a", true, true},
+        {"the account it began under, told after the match", false, true, "tok-a", false, true},
+        {"a guest's match under an account", true, true, "tok-b", true, false},
+        {"a seat that does not say", false, false, "tok-b", true, true},
+    };
+    proto::Resumed back;
+    back.table = 5;
+    back.stake = 500;
+    back.names = {"Alice", "Marco"};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        pool_test::Wire x;
+        if (k.guest)
+            x.hear(proto::Anon{true}, 1);
+        else
+            x.hear(me("Alice", "AAAAAA", "tok-a"), 1);
+        x.hear(start(5, 500), 2);
+        ASSERT_TRUE(x.c.match());
+        EXPECT_EQ(x.home.get("seat"), "G1 t");
+        EXPECT_EQ(x.home.get("seat-owner"), k.guest ? "-" : "AAAAAA");
+        if (!k.owner_kept) std::filesystem::remove(x.home.dir / "seat-owner");
+        // Bob signs in over the live match, and the program closes.
+        x.hear(bob(2000), 3);
+        account::keep_token(x.c.cli.server, k.token);
+
+        Cli cli;
+        cli.server = x.c.cli.server;
+        cli.mute = true;
+        Host host;
+        host.wall = [] { return 1.7e9; };
+        std::unique_ptr<Client> c = pool_client::start(cli, std::move(host), 0);
+        ASSERT_TRUE(c->screen.is<Screen::Wait>());
+        c->path.off = true;
+        auto [tx, rx] = pool_platform::chan::unbounded<proto::ToServer>();
+        auto [etx, erx] = pool_platform::chan::unbounded<net::NetEvent>();
+        c->link = net::Link{std::move(tx), std::move(erx)};
+        const auto hear = [&](proto::ToClient m, double now) {
+            c->on_event(net::Msg{std::make_unique<proto::ToClient>(std::move(m))}, now);
+        };
+        const proto::Me who = k.token == "tok-a" ? me("Alice", "AAAAAA", "tok-a") : bob(2000);
+        if (k.me_first) hear(who, 1);
+        hear(back, 1.5);
+        if (!k.me_first) hear(who, 1.6);
+        ASSERT_TRUE(c->match());
+        EXPECT_EQ(c->screen.get<Screen::Play>()->last_account, !k.theirs);
+
+        c->match()->game.winner = 0;
+        hear(settlement(5'000'050, 50, 1704, 4), 2);
+        const Profile& p = *c->acct.profile();
+        EXPECT_EQ(p.coins, k.theirs ? 5'000'050 : 2000);
+        EXPECT_EQ(p.wins, who.wins + (k.theirs ? 1 : 0));
+        EXPECT_EQ(p.rating, k.theirs ? 1704 : who.rating);
+        // Its card is offered only to the account it is owed to.
+        c->table_step(2.1, 0.05);
+        EXPECT_EQ(c->screen.is<Screen::Play>(), k.theirs);
+        EXPECT_EQ(c->settled.has_value(), k.theirs);
+    }
+}
+
+// Notes held behind the one shown wait: each is shown once, for its full time,
+// right after the note before it, and never over a later match, whose own
+// notes go ahead meanwhile; a plain note throws none away. The verdict of the
+// last account's match is over once another match begins.
 TEST_F(Events, HeldNotesTakeTheirTurnsInFullAndNeverOverALaterMatch) {
     const std::string left{text::end(play::END_LEFT)};
     struct Up {
@@ -782,19 +944,114 @@ TEST_F(Events, HeldNotesTakeTheirTurnsInFullAndNeverOverALaterMatch) {
     }
     const auto life = [](const std::string& s) { return screens::toast_life(s); };
     const std::string bob = "Signed in as Bob", cleo = "Signed in as Cleo", gain = "+10 XP";
-    for (const std::string& n : {bob, gain, cleo, left, std::string("Victory!")}) {
+    for (const std::string& n : {bob, gain, cleo, std::string("Victory!")}) {
         SCOPED_TRACE(n);
         ASSERT_EQ(up[n].times, 1);
         EXPECT_GE(up[n].last - up[n].shown, life(n) - 0.05);
     }
     EXPECT_DOUBLE_EQ(up[bob].shown, 3);
-    // Bob's match's note follows Bob's, while the last match's verdict waits.
+    // Bob's own match began while Alice's verdict waited: it is never shown.
+    EXPECT_EQ(up[left].times, 0);
     EXPECT_NEAR(up[gain].shown, 6.5, 0.06);
     EXPECT_DOUBLE_EQ(up[cleo].shown, 10);
-    // Off the match, the held notes follow Cleo's in the order they were held.
-    EXPECT_NEAR(up[left].shown, 10 + life(cleo), 0.11);
-    EXPECT_NEAR(up[std::string("Victory!")].shown, up[left].shown + life(left), 0.11);
+    // Off the match, Bob's verdict follows Cleo's note.
+    EXPECT_NEAR(up[std::string("Victory!")].shown, 10 + life(cleo), 0.11);
     EXPECT_TRUE(w.c.held.empty());
+}
+
+// The verdict of the last account's match belongs between the sign-in and what
+// the player opens next: held behind the note shown, or shown at once when
+// none is, and shown once. Another match (online or a party game) or the
+// replay player takes it down when it is up and drops it while it waits: it
+// never comes back, after that match either.
+TEST_F(Events, TheLastAccountsVerdictEndsWithWhatOpensNext) {
+    const std::string left{text::end(play::END_LEFT)};
+    const std::string bob = "Signed in as Bob";
+    const double life = screens::toast_life(bob);
+    enum Opens { Nothing, Online, Party, Replay };
+    struct Case {
+        const char* what;
+        double ends; // when the last account's match ends
+        Opens opens; // what opens next
+        double at;   // and when
+        int times;   // how often the verdict shows
+    };
+    const std::vector<Case> cases = {
+        {"nothing up when it comes: shown at once, once", 3.5 + life, Nothing, 0, 1},
+        {"held, then shown once", 3.5, Nothing, 0, 1},
+        {"a match while it is up", 3.5, Online, 3.6 + life, 1},
+        {"a match while it is held", 3.5, Online, 4, 0},
+        {"a party game while it is up", 3.5, Party, 3.6 + life, 1},
+        {"a party game while it is held", 3.5, Party, 4, 0},
+        {"the replay player while it is up", 3.5, Replay, 3.6 + life, 1},
+        {"the replay player while it is held", 3.5, Replay, 4, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        pool_test::Wire x;
+        x.c.main_font = font();
+        x.c.host.size = [] { return std::pair<float, float>{852, 393}; };
+        x.c.host.wall = [] { return 1.7e9; };
+        x.hear(me("Alice", "AAAAAA", "tok-a"), 1);
+        x.hear(start(5, 0), 2);
+        x.hear(me("Bob", "BBBBBB", "tok-b"), 3);
+        const auto open = [&](double now) {
+            switch (k.opens) {
+            case Nothing: break;
+            case Online: x.hear(start(5, 0), now); break;
+            case Party: {
+                x.c.act(screens::Act::OpenParty{}, now);
+                auto* s = x.c.screen.get<Screen::Party>();
+                ASSERT_TRUE(s);
+                s->view = std::make_unique<party::PartyView>(party::sample("game", now));
+                x.c.act(screens::Act::PartyStart{}, now);
+                break;
+            }
+            case Replay: {
+                auto v = std::make_unique<tapes::ReplaysView>();
+                v->asked = std::pair{std::int64_t{7}, now};
+                x.c.screen = Screen::Replays{std::move(v)};
+                proto::Tape t;
+                t.row.id = 7;
+                t.row.names = {"Ann", "Bob"};
+                t.tape = tapes::sample_tape(4);
+                x.hear(t, now);
+                ASSERT_TRUE(x.c.theater);
+                break;
+            }
+            }
+        };
+        int times = 0, after = 0;
+        double shown = -1;
+        bool ended = false, opened = false;
+        for (double t = 3; t < 40; t += 0.05) {
+            if (!ended && t >= k.ends) {
+                ended = true;
+                ASSERT_TRUE(x.c.match());
+                x.c.match()->end = play::END_LEFT;
+            }
+            if (k.opens != Nothing && !opened && t >= k.at) {
+                opened = true;
+                open(t);
+            }
+            // Bob's own match ends, and is left.
+            if (opened && k.opens == Online && x.c.match() && t >= k.at + 5) {
+                x.c.match()->game.winner = x.c.match()->seat;
+                if (t >= k.at + 6) x.c.show(Screen::Hub{}, t);
+            }
+            take();
+            x.c.frame(t, 0.05);
+            if (x.c.toast && x.c.toast->text == left) {
+                if (x.c.toast->shown != shown) ++times;
+                shown = x.c.toast->shown;
+                // Up or not, it is gone from the frame what opened next shows.
+                if (opened) ++after;
+            }
+        }
+        EXPECT_EQ(times, k.times);
+        EXPECT_EQ(after, 0);
+        EXPECT_TRUE(x.c.held.empty());
+    }
 }
 
 // Every screen that shows the account's numbers, with each at an end of its

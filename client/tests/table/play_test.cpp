@@ -236,6 +236,19 @@ TEST_F(PlayTest, MessagesHeldWhileAShotRollsAreAppliedInOrderAtRest) {
     EXPECT_NE(std::find(heard.begin(), heard.end(), Sfx::Foul), heard.end());
 }
 
+// A time-out that ends the game decides it while it waits behind a rolling shot.
+TEST_F(PlayTest, AHeldTimeOutWithAWinnerDecidesTheMatch) {
+    ASSERT_FALSE(server.winner);
+    p.on_msg(shoot(p, server, 1.0), 1.0);
+    Game timed = server;
+    p.on_msg(ToClient{proto::Timeout{timed}}, 1.1);
+    EXPECT_FALSE(p.decided());
+    timed.winner = 1;
+    p.on_msg(ToClient{proto::Timeout{timed}}, 1.2);
+    ASSERT_EQ(p.held.size(), 2u);
+    EXPECT_TRUE(p.decided());
+}
+
 TEST_F(PlayTest, HeldShotStartsTheNextShotAtRest) {
     const ToClient first = shoot(p, server, 1.0);
     p.on_msg(first, 1.0);

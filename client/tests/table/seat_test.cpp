@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <unistd.h>
 
@@ -49,6 +50,28 @@ TEST(Seat, SavedOwnerOnlyThenLoadedAndRemoved) {
               (std::pair<std::string, std::string>{"GAME1", "secret42"}));
     pool_client::seat::remove();
     EXPECT_FALSE(pool_client::seat::load());
+
+    // The account beside it: a friend code, "-" for a guest; anything else,
+    // or nothing, does not say.
+    namespace seat = pool_client::seat;
+    ASSERT_TRUE(seat::save("GAME1", "secret42"));
+    EXPECT_TRUE(seat::save_owner("AB12CD"));
+    EXPECT_EQ(seat::load_owner(), "AB12CD");
+    EXPECT_TRUE(seat::save_owner(""));
+    EXPECT_EQ(seat::load_owner(), "");
+    EXPECT_FALSE(seat::save_owner("AB 12"));
+    EXPECT_FALSE(seat::load_owner());
+    EXPECT_TRUE(seat::save_owner("AB12CD"));
+    EXPECT_FALSE(seat::save_owner(std::nullopt));
+    EXPECT_FALSE(seat::load_owner());
+    for (const char* text : {"--", "AB-12", "\n", "ÄB12"}) {
+        std::ofstream(dir / "seat-owner") << text;
+        EXPECT_FALSE(seat::load_owner()) << text;
+    }
+    EXPECT_TRUE(seat::save_owner("AB12CD"));
+    seat::remove();
+    EXPECT_FALSE(std::filesystem::exists(dir / "seat"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "seat-owner"));
     ::unsetenv("POOL_HOME");
     std::filesystem::remove_all(dir);
 }
