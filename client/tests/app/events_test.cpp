@@ -531,8 +531,9 @@ TEST_F(Events, WhatTheLastAccountsMatchOwesIsSkippedInAnyOrder) {
     resumed.table = 5;
     resumed.stake = 50;
 
-    // Left: the live match is left for the hub, and the next link is the new account's.
-    enum Link { Kept, Renewed, Resumed, Left };
+    // Left: the live match is left for the hub, and the next link is the new
+    // account's. Replaced: the seat is taken on another device.
+    enum Link { Kept, Renewed, Resumed, Left, Replaced };
     struct Want {
         std::int64_t coins;
         std::int32_t wins, losses, rating, rated;
@@ -560,6 +561,8 @@ TEST_F(Events, WhatTheLastAccountsMatchOwesIsSkippedInAnyOrder) {
     with_fee_here.coins = 1500;
     Want left_for_run = with_run_here;
     left_for_run.notes = {"Signed in as Bob"};
+    Want replaced_for_run = with_run_here;
+    replaced_for_run.notes = {"Signed in as Bob", std::string(text::end(play::END_REPLACED))};
 
     struct Case {
         std::string what;
@@ -702,6 +705,17 @@ TEST_F(Events, WhatTheLastAccountsMatchOwesIsSkippedInAnyOrder) {
                      false,
                      {},
                      left_for_run});
+    cases.push_back({"the seat taken on another device, then the new account's own run",
+                     33,
+                     false,
+                     {},
+                     {"tok-b"},
+                     Replaced,
+                     {},
+                     false,
+                     false,
+                     {own_here},
+                     replaced_for_run});
     cases.push_back({"the last account back over its own match",
                      5,
                      false,
@@ -737,6 +751,8 @@ TEST_F(Events, WhatTheLastAccountsMatchOwesIsSkippedInAnyOrder) {
         const auto who = [&](const std::string& token) {
             return token == "tok-a" ? me("Alice", "AAAAAA", "tok-a") : bob(2000);
         };
+        // The seat is taken on another device before the new account signs in.
+        if (k.link == Replaced) hear(proto::Error{"replaced"}, 2.8);
         hear(who(k.tokens[0]), 3);
         // The card's settlement went with the last account: the counter stands.
         if (k.tokens[0] == "tok-b") {
@@ -754,6 +770,7 @@ TEST_F(Events, WhatTheLastAccountsMatchOwesIsSkippedInAnyOrder) {
             x.plug();
             hear(again, 3.35);
         }
+
         if (k.link == Resumed) {
             x.c.on_event(net::Down{"gone"}, 3.2);
             x.plug();
@@ -763,7 +780,7 @@ TEST_F(Events, WhatTheLastAccountsMatchOwesIsSkippedInAnyOrder) {
         }
         take();
         x.c.frame(3.45, 0.05);
-        if (x.c.match()) x.c.match()->game.winner = 0;
+        if (x.c.match() && k.link != Replaced) x.c.match()->game.winner = 0;
         x.c.frame(3.5, 0.05);
         if (k.link == Renewed) {
             x.c.on_event(net::Down{"gone"}, 3.55);
