@@ -32,6 +32,11 @@ protected:
 
     void SetUp() override {
         Kit::SetUp();
+        fresh_client();
+    }
+    // A client as the test starts with it.
+    void fresh_client() {
+        c = std::make_unique<Client>();
         c->cli.server = "ws://127.0.0.1:1/ws";
         c->path.off = true;
         c->main_font = font();
@@ -372,8 +377,7 @@ TEST_F(Dispatch, ASeatThatWentWaitsForNoCoins) {
              Case{"a cup bout's, its run in play", "replaced", 33, 3000, CupRun{5000, 33, 0, 0}, 0},
          }) {
         SCOPED_TRACE(k.what);
-        c = std::make_unique<Client>();
-        SetUp();
+        fresh_client();
         hear(signed_in(k.coins), 1);
         if (k.run) c->run = *k.run;
         proto::Start s;
