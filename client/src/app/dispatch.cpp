@@ -239,6 +239,7 @@ void Client::effect(A& a, double now) {
                 screen = Screen::Wait{Screen::Wait::Connecting, {}, 0};
             } else if constexpr (std::is_same_v<T, A::Practice>) {
                 leave_play(now);
+                end_last_match_notes();
                 auto view = std::make_unique<practice::Practice>(
                     practice::Practice::create(now, practice::load()));
                 view->play.fine = settings.fine_deg * std::numbers::pi / 180.0;

@@ -213,8 +213,9 @@ screens::Act Client::draw_table(double now, float wheel_steps) {
         in.time = now;
         if (auto a = tabletop::settings_panel(*this, *main_font, p, in, now)) return std::move(*a);
     }
-    // The result card once the match is decided and no shot rolls.
-    if (p.game.winner || p.end != play::END_NONE) {
+    // The result card once the match is decided and no shot rolls, and once
+    // the server has said whose match it is.
+    if ((p.game.winner || p.end != play::END_NONE) && !due.unjudged) {
         p.menu_open = false;
         p.confirm_open = false;
         if (!p.replay) return draw_result(p, now);

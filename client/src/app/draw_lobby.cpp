@@ -201,7 +201,8 @@ screens::ResultRecord result_record(const Client& c, const play::Play& p, double
         r.winner = card_of(p, *winner);
     r.title = verdict(p);
     r.won = victory(p);
-    subtitle = p.status;
+    // A status that only says the verdict again leaves the line empty.
+    if (p.status != r.title) subtitle = p.status;
     r.label = text::again();
     const Anonymous* anon = std::get_if<Anonymous>(&c.acct.state);
     r.sign_in_hint = anon && anon->login && !c.private_game && table == 65 && plain_match(p);

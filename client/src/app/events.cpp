@@ -68,34 +68,50 @@ constexpr text::Row REWARD{"Награда: +{} монет",      "Reward: +{} c
                            "Récompense : +{} pièces", "مكافأة: +{} عملة"};
 } // namespace words
 
-// What message `m` pays of what the match last begun owes, as a bit of
-// `Client::Due`; 0 when it pays nothing. Nothing is paid before the server has
-// ended the match; a run in play is a fee paid, not a bout's end, and a run at
-// another table is another run.
-std::uint8_t owed(const Client& c, const ToClient& m) {
-    const Client::Due& d = c.due;
-    // A seat that went brings nothing more of its match on this link.
-    if (const auto* s = c.screen.get<Screen::Play>(); s && s->p && s->p->seat_gone()) return 0;
+// The kind `m` pays of what `d` owes, as a bit of `Client::Due`; 0 when none.
+// A run in play is a fee paid, not a bout's end; a run at another table, or of
+// another fee, is another run.
+std::uint8_t pays(const Client::Due& d, const ToClient& m) {
     std::uint8_t k = 0;
     if (const auto* r = as<proto::Run>(m))
-        k = r->phase != proto::RunPhase::Play && r->table == d.table ? Client::Due::RUN : 0;
+        k = r->phase != proto::RunPhase::Play && r->table == d.table && (!d.fee || r->fee == *d.fee)
+                ? Client::Due::RUN
+                : 0;
     else if (as<proto::Settled>(m))
         k = Client::Due::SETTLED;
     else if (as<proto::Honors>(m))
         k = Client::Due::HONORS;
-    return k && d.here && (d.kinds & k) && c.due_over() ? k : 0;
+    return d.here && (d.kinds & k) ? k : 0;
 }
 
-// What a match at `table` will bring its account: a cup bout also ends its run.
-Client::Due due_at(std::uint8_t table, const Acct& acct) {
+// Which match `m` pays, and what: the last account's match while the next one
+// is played, else the match last begun once the server has ended it.
+std::pair<Client::Due*, std::uint8_t> owed(Client& c, const ToClient& m) {
+    if (const std::uint8_t k = pays(c.before, m)) return {&c.before, k};
+    // A seat that went brings nothing more of its match on this link.
+    if (const auto* s = c.screen.get<Screen::Play>(); s && s->p && s->p->seat_gone())
+        return {nullptr, 0};
+    if (!c.due_over()) return {nullptr, 0};
+    const std::uint8_t k = pays(c.due, m);
+    return {k ? &c.due : nullptr, k};
+}
+
+// What a match at `table` will bring its account: a cup bout also ends its
+// run, the one of `fee` at that table.
+Client::Due due_at(std::uint8_t table, const Acct& acct, std::optional<std::int64_t> fee) {
     const bool bout = table >= 30 && table <= 64;
     Client::Due d;
     d.kinds = static_cast<std::uint8_t>(Client::Due::SETTLED | Client::Due::HONORS |
                                         (bout ? Client::Due::RUN : 0));
     d.table = table;
+    d.fee = bout ? fee : std::nullopt;
     d.here = true;
     if (const Profile* p = acct.profile()) d.owner = p->code;
     return d;
+}
+
+void skip_line(const ToClient& m) {
+    diag::line("итог партии прежней учётной записи не засчитан: " + std::string(kind_name(m)));
 }
 
 // The seat of a match and the account it is taken under, kept together. An
@@ -136,16 +152,34 @@ void Client::on_event(net::NetEvent ev, double now) {
         photos::on_avatar(a->key, a->data, now);
         return;
     }
-    // Each kind the match still owes is its account's once, in whatever order
+    // The next match is over: what the last account's still owes is this account's now.
+    if (before.kinds && due_over()) before = Due{};
+    // Each kind a match still owes is its account's once, in whatever order
     // they come; after that the kind is the account's signed in now.
-    if (const std::uint8_t k = owed(*this, m)) {
-        due.kinds = static_cast<std::uint8_t>(due.kinds & ~k);
-        if (due.last) {
-            diag::line("итог партии прежней учётной записи не засчитан: " +
-                       std::string(kind_name(m)));
+    if (const auto [d, k] = owed(*this, m); d) {
+        d->kinds = static_cast<std::uint8_t>(d->kinds & ~k);
+        if (d->unjudged) {
+            unjudged.push_back(Unjudged{std::move(m), d->owner});
+            return;
+        }
+        if (d->last) {
+            skip_line(m);
             return;
         }
     }
+    on_message(std::move(m), now);
+    // Whose it was is known now: what waited for that counts, or not, in its order.
+    while (acct.known() && !unjudged.empty()) {
+        Unjudged u = std::move(unjudged.front());
+        unjudged.pop_front();
+        if (owns(u.owner))
+            on_message(std::move(u.msg), now);
+        else
+            skip_line(u.msg);
+    }
+}
+
+void Client::on_message(ToClient m, double now) {
     const bool account_kind = as<proto::Me>(m) || as<proto::Honors>(m) || as<proto::Run>(m) ||
                               as<proto::Settled>(m) || as<proto::Deleted>(m) || as<proto::Anon>(m);
     if (account_kind) on_account(m, now);
@@ -423,21 +457,20 @@ void Client::on_account(const ToClient& m, double now) {
 
     // 3 and 4: what is shown of the account.
     if (!acct.profile() || another) forget_account(was_signed || another);
+    // The last account's verdict followed the sign-in before: it has had its moment.
+    if (another || (was_signed && !acct.profile())) end_last_match_notes();
     if (another) {
         // The open editor and its pages belonged to the last account, and so
         // do the replay being watched and the match on the screen, unless the
         // account it began under is back.
         theater.reset();
-        due.unjudged = false;
         judge_due();
         if (auto* s = screen.get<Screen::Profile>())
             s->edit = profile_editor();
         else if (screen.is<Screen::Photo>() || screen.is<Screen::Delete>())
             screen = Screen::Hub{};
-    }
-    // A match taken back at start-up is judged once the server says who this is.
-    if (due.unjudged && acct.known()) {
-        due.unjudged = false;
+    } else if ((due.unjudged || before.unjudged) && acct.known()) {
+        // A match taken back at start-up is judged once the server says who this is.
         judge_due();
     }
     if (acct.profile()) {
@@ -520,13 +553,16 @@ bool Client::due_over() const {
     return !s || !s->p || s->left || s->p->decided();
 }
 
-bool Client::owns_due() const {
-    if (const Profile* p = acct.profile()) return !due.owner.empty() && p->code == due.owner;
-    return due.owner.empty() && std::holds_alternative<Anonymous>(acct.state);
+bool Client::owns(const std::string& owner) const {
+    if (const Profile* p = acct.profile()) return !owner.empty() && p->code == owner;
+    return owner.empty() && std::holds_alternative<Anonymous>(acct.state);
 }
 
 void Client::judge_due() {
-    const bool theirs = owns_due();
+    before.unjudged = false;
+    before.last = before.kinds && !owns(before.owner);
+    due.unjudged = false;
+    const bool theirs = owns(due.owner);
     due.last = due.kinds && !theirs;
     if (auto* s = screen.get<Screen::Play>()) {
         // A live match plays on, as leaving would lose it; its card would show
@@ -594,7 +630,10 @@ void Client::on_lobby(ToClient msg, double now) {
             diag::line("место не записано — после перезагрузки в партию не вернуться");
         seat_stored = true;
         seat = std::pair{s->code, s->token};
-        due = due_at(s->table, acct);
+        // What the last account's match still owes on this link stays its own
+        // while this one is played.
+        before = due.kinds && due.here && (due.last || due.unjudged) ? std::move(due) : Due{};
+        due = due_at(s->table, acct, run_here ? std::optional{run.fee} : std::nullopt);
         dress_table(s->table, s->stake, s->gear[s->seat].cloth);
         if (s->table >= 30 || s->stake >= 1) last_quick = s->table;
         if (s->table == 65) street_left.reset();
@@ -682,7 +721,8 @@ void Client::on_lobby(ToClient msg, double now) {
                    std::to_string(table) + ", ставка " + diag::num(stake));
         dress_table(table, stake, p->gear[own].cloth);
         if (!(stake < 1 && table < 30)) last_quick = table;
-        due = due_at(table, acct);
+        before = Due{};
+        due = due_at(table, acct, std::nullopt);
         rejoin.reset();
         intro.reset();
         forget_result();

@@ -116,8 +116,10 @@ bool Client::send_if_linked(ToServer msg) {
 
 void Client::drop_link() {
     link.reset();
-    // Nothing of the match comes on a new link unless it is resumed there.
+    // Nothing of the match comes on a new link unless it is resumed there, and
+    // nothing of the last account's: the match on the table is not its.
     due.here = false;
+    before = Due{};
 }
 
 void Client::back_off(double now) {

@@ -359,11 +359,14 @@ struct Client {
     std::optional<Settlement> settled;
     // What the match last begun still brings its account, whatever the order,
     // once the server has ended it: its "settled", its "honors" and, at a cup
-    // bout, the bout's "run", which names the bout's table.
+    // bout, the bout's "run", which names the bout's table and fee.
     struct Due {
         static constexpr std::uint8_t SETTLED = 1, HONORS = 2, RUN = 4;
         std::uint8_t kinds = 0;
         std::uint8_t table = 0;
+        // The fee of the run in play at the bout's table when the bout began;
+        // none when that is not known (a match taken back after a restart).
+        std::optional<std::int64_t> fee;
         // The link carries the match: it began or was resumed there.
         bool here = false;
         // Another account signed in since: what is still due is the last one's.
@@ -375,6 +378,17 @@ struct Client {
         bool unjudged = false;
     };
     Due due;
+    // The last account's match while the next one is played: nothing of the
+    // next comes before its end, so what the last still owes meanwhile is its
+    // own. Empty once the next match is over.
+    Due before;
+    // What was owed, heard before the server said who is signed in: each waits
+    // in order with the friend code of its match's account ("" for a guest).
+    struct Unjudged {
+        pool_core::proto::ToClient msg;
+        std::string owner;
+    };
+    std::deque<Unjudged> unjudged;
     std::optional<double> decided_at;
     std::optional<double> exit_at;
     std::pair<bool, std::uint32_t> autoplay_done{false, 0};
@@ -454,12 +468,15 @@ struct Client {
     void say(std::string text, bool good, double now);
     // Shows the note now, or after the notes shown and held before it, off a match.
     void say_after(Toast note, double now);
-    // Another match begins or the replay player opens: the verdict of the last
-    // account's match, shown or held, has had its moment.
+    // Another match, practice or the replay player opens, or another account
+    // signs in or out: the verdict of the last account's match, shown or held,
+    // has had its moment.
     void end_last_match_notes();
 
     // ---- network events (events.cpp) ----
     void on_event(net::NetEvent ev, double now);
+    // A message that pays nothing an earlier account is owed.
+    void on_message(pool_core::proto::ToClient m, double now);
     void on_down(const std::string& reason, double now);
     void on_account(const pool_core::proto::ToClient& m, double now);
     void on_lobby(pool_core::proto::ToClient msg, double now);
@@ -480,10 +497,12 @@ struct Client {
     // The server has ended the match last begun: it is decided on the table,
     // or it has left the screen.
     bool due_over() const;
-    // Whether the account signed in now is the one the match last begun is owed to.
-    bool owns_due() const;
-    // Gives the match last begun to the account signed in now, or keeps it the
-    // last account's: what it owes, its card and its rematch follow.
+    // Whether the account signed in now is the one with friend code `owner`
+    // ("" for a guest).
+    bool owns(const std::string& owner) const;
+    // Gives the match last begun, and the one before it that still owes, to
+    // the account signed in now, or keeps each the last account's: what it
+    // owes, its card and its rematch follow.
     void judge_due();
 
     // ---- requests and screen changes (act.cpp) ----

@@ -144,7 +144,7 @@ constexpr std::array<text::Row, 7> RULES = {{
      "بلا خط تصويب ولا دليل ارتداد"},
     {"Девятка: сначала бей младший шар", "Nine-ball: hit the lowest ball first",
      "九球：先击最小号的球", "Bola 9: toca primero la bola más baja",
-     "9-ball : touche d'abord la plus petite bille", "الكرة 9: اضرب أصغر كرة أولا"},
+     "Neuf billes : la plus petite bille d'abord", "الكرة 9: اضرب أصغر كرة أولا"},
     {"Мало шаров, большие лузы, мягкие правила", "Few balls, big pockets, soft rules",
      "球少，袋口大，规则宽松", "Pocas bolas, troneras grandes, reglas suaves",
      "Peu de billes, grandes poches, règles douces", "كرات أقل وجيوب كبيرة وقواعد لينة"},
@@ -168,7 +168,7 @@ constexpr text::Row TOURS_TEXT = {
     "连赛三场。全胜可得 3 倍报名费的奖杯。决赛输了退还报名费，更早输掉则不退。",
     "Tres combates seguidos. Gánalos todos: una copa de 3× la entrada. Si pierdes la final, "
     "recuperas la entrada; si pierdes antes, la pierdes.",
-    "Trois matchs d'affilée. Gagne-les tous : une coupe de 3× la mise. Perds la finale et la mise "
+    "Trois combats d'affilée. Gagne-les tous : une coupe de 3× la mise. Perds la finale et la mise "
     "revient ; perds avant et elle est perdue.",
     "ثلاث مباريات متتالية. اربحها كلها: كأس بقيمة \u20663×\u2069 الرسوم. إن خسرت النهائي تعود "
     "الرسوم، وإن "

@@ -358,8 +358,9 @@ TEST_F(Dispatch, ResultRecordFollowsTheVerdictAndTheTable) {
 }
 
 // A seat lost on a renewed link, or taken on another device, brings no
-// settlement on this link: the card counts no coins and Play again follows the
-// coins known; a settlement that still comes is shown.
+// settlement on this link: the card counts no coins, says why once, and Play
+// again follows the coins known; a settlement that still comes is shown. An
+// automatic run ends without waiting for coins.
 TEST_F(Dispatch, ASeatThatWentWaitsForNoCoins) {
     struct Case {
         const char* what;
@@ -392,7 +393,10 @@ TEST_F(Dispatch, ASeatThatWentWaitsForNoCoins) {
         hear(proto::Error{k.error}, 3);
         ASSERT_TRUE(c->match()->seat_gone());
         const std::string card = card_text(10);
-        EXPECT_NE(card.find(std::string(text::end(c->match()->end))), std::string::npos) << card;
+        const std::string why{text::end(c->match()->end)};
+        const std::size_t at = card.find(why);
+        ASSERT_NE(at, std::string::npos) << card;
+        EXPECT_EQ(card.find(why, at + 1), std::string::npos) << card;
         EXPECT_EQ(card.find("Counting coins"), std::string::npos) << card;
         std::string sub;
         bool bracket = false;
@@ -400,11 +404,27 @@ TEST_F(Dispatch, ASeatThatWentWaitsForNoCoins) {
         EXPECT_FALSE(screens::result_view(r).counting);
         EXPECT_EQ(r.main_state, k.main);
         if (k.table < 30) {
+            c->cli.autoplay = true;
+            c->exit_arming(*c->match(), 10);
+            ASSERT_TRUE(c->exit_at);
+            EXPECT_DOUBLE_EQ(*c->exit_at, 10.6);
+            c->cli.autoplay = false;
             hear(proto::Settled{k.coins - 500, -500, 0, 0}, 11);
             r = result_record(*c, *c->match(), 12, sub, bracket);
             EXPECT_EQ(r.coins, -500);
         }
     }
+    // At the street table only a won match waits for its prize; no message
+    // takes the seat of a decided match, so the state is set here.
+    fresh_client();
+    hear(signed_in(20), 1);
+    play::Play& p = decided(65, 100, true);
+    p.end = play::END_REPLACED;
+    std::string sub;
+    bool bracket = false;
+    const auto r = result_record(*c, p, 10, sub, bracket);
+    EXPECT_TRUE(r.coin_game);
+    EXPECT_FALSE(r.awaiting_coins);
 }
 
 TEST_F(Dispatch, CupBoutWonOffersTheNextBoutAndOpensTheBracketAfterThreeSeconds) {

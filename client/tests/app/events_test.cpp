@@ -3,6 +3,7 @@
 #include "client/src/app/lib.h"
 #include "client/src/app/signin.h"
 #include "client/src/lobby/top.h"
+#include "client/src/offline/party.h"
 #include "client/src/offline/party_pages.h"
 #include "client/src/social/tapes.h"
 #include "client/tests/kit/kit_fixture.h"
@@ -69,6 +70,15 @@ protected:
         st.rating_delta = change;
         return proto::ToClient{st};
     }
+    // Honours that bring ring `ring` and `gain` of a total of `xp` experience.
+    static proto::Honors honours(std::uint8_t ring, std::uint64_t xp, std::uint32_t gain) {
+        proto::Honors h;
+        h.rings = 1u << ring;
+        h.new_ = {ring};
+        h.xp = xp;
+        h.xp_gain = gain;
+        return h;
+    }
     // Bob, with a record of his own to tell apart from Alice's.
     static proto::Me bob(std::int64_t coins) {
         proto::Me m = me("Bob", "BBBBBB", "tok-b");
@@ -94,12 +104,19 @@ protected:
         ASSERT_TRUE(w.c.board);
     }
     // Everything drawn this frame, runs joined by "|".
-    std::string frame(double now) {
+    std::string frame(double now) { return frame(w.c, now); }
+    std::string frame(Client& c, double now) {
         take();
-        (void)w.c.draw(now, 0);
+        (void)c.draw(now, 0);
         std::string all;
         for (const auto& r : texts()) all += r.text + "|";
         return all;
+    }
+    // A client of its own, drawing as the fixture's does.
+    void dress(pool_test::Wire& x) const {
+        x.c.main_font = font();
+        x.c.host.size = [] { return std::pair<float, float>{852, 393}; };
+        x.c.host.wall = [] { return 1.7e9; };
     }
 };
 
@@ -415,11 +432,7 @@ TEST_F(Events, TheLastAccountsSettlementStaysWithIt) {
         ASSERT_TRUE(w.c.match());
     };
     const proto::ToClient settled = settlement(1'000'000, -50, 1213, -12);
-    proto::Honors honors;
-    honors.rings = 1;
-    honors.new_ = {0};
-    honors.xp = 70;
-    honors.xp_gain = 40;
+    const proto::Honors honors = honours(0, 70, 40);
     proto::Run bout;
     bout.table = 33;
     bout.fee = 500;
@@ -499,12 +512,8 @@ TEST_F(Events, WhatTheLastAccountsMatchOwesIsSkippedInAnyOrder) {
     using Phase = proto::RunPhase;
     // A server may send the honours at once and the coins a moment later.
     const proto::ToClient late = settlement(5'000'050, 50, 1704, 4);
-    proto::Honors honors;
-    honors.rings = 1u << 3;
+    proto::Honors honors = honours(3, 500, 60);
     honors.scale = std::pair<std::uint8_t, std::uint16_t>{3, 7};
-    honors.new_ = {3};
-    honors.xp = 500;
-    honors.xp_gain = 60;
     const auto bout = [](Phase ph) {
         proto::Run r;
         r.table = 33;
@@ -533,7 +542,8 @@ TEST_F(Events, WhatTheLastAccountsMatchOwesIsSkippedInAnyOrder) {
 
     // Left: the live match is left for the hub, and the next link is the new
     // account's. Replaced: the seat is taken on another device.
-    enum Link { Kept, Renewed, Resumed, Left, Replaced };
+    // Failed: the error screen comes up with the link still there, and is left.
+    enum Link { Kept, Renewed, Resumed, Left, Replaced, Failed };
     struct Want {
         std::int64_t coins;
         std::int32_t wins, losses, rating, rated;
@@ -608,15 +618,29 @@ TEST_F(Events, WhatTheLastAccountsMatchOwesIsSkippedInAnyOrder) {
          {late, honors},
          false,
          false},
+        // The new account's own run at the bout's table, on the next link.
         {"a renewed link that does not resume the match",
          33,
          false,
          {},
          {"tok-b"},
          Renewed,
+         {own_here},
+         false,
+         false,
          {},
-         true,
-         false},
+         with_run_here},
+        {"the error screen left for the hub, and the next link",
+         33,
+         false,
+         {},
+         {"tok-b"},
+         Failed,
+         {own_here},
+         false,
+         false,
+         {},
+         with_run_here},
         {"a renewed link that resumes it",
          5,
          false,
@@ -787,6 +811,18 @@ TEST_F(Events, WhatTheLastAccountsMatchOwesIsSkippedInAnyOrder) {
             x.plug();
             hear(again, 3.6);
         }
+        if (k.link == Failed) {
+            // An automatic run's refused search shows the error screen.
+            x.c.screen = Screen::Wait{Screen::Wait::Connecting, {}, 0};
+            x.c.cli.autoplay = true;
+            hear(proto::Error{"no_coins"}, 3.55);
+            x.c.cli.autoplay = false;
+            ASSERT_TRUE(x.c.screen.is<Screen::Fail>());
+            ASSERT_TRUE(x.c.link);
+            x.c.act(screens::Act::Back{}, 3.56);
+            x.plug();
+            hear(again, 3.6);
+        }
 
         for (const proto::ToClient& m : k.after) hear(m, 3.6);
         if (k.own && k.link != Resumed) hear(own_run, 4);
@@ -836,12 +872,161 @@ TEST_F(Events, WhatTheLastAccountsMatchOwesIsSkippedInAnyOrder) {
     }
 }
 
+// A cup bout's run is the one at the bout's table of the fee its run had when
+// the bout began: the next account's own run at that table, of another fee,
+// is its own in whatever order the two come, and whether or not the bout's
+// ever does.
+TEST_F(Events, ABoutsRunNamesItsTableAndFee) {
+    using Phase = proto::RunPhase;
+    const auto run = [](std::int64_t fee, std::uint8_t won, Phase ph, std::int64_t coins) {
+        return proto::ToClient{proto::Run{30, fee, won, ph, coins}};
+    };
+    const proto::ToClient bouts = run(100, 1, Phase::Ready, 4'999'900);
+    const proto::ToClient bobs = run(500, 2, Phase::Ready, 333'333);
+    struct Case {
+        const char* what;
+        std::vector<proto::ToClient> after; // Bob's "me"
+    };
+    for (const Case& k : {Case{"Bob's own at once, then the bout's", {bobs, bouts}},
+                          Case{"the bout's, then Bob's own", {bouts, bobs}},
+                          Case{"Bob's own, and the bout's never", {bobs}}}) {
+        SCOPED_TRACE(k.what);
+        pool_test::Wire x;
+        dress(x);
+        x.hear(me("Alice", "AAAAAA", "tok-a"), 1);
+        x.hear(run(100, 0, Phase::Play, 5'000'000), 1.5); // her fee
+        x.hear(start(30, 100), 2);
+        ASSERT_TRUE(x.c.match());
+        x.c.match()->game.winner = 0;
+        x.c.frame(2.5, 0.05);
+        x.hear(bob(2000), 3);
+        for (const proto::ToClient& m : k.after) x.hear(m, 3.05);
+        x.c.frame(3.1, 0.05);
+        ASSERT_TRUE(x.c.screen.is<Screen::Hub>());
+        EXPECT_EQ(x.c.acct.profile()->coins, 333'333);
+        ASSERT_TRUE(x.c.run.active());
+        EXPECT_EQ(x.c.run.fee, 500);
+        EXPECT_EQ(x.c.run.won, 2);
+        // The hub's tile line whole, as a wide window draws it.
+        x.c.host.size = [] { return std::pair<float, float>{1920, 1080}; };
+        const std::string hub = frame(x.c, 10);
+        EXPECT_NE(hub.find(text::run_going("500", 2)), std::string::npos) << hub;
+        EXPECT_NE(hub.find("333"), std::string::npos) << hub;
+    }
+}
+
+// While the new account's next match is played, what the last account's match
+// still owes (its settlement and honours, late) is that match's, skipped once;
+// once the next match is over, decided or left, its own settlement and
+// honours count in full, also when the last account's never came.
+TEST_F(Events, WhatTheLastAccountsMatchOwesIsItsOwnWhileTheNextIsPlayed) {
+    const proto::ToClient hers = settlement(5'000'050, 50, 1223, 23);
+    const proto::Honors her_honours = honours(3, 500, 60);
+    const proto::Honors his_honours = honours(5, 80, 50);
+    struct Case {
+        const char* what;
+        std::vector<proto::ToClient> late; // Alice's, during Bob's match
+        bool resigned = false;             // Bob leaves his match instead of winning it
+    };
+    for (const Case& k : {
+             Case{"her settlement and honours during his match", {hers, her_honours}},
+             Case{"her honours, then her settlement", {her_honours, hers}},
+             Case{"her settlement only", {hers}},
+             Case{"nothing late from her", {}},
+             Case{"her settlement, and his match resigned", {hers}, true},
+         }) {
+        SCOPED_TRACE(k.what);
+        pool_test::Wire x;
+        dress(x);
+        x.hear(me("Alice", "AAAAAA", "tok-a"), 1);
+        x.hear(start(5, 50), 2);
+        x.hear(bob(2000), 3);
+        x.c.match()->game.winner = 0;
+        x.c.frame(3.5, 0.05);
+        ASSERT_TRUE(x.c.screen.is<Screen::Hub>());
+
+        x.hear(start(5, 50), 9); // Bob's own
+        ASSERT_TRUE(x.c.match());
+        for (const proto::ToClient& m : k.late) x.hear(m, 13);
+        for (double t = 13; t < 14; t += 0.1) x.c.frame(t, 0.1);
+        const Profile& p = *x.c.acct.profile();
+        EXPECT_EQ(p.coins, 1950); // his stake taken
+        EXPECT_EQ(p.wins, 4);
+        EXPECT_EQ(p.rated, 7);
+        EXPECT_EQ(p.xp, 30u);
+        EXPECT_TRUE(x.c.award.empty());
+        EXPECT_FALSE(x.c.settled);
+        EXPECT_TRUE(x.c.match()->toasts.empty());
+
+        if (k.resigned) {
+            x.c.act(screens::Act::Resign{}, 14);
+            x.plug();
+            x.hear(bob(1950), 14.5);
+            x.hear(settlement(1950, -50, 1390, -10), 15);
+        } else {
+            x.c.match()->game.winner = 0;
+            x.hear(settlement(2000, 50, 1410, 10), 15);
+            ASSERT_TRUE(x.c.settled);
+            EXPECT_EQ(x.c.settled->coin_change, 50);
+            EXPECT_EQ(x.c.settled->rating_change, 10);
+        }
+        x.hear(his_honours, 15);
+        EXPECT_EQ(p.coins, k.resigned ? 1950 : 2000);
+        EXPECT_EQ(p.wins, k.resigned ? 4 : 5);
+        EXPECT_EQ(p.losses, k.resigned ? 4 : 3);
+        EXPECT_EQ(p.rating, k.resigned ? 1390 : 1410);
+        EXPECT_EQ(p.rated, 8);
+        EXPECT_EQ(p.xp, 80u);
+        EXPECT_EQ(p.rings, 1u << 5);
+        EXPECT_FALSE(x.c.award.empty());
+    }
+}
+
+// A time-out that decides the last account's match while a shot still rolls
+// ends it for what it owes: its settlement, honours and the bout's run that
+// follow are its own, not the new account's.
+TEST_F(Events, AHeldTimeOutEndsTheLastAccountsMatch) {
+    using pool_core::rules::Game;
+    pool_core::proto::Start s = std::get<proto::Start>(start(33, 500).kind);
+    Game server = Game::start(pool_core::rules::Mode::Eight, 7, 1, {}); // Marco breaks
+    s.game = server;
+    w.hear(me("Alice", "AAAAAA", "tok-a"), 1);
+    w.hear(proto::ToClient{s}, 2);
+    w.hear(bob(2000), 3);
+    const auto shot = party::answer(
+        server, proto::ToServer{proto::ToServer::Shoot{0.5, 0.6, {}, 0, std::nullopt, 0.0}});
+    ASSERT_TRUE(shot);
+    w.hear(*shot, 3.1);
+    ASSERT_TRUE(w.c.match()->replay);
+    Game timed = server;
+    timed.winner = 1;
+    w.hear(proto::Timeout{timed}, 3.2);
+    ASSERT_FALSE(w.c.match()->game.winner);
+    w.hear(proto::Run{33, 500, 0, proto::RunPhase::Burnt, 5'000'000}, 3.3);
+    w.hear(honours(0, 70, 40), 3.3);
+    w.hear(settlement(5'000'000, -500), 3.3);
+    const Profile& p = *w.c.acct.profile();
+    EXPECT_EQ(p.coins, 2000);
+    EXPECT_EQ(p.losses, 3);
+    EXPECT_EQ(p.rings, 0u);
+    EXPECT_EQ(p.xp, 30u);
+    EXPECT_TRUE(w.c.award.empty());
+    EXPECT_FALSE(w.c.run.active());
+    EXPECT_EQ(w.c.run.phase, 255);
+    EXPECT_FALSE(w.c.settled);
+}
+
 // A match taken back at start-up stays with the account it began under, which
-// the seat keeps beside it: another account's token takes it back as the last
-// account's (what it owes skipped, no card), whether the server tells who is
-// signed in before or after the match; the owner's token has it as its own. A
-// seat that does not say is taken as before, by whoever is signed in.
+// the seat keeps beside it (written at the draw as at the start): another
+// account's token takes it back as the last account's (what it owes skipped,
+// no card), whether the server tells who is signed in before or after the
+// match; the owner's token has it as its own. What the match owes before the
+// server says who this is waits for that answer, in its order, and shows
+// nothing until then. A seat that does not say is taken as before, by whoever
+// is signed in.
 TEST_F(Events, AMatchTakenBackAfterARestartStaysWithItsAccount) {
+    // Before: the match ends, and what it owes comes, before the account message.
+    enum Owed { After, HonoursFirst, SettlementFirst };
     struct Case {
         const char* what;
         bool guest = false;     // the match began without an account
@@ -849,6 +1034,8 @@ TEST_F(Events, AMatchTakenBackAfterARestartStaysWithItsAccount) {
         std::string token;      // of the account signed in at the next start
         bool me_first = true;   // its "me" before "resumed"
         bool theirs = false;    // want: the match is this account's
+        bool at_draw = false;   // the seat was taken at the break draw
+        Owed owed = After;
     };
     const std::vector<Case> cases = {
         {"another account", false, true, "tok-b", true, false},
@@ -857,11 +1044,22 @@ TEST_F(Events, AMatchTakenBackAfterARestartStaysWithItsAccount) {
         {"the account it began under, told after the match", false, true, "tok-a", false, true},
         {"a guest's match under an account", true, true, "tok-b", true, false},
         {"a seat that does not say", false, false, "tok-b", true, true},
+        {"another account, the seat taken at the draw", false, true, "tok-b", true, false, true},
+        {"another account, told after the match's honours and settlement", false, true, "tok-b",
+         false, false, false, HonoursFirst},
+        {"another account, told after the match's settlement and honours", false, true, "tok-b",
+         false, false, false, SettlementFirst},
+        {"the account it began under, told after the match's honours and settlement", false, true,
+         "tok-a", false, true, false, HonoursFirst},
+        {"the account it began under, told after the match's settlement and honours", false, true,
+         "tok-a", false, true, false, SettlementFirst},
     };
     proto::Resumed back;
     back.table = 5;
     back.stake = 500;
     back.names = {"Alice", "Marco"};
+    const proto::ToClient settled = settlement(5'000'050, 50, 1704, 4);
+    const proto::Honors honors = honours(3, 500, 60);
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         pool_test::Wire x;
@@ -869,8 +1067,16 @@ TEST_F(Events, AMatchTakenBackAfterARestartStaysWithItsAccount) {
             x.hear(proto::Anon{true}, 1);
         else
             x.hear(me("Alice", "AAAAAA", "tok-a"), 1);
-        x.hear(start(5, 500), 2);
-        ASSERT_TRUE(x.c.match());
+        if (k.at_draw) {
+            proto::Rps r;
+            r.code = "G1";
+            r.token = "t";
+            r.ms = 5000;
+            x.hear(r, 2);
+        } else {
+            x.hear(start(5, 500), 2);
+            ASSERT_TRUE(x.c.match());
+        }
         EXPECT_EQ(x.home.get("seat"), "G1 t");
         EXPECT_EQ(x.home.get("seat-owner"), k.guest ? "-" : "AAAAAA");
         if (!k.owner_kept) std::filesystem::remove(x.home.dir / "seat-owner");
@@ -895,20 +1101,47 @@ TEST_F(Events, AMatchTakenBackAfterARestartStaysWithItsAccount) {
         const proto::Me who = k.token == "tok-a" ? me("Alice", "AAAAAA", "tok-a") : bob(2000);
         if (k.me_first) hear(who, 1);
         hear(back, 1.5);
+        ASSERT_TRUE(c->match());
+        if (k.owed != After) {
+            c->match()->game.winner = 0;
+            if (k.owed == HonoursFirst) hear(honors, 1.55);
+            hear(settled, 1.55);
+            if (k.owed == SettlementFirst) hear(honors, 1.55);
+            // Nothing of it shows while whose it is is not known: no coins,
+            // award, note or card.
+            (void)c->draw_table(1.56, 0);
+            EXPECT_FALSE(c->result_shown);
+            EXPECT_FALSE(c->settled);
+            EXPECT_TRUE(c->award.empty());
+            EXPECT_FALSE(c->toast);
+            EXPECT_TRUE(c->match()->toasts.empty());
+            c->table_step(1.57, 0.01);
+            EXPECT_TRUE(c->screen.is<Screen::Play>());
+        }
         if (!k.me_first) hear(who, 1.6);
         ASSERT_TRUE(c->match());
         EXPECT_EQ(c->screen.get<Screen::Play>()->last_account, !k.theirs);
 
         c->match()->game.winner = 0;
-        hear(settlement(5'000'050, 50, 1704, 4), 2);
+        if (k.owed == After) {
+            hear(settled, 2);
+            hear(honors, 2);
+        }
         const Profile& p = *c->acct.profile();
         EXPECT_EQ(p.coins, k.theirs ? 5'000'050 : 2000);
         EXPECT_EQ(p.wins, who.wins + (k.theirs ? 1 : 0));
         EXPECT_EQ(p.rating, k.theirs ? 1704 : who.rating);
+        EXPECT_EQ(p.xp, k.theirs ? 500u : who.xp);
+        EXPECT_EQ(c->award.empty(), !k.theirs);
         // Its card is offered only to the account it is owed to.
         c->table_step(2.1, 0.05);
         EXPECT_EQ(c->screen.is<Screen::Play>(), k.theirs);
         EXPECT_EQ(c->settled.has_value(), k.theirs);
+        if (k.theirs) {
+            (void)c->draw_table(2.2, 0);
+            EXPECT_TRUE(c->result_shown);
+        }
+        EXPECT_TRUE(c->unjudged.empty());
     }
 }
 
@@ -937,9 +1170,9 @@ TEST_F(Events, HeldNotesTakeTheirTurnsInFullAndNeverOverALaterMatch) {
             EXPECT_TRUE(n.text != left && n.text != "Victory!") << n.text << " at " << t;
         }
     };
-    proto::Honors xp; // the next match's own note
-    xp.xp = 40;
-    xp.xp_gain = 10;
+    // The next match's own note. Honours would be the last match's: it still
+    // owes them while the next one is played.
+    const proto::Rival rival{1, 2, false};
     struct Event {
         double at;
         std::function<void()> run;
@@ -950,7 +1183,7 @@ TEST_F(Events, HeldNotesTakeTheirTurnsInFullAndNeverOverALaterMatch) {
         {3, [&] { w.hear(me("Bob", "BBBBBB", "tok-b"), 3); }},
         {3.5, [&] { w.c.match()->end = play::END_LEFT; }}, // held behind Bob's note
         {4, [&] { w.hear(start(5, 0), 4); }},              // Bob's own match
-        {6.5, [&] { w.hear(xp, 6.5); }},                   // its own note
+        {6.5, [&] { w.hear(rival, 6.5); }},                // its own note
         {10, [&] { w.hear(me("Cleo", "CCCCCC", "tok-c"), 10); }},
         {11, [&] { w.c.match()->game.winner = w.c.match()->seat; }}, // held behind the first
     };
@@ -960,7 +1193,8 @@ TEST_F(Events, HeldNotesTakeTheirTurnsInFullAndNeverOverALaterMatch) {
         step(t);
     }
     const auto life = [](const std::string& s) { return screens::toast_life(s); };
-    const std::string bob = "Signed in as Bob", cleo = "Signed in as Cleo", gain = "+10 XP";
+    const std::string bob = "Signed in as Bob", cleo = "Signed in as Cleo",
+                      gain = text::h2h("Marco", 1, 2);
     for (const std::string& n : {bob, gain, cleo, std::string("Victory!")}) {
         SCOPED_TRACE(n);
         ASSERT_EQ(up[n].times, 1);
@@ -978,14 +1212,15 @@ TEST_F(Events, HeldNotesTakeTheirTurnsInFullAndNeverOverALaterMatch) {
 
 // The verdict of the last account's match belongs between the sign-in and what
 // the player opens next: held behind the note shown, or shown at once when
-// none is, and shown once. Another match (online or a party game) or the
-// replay player takes it down when it is up and drops it while it waits: it
-// never comes back, after that match either.
+// none is, and shown once. Another match (online, a party game or a watched
+// cup match), practice, the replay player, another account's sign-in or a
+// sign-out takes it down when it is up and drops it while it waits: it never
+// comes back, after that match either.
 TEST_F(Events, TheLastAccountsVerdictEndsWithWhatOpensNext) {
     const std::string left{text::end(play::END_LEFT)};
     const std::string bob = "Signed in as Bob";
     const double life = screens::toast_life(bob);
-    enum Opens { Nothing, Online, Party, Replay };
+    enum Opens { Nothing, Online, Party, Replay, Look, Practice, Cleo, SignOut };
     struct Case {
         const char* what;
         double ends; // when the last account's match ends
@@ -1002,6 +1237,11 @@ TEST_F(Events, TheLastAccountsVerdictEndsWithWhatOpensNext) {
         {"a party game while it is held", 3.5, Party, 4, 0},
         {"the replay player while it is up", 3.5, Replay, 3.6 + life, 1},
         {"the replay player while it is held", 3.5, Replay, 4, 0},
+        {"a watched cup match while it is up", 3.5, Look, 3.6 + life, 1},
+        {"a watched cup match while it is held", 3.5, Look, 4, 0},
+        {"practice while it is held", 3.5, Practice, 4, 0},
+        {"another account's sign-in while it is held", 3.5, Cleo, 4, 0},
+        {"a sign-out while it is held", 3.5, SignOut, 4, 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -1036,6 +1276,30 @@ TEST_F(Events, TheLastAccountsVerdictEndsWithWhatOpensNext) {
                 ASSERT_TRUE(x.c.theater);
                 break;
             }
+            case Look: {
+                proto::CupView cup;
+                cup.table = 31;
+                cup.matches.resize(4);
+                cup.matches[1].state = proto::CupState::Live;
+                x.c.cup = cup;
+                auto b = std::make_unique<bracket::Bracket>();
+                b->ask(1, now);
+                x.c.screen = Screen::Bracket{std::move(b)};
+                proto::Look l;
+                l.m = 1;
+                l.names = {"Ann", "Ben"};
+                l.game = pool_core::rules::Game::start(pool_core::rules::Mode::Eight, 1, 0, {});
+                l.table = 31;
+                x.hear(l, now);
+                ASSERT_TRUE(x.c.screen.get<Screen::Bracket>()->view->watched);
+                break;
+            }
+            case Practice:
+                x.c.act(screens::Act::Practice{}, now);
+                ASSERT_TRUE(x.c.screen.is<Screen::Practice>());
+                break;
+            case Cleo: x.hear(me("Cleo", "CCCCCC", "tok-c"), now); break;
+            case SignOut: x.hear(proto::Anon{true}, now); break;
             }
         };
         int times = 0, after = 0;
