@@ -46,8 +46,8 @@ constexpr text::Row WATCH_HINT = {
     "Tap a live match to watch it. Your bout starts by itself",
     "点击进行中的比赛即可观看。你的比赛会自动开始",
     "Toca un partido en vivo para verlo. Tu combate empieza solo",
-    "Touche un match en cours pour le regarder. Ton match démarre seul",
-    "اضغط على مباراة جارية لمشاهدتها. مباراتك تبدأ تلقائيا"};
+    "Touche un match en cours pour le regarder. Ton combat démarre seul",
+    "اضغط على مباراة جارية لمشاهدتها. مواجهتك تبدأ تلقائيا"};
 constexpr std::array<text::Row, 3> HEADS = {{
     {"Четвертьфиналы", "Quarterfinals", "四分之一决赛", "Cuartos", "Quarts de finale",
      "ربع النهائي"},

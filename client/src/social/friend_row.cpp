@@ -90,14 +90,19 @@ bool plus(float x, float y, float radius, float hit, const ui::Input& in) {
     return t.clicked;
 }
 
-bool rival_plus(const view::Layout& l, std::size_t rival, const ui::Input& in) {
+ui::Vec2 rival_plus_at(const view::Layout& l, bool left) {
     const hud::HudGeo g = hud::geo(l);
-    // The button sits on the photo's lower corner towards the bar's middle.
-    const bool left = hud::card_left(rival);
-    const hud::Mark& m = left ? g.left_mark : g.right_mark;
-    const float s = m.size.x, k = left ? 1.0f : -1.0f;
-    return plus(m.centre.x + 0.78f * s * k, m.centre.y + 0.72f * s, 0.5f * s,
-                std::max(2 * s, 0.9f * l.font), in);
+    // Outside the bar: inside it the photo's ring, its aura badge and the
+    // middle caption leave no free spot, and the top buttons keep clear of
+    // its ends.
+    const float s = g.left_mark.size.x, off = 0.8f * s;
+    return {left ? g.bar.x - off : g.bar.x + g.bar.w + off, g.left_mark.centre.y};
+}
+
+bool rival_plus(const view::Layout& l, std::size_t rival, const ui::Input& in) {
+    const float s = hud::geo(l).left_mark.size.x;
+    const ui::Vec2 at = rival_plus_at(l, hud::card_left(rival));
+    return plus(at.x, at.y, 0.5f * s, std::max(2 * s, 0.9f * l.font), in);
 }
 
 } // namespace pool_client::friends

@@ -20,8 +20,10 @@ void face(const ui::Font& font, const ui::Rect& row, const pool_core::proto::Fri
           float u);
 // The plus button centred at (x, y); true when tapped.
 bool plus(float x, float y, float radius, float hit, const ui::Input& in);
-// The plus at the photo of seat `rival`'s card on a match's top bar; true when
-// tapped.
+// Where the rival's plus stands: just past the end of the top bar on the side
+// of the card it belongs to, left or right.
+ui::Vec2 rival_plus_at(const view::Layout& l, bool left);
+// The plus beside seat `rival`'s card on a match's top bar; true when tapped.
 bool rival_plus(const view::Layout& l, std::size_t rival, const ui::Input& in);
 
 } // namespace pool_client::friends

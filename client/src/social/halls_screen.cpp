@@ -143,8 +143,8 @@ constexpr std::array<text::Row, 7> RULES = {{
      "Sin línea de mira ni de rebote", "Sans ligne de visée ni de rebond",
      "بلا خط تصويب ولا دليل ارتداد"},
     {"Девятка: сначала бей младший шар", "Nine-ball: hit the lowest ball first",
-     "九球：先击最小号的球", "Bola 9: toca primero la bola más baja",
-     "Neuf billes : la plus petite bille d'abord", "الكرة 9: اضرب أصغر كرة أولا"},
+     "九球：先击最小号的球", "Bola nueve: toca primero la bola más baja",
+     "Neuf billes : la plus petite bille d'abord", "كرة التسعة: اضرب الأصغر أولا"},
     {"Мало шаров, большие лузы, мягкие правила", "Few balls, big pockets, soft rules",
      "球少，袋口大，规则宽松", "Pocas bolas, troneras grandes, reglas suaves",
      "Peu de billes, grandes poches, règles douces", "كرات أقل وجيوب كبيرة وقواعد لينة"},
@@ -170,7 +170,7 @@ constexpr text::Row TOURS_TEXT = {
     "recuperas la entrada; si pierdes antes, la pierdes.",
     "Trois combats d'affilée. Gagne-les tous : une coupe de 3× la mise. Perds la finale et la mise "
     "revient ; perds avant et elle est perdue.",
-    "ثلاث مباريات متتالية. اربحها كلها: كأس بقيمة \u20663×\u2069 الرسوم. إن خسرت النهائي تعود "
+    "ثلاث مواجهات متتالية. اربحها كلها: كأس بقيمة \u20663×\u2069 الرسوم. إن خسرت النهائي تعود "
     "الرسوم، وإن "
     "خسرت قبله تضيع."};
 constexpr const text::Row& KIDS = text::rows::FOR_KIDS;

@@ -5,8 +5,8 @@
 #include "client/src/offline/party_pages.h"
 #include "client/src/offline/practice.h"
 #include "client/src/social/chat.h"
+#include "client/src/social/friend_row.h"
 #include "client/src/table/balls.h"
-#include "client/src/table/hud.h"
 #include "client/src/table/tables.h"
 #include "client/src/table/tools.h"
 #include "client/src/table/tray.h"
@@ -237,16 +237,13 @@ TEST_F(TableTop, StickerWithoutALinkStillStartsTheCooldown) {
     EXPECT_DOUBLE_EQ(p->chat.sticker_until, s.clock.now + 3);
 }
 
-// Where the plus stands for the opponent in seat 1: on the photo of its card,
-// the right one, or the left one on the mirrored Arabic bar.
+// Where the plus stands for the opponent in seat 1: beside its card, the right
+// one, or the left one on the mirrored Arabic bar.
 Vec2 plus_at(const pool_client::view::Layout& l, bool mirrored) {
-    const auto g = pool_client::hud::geo(l);
-    const auto& m = mirrored ? g.left_mark : g.right_mark;
-    const float s = m.size.x, k = mirrored ? 1.0f : -1.0f;
-    return {m.centre.x + 0.78f * s * k, m.centre.y + 0.72f * s};
+    return pool_client::friends::rival_plus_at(l, mirrored);
 }
 
-TEST_F(TableTop, PlusAtTheOpponentsPhotoAsksThemToBeFriends) {
+TEST_F(TableTop, PlusBesideTheOpponentsCardAsksThemToBeFriends) {
     pool_client::Profile me;
     me.nick = "A";
     c->acct.state = me;

@@ -1,9 +1,16 @@
-// The friend row's face, the ID chip, the QR overlay's closing rules and the
-// plus button, on the recording backend.
+// The friend row's face, the ID chip, the QR overlay's closing rules, the
+// plus button and its place beside the rival's card, on the recording backend.
 #include "client/src/kit/share.h"
+#include "client/src/social/chat.h"
 #include "client/src/social/friend_row.h"
+#include "client/src/table/balls.h"
+#include "client/src/table/hud.h"
+#include "client/src/table/play.h"
 #include "client/tests/kit/kit_fixture.h"
 #include "platform/src/window.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace pool_client::friends {
 namespace {
@@ -92,6 +99,91 @@ TEST_F(FriendRow, PlusAnswersAReleaseInsideItsHitSquare) {
     EXPECT_TRUE(plus(200, 200, 10, 30, at(212, 212, false, true)));
     EXPECT_FALSE(plus(200, 200, 10, 30, at(220, 220, false, true)));
     EXPECT_FALSE(plus(200, 200, 10, 30, at(200, 200, true, false)));
+}
+
+// The rival's plus stands on the side of the rival's card, mirrored with it in
+// Arabic, and covers neither photo's ring nor the rival's aura badge, whose
+// minus sign it used to hide; its tap lands where it is drawn.
+TEST_F(FriendRow, RivalPlusBesideTheCardClearOfRingsAndAura) {
+    struct Box {
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        void add(const draw::Vertex& v) {
+            x0 = std::min(x0, v.x), y0 = std::min(y0, v.y);
+            x1 = std::max(x1, v.x), y1 = std::max(y1, v.y);
+        }
+        bool empty() const { return x0 > x1; }
+        bool meets(float cx, float cy, float r) const {
+            const float dx = cx - std::clamp(cx, x0, x1), dy = cy - std::clamp(cy, y0, y1);
+            return dx * dx + dy * dy < r * r;
+        }
+    };
+    const auto same = [](const ui::Color& c, float r, float g, float b, float a) {
+        return std::abs(c.r - r) < 1e-3f && std::abs(c.g - g) < 1e-3f &&
+               std::abs(c.b - b) < 1e-3f && std::abs(c.a - a) < 1e-3f;
+    };
+    balls::BallArt art;
+    const ui::Vec2 sizes[] = {{852, 393}, {1280, 720}, {1920, 1080}, {600, 1000}, {2400, 700}};
+    for (const ui::Vec2 size : sizes)
+        for (const int lang : {1, 5})
+            for (const std::size_t rival : {0u, 1u})
+                for (const std::int64_t aura : {std::int64_t{-400}, std::int64_t{-999000}}) {
+                    SCOPED_TRACE(testing::Message() << size.x << "x" << size.y << " lang " << lang
+                                                    << " rival " << rival << " aura " << aura);
+                    kit_test::set_lang(lang);
+                    draw::end_recording();
+                    draw::begin_recording(size.x, size.y);
+                    auto p = *play::sample("spread", 12);
+                    p.trends.aura = {0, 0};
+                    p.trends.aura[rival] = aura;
+                    const auto l = view::Layout::build(size.x, size.y, {true, 4.2f, 15});
+                    hud::panels(font(), art, l, p, 3.0);
+                    // The badge by its light red edge, each ring by its dark
+                    // outline, split at the bar's middle.
+                    Box badge, rings[2];
+                    for (const auto& r : take()) {
+                        if (same(r.color, 0, 0, 0, 0.45f))
+                            for (const auto& v : r.vertices) rings[v.x < size.x / 2 ? 0 : 1].add(v);
+                        if (r.shape == draw::Shape::Mesh && !r.vertices.empty() &&
+                            std::all_of(r.vertices.begin(), r.vertices.end(), [](const auto& v) {
+                                return v.r == 255 && std::abs(v.g - 149) <= 1 &&
+                                       std::abs(v.b - 159) <= 1;
+                            }))
+                            for (const auto& v : r.vertices) badge.add(v);
+                    }
+                    ASSERT_FALSE(badge.empty());
+                    ASSERT_FALSE(rings[0].empty() || rings[1].empty());
+                    ui::Input in = nowhere();
+                    in.time = 3.0;
+                    rival_plus(l, rival, in);
+                    const draw::Record* disc = nullptr;
+                    const auto drawn = take();
+                    for (const auto& r : drawn)
+                        if (r.shape == draw::Shape::Poly &&
+                            same(r.color, 0.03f, 0.035f, 0.12f, 0.9f))
+                            disc = &r;
+                    ASSERT_TRUE(disc);
+                    const float x = disc->args[0], y = disc->args[1], R = disc->args[3];
+                    const bool left = (rival == 0) != (lang == 5);
+                    EXPECT_EQ(x < size.x / 2, left);
+                    EXPECT_EQ((badge.x0 + badge.x1) / 2 < size.x / 2, left);
+                    EXPECT_FALSE(badge.meets(x, y, R));
+                    EXPECT_FALSE(rings[0].meets(x, y, R));
+                    EXPECT_FALSE(rings[1].meets(x, y, R));
+                    EXPECT_GE(x - R, 0);
+                    EXPECT_LE(x + R, size.x);
+                    EXPECT_TRUE(rival_plus(l, rival, at(x, y, false, true)));
+                    EXPECT_FALSE(rival_plus(
+                        l, rival,
+                        at((badge.x0 + badge.x1) / 2, (badge.y0 + badge.y1) / 2, false, true)));
+                    // Nor does a tap on the nearest point of a top button.
+                    std::vector<ui::Rect> buttons(l.top_buttons.begin(), l.top_buttons.end());
+                    buttons.push_back(chat::button_rect(l));
+                    for (const ui::Rect& b : buttons)
+                        EXPECT_FALSE(rival_plus(l, rival,
+                                                at(std::clamp(x, b.x, b.x + b.w),
+                                                   std::clamp(y, b.y, b.y + b.h), false, true)));
+                    take();
+                }
 }
 
 } // namespace

@@ -2,8 +2,8 @@
 // panels, the middle line with the stake and the potted list; Arabic mirrors
 // the panels, which a pixel check proves. Also the HUD of a street table with
 // an empty potted list and the six-seven chase (hud-street-en.png), and the
-// plus that asks the opponent to be friends on the opponent's photo
-// (hud-plus-en.png, hud-plus-ar.png).
+// plus that asks the opponent to be friends beside the opponent's card, clear
+// of its "-400" aura (hud-plus-en.png, hud-plus-ar.png).
 #include "client/tests/window/scene_fixture.h"
 
 #include <algorithm>
@@ -109,15 +109,33 @@ TEST(MatchHud, SixLanguagesAndMirroring) {
     street->last_pots_at = 2.0;
     s.shoot("hud-street-en", [&] { s.table_frame(*street, 3.0); });
 
+    // The plus's green past the bar's end on the opponent's side, and none of
+    // it over the opponent's aura badge.
+    const auto green = [](std::array<int, 3> c) { return c[1] > c[0] + 60 && c[1] > c[2] + 40; };
     for (const std::uint8_t lang : {1, 5}) {
+        SCOPED_TRACE(scene_fixture::LANGS[lang]);
         pool_client::text::LANG = lang;
         Play m = hud_match();
-        s.shoot(std::string("hud-plus-") + scene_fixture::LANGS[lang], [&] {
+        const auto shot = s.shoot(std::string("hud-plus-") + scene_fixture::LANGS[lang], [&] {
             s.table_frame(m, 3.0);
             pool_client::ui::Input in;
             in.time = 3.0;
             pool_client::friends::rival_plus(s.layout(m), 1, in);
         });
+        ASSERT_TRUE(shot);
+        const bool left = lang == 5;
+        const auto g = pool_client::hud::geo(l);
+        const auto spot = pool_client::friends::rival_plus_at(l, left);
+        EXPECT_TRUE(left ? spot.x < g.bar.x : spot.x > g.bar.x + g.bar.w);
+        const float r = 0.5f * g.left_mark.size.x;
+        EXPECT_TRUE(green(at(*shot, spot.x + 0.5f * r, spot.y + 0.5f * r)));
+        const auto& mark = left ? g.left_mark : g.right_mark;
+        const float a = 17 * t, e = 19.65f * t, top = mark.centre.y + a - 0.231f * e;
+        int covered = 0;
+        for (float yy = top; yy < top + 0.42f * e; ++yy)
+            for (float xx = mark.centre.x - 0.55f * a; xx < mark.centre.x + 0.55f * a; ++xx)
+                covered += green(at(*shot, xx, yy));
+        EXPECT_EQ(covered, 0);
     }
     pool_client::text::LANG = 1;
 }
