@@ -345,6 +345,8 @@ void Client::effect(A& a, double now) {
                 login(now);
             } else if constexpr (std::is_same_v<T, A::SignOut>) {
                 ensure().send(ToServer::Logout{});
+                // The account's verdict is over with its sign-in, whatever the server answers.
+                end_last_match_notes();
                 friends.reset();
                 signed_out = true;
                 acct.token.reset();

@@ -106,7 +106,10 @@ Client::Due due_at(std::uint8_t table, const Acct& acct, std::optional<std::int6
     d.table = table;
     d.fee = bout ? fee : std::nullopt;
     d.here = true;
-    if (const Profile* p = acct.profile()) d.owner = p->code;
+    if (const Profile* p = acct.profile())
+        d.owner = p->code;
+    else if (acct.known())
+        d.owner = std::string{};
     return d;
 }
 
@@ -152,14 +155,17 @@ void Client::on_event(net::NetEvent ev, double now) {
         photos::on_avatar(a->key, a->data, now);
         return;
     }
-    // The next match is over: what the last account's still owes is this account's now.
+    // The next match is over: whatever comes from now on is the match last
+    // begun's or the account's.
     if (before.kinds && due_over()) before = Due{};
     // Each kind a match still owes is its account's once, in whatever order
     // they come; after that the kind is the account's signed in now.
+    bool earlier = false;
     if (const auto [d, k] = owed(*this, m); d) {
         d->kinds = static_cast<std::uint8_t>(d->kinds & ~k);
+        earlier = d == &before;
         if (d->unjudged) {
-            unjudged.push_back(Unjudged{std::move(m), d->owner});
+            unjudged.push_back(Unjudged{std::move(m), d->owner.value_or(""), earlier});
             return;
         }
         if (d->last) {
@@ -167,22 +173,22 @@ void Client::on_event(net::NetEvent ev, double now) {
             return;
         }
     }
-    on_message(std::move(m), now);
+    on_message(std::move(m), now, earlier);
     // Whose it was is known now: what waited for that counts, or not, in its order.
     while (acct.known() && !unjudged.empty()) {
         Unjudged u = std::move(unjudged.front());
         unjudged.pop_front();
         if (owns(u.owner))
-            on_message(std::move(u.msg), now);
+            on_message(std::move(u.msg), now, u.earlier);
         else
             skip_line(u.msg);
     }
 }
 
-void Client::on_message(ToClient m, double now) {
+void Client::on_message(ToClient m, double now, bool earlier) {
     const bool account_kind = as<proto::Me>(m) || as<proto::Honors>(m) || as<proto::Run>(m) ||
                               as<proto::Settled>(m) || as<proto::Deleted>(m) || as<proto::Anon>(m);
-    if (account_kind) on_account(m, now);
+    if (account_kind) on_account(m, now, earlier);
     if (const auto* me = as<proto::Me>(m)) friends.open = me->friends_open;
 
     auto routed = [&](ToClient x) {
@@ -230,6 +236,8 @@ void Client::on_message(ToClient m, double now) {
         else
             diag::line("место не записано — после перезагрузки на розыгрыш не вернуться");
         theater.reset();
+        // The draw opens the next match: the last account's verdict has had its moment.
+        end_last_match_notes();
         rps::RpsView v;
         v.names = r->names;
         v.flags = r->flags;
@@ -357,7 +365,8 @@ void Client::on_down(const std::string& reason, double now) {
 
 // ---- account messages ----
 
-void Client::on_account(const ToClient& m, double now) {
+void Client::on_account(const ToClient& m, double now, bool earlier) {
+    const bool was_known = acct.known();
     const bool was_signed = acct.profile() != nullptr;
     const bool was_deleting = was_signed && acct.profile()->deleting.has_value();
     bool drop_token = false;
@@ -409,7 +418,8 @@ void Client::on_account(const ToClient& m, double now) {
         if (r->phase == proto::RunPhase::Back) change = 0;
         if (r->phase == proto::RunPhase::Burnt) change = sat::neg(r->fee);
         counter_runs = change.has_value();
-        if (change)
+        // A match before the one on the table has no card to count it in.
+        if (change && !earlier)
             settled = Settlement{0,       0,
                                  *change, acct.profile() ? acct.profile()->coins : 0,
                                  0,       !screen.is<Screen::Play>()};
@@ -424,12 +434,13 @@ void Client::on_account(const ToClient& m, double now) {
             }
         }
         counter_runs = true;
-        settled = Settlement{static_cast<std::uint8_t>(s->rating > 0 ? 1 : 0),
-                             s->rating > 0 ? s->rating_delta : 0,
-                             s->delta,
-                             s->coins,
-                             s->rating,
-                             !screen.is<Screen::Play>()};
+        if (!earlier)
+            settled = Settlement{static_cast<std::uint8_t>(s->rating > 0 ? 1 : 0),
+                                 s->rating > 0 ? s->rating_delta : 0,
+                                 s->delta,
+                                 s->coins,
+                                 s->rating,
+                                 !screen.is<Screen::Play>()};
     } else if (as<proto::Deleted>(m)) {
         acct.state = Anonymous{true};
         drop_token = true;
@@ -457,8 +468,12 @@ void Client::on_account(const ToClient& m, double now) {
 
     // 3 and 4: what is shown of the account.
     if (!acct.profile() || another) forget_account(was_signed || another);
-    // The last account's verdict followed the sign-in before: it has had its moment.
-    if (another || (was_signed && !acct.profile())) end_last_match_notes();
+    // The last account's verdict followed the sign-in before: it has had its
+    // moment, and notes about that account go with it.
+    if (another || (was_signed && !acct.profile())) {
+        end_last_match_notes();
+        end_account_notes();
+    }
     if (another) {
         // The open editor and its pages belonged to the last account, and so
         // do the replay being watched and the match on the screen, unless the
@@ -469,8 +484,8 @@ void Client::on_account(const ToClient& m, double now) {
             s->edit = profile_editor();
         else if (screen.is<Screen::Photo>() || screen.is<Screen::Delete>())
             screen = Screen::Hub{};
-    } else if ((due.unjudged || before.unjudged) && acct.known()) {
-        // A match taken back at start-up is judged once the server says who this is.
+    } else if (!was_known && acct.known()) {
+        // The server has said who this is: what waited for that is judged.
         judge_due();
     }
     if (acct.profile()) {
@@ -508,10 +523,14 @@ void Client::on_account(const ToClient& m, double now) {
             const std::uint32_t l1 = level_of(before), l2 = level_of(x);
             std::string note = l1 >= l2 ? filled(words::XP, std::to_string(h->xp_gain))
                                         : filled(words::LEVEL_UP, std::to_string(l2));
-            if (play::Play* p = match())
+            // The note of a match before the one on the table waits until
+            // that one is off the screen.
+            if (earlier)
+                held.push_back(Toast{std::move(note), true, now, false, true});
+            else if (play::Play* p = match())
                 p->toasts.emplace_back(std::move(note), true);
             else
-                say(std::move(note), true, now);
+                toast = Toast{std::move(note), true, now, false, true};
         }
     }
 
@@ -521,7 +540,8 @@ void Client::on_account(const ToClient& m, double now) {
     else if (gift > 0)
         say(filled(words::GIFT, std::to_string(gift)), true, now);
     else if (new_token)
-        say(filled(words::SIGNED_AS, acct.profile() ? acct.profile()->nick : ""), true, now);
+        toast = Toast{filled(words::SIGNED_AS, acct.profile() ? acct.profile()->nick : ""), true,
+                      now, false, true};
     else if (expiry_due && !signing_out)
         say(std::string(text::pick(words::EXPIRED)), false, now);
 
@@ -559,11 +579,21 @@ bool Client::owns(const std::string& owner) const {
 }
 
 void Client::judge_due() {
-    before.unjudged = false;
-    before.last = before.kinds && !owns(before.owner);
-    due.unjudged = false;
-    const bool theirs = owns(due.owner);
-    due.last = due.kinds && !theirs;
+    // Whether the match is the account's signed in now.
+    const auto judge = [&](Due& d) {
+        d.unjudged = false;
+        if (!d.owner) {
+            // Begun before the server said who this is: the answer's.
+            const Profile* p = acct.profile();
+            d.owner = p ? p->code : std::string{};
+            d.last = false;
+            return true;
+        }
+        d.last = d.kinds && !owns(*d.owner);
+        return owns(*d.owner);
+    };
+    (void)judge(before);
+    const bool theirs = judge(due);
     if (auto* s = screen.get<Screen::Play>()) {
         // A live match plays on, as leaving would lose it; its card would show
         // and offer the last account's result, so the table step leaves it for
@@ -630,9 +660,10 @@ void Client::on_lobby(ToClient msg, double now) {
             diag::line("место не записано — после перезагрузки в партию не вернуться");
         seat_stored = true;
         seat = std::pair{s->code, s->token};
-        // What the last account's match still owes on this link stays its own
-        // while this one is played.
-        before = due.kinds && due.here && (due.last || due.unjudged) ? std::move(due) : Due{};
+        // What the match before still owes on this link is its own while this
+        // one is played, whoever's it is: nothing of this one comes before its end.
+        before = due.kinds && due.here ? std::move(due) : Due{};
+        for (Unjudged& u : unjudged) u.earlier = true;
         due = due_at(s->table, acct, run_here ? std::optional{run.fee} : std::nullopt);
         dress_table(s->table, s->stake, s->gear[s->seat].cloth);
         if (s->table >= 30 || s->stake >= 1) last_quick = s->table;

@@ -129,9 +129,10 @@ void Client::frame(double now, double dt) {
         say(std::move(s->view->note->first), s->view->note->second, now);
         s->view->note.reset();
     }
-    // Held notes belong to what came before: none is shown over a later match.
+    // Held notes belong to what came before: none is shown over a later
+    // match, its break draw included.
     play::Play* on = match();
-    if (!toast && !on && !held.empty()) {
+    if (!toast && !on && !rps && !held.empty()) {
         Toast next = std::move(held.front());
         held.pop_front();
         next.shown = now;

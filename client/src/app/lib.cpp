@@ -144,6 +144,11 @@ void Client::end_last_match_notes() {
     if (toast && toast->last_match) toast.reset();
 }
 
+void Client::end_account_notes() {
+    std::erase_if(held, [](const Toast& t) { return t.account; });
+    if (toast && toast->account) toast.reset();
+}
+
 play::Play* Client::match() {
     if (auto* s = screen.get<Screen::Play>()) return s->p.get();
     return nullptr;

@@ -110,6 +110,8 @@ struct Toast {
     // The verdict of the last account's match: it lasts only until the player
     // opens another match or the replay player.
     bool last_match = false;
+    // About the account signed in: it goes once that account no longer is.
+    bool account = false;
 };
 
 // ---- snapshots of automatic runs ----
@@ -371,8 +373,10 @@ struct Client {
         bool here = false;
         // Another account signed in since: what is still due is the last one's.
         bool last = false;
-        // The friend code of the account it began under; empty for a guest.
-        std::string owner;
+        // The friend code of the account it began under; empty for a guest;
+        // none when it began before the server said who is signed in, which
+        // makes it the account's that the answer names.
+        std::optional<std::string> owner;
         // Taken back under an owner the data folder names, before the server
         // said who is signed in: whose it is waits for that answer.
         bool unjudged = false;
@@ -387,6 +391,7 @@ struct Client {
     struct Unjudged {
         pool_core::proto::ToClient msg;
         std::string owner;
+        bool earlier = false; // another match has begun since
     };
     std::deque<Unjudged> unjudged;
     std::optional<double> decided_at;
@@ -472,13 +477,17 @@ struct Client {
     // signs in or out: the verdict of the last account's match, shown or held,
     // has had its moment.
     void end_last_match_notes();
+    // The account that notes were about is no longer signed in.
+    void end_account_notes();
 
     // ---- network events (events.cpp) ----
     void on_event(net::NetEvent ev, double now);
-    // A message that pays nothing an earlier account is owed.
-    void on_message(pool_core::proto::ToClient m, double now);
+    // A message that pays nothing an earlier account is owed. `earlier`: it
+    // is owed by a match before the one last begun, whose card and live
+    // table it does not reach.
+    void on_message(pool_core::proto::ToClient m, double now, bool earlier = false);
     void on_down(const std::string& reason, double now);
-    void on_account(const pool_core::proto::ToClient& m, double now);
+    void on_account(const pool_core::proto::ToClient& m, double now, bool earlier);
     void on_lobby(pool_core::proto::ToClient msg, double now);
     void on_refusal(const std::string& code, double now);
     void on_look(pool_core::proto::Look look, double now);
@@ -502,7 +511,8 @@ struct Client {
     bool owns(const std::string& owner) const;
     // Gives the match last begun, and the one before it that still owes, to
     // the account signed in now, or keeps each the last account's: what it
-    // owes, its card and its rematch follow.
+    // owes, its card and its rematch follow. One begun before the server said
+    // who this is is the account's that the answer names.
     void judge_due();
 
     // ---- requests and screen changes (act.cpp) ----

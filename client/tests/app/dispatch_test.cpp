@@ -577,13 +577,14 @@ TEST_F(Dispatch, ResultCardCountsTheSettledCoinsFromTheOldBalance) {
         play::Play* p = c->match();
         ASSERT_TRUE(p) << k.what;
         c->intro.reset();
+        // The deciding shot is in; its card is not drawn yet.
+        p->game.winner = 0;
         hear(proto::Settled{1500, 500, 1610, 10}, t0 + 2);
         c->flights.clear();
         hear(proto::ToClient{k.after}, t0 + 2.1);
         EXPECT_EQ(c->acct.profile()->coins, k.coins) << k.what;
         // A gift's coins still fly in at once; only the count waits for the card.
         EXPECT_EQ(c->flights.size(), k.coins == 1600 ? 1u : 0u) << k.what;
-        p->game.winner = 0; // the balls have stopped
         pointer(-1, -1, false, false);
         c->draw_table(t0 + 3, 0);
         std::string sub;

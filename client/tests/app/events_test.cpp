@@ -90,6 +90,18 @@ protected:
         m.xp = 30;
         return m;
     }
+    // Bob's record is his own: nothing of Alice's matches reached it.
+    static void expect_bobs_own(const Client& c, std::int64_t coins) {
+        const Profile& p = *c.acct.profile();
+        EXPECT_EQ(p.coins, coins);
+        EXPECT_EQ(p.rating, 1400);
+        EXPECT_EQ(p.rated, 7);
+        EXPECT_EQ(p.wins, 4);
+        EXPECT_EQ(p.losses, 3);
+        EXPECT_EQ(p.xp, 30u);
+        EXPECT_EQ(p.rings, 0u);
+        EXPECT_TRUE(c.award.empty());
+    }
     // Alice is signed in with a ready bonus, two rings waiting to be shown and
     // a purchase on its way.
     void alice(double now) {
@@ -111,6 +123,44 @@ protected:
         std::string all;
         for (const auto& r : texts()) all += r.text + "|";
         return all;
+    }
+    // Bob signs in over Alice's match, which is decided and goes to the hub
+    // still owing its settlement and honours; then Bob's own match begins.
+    void bobs_match_after_alices(pool_test::Wire& x) const {
+        dress(x);
+        x.hear(me("Alice", "AAAAAA", "tok-a"), 1);
+        x.hear(start(5, 50), 2);
+        x.hear(bob(2000), 3);
+        x.c.match()->game.winner = 0;
+        x.c.frame(3.5, 0.05);
+        ASSERT_TRUE(x.c.screen.is<Screen::Hub>());
+        x.hear(start(5, 50), 9);
+        ASSERT_TRUE(x.c.match());
+    }
+    // The program started again on this data folder, on a link of its own.
+    struct Again {
+        std::unique_ptr<Client> c;
+        pool_platform::chan::Receiver<proto::ToServer> out;
+        pool_platform::chan::Sender<net::NetEvent> in;
+        void hear(proto::ToClient m, double now) {
+            c->on_event(net::Msg{std::make_unique<proto::ToClient>(std::move(m))}, now);
+        }
+    };
+    static Again restart(const std::string& server) {
+        Cli cli;
+        cli.server = server;
+        cli.mute = true;
+        Host host;
+        host.wall = [] { return 1.7e9; };
+        Again a{pool_client::start(cli, std::move(host), 0), {}, {}};
+        EXPECT_TRUE(a.c->screen.is<Screen::Wait>());
+        a.c->path.off = true;
+        auto [tx, rx] = pool_platform::chan::unbounded<proto::ToServer>();
+        auto [etx, erx] = pool_platform::chan::unbounded<net::NetEvent>();
+        a.c->link = net::Link{std::move(tx), std::move(erx)};
+        a.out = std::move(rx);
+        a.in = std::move(etx);
+        return a;
     }
     // A client of its own, drawing as the fixture's does.
     void dress(pool_test::Wire& x) const {
@@ -463,15 +513,7 @@ TEST_F(Events, TheLastAccountsSettlementStaysWithIt) {
         for (const proto::ToClient& m : k.heard) w.hear(m, 3.5);
         w.c.frame(3.6, 1.0 / 60);
         EXPECT_TRUE(w.c.screen.is<Screen::Hub>());
-        const Profile& p = *w.c.acct.profile();
-        EXPECT_EQ(p.coins, 900);
-        EXPECT_EQ(p.rating, 1400);
-        EXPECT_EQ(p.rated, 7);
-        EXPECT_EQ(p.wins, 4);
-        EXPECT_EQ(p.losses, 3);
-        EXPECT_EQ(p.xp, 30u);
-        EXPECT_EQ(p.rings, 0u);
-        EXPECT_TRUE(w.c.award.empty());
+        expect_bobs_own(w.c, 900);
         EXPECT_FALSE(w.c.settled);
         EXPECT_FALSE(w.c.run.active());
         EXPECT_EQ(w.c.coin_counter.shown(5), 900);
@@ -937,16 +979,7 @@ TEST_F(Events, WhatTheLastAccountsMatchOwesIsItsOwnWhileTheNextIsPlayed) {
          }) {
         SCOPED_TRACE(k.what);
         pool_test::Wire x;
-        dress(x);
-        x.hear(me("Alice", "AAAAAA", "tok-a"), 1);
-        x.hear(start(5, 50), 2);
-        x.hear(bob(2000), 3);
-        x.c.match()->game.winner = 0;
-        x.c.frame(3.5, 0.05);
-        ASSERT_TRUE(x.c.screen.is<Screen::Hub>());
-
-        x.hear(start(5, 50), 9); // Bob's own
-        ASSERT_TRUE(x.c.match());
+        bobs_match_after_alices(x);
         for (const proto::ToClient& m : k.late) x.hear(m, 13);
         for (double t = 13; t < 14; t += 0.1) x.c.frame(t, 0.1);
         const Profile& p = *x.c.acct.profile();
@@ -979,6 +1012,103 @@ TEST_F(Events, WhatTheLastAccountsMatchOwesIsItsOwnWhileTheNextIsPlayed) {
         EXPECT_EQ(p.xp, 80u);
         EXPECT_EQ(p.rings, 1u << 5);
         EXPECT_FALSE(x.c.award.empty());
+    }
+}
+
+// The server starts the rematch while the card of the match before is up, and
+// that match's settlement and honours come late, during the rematch. They are
+// that match's: with no other sign-in they count for its account, but its
+// settlement is not the rematch's card's and its note waits until the rematch
+// is off the screen; with another account signed in during the rematch
+// nothing of them reaches that account, a note already held included.
+TEST_F(Events, TheMatchBeforeARematchOwesItsOwn) {
+    const proto::ToClient hers = settlement(5'000'050, 50, 1223, 23);
+    const proto::ToClient her_honours{honours(3, 500, 60)};
+    const proto::ToClient bobs = proto::ToClient{bob(2000)};
+    const proto::ToClient cup = proto::Run{33, 500, 3, proto::RunPhase::Cup, 5'000'050};
+    struct Case {
+        const char* what;
+        std::vector<proto::ToClient> during; // one a second into the rematch
+        std::uint8_t table = 5;
+    };
+    const std::vector<Case> cases = {
+        {"Bob signs in, then her settlement and honours", {bobs, hers, her_honours}},
+        {"Bob signs in, then her honours and settlement", {bobs, her_honours, hers}},
+        {"her honours, then Bob signs in, then her settlement", {her_honours, bobs, hers}},
+        {"her settlement and honours, no other sign-in", {hers, her_honours}},
+        {"her honours and settlement, no other sign-in", {her_honours, hers}},
+        {"her cup, settlement and honours, no other sign-in", {cup, hers, her_honours}, 33},
+    };
+    const std::string level = "Level up: 7!";
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const bool bob_in = std::any_of(k.during.begin(), k.during.end(), [](const auto& m) {
+            return std::holds_alternative<proto::Me>(m.kind);
+        });
+        pool_test::Wire x;
+        dress(x);
+        x.hear(me("Alice", "AAAAAA", "tok-a"), 1);
+        x.hear(start(k.table, 50), 2);
+        x.c.match()->game.winner = 0;
+        for (double t = 2; t < 5; t += 0.05) x.c.frame(t, 0.05);
+        ASSERT_TRUE(x.c.result_shown);
+        proto::ToClient again = start(k.table, 50);
+        std::get<proto::Start>(again.kind).code = "G2";
+        x.hear(again, 5);
+        ASSERT_TRUE(x.c.match());
+        ASSERT_FALSE(x.c.match()->decided());
+
+        std::vector<std::string> notes; // off the rematch
+        double t = 5;
+        const auto run_to = [&](double end) {
+            for (; t < end; t += 0.05) {
+                take();
+                x.c.frame(t, 0.05);
+                if (!x.c.toast) continue;
+                if (x.c.match()) {
+                    EXPECT_NE(x.c.toast->text, level) << "at " << t;
+                } else if (notes.empty() || notes.back() != x.c.toast->text) {
+                    notes.push_back(x.c.toast->text);
+                }
+            }
+        };
+        for (std::size_t i = 0; i < k.during.size(); ++i) {
+            run_to(6.0 + static_cast<double>(i));
+            x.hear(k.during[i], t);
+        }
+        run_to(11);
+        ASSERT_TRUE(x.c.match());
+        EXPECT_TRUE(x.c.match()->toasts.empty());
+        EXPECT_FALSE(x.c.settled);
+        const Profile& p = *x.c.acct.profile();
+        if (bob_in) {
+            expect_bobs_own(x.c, 2000);
+        } else {
+            EXPECT_EQ(p.coins, 5'000'050);
+            EXPECT_EQ(p.wins, 1);
+            EXPECT_EQ(p.rating, 1223);
+            EXPECT_EQ(p.rated, 1);
+            EXPECT_EQ(p.xp, 500u);
+            EXPECT_FALSE(x.c.award.empty());
+        }
+
+        // The rematch is decided: Alice's has its own card and settlement;
+        // one Bob was signed in over goes to the hub.
+        x.c.match()->game.winner = 0;
+        run_to(12);
+        EXPECT_EQ(x.c.screen.is<Screen::Play>(), !bob_in);
+        if (!bob_in) {
+            x.hear(settlement(5'000'100, 50, 1230, 7), 12);
+            ASSERT_TRUE(x.c.settled);
+            EXPECT_EQ(x.c.settled->coin_change, 50);
+            EXPECT_EQ(x.c.settled->rating_change, 7);
+            EXPECT_EQ(p.coins, 5'000'100);
+            run_to(14);
+            x.c.show(Screen::Hub{}, 14);
+        }
+        run_to(32);
+        EXPECT_EQ(notes, std::vector<std::string>{bob_in ? "Victory!" : level});
+        EXPECT_TRUE(x.c.held.empty());
     }
 }
 
@@ -1031,8 +1161,8 @@ TEST_F(Events, AMatchTakenBackAfterARestartStaysWithItsAccount) {
         const char* what;
         bool guest = false;     // the match began without an account
         bool owner_kept = true; // false: a seat written before owners were kept
-        std::string token;      // of the account signed in at the next start
-        bool me_first = true;   // its "me" before "resumed"
+        std::string token;      // of the account signed in at the next start; "": none
+        bool me_first = true;   // its "me" (or "anon") before "resumed"
         bool theirs = false;    // want: the match is this account's
         bool at_draw = false;   // the seat was taken at the break draw
         Owed owed = After;
@@ -1053,6 +1183,12 @@ TEST_F(Events, AMatchTakenBackAfterARestartStaysWithItsAccount) {
          "tok-a", false, true, false, HonoursFirst},
         {"the account it began under, told after the match's settlement and honours", false, true,
          "tok-a", false, true, false, SettlementFirst},
+        {"an account's match, answered as a guest", false, true, "", true, false},
+        {"an account's match, answered as a guest after its settlement", false, true, "", false,
+         false, false, SettlementFirst},
+        {"a guest's match, answered as a guest", true, true, "", true, true},
+        {"a guest's match, answered as a guest after its honours", true, true, "", false, true,
+         false, HonoursFirst},
     };
     proto::Resumed back;
     back.table = 5;
@@ -1084,31 +1220,29 @@ TEST_F(Events, AMatchTakenBackAfterARestartStaysWithItsAccount) {
         x.hear(bob(2000), 3);
         account::keep_token(x.c.cli.server, k.token);
 
-        Cli cli;
-        cli.server = x.c.cli.server;
-        cli.mute = true;
-        Host host;
-        host.wall = [] { return 1.7e9; };
-        std::unique_ptr<Client> c = pool_client::start(cli, std::move(host), 0);
-        ASSERT_TRUE(c->screen.is<Screen::Wait>());
-        c->path.off = true;
-        auto [tx, rx] = pool_platform::chan::unbounded<proto::ToServer>();
-        auto [etx, erx] = pool_platform::chan::unbounded<net::NetEvent>();
-        c->link = net::Link{std::move(tx), std::move(erx)};
-        const auto hear = [&](proto::ToClient m, double now) {
-            c->on_event(net::Msg{std::make_unique<proto::ToClient>(std::move(m))}, now);
+        Again a = restart(x.c.cli.server);
+        Client* c = a.c.get();
+        const std::optional<proto::Me> who = k.token.empty() ? std::nullopt
+                                             : k.token == "tok-a"
+                                                 ? std::optional{me("Alice", "AAAAAA", "tok-a")}
+                                                 : std::optional{bob(2000)};
+        const auto answer = [&](double now) {
+            if (who)
+                a.hear(*who, now);
+            else
+                a.hear(proto::Anon{true}, now);
         };
-        const proto::Me who = k.token == "tok-a" ? me("Alice", "AAAAAA", "tok-a") : bob(2000);
-        if (k.me_first) hear(who, 1);
-        hear(back, 1.5);
+        if (k.me_first) answer(1);
+        a.hear(back, 1.5);
         ASSERT_TRUE(c->match());
         if (k.owed != After) {
             c->match()->game.winner = 0;
-            if (k.owed == HonoursFirst) hear(honors, 1.55);
-            hear(settled, 1.55);
-            if (k.owed == SettlementFirst) hear(honors, 1.55);
+            if (k.owed == HonoursFirst) a.hear(honors, 1.55);
+            a.hear(settled, 1.55);
+            if (k.owed == SettlementFirst) a.hear(honors, 1.55);
             // Nothing of it shows while whose it is is not known: no coins,
-            // award, note or card.
+            // award, note or card; other messages meanwhile let it wait.
+            a.hear(proto::Rewards{}, 1.555);
             (void)c->draw_table(1.56, 0);
             EXPECT_FALSE(c->result_shown);
             EXPECT_FALSE(c->settled);
@@ -1117,22 +1251,25 @@ TEST_F(Events, AMatchTakenBackAfterARestartStaysWithItsAccount) {
             EXPECT_TRUE(c->match()->toasts.empty());
             c->table_step(1.57, 0.01);
             EXPECT_TRUE(c->screen.is<Screen::Play>());
+            EXPECT_FALSE(c->unjudged.empty());
         }
-        if (!k.me_first) hear(who, 1.6);
+        if (!k.me_first) answer(1.6);
         ASSERT_TRUE(c->match());
         EXPECT_EQ(c->screen.get<Screen::Play>()->last_account, !k.theirs);
 
         c->match()->game.winner = 0;
         if (k.owed == After) {
-            hear(settled, 2);
-            hear(honors, 2);
+            a.hear(settled, 2);
+            a.hear(honors, 2);
         }
-        const Profile& p = *c->acct.profile();
-        EXPECT_EQ(p.coins, k.theirs ? 5'000'050 : 2000);
-        EXPECT_EQ(p.wins, who.wins + (k.theirs ? 1 : 0));
-        EXPECT_EQ(p.rating, k.theirs ? 1704 : who.rating);
-        EXPECT_EQ(p.xp, k.theirs ? 500u : who.xp);
-        EXPECT_EQ(c->award.empty(), !k.theirs);
+        if (who) {
+            const Profile& p = *c->acct.profile();
+            EXPECT_EQ(p.coins, k.theirs ? 5'000'050 : 2000);
+            EXPECT_EQ(p.wins, who->wins + (k.theirs ? 1 : 0));
+            EXPECT_EQ(p.rating, k.theirs ? 1704 : who->rating);
+            EXPECT_EQ(p.xp, k.theirs ? 500u : who->xp);
+            EXPECT_EQ(c->award.empty(), !k.theirs);
+        }
         // Its card is offered only to the account it is owed to.
         c->table_step(2.1, 0.05);
         EXPECT_EQ(c->screen.is<Screen::Play>(), k.theirs);
@@ -1140,8 +1277,155 @@ TEST_F(Events, AMatchTakenBackAfterARestartStaysWithItsAccount) {
         if (k.theirs) {
             (void)c->draw_table(2.2, 0);
             EXPECT_TRUE(c->result_shown);
+            EXPECT_EQ(c->settled->coin_change, 50);
         }
         EXPECT_TRUE(c->unjudged.empty());
+    }
+}
+
+// After a restart the server takes the match back and ends it, and starts the
+// next one, all before it says who is signed in. The next match is the
+// account's that the answer names, with its card and settlement; the match
+// taken back, whose honours waited, is its account's only.
+TEST_F(Events, AMatchBegunBeforeTheServerSaysWhoThisIsIsTheAnswers) {
+    struct Case {
+        const char* what;
+        std::optional<proto::Me> answer; // none: "anon"
+        bool hers;                       // want: the match taken back counts
+        bool renewed = false;            // the answer brings a new token
+    };
+    const std::vector<Case> cases = {
+        {"the same account", me("Alice", "AAAAAA", "tok-a"), true},
+        {"the same account, with a new token", me("Alice", "AAAAAA", "tok-a"), true, true},
+        {"another account", bob(1000), false},
+        {"an account with no friend code", me("Dana", "", "tok-d"), false},
+        {"a guest", std::nullopt, false},
+    };
+    proto::Resumed back;
+    back.table = 5;
+    back.stake = 500;
+    back.names = {"Alice", "Marco"};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        pool_test::Home home;
+        home.put("seat", "G1 t");
+        home.put("seat-owner", "AAAAAA");
+        const std::string server = "ws://127.0.0.1:1/ws";
+        account::keep_token(server, k.renewed ? "tok-old" : k.answer ? *k.answer->token : "");
+        Again a = restart(server);
+        Client* c = a.c.get();
+        a.hear(back, 1);
+        ASSERT_TRUE(c->match());
+        c->match()->game.winner = 0;
+        a.hear(honours(3, 500, 60), 2);
+        a.hear(start(5, 0), 3);
+        ASSERT_TRUE(c->match());
+        ASSERT_FALSE(c->match()->decided());
+        if (k.answer) {
+            proto::Me m = *k.answer;
+            m.coins = 1000;
+            a.hear(m, 4);
+        } else {
+            a.hear(proto::Anon{true}, 4);
+        }
+        EXPECT_FALSE(c->screen.get<Screen::Play>()->last_account);
+        EXPECT_TRUE(c->unjudged.empty());
+        EXPECT_EQ(c->award.empty(), !k.hers);
+        // The taken-back match's note is not the next match's.
+        EXPECT_TRUE(c->match()->toasts.empty());
+
+        c->match()->game.winner = 0;
+        a.hear(settlement(1100, 100), 5);
+        c->table_step(5.1, 0.05);
+        ASSERT_TRUE(c->screen.is<Screen::Play>());
+        ASSERT_TRUE(c->settled);
+        EXPECT_EQ(c->settled->coin_change, 100);
+        (void)c->draw_table(5.2, 0);
+        EXPECT_TRUE(c->result_shown);
+        if (const Profile* p = c->acct.profile()) {
+            EXPECT_EQ(p->coins, 1100);
+            EXPECT_EQ(p->xp, k.hers ? 500u : k.answer->xp);
+        }
+    }
+}
+
+// What the last account's match owes while the new account's next match is
+// played follows its account and its link: the account it began under, signed
+// in again, has it back (off the match on the table, whose card is not its);
+// a new link carries none of it, so a settlement told there is the new
+// account's.
+TEST_F(Events, WhatTheLastAccountsMatchOwesFollowsItsAccountAndLink) {
+    for (const bool back : {true, false}) {
+        SCOPED_TRACE(back ? "Alice signs in again" : "Bob's link is renewed");
+        pool_test::Wire x;
+        bobs_match_after_alices(x);
+        if (back) {
+            proto::Me alice = me("Alice", "AAAAAA", "tok-a");
+            alice.coins = 5'000'000;
+            x.hear(alice, 10);
+            x.hear(settlement(5'000'050, 50, 1223, 23), 11);
+            x.hear(honours(3, 500, 60), 11);
+            const Profile& p = *x.c.acct.profile();
+            EXPECT_EQ(p.coins, 5'000'050);
+            EXPECT_EQ(p.wins, 1);
+            EXPECT_EQ(p.rating, 1223);
+            EXPECT_EQ(p.xp, 500u);
+            EXPECT_FALSE(x.c.award.empty());
+            EXPECT_FALSE(x.c.settled);
+            EXPECT_TRUE(x.c.match()->toasts.empty());
+        } else {
+            x.c.on_event(net::Down{"gone"}, 10);
+            ASSERT_TRUE(x.c.match());
+            x.plug();
+            proto::Me again = bob(1950);
+            again.token.reset();
+            x.hear(again, 10.5);
+            x.hear(settlement(2100, 150, 1420, 20), 11);
+            const Profile& p = *x.c.acct.profile();
+            EXPECT_EQ(p.coins, 2100);
+            EXPECT_EQ(p.wins, 5);
+            EXPECT_EQ(p.rating, 1420);
+        }
+    }
+}
+
+// A note held for its turn does not go up over the next match's break draw.
+TEST_F(Events, HeldNotesWaitOutTheBreakDraw) {
+    w.c.held.push_back(Toast{"+60 XP", true, 1});
+    w.c.rps = rps::RpsView::sample("wait", 1);
+    w.c.rps->deadline = 100;
+    for (double t = 1; t < 3; t += 0.05) {
+        w.c.frame(t, 0.05);
+        EXPECT_FALSE(w.c.toast) << t;
+    }
+    w.c.rps.reset();
+    w.c.frame(3, 0.05);
+    ASSERT_TRUE(w.c.toast);
+    EXPECT_EQ(w.c.toast->text, "+60 XP");
+}
+
+// The "Signed in as" note goes once the account it names is no longer signed
+// in, and so does a note about that account that waits its turn.
+TEST_F(Events, TheSignInNoteGoesWithItsAccount) {
+    for (const bool deleted : {false, true}) {
+        SCOPED_TRACE(deleted ? "deleted" : "signed out");
+        pool_test::Wire x;
+        dress(x);
+        x.hear(me("Alice", "AAAAAA", "tok-a"), 1);
+        x.c.frame(1.1, 0.05);
+        ASSERT_TRUE(x.c.toast);
+        EXPECT_EQ(x.c.toast->text, "Signed in as Alice");
+        x.c.held.push_back(Toast{"+60 XP", true, 1.2, false, true});
+        if (deleted) {
+            x.hear(proto::Deleted{1'800'000'000}, 2);
+        } else {
+            x.c.act(screens::Act::SignOut{}, 2);
+            x.hear(proto::Anon{true}, 2.1);
+        }
+        for (double t = 2.2; t < 12; t += 0.1) {
+            x.c.frame(t, 0.1);
+            if (x.c.toast) ADD_FAILURE() << x.c.toast->text << " at " << t;
+        }
     }
 }
 
@@ -1220,7 +1504,7 @@ TEST_F(Events, TheLastAccountsVerdictEndsWithWhatOpensNext) {
     const std::string left{text::end(play::END_LEFT)};
     const std::string bob = "Signed in as Bob";
     const double life = screens::toast_life(bob);
-    enum Opens { Nothing, Online, Party, Replay, Look, Practice, Cleo, SignOut };
+    enum Opens { Nothing, Online, Draw, Party, Replay, Look, Practice, Cleo, SignOut, Asked };
     struct Case {
         const char* what;
         double ends; // when the last account's match ends
@@ -1233,6 +1517,8 @@ TEST_F(Events, TheLastAccountsVerdictEndsWithWhatOpensNext) {
         {"held, then shown once", 3.5, Nothing, 0, 1},
         {"a match while it is up", 3.5, Online, 3.6 + life, 1},
         {"a match while it is held", 3.5, Online, 4, 0},
+        {"the next match's break draw while it is up", 3.5, Draw, 3.6 + life, 1},
+        {"the next match's break draw while it is held", 3.5, Draw, 4, 0},
         {"a party game while it is up", 3.5, Party, 3.6 + life, 1},
         {"a party game while it is held", 3.5, Party, 4, 0},
         {"the replay player while it is up", 3.5, Replay, 3.6 + life, 1},
@@ -1242,6 +1528,8 @@ TEST_F(Events, TheLastAccountsVerdictEndsWithWhatOpensNext) {
         {"practice while it is held", 3.5, Practice, 4, 0},
         {"another account's sign-in while it is held", 3.5, Cleo, 4, 0},
         {"a sign-out while it is held", 3.5, SignOut, 4, 0},
+        {"the player's Sign out, not yet answered, while it is up", 3.5, Asked, 3.6 + life, 1},
+        {"the player's Sign out, not yet answered, while it is held", 3.5, Asked, 4, 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -1256,6 +1544,15 @@ TEST_F(Events, TheLastAccountsVerdictEndsWithWhatOpensNext) {
             switch (k.opens) {
             case Nothing: break;
             case Online: x.hear(start(5, 0), now); break;
+            case Draw: {
+                proto::Rps r;
+                r.code = "G2";
+                r.token = "t";
+                r.ms = 5000;
+                x.hear(r, now);
+                ASSERT_TRUE(x.c.rps);
+                break;
+            }
             case Party: {
                 x.c.act(screens::Act::OpenParty{}, now);
                 auto* s = x.c.screen.get<Screen::Party>();
@@ -1300,6 +1597,7 @@ TEST_F(Events, TheLastAccountsVerdictEndsWithWhatOpensNext) {
                 break;
             case Cleo: x.hear(me("Cleo", "CCCCCC", "tok-c"), now); break;
             case SignOut: x.hear(proto::Anon{true}, now); break;
+            case Asked: x.c.act(screens::Act::SignOut{}, now); break;
             }
         };
         int times = 0, after = 0;
