@@ -589,8 +589,9 @@ void Client::judge_due() {
             d.last = false;
             return true;
         }
-        d.last = d.kinds && !owns(*d.owner);
-        return owns(*d.owner);
+        const bool theirs = owns(*d.owner);
+        d.last = d.kinds && !theirs;
+        return theirs;
     };
     (void)judge(before);
     const bool theirs = judge(due);
