@@ -235,6 +235,7 @@ void Client::effect(A& a, double now) {
                 private_game = false;
                 if (t < 30) duel_index = t;
                 search_table = t;
+                asked = asker();
                 ensure().send(ToServer::Quick{name, t});
                 screen = Screen::Wait{Screen::Wait::Connecting, {}, 0};
             } else if constexpr (std::is_same_v<T, A::Practice>) {
@@ -256,12 +257,14 @@ void Client::effect(A& a, double now) {
                 leave_play(now);
                 search_table = x.table == 66 ? std::optional<std::uint8_t>(66) : std::nullopt;
                 private_game = true;
+                asked = asker();
                 ensure().send(ToServer::Create{name, x.table});
                 screen = Screen::Wait{Screen::Wait::Connecting, {}, 0};
             } else if constexpr (std::is_same_v<T, A::Join>) {
                 leave_play(now);
                 search_table = x.kids == 1 ? std::optional<std::uint8_t>(66) : std::nullopt;
                 private_game = true;
+                asked = asker();
                 ensure().send(ToServer::Join{x.code, name, x.kids == 1});
                 screen = Screen::Wait{Screen::Wait::Connecting, {}, 0};
             } else if constexpr (std::is_same_v<T, A::CodeEntry>) {
@@ -293,6 +296,7 @@ void Client::effect(A& a, double now) {
                 } else {
                     send_if_linked(ToServer::Leave{});
                     cup.reset();
+                    asked.reset();
                     show(back_screen(search_table), now);
                 }
             } else if constexpr (std::is_same_v<T, A::SoundToggle>) {
@@ -345,10 +349,14 @@ void Client::effect(A& a, double now) {
                 login(now);
             } else if constexpr (std::is_same_v<T, A::SignOut>) {
                 ensure().send(ToServer::Logout{});
-                // The account's verdict is over with its sign-in, whatever the server answers.
+                // The account's verdict and notes are over with its sign-in,
+                // whatever the server answers, and what its matches still owe
+                // is not the guest's.
                 end_last_match_notes();
+                end_account_notes();
                 friends.reset();
                 signed_out = true;
+                judge_due();
                 acct.token.reset();
                 acct.pending.reset();
                 account::store::remove(account::token_file(cli.server));
@@ -437,6 +445,7 @@ void Client::effect(A& a, double now) {
             } else if constexpr (std::is_same_v<T, A::Rematch>) {
                 diag::line("реванш: зову за стол " + std::to_string(x.table));
                 rematch_state = send_if_linked(ToServer::Rematch{x.table}) ? 1 : 3;
+                if (rematch_state == 1) asked = asker();
             } else if constexpr (std::is_same_v<T, A::RematchStake>) {
                 const play::Play* p = match();
                 if (!p) return;
@@ -448,6 +457,7 @@ void Client::effect(A& a, double now) {
                     rematch_state = x.yes ? 1 : 0;
                 else
                     rematch_state = 3;
+                if (x.yes && rematch_state == 1) asked = asker();
             } else if constexpr (std::is_same_v<T, A::OpenFriends> ||
                                  std::is_same_v<T, A::AddRival> ||
                                  std::is_same_v<T, A::FriendReply> ||
@@ -509,7 +519,9 @@ void Client::leave_play(double now) {
     // Once is enough: a match left and still drawn tells the server nothing twice.
     if (play::Play* p = on && !on->left ? on->p.get() : nullptr) {
         on->left = true;
-        if (link && decided(*p) && rematch_state != 3) link->send(ToServer::RematchOff{});
+        // Once the next match's draw is up, no rematch is on offer.
+        if (link && decided(*p) && rematch_state != 3 && !due.drawn)
+            link->send(ToServer::RematchOff{});
         // Leaving a live match is told to the server by the closed link; a
         // shot in flight that ends the game leaves the link for the result.
         const bool live = !p->decided();
@@ -526,7 +538,8 @@ void Client::leave_play(double now) {
         settled->consumed = true;
         coin_counter.tween = fx::Tween{coin_counter.shown(now), settled_balance(), now, 0.6};
     }
-    forget_seat();
+    // The seat is the drawn match's once its draw is up.
+    if (!due.drawn) forget_seat();
     intro.reset();
     forget_result();
 }
@@ -598,7 +611,7 @@ void Client::start_tutorial(double now) {
 
 void Client::friend_note(std::string note, bool good, double now) {
     if (play::Play* p = match(); p && !p->decided()) {
-        p->toasts.emplace_back(std::move(note), good);
+        p->toasts.push_back(play::Play::Note{std::move(note), good});
         return;
     }
     say(std::move(note), good, now);

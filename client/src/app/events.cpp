@@ -96,9 +96,9 @@ std::pair<Client::Due*, std::uint8_t> owed(Client& c, const ToClient& m) {
     return {k ? &c.due : nullptr, k};
 }
 
-// What a match at `table` will bring its account: a cup bout also ends its
-// run, the one of `fee` at that table.
-Client::Due due_at(std::uint8_t table, const Acct& acct, std::optional<std::int64_t> fee) {
+// What a match at `table` will bring the account that asked for it: a cup
+// bout also ends its run, the one of `fee` at that table.
+Client::Due due_at(std::uint8_t table, const Client::Ask& who, std::optional<std::int64_t> fee) {
     const bool bout = table >= 30 && table <= 64;
     Client::Due d;
     d.kinds = static_cast<std::uint8_t>(Client::Due::SETTLED | Client::Due::HONORS |
@@ -106,27 +106,26 @@ Client::Due due_at(std::uint8_t table, const Acct& acct, std::optional<std::int6
     d.table = table;
     d.fee = bout ? fee : std::nullopt;
     d.here = true;
-    if (const Profile* p = acct.profile())
-        d.owner = p->code;
-    else if (acct.known())
-        d.owner = std::string{};
+    d.owner = who.owner;
+    d.last = who.last;
     return d;
+}
+
+// Messages that change the account's figures.
+bool figures(const ToClient& m) {
+    return as<proto::Settled>(m) || as<proto::Honors>(m) || as<proto::Run>(m);
 }
 
 void skip_line(const ToClient& m) {
     diag::line("итог партии прежней учётной записи не засчитан: " + std::string(kind_name(m)));
 }
 
-// The seat of a match and the account it is taken under, kept together. An
+// The seat of a match and the account that asked for it, kept together. An
 // account the server gave no friend code is not told from a guest: its seat
 // does not say.
-bool keep_seat(const Acct& acct, const std::string& code, const std::string& token) {
+bool keep_seat(const Client::Ask& who, const std::string& code, const std::string& token) {
     std::optional<std::string_view> owner;
-    if (const Profile* p = acct.profile()) {
-        if (!p->code.empty()) owner = p->code;
-    } else if (acct.known()) {
-        owner = std::string_view{};
-    }
+    if (who.owner && !who.uncoded) owner = *who.owner;
     seat::save_owner(owner);
     return seat::save(code, token);
 }
@@ -165,7 +164,7 @@ void Client::on_event(net::NetEvent ev, double now) {
         d->kinds = static_cast<std::uint8_t>(d->kinds & ~k);
         earlier = d == &before;
         if (d->unjudged) {
-            unjudged.push_back(Unjudged{std::move(m), d->owner.value_or(""), earlier});
+            unjudged.push_back(Unjudged{std::move(m), d->owner, earlier});
             return;
         }
         if (d->last) {
@@ -173,12 +172,18 @@ void Client::on_event(net::NetEvent ev, double now) {
             return;
         }
     }
+    // Figures told after what waits for the answer are newer: they keep their
+    // place behind it, so the newest stand last.
+    if (!unjudged.empty() && figures(m)) {
+        unjudged.push_back(Unjudged{std::move(m), std::nullopt, earlier});
+        return;
+    }
     on_message(std::move(m), now, earlier);
     // Whose it was is known now: what waited for that counts, or not, in its order.
     while (acct.known() && !unjudged.empty()) {
         Unjudged u = std::move(unjudged.front());
         unjudged.pop_front();
-        if (owns(u.owner))
+        if (!u.owner || owns(*u.owner))
             on_message(std::move(u.msg), now, u.earlier);
         else
             skip_line(u.msg);
@@ -231,12 +236,14 @@ void Client::on_message(ToClient m, double now, bool earlier) {
     if (const auto* r = as<proto::Rps>(m)) {
         diag::line("розыгрыш разбоя " + r->code + ": место " + std::to_string(r->seat) + ", круг " +
                    std::to_string(r->round) + ", " + std::to_string(r->ms) + " мс");
-        if (keep_seat(acct, r->code, r->token))
+        // The draw opens the next match: what the match before still owes is
+        // its own from now on, and the last account's verdict has had its moment.
+        if (!due.drawn) open_draw(now);
+        if (keep_seat(asked ? *asked : asker(), r->code, r->token))
             seat_stored = true;
         else
             diag::line("место не записано — после перезагрузки на розыгрыш не вернуться");
         theater.reset();
-        // The draw opens the next match: the last account's verdict has had its moment.
         end_last_match_notes();
         rps::RpsView v;
         v.names = r->names;
@@ -463,8 +470,9 @@ void Client::on_account(const ToClient& m, double now, bool earlier) {
     }
     // The account's coins are the server's again: a stake still due is taken anew.
     fee_taken = false;
-    // 2: the sign-out mark.
-    const bool signing_out = std::exchange(signed_out, false);
+    // 2: the sign-out mark, until the server says who is signed in.
+    const bool answer = as<proto::Me>(m) || as<proto::Anon>(m) || as<proto::Deleted>(m);
+    const bool signing_out = answer ? std::exchange(signed_out, false) : signed_out;
 
     // 3 and 4: what is shown of the account.
     if (!acct.profile() || another) forget_account(was_signed || another);
@@ -486,6 +494,9 @@ void Client::on_account(const ToClient& m, double now, bool earlier) {
             screen = Screen::Hub{};
     } else if (!was_known && acct.known()) {
         // The server has said who this is: what waited for that is judged.
+        judge_due();
+    } else if (was_signed && !acct.profile()) {
+        // Signed out: what the account's matches still owe is not the guest's.
         judge_due();
     }
     if (acct.profile()) {
@@ -514,23 +525,26 @@ void Client::on_account(const ToClient& m, double now, bool earlier) {
         coin_counter.active = true;
     }
 
-    // 5: honors.
+    // 5: honors. Those of a match before the one on the table, or heard
+    // while the next one's draw is up, wait until that one is off the screen.
     if (const auto* h = as<proto::Honors>(m)) {
-        award.push(h->new_);
+        const bool wait = earlier || rps;
+        if (wait)
+            held_rings.insert(held_rings.end(), h->new_.begin(), h->new_.end());
+        else
+            award.push(h->new_);
         if (h->xp_gain > 0) {
             const std::uint64_t x = acct.profile() ? acct.profile()->xp : 0;
             const std::uint64_t before = x > h->xp_gain ? x - h->xp_gain : 0;
             const std::uint32_t l1 = level_of(before), l2 = level_of(x);
             std::string note = l1 >= l2 ? filled(words::XP, std::to_string(h->xp_gain))
                                         : filled(words::LEVEL_UP, std::to_string(l2));
-            // The note of a match before the one on the table waits until
-            // that one is off the screen.
-            if (earlier)
-                held.push_back(Toast{std::move(note), true, now, false, true});
+            if (wait)
+                held.push_back(Toast{std::move(note), true, now, false, true, true});
             else if (play::Play* p = match())
-                p->toasts.emplace_back(std::move(note), true);
+                p->toasts.push_back(play::Play::Note{std::move(note), true, true});
             else
-                toast = Toast{std::move(note), true, now, false, true};
+                toast = Toast{std::move(note), true, now, false, true, true};
         }
     }
 
@@ -552,6 +566,7 @@ void Client::forget_account(bool lists) {
     friends.reset();
     halls::signed_in_anew(*this);
     award.clear();
+    held_rings.clear();
     board.reset();
     board_known.reset();
     rewards_stale = true;
@@ -569,13 +584,52 @@ void Client::forget_account(bool lists) {
 }
 
 bool Client::due_over() const {
+    if (due.drawn) return false;
     const auto* s = screen.get<Screen::Play>();
     return !s || !s->p || s->left || s->p->decided();
 }
 
 bool Client::owns(const std::string& owner) const {
+    // A sign-out asked for leaves a guest, whatever the server says meanwhile.
+    if (signed_out) return owner.empty();
     if (const Profile* p = acct.profile()) return !owner.empty() && p->code == owner;
     return owner.empty() && std::holds_alternative<Anonymous>(acct.state);
+}
+
+Client::Ask Client::asker() const {
+    Ask a;
+    if (signed_out) {
+        a.owner = std::string{};
+    } else if (const Profile* p = acct.profile()) {
+        a.owner = p->code;
+        a.uncoded = p->code.empty();
+    } else if (acct.known()) {
+        a.owner = std::string{};
+    }
+    return a;
+}
+
+void Client::open_draw(double now) {
+    if (!asked) asked = asker();
+    // The screen's match keeps its owner here, owing or not.
+    before = std::move(due);
+    due = Due{};
+    due.drawn = true;
+    due.here = true;
+    for (Unjudged& u : unjudged) u.earlier = true;
+    // The decided match's experience notes and rings wait out the next one.
+    if (toast && toast->honours) {
+        held.push_front(std::move(*toast));
+        toast.reset();
+    }
+    if (play::Play* p = match()) {
+        for (play::Play::Note& n : p->toasts)
+            if (n.honours) held.push_back(Toast{std::move(n.text), n.good, now, false, true, true});
+        std::erase_if(p->toasts, [](const play::Play::Note& n) { return n.honours; });
+    }
+    const auto waiting = award.queue.begin() + (award.showing() ? 1 : 0);
+    held_rings.insert(held_rings.begin(), waiting, award.queue.end());
+    award.queue.erase(waiting, award.queue.end());
 }
 
 void Client::judge_due() {
@@ -593,15 +647,24 @@ void Client::judge_due() {
         d.last = d.kinds && !theirs;
         return theirs;
     };
-    (void)judge(before);
+    const bool before_theirs = judge(before);
     const bool theirs = judge(due);
+    // A match asked for and not yet started is the asker's, as one begun.
+    if (asked && acct.known()) {
+        if (!asked->owner)
+            asked = asker();
+        else
+            asked->last = !owns(*asked->owner);
+    }
     if (auto* s = screen.get<Screen::Play>()) {
-        // A live match plays on, as leaving would lose it; its card would show
-        // and offer the last account's result, so the table step leaves it for
-        // the hub once it is decided.
-        s->last_account = !theirs;
+        // While the next match's draw is up, the match on the screen is the
+        // one before. A live match plays on, as leaving would lose it; its
+        // card would show and offer the last account's result, so the table
+        // step leaves it for the hub once it is decided.
+        const bool mine = due.drawn ? before_theirs : theirs;
+        s->last_account = !mine;
         // Its settlement, if it came, is not this account's either.
-        if (!theirs) settled.reset();
+        if (!mine) settled.reset();
     }
 }
 
@@ -640,7 +703,7 @@ void Client::on_lobby(ToClient msg, double now) {
     if (as<proto::Queued>(msg)) {
         if (!screen.is<Screen::Wait>()) return;
         diag::line("быстрая игра: ждём соперника");
-        deduct(amount_of(last_quick), now);
+        if (!asked || !asked->last) deduct(amount_of(last_quick), now);
         screen = Screen::Wait{Screen::Wait::Queued, {}, last_quick};
         if (last_quick >= 30 && last_quick <= 64 && link) {
             link->send(ToServer::Cup{});
@@ -655,17 +718,24 @@ void Client::on_lobby(ToClient msg, double now) {
                    std::to_string(s->table) + ", ставка " + diag::num(s->stake) + ", рейтинги [" +
                    std::to_string(s->ratings[0]) + ", " + std::to_string(s->ratings[1]) +
                    "], разбивает " + std::to_string(s->game.turn));
-        const bool run_here = run.active() && run.table == s->table;
-        if (s->table < 65 && !(s->table >= 30 && run_here)) deduct(s->stake, now);
-        if (!keep_seat(acct, s->code, s->token))
+        // The match is the account's that asked for it, its draw's too: the
+        // last account's when another one, or none, is signed in since.
+        const Ask who = asked ? *asked : asker();
+        asked.reset();
+        const bool run_here = !who.last && run.active() && run.table == s->table;
+        if (!who.last && s->table < 65 && !(s->table >= 30 && run_here)) deduct(s->stake, now);
+        if (!keep_seat(who, s->code, s->token))
             diag::line("место не записано — после перезагрузки в партию не вернуться");
         seat_stored = true;
         seat = std::pair{s->code, s->token};
         // What the match before still owes on this link is its own while this
-        // one is played, whoever's it is: nothing of this one comes before its end.
-        before = due.kinds && due.here ? std::move(due) : Due{};
-        for (Unjudged& u : unjudged) u.earlier = true;
-        due = due_at(s->table, acct, run_here ? std::optional{run.fee} : std::nullopt);
+        // one is played, whoever's it is: nothing of this one comes before its
+        // end. Its draw has already set it apart.
+        if (!due.drawn) {
+            before = due.kinds && due.here ? std::move(due) : Due{};
+            for (Unjudged& u : unjudged) u.earlier = true;
+        }
+        due = due_at(s->table, who, run_here ? std::optional{run.fee} : std::nullopt);
         dress_table(s->table, s->stake, s->gear[s->seat].cloth);
         if (s->table >= 30 || s->stake >= 1) last_quick = s->table;
         if (s->table == 65) street_left.reset();
@@ -730,7 +800,9 @@ void Client::on_lobby(ToClient msg, double now) {
         forget_result();
         end_last_match_notes();
         aura_rule(AuraStep::Shown, *p);
-        screen = Screen::Play{std::move(p)};
+        Screen::Play on{std::move(p)};
+        on.last_account = who.last;
+        screen = std::move(on);
         snaps.at(now + 1.9, "intro");
         return;
     }
@@ -754,7 +826,7 @@ void Client::on_lobby(ToClient msg, double now) {
         dress_table(table, stake, p->gear[own].cloth);
         if (!(stake < 1 && table < 30)) last_quick = table;
         before = Due{};
-        due = due_at(table, acct, std::nullopt);
+        due = due_at(table, asker(), std::nullopt);
         rejoin.reset();
         intro.reset();
         forget_result();
@@ -990,6 +1062,7 @@ void Client::on_refusal(const std::string& c, double now) {
     }
     if (screen.is<Screen::Wait>()) {
         if (c == "asphalt_cap") street_left = 0;
+        asked.reset();
         screen = back_screen(search_table);
     }
     toast_it();

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace pool_client {
 
@@ -93,6 +94,7 @@ void Client::frame(double now, double dt) {
     if (rps && now > rps->deadline + 2.2 + 15.0) {
         diag::line("розыгрыш разбоя: старта нет — экран убран");
         rps.reset();
+        end_draw();
     }
 
     // 16: the screen.
@@ -138,8 +140,13 @@ void Client::frame(double now, double dt) {
         next.shown = now;
         toast = std::move(next);
     }
+    if (!on && !rps && !held_rings.empty()) {
+        award.push(std::vector<std::uint8_t>(held_rings.begin(), held_rings.end()));
+        held_rings.clear();
+    }
     if (on && !toast && !on->toasts.empty()) {
-        say(std::move(on->toasts.front().first), on->toasts.front().second, now);
+        play::Play::Note& n = on->toasts.front();
+        toast = Toast{std::move(n.text), n.good, now, false, n.honours, n.honours};
         on->toasts.pop_front();
     }
 
@@ -284,8 +291,9 @@ void Client::rejoin_step(play::Play& p, double now) {
         if (!keep) rejoin.reset();
     }
     // A decided match is never resumed: a program closed on the result
-    // screen must not try to return to it at the next start.
-    if (seat_stored && p.decided()) {
+    // screen must not try to return to it at the next start. Once the next
+    // match's draw is up, the seat is that one's.
+    if (seat_stored && p.decided() && !due.drawn) {
         seat_stored = false;
         seat::remove();
     }

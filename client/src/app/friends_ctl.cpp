@@ -268,6 +268,7 @@ void act(Client& c, screens::Act& a, double now) {
         diag::line(std::string("друзья: ответ на зов ") + (an->yes ? "да" : "нет"));
         c.ensure().send(ToServer::FriendCallReply{f.incoming->id, an->yes});
         if (an->yes) {
+            c.asked = c.asker();
             f.incoming->state = 1;
             f.incoming->state_at = now;
         } else {
@@ -276,10 +277,12 @@ void act(Client& c, screens::Act& a, double now) {
     } else if (const auto* g = a.get<A::FriendGo>()) {
         diag::line(std::string("друзья: начать ") + (g->yes ? "да" : "нет"));
         c.ensure().send(ToServer::FriendGo{g->yes});
-        if (!g->yes)
+        if (!g->yes) {
             f.outgoing.reset();
-        else if (f.outgoing)
+        } else if (f.outgoing) {
             f.outgoing->confirmed = true;
+            c.asked = c.asker();
+        }
     }
 }
 

@@ -116,9 +116,18 @@ bool Client::send_if_linked(ToServer msg) {
 
 void Client::drop_link() {
     link.reset();
+    // A draw, and a request for a match, end with their link.
+    end_draw();
+    asked.reset();
     // Nothing of the match comes on a new link unless it is resumed there, and
     // nothing of the last account's: the match on the table is not its.
     due.here = false;
+    before = Due{};
+}
+
+void Client::end_draw() {
+    if (!due.drawn) return;
+    due = std::move(before);
     before = Due{};
 }
 
@@ -133,7 +142,8 @@ void Client::say(std::string text, bool good, double now) {
 
 void Client::say_after(Toast note, double now) {
     note.shown = now;
-    if (toast || !held.empty())
+    // A break draw opens the next match: nothing of the last goes over it.
+    if (toast || !held.empty() || rps)
         held.push_back(std::move(note));
     else
         toast = std::move(note);

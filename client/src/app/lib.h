@@ -112,6 +112,9 @@ struct Toast {
     bool last_match = false;
     // About the account signed in: it goes once that account no longer is.
     bool account = false;
+    // Experience a match brought: from the next match's break draw on it
+    // waits until that match is off the screen.
+    bool honours = false;
 };
 
 // ---- snapshots of automatic runs ----
@@ -380,6 +383,9 @@ struct Client {
         // Taken back under an owner the data folder names, before the server
         // said who is signed in: whose it is waits for that answer.
         bool unjudged = false;
+        // Opened by the break draw: the match has not started, so nothing of
+        // it is over.
+        bool drawn = false;
     };
     Due due;
     // The last account's match while the next one is played: nothing of the
@@ -387,13 +393,30 @@ struct Client {
     // own. Empty once the next match is over.
     Due before;
     // What was owed, heard before the server said who is signed in: each waits
-    // in order with the friend code of its match's account ("" for a guest).
+    // in order with the friend code of its match's account ("" for a guest),
+    // and so does every account message heard after it, the answer's own.
     struct Unjudged {
         pool_core::proto::ToClient msg;
-        std::string owner;
-        bool earlier = false; // another match has begun since
+        std::optional<std::string> owner; // none: the answer's
+        bool earlier = false;             // another match has begun since
     };
     std::deque<Unjudged> unjudged;
+    // The account a match was asked for by (a quick game, a duel table, a
+    // rematch, a friend's call): the match that starts from the request is
+    // its own, whoever is signed in by then. Taken by that match's start.
+    struct Ask {
+        // Its friend code, "" for a guest; none when asked before the server
+        // said who is signed in, which makes it the answer's.
+        std::optional<std::string> owner;
+        // An account without a friend code: its seat cannot say whose it is.
+        bool uncoded = false;
+        // Another account is signed in since, or none is.
+        bool last = false;
+    };
+    std::optional<Ask> asked;
+    // Rings of a match before the one on the screen: they join the award
+    // queue once no match and no break draw is on the screen.
+    std::deque<std::uint8_t> held_rings;
     std::optional<double> decided_at;
     std::optional<double> exit_at;
     std::pair<bool, std::uint32_t> autoplay_done{false, 0};
@@ -507,8 +530,15 @@ struct Client {
     // or it has left the screen.
     bool due_over() const;
     // Whether the account signed in now is the one with friend code `owner`
-    // ("" for a guest).
+    // ("" for a guest); once a sign-out is asked for, a guest.
     bool owns(const std::string& owner) const;
+    // The account signed in now, as the asker of a match.
+    Ask asker() const;
+    // The break draw opens the next match: the one before, on the screen or
+    // not, owes its own from now on.
+    void open_draw(double now);
+    // The draw went without its match: the match before is the last begun again.
+    void end_draw();
     // Gives the match last begun, and the one before it that still owes, to
     // the account signed in now, or keeps each the last account's: what it
     // owes, its card and its rematch follow. One begun before the server said

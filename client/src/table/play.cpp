@@ -467,10 +467,11 @@ void Play::apply_msg(ToClient msg, double now, bool fresh) {
             [&](proto::Rival& r) {
                 rival = RivalRecord{r.wins, r.losses, r.unrated};
                 if (decided()) return;
-                toasts.emplace_back(text::h2h(names[(seat + 1) & 1], r.wins, r.losses), true);
+                toasts.push_back(Note{text::h2h(names[(seat + 1) & 1], r.wins, r.losses), true});
                 if (r.unrated)
-                    toasts.emplace_back(friendly ? text::friendly_note() : text::unrated_note(),
-                                        false);
+                    toasts.push_back(
+                        Note{std::string(friendly ? text::friendly_note() : text::unrated_note()),
+                             false});
             },
             [](auto&) {},
         },

@@ -173,7 +173,14 @@ struct Play {
     Game game;
     std::deque<ToClient> held;
     std::string status;
-    std::deque<std::pair<std::string, bool>> toasts;
+    // Notes for the toast, in turn; `honours`: experience the match brought.
+    struct Note {
+        std::string text;
+        bool good = false;
+        bool honours = false;
+        friend bool operator==(const Note&, const Note&) = default;
+    };
+    std::deque<Note> toasts;
     std::uint8_t end = END_NONE;
     bool link_down = false;
     bool shot_sent = false;

@@ -830,7 +830,7 @@ TEST(Controller, AccountNotesOfExpiryAndLevels) {
         if (p) {
             EXPECT_FALSE(f.c->toast);
             ASSERT_EQ(p->toasts.size(), 1u);
-            EXPECT_EQ(p->toasts.front(), (std::pair<std::string, bool>{k.note, true}));
+            EXPECT_EQ(p->toasts.front(), (play::Play::Note{k.note, true, true}));
             continue;
         }
         ASSERT_TRUE(f.c->toast) << k.note;

@@ -180,7 +180,7 @@ TEST(Script, AutomaticMatchAndTwoRematchesAtCoinTables) {
             rival_pull = p->stroke.pull;
         highlights = highlights || p->trends.caption.has_value();
         // The note waits in the match's queue, then shows as the toast.
-        for (const auto& [text, good] : p->toasts) xp_note = xp_note || text.ends_with(" XP");
+        for (const auto& n : p->toasts) xp_note = xp_note || n.text.ends_with(" XP");
         xp_note = xp_note || (c.toast && c.toast->text.ends_with(" XP"));
         return p->game.winner && c.settled && c.acct.profile()->xp != xp;
     };

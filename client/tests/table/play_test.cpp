@@ -385,9 +385,9 @@ TEST_F(PlayTest, ErrorsSetStatusAndEndReasons) {
 TEST_F(PlayTest, RivalQueuesHeadToHeadAndRatingNote) {
     p.on_msg(ToClient{proto::Rival{4, 3, true}}, 1.0);
     ASSERT_EQ(p.toasts.size(), 2u);
-    EXPECT_EQ(p.toasts[0].first, "Head-to-head vs Bob: 4 – 3");
-    EXPECT_TRUE(p.toasts[0].second);
-    EXPECT_FALSE(p.toasts[1].second);
+    EXPECT_EQ(p.toasts[0].text, "Head-to-head vs Bob: 4 – 3");
+    EXPECT_TRUE(p.toasts[0].good);
+    EXPECT_FALSE(p.toasts[1].good);
 }
 
 TEST_F(PlayTest, ChatBubblesLastByLengthAndTheEggHasAGap) {
