@@ -10,6 +10,7 @@
 #include "client/src/lobby/settings_screen.h"
 #include "client/src/lobby/top.h"
 #include "client/src/social/chat.h"
+#include "client/src/table/fx.h"
 #include "client/src/table/play_input.h"
 #include "client/src/table/rps.h"
 #include "client/src/table/tables.h"
@@ -347,7 +348,13 @@ screens::Act Client::draw_top(double now) {
             table = s->view->running();
         else if (auto* s = screen.get<Screen::Bracket>(); s && s->view && !s->view->idle())
             table = s->view->watched.get();
-        if (table) {
+        // The intro card covers the table while it is up: the note keeps
+        // off the players' names.
+        const auto* match = screen.get<Screen::Play>();
+        if (intro && !theater && match && match->p && !match->pad) {
+            centre = fx::intro_note_y(layout.u, layout.w, layout.h,
+                                      screens::toast_height(font, layout, toast->text));
+        } else if (table) {
             const auto l = view::Layout::build(
                 layout.w, layout.h,
                 {!table->practice, float(table->radius()), int(play::object_balls(table->game))});

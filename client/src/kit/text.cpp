@@ -85,6 +85,7 @@ template <class Int> std::string int_text(Int v) {
 namespace {
 
 constexpr std::string_view LRI = "\xE2\x81\xA6";   // U+2066 LEFT-TO-RIGHT ISOLATE
+constexpr std::string_view LRM = "\xE2\x80\x8E";   // U+200E LEFT-TO-RIGHT MARK
 constexpr std::string_view MINUS = "\xE2\x88\x92"; // U+2212
 constexpr std::string_view TIMES = "\xC3\x97";     // U+00D7
 
@@ -219,6 +220,20 @@ std::string seconds(double value) {
 std::string degrees(double value) {
     // Not a fill: in Arabic the isolated number would leave the sign before it.
     return decimal(value, value < 10 ? 1 : 0) + "°";
+}
+
+std::string signed_figure(std::int64_t n, std::string_view written) {
+    if (n < 0 && written.starts_with('-'))
+        written.remove_prefix(1);
+    else if (n < 0 && written.starts_with(MINUS))
+        written.remove_prefix(MINUS.size());
+    // Not an isolate: in Arabic it would turn a line of Latin text around it
+    // right to left, "AURA" before the figure.
+    const std::string_view mark = column() == Lang::Ar ? LRM : std::string_view{};
+    std::string out;
+    out.reserve(written.size() + 2 * mark.size() + MINUS.size());
+    out.append(mark).append(n < 0 ? MINUS : "+").append(written).append(mark);
+    return out;
 }
 
 namespace {

@@ -198,6 +198,12 @@ std::string seconds(double value);
 std::string degrees(double value);
 // The UTC calendar date of a Unix moment in the language's date form.
 std::string date(std::int64_t unix_seconds);
+// A change as a figure: "+" for 0 and above, U+2212 below, then the amount as
+// `written` by its own formatter (its leading "-" or U+2212 gives way). In
+// Arabic left-to-right marks hold the sign on the left of the digits, inside a
+// right-to-left sentence as on a line of its own, and leave a Latin line around
+// it in its order.
+std::string signed_figure(std::int64_t n, std::string_view written);
 
 // Composed texts.
 std::string rating(std::int32_t rating);

@@ -146,10 +146,7 @@ void portrait_block(const ui::Font& font, const Portrait& p, float x, float W, f
 } // namespace
 
 std::string signed_change(std::int64_t change) {
-    std::string out(change >= 0 ? "+" : "\u2212");
-    out += std::to_string(change >= 0 ? static_cast<std::uint64_t>(change)
-                                      : 0 - static_cast<std::uint64_t>(change));
-    return out;
+    return text::signed_figure(change, std::to_string(change));
 }
 
 ResultView result_view(const ResultRecord& r) {
@@ -251,8 +248,8 @@ void result(Act& out, const ui::Font& font, const Layout& l, const ResultView& v
     if (v.aura && (v.aura->change != 0 || (v.aura->total && *v.aura->total != 0))) {
         const float ax = rtl ? x + 0.45f * u : x + W - 0.45f * u;
         const std::uint8_t align = rtl ? 0 : 2;
-        std::string line(v.aura->change > 0 ? "+" : "");
-        line += pool_core::trends::short_(v.aura->change);
+        std::string line =
+            text::signed_figure(v.aura->change, pool_core::trends::short_(v.aura->change));
         line += " AURA";
         typeset::set_line(true, font, line, ax, T + 0.55f * u, 0.42f * u,
                           v.aura->change >= 0 ? Color{0.75f, 0.47f, 1.0f, a} : with(RED, a), align,
@@ -266,8 +263,7 @@ void result(Act& out, const ui::Font& font, const Layout& l, const ResultView& v
 
     const float coin_y = T + 3.6f * u + P;
     if (v.coins && *v.coins != 0) {
-        std::string t(*v.coins > 0 ? "+" : "");
-        t += ui::coins_text(*v.coins);
+        const std::string t = text::signed_figure(*v.coins, ui::coins_text(*v.coins));
         const float tw = std::min(
             typeset::measure(true, font, typeset::visual(t).view(), typeset::pixel_size(1.1f * u))
                 .width,

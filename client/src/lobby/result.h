@@ -111,7 +111,7 @@ ResultGeom result_geom(const Layout& layout, bool tall, bool portrait, bool rate
 void result(Act& out, const ui::Font& font, const Layout& layout, const ResultView& view,
             const ui::Input& in);
 
-// "+{}" for 0 and above, U+2212 and the magnitude below.
+// The rating's change as the card's other changes read: text::signed_figure.
 std::string signed_change(std::int64_t change);
 
 } // namespace pool_client::screens

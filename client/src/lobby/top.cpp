@@ -56,6 +56,30 @@ double toast_life(std::string_view text) {
     return std::clamp(static_cast<double>(chars(text)) / 16.0, 3.2, 8.0);
 }
 
+namespace {
+
+float toast_width(const Layout& l) {
+    return std::min(0.8f * l.w, 18 * l.u);
+}
+
+std::vector<std::string> toast_lines(const ui::Font& font, const Layout& l, std::string_view text) {
+    const std::uint16_t px = typeset::pixel_size(std::max(0.5f * l.u, 6.0f));
+    std::vector<std::string> lines = typeset::wrap(text, toast_width(l) - l.u, false, font, px);
+    // Four lines or more read worse than one shrunk line.
+    if (lines.size() >= 4) lines = {std::string(text)};
+    return lines;
+}
+
+float lines_height(const Layout& l, std::size_t lines) {
+    return 1.3f * l.u + 0.68f * l.u * static_cast<float>(lines - 1);
+}
+
+} // namespace
+
+float toast_height(const ui::Font& font, const Layout& layout, std::string_view text) {
+    return lines_height(layout, toast_lines(font, layout, text).size());
+}
+
 void toast(const ui::Font& font, const Layout& l, std::string_view text, bool good, double elapsed,
            std::optional<float> centre_y) {
     const float F = l.u;
@@ -63,13 +87,10 @@ void toast(const ui::Font& font, const Layout& l, std::string_view text, bool go
     const float op = static_cast<float>(
         std::clamp(std::min({elapsed / 0.2, 1.0, 2 * (life - elapsed)}), 0.0, 1.0));
     if (op <= 0) return;
-    const float cw = std::min(0.8f * l.w, 18 * F);
-    const std::uint16_t px = typeset::pixel_size(std::max(0.5f * F, 6.0f));
-    std::vector<std::string> lines = typeset::wrap(text, cw - F, false, font, px);
-    // Four lines or more read worse than one shrunk line.
-    if (lines.size() >= 4) lines = {std::string(text)};
+    const float cw = toast_width(l);
+    const std::vector<std::string> lines = toast_lines(font, l, text);
     const float n = static_cast<float>(lines.size());
-    const float ch = 1.3f * F + 0.68f * F * (n - 1);
+    const float ch = lines_height(l, lines.size());
     const float top = centre_y ? *centre_y - ch / 2 : 0.5f * F;
     const Rect card{(l.w - cw) / 2, top - (1 - op) * F, cw, ch};
     const float rad = std::min(0.65f * F, ch / 2);

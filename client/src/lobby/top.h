@@ -19,6 +19,8 @@ double toast_life(std::string_view text);
 // top sits 0.5 F below the window's top. `elapsed` since it was shown.
 void toast(const ui::Font& font, const Layout& layout, std::string_view text, bool good,
            double elapsed, std::optional<float> centre_y);
+// The toast card's height for `text`, its lines wrapped as `toast` wraps them.
+float toast_height(const ui::Font& font, const Layout& layout, std::string_view text);
 
 // What a frame did to the award card.
 enum class AwardTap : std::uint8_t { None, Dismiss };

@@ -74,6 +74,26 @@ struct Intro {
     void draw(const pool_platform::text::Font& font, float u, float W, float H, double now) const;
 };
 
+// Where the intro card's parts stand over a W x H window with the layout's
+// font unit u, once landed. Lines are given by their middles.
+struct IntroPlaces {
+    float k = 0;               // the card's own unit
+    float gap = 0;             // from the window's middle to either player card
+    float side = 0;            // a player card's width
+    float top = 0;             // the player cards' top
+    float tall = 0;            // a player card's height
+    float heading = 0;         // the heading line
+    float pot = 0;             // the pot's capsule
+    float breaker = 0;         // who breaks
+    pool_platform::Rect whole; // from the heading's top to the break line's foot
+};
+IntroPlaces intro_places(float u, float W, float H);
+
+// The middle height of a note `h` tall shown while the card is up: above the
+// card where it fits, else below it, else above the player cards, clear of
+// their names.
+float intro_note_y(float u, float W, float H, float h);
+
 // A rotation as (x, y, z, w); identity (0, 0, 0, 1).
 using Quat = std::array<float, 4>;
 inline constexpr Quat IDENTITY{0.0f, 0.0f, 0.0f, 1.0f};

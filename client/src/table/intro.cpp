@@ -99,6 +99,35 @@ Intro Intro::with_bout(Intro card, std::uint8_t bout) {
     return card;
 }
 
+IntroPlaces intro_places(float u, float W, float H) {
+    IntroPlaces p;
+    const float K = u * std::clamp(std::min((H - 0.48f * H - 0.3f * u) / (6.05f * u),
+                                            (0.48f * H - 0.3f * u) / (4.8f * u)),
+                                   1.0f, 1.5f);
+    p.k = K;
+    p.gap = std::min(0.1f * W, 1.7f * K);
+    p.side = std::min(0.4f * W - p.gap, 8 * K);
+    p.tall = 0.8f * p.side;
+    p.top = 0.48f * H - 0.4f * p.side;
+    p.heading = p.top - 1.2f * K;
+    p.pot = p.top + p.tall + 0.7f * K;
+    p.breaker = std::max(H - 1.6f * u, p.pot + 1.875f * K);
+    // A line's ink stays within 0.6 of its size about its middle.
+    const float from = p.heading - 0.45f * K, to = p.breaker + 0.33f * K;
+    p.whole = {0.05f * W, from, 0.9f * W, to - from};
+    return p;
+}
+
+float intro_note_y(float u, float W, float H, float h) {
+    const IntroPlaces p = intro_places(u, W, H);
+    // The gap a note keeps, its halo included.
+    const float gap = 0.15f * u;
+    const float above = p.whole.y, below = p.whole.y + p.whole.h;
+    if (above - h >= 2 * gap) return std::min(0.5f * u + h / 2, above / 2);
+    if (H - below - h >= 2 * gap) return std::max(H - 0.5f * u - h / 2, (below + H) / 2);
+    return std::max(h / 2, std::min(0.5f * u + h / 2, p.top - gap - h / 2));
+}
+
 void Intro::draw(const pool_platform::text::Font& font, float u, float W, float H,
                  double now) const {
     const double stop = end();
@@ -107,12 +136,9 @@ void Intro::draw(const pool_platform::text::Font& font, float u, float W, float 
     if (a <= 0) return;
     draw::rect({0, 0, W, H}, {3 / 255.0f, 5 / 255.0f, 10 / 255.0f, 0.8f * a});
     ui::glow(W / 2, 0.48f * H, 0.45f * std::max(W, H), ui::rgb(255, 190, 70, 0.16f * a));
-    const float K = u * std::clamp(std::min((H - 0.48f * H - 0.3f * u) / (6.05f * u),
-                                            (0.48f * H - 0.3f * u) / (4.8f * u)),
-                                   1.0f, 1.5f);
-    const float E = std::min(0.1f * W, 1.7f * K);
-    const float F = std::min(0.4f * W - E, 8 * K), ch = 0.8f * F;
-    const float y0 = 0.48f * H - 0.4f * F;
+    const IntroPlaces places = intro_places(u, W, H);
+    const float K = places.k, E = places.gap, F = places.side, ch = places.tall;
+    const float y0 = places.top;
     std::string heading;
     if (head)
         heading = *head;
@@ -120,7 +146,7 @@ void Intro::draw(const pool_platform::text::Font& font, float u, float W, float 
         heading = text::table_head(table);
     else
         heading = std::string(text::pick(FRIENDLY));
-    typeset::set_line(true, font, heading, W / 2, y0 - 1.2f * K, 0.75f * K, fade(GOLD, a), 1,
+    typeset::set_line(true, font, heading, W / 2, places.heading, 0.75f * K, fade(GOLD, a), 1,
                       0.9f * W);
     // The cards slide in, and back out as the card ends.
     const float out = smooth(std::clamp(float((stop - now) / 0.35), 0.0f, 1.0f));
@@ -143,7 +169,7 @@ void Intro::draw(const pool_platform::text::Font& font, float u, float W, float 
                           {0, 0, 0, 0.6f * o * a}, 1, 4 * K);
         typeset::set_line(true, font, "VS", W / 2, y0 + ch / 2, size, fade(GOLD, o * a), 1, 4 * K);
     }
-    const float py = y0 + ch + 0.7f * K;
+    const float py = places.pot;
     if (stake >= 1) {
         const float U = std::min(0.86f * W, 6.4f * K), hh = 1.2f * K;
         if (prize_kind != 2) {
@@ -172,7 +198,7 @@ void Intro::draw(const pool_platform::text::Font& font, float u, float W, float 
                               0, U - 1.15f * hh);
         }
     }
-    const float by = std::max(H - 1.6f * u, py + 1.875f * K);
+    const float by = places.breaker;
     const std::size_t b = std::min<std::size_t>(breaker, 1);
     const std::string line = b == seat ? std::string(text::pick(YOU_BREAK))
                                        : text::fill(text::pick(THEY_BREAK), {names[b]});

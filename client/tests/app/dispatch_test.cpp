@@ -733,6 +733,76 @@ TEST_F(Dispatch, ToastLeavesAfterItsLife) {
     EXPECT_FALSE(c->toast);
 }
 
+// The head-to-head note of a match's start stands clear of the intro card's
+// names while the card is up, and of every line of the card, at each window
+// size and in either direction.
+TEST_F(Dispatch, HeadToHeadNoteStandsClearOfTheIntroCard) {
+    struct Box {
+        float x0, y0, x1, y1;
+        bool meets(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+    };
+    // A run's box: its width, a size above the baseline and the descenders below.
+    const auto box = [](const pool_platform::draw::Record& r) {
+        return Box{r.args[0], r.args[1] - r.args[2], r.args[0] + r.args[3],
+                   r.args[1] + 0.3f * r.args[2]};
+    };
+    const std::pair<float, float> sizes[] = {{852, 393},  {1280, 720}, {1920, 1080}, {393, 852},
+                                             {720, 1280}, {1600, 500}, {600, 600},   {2400, 600}};
+    for (const int lang : {1, 5}) {
+        for (const auto& [w, h] : sizes) {
+            SCOPED_TRACE(testing::Message() << "lang " << lang << ", " << w << " x " << h);
+            fresh_client();
+            kit_test::set_lang(lang);
+            c->host.size = [w, h] { return std::pair{w, h}; };
+            pool_platform::draw::end_recording();
+            pool_platform::draw::begin_recording(w, h);
+            proto::Start s;
+            s.names = {"Lena", "Cue Bot"};
+            s.game = pool_core::rules::Game::start(pool_core::rules::Mode::Eight, 1, 0, {});
+            s.ratings = {1600, 1540};
+            s.table = 5;
+            s.stake = 500;
+            s.code = "G1";
+            s.token = "t";
+            c->on_lobby(proto::ToClient{s}, 10);
+            hear(proto::Rival{0, 0, false}, 10);
+            pointer(-1, -1, false, false);
+            double now = 10;
+            while ((now += 1.0 / 60) < 10.6) c->frame(now, 1.0 / 60);
+            ASSERT_TRUE(c->intro);
+            ASSERT_TRUE(c->toast);
+            EXPECT_EQ(c->toast->text, text::h2h("Cue Bot", 0, 0));
+            take();
+            (void)c->draw_table(now, 0);
+            const std::vector<pool_platform::draw::Record> card = texts();
+            (void)c->draw_top(now);
+            // The note's texts, and its whole card with halo and shadow.
+            std::vector<pool_platform::draw::Record> note;
+            Box rim{1e9f, 1e9f, -1e9f, -1e9f};
+            for (auto& r : take()) {
+                for (const auto& v : r.vertices)
+                    rim = {std::min(rim.x0, v.x), std::min(rim.y0, v.y), std::max(rim.x1, v.x),
+                           std::max(rim.y1, v.y)};
+                if (r.shape == pool_platform::draw::Shape::Text) note.push_back(std::move(r));
+            }
+            ASSERT_FALSE(note.empty());
+            ASSERT_LT(rim.x0, rim.x1);
+            int names = 0;
+            for (const auto& r : card) {
+                if (r.text == "Lena" || r.text == "Cue Bot") {
+                    ++names;
+                    EXPECT_FALSE(rim.meets(box(r))) << "the note over " << r.text;
+                }
+                for (const auto& n : note)
+                    EXPECT_FALSE(box(n).meets(box(r))) << n.text << " over " << r.text;
+            }
+            EXPECT_EQ(names, 2);
+        }
+    }
+    pool_platform::draw::end_recording();
+    pool_platform::draw::begin_recording(852, 393);
+}
+
 TEST_F(Dispatch, AwardCardTakesClicksOnlyAfterItsEntrance) {
     const std::uint8_t rings[] = {0, 3};
     c->award.push(rings);

@@ -128,6 +128,32 @@ TEST_F(Texts, ComposedTexts) {
     EXPECT_EQ(text::run_won_bout(2), "Combat gagné. Suivant : 2 sur 3");
 }
 
+// Whatever minus the amount's formatter wrote, the figure has one sign of its
+// own; only Arabic gets the marks.
+TEST_F(Texts, SignedFigureWritesItsOwnSign) {
+    const std::string lrm = "\u200E";
+    struct Case {
+        std::int64_t n;
+        std::string written;
+        std::string want;
+    };
+    const Case cases[] = {
+        {0, "0", "+0"},
+        {15, "15", "+15"},
+        {-12, "-12", "\u221212"},                        // std::to_string
+        {-1000, "\u22121\u202F000", "\u22121\u202F000"}, // ui::coins_text
+        {-1200, "-1.2K", "\u22121.2K"},                  // trends::short_
+        {INT64_MIN, "-9223372036854775808", "\u22129223372036854775808"},
+        {-5, "5", "\u22125"}, // no minus to drop
+    };
+    for (const Case& c : cases) {
+        lang(text::Lang::En);
+        EXPECT_EQ(text::signed_figure(c.n, c.written), c.want) << c.n;
+        lang(text::Lang::Ar);
+        EXPECT_EQ(text::signed_figure(c.n, c.written), lrm + c.want + lrm) << c.n;
+    }
+}
+
 TEST_F(Texts, ClosedAndEnd) {
     lang(text::Lang::Ru);
     EXPECT_EQ(text::closed("eof"), "Связь с сервером потеряна (eof)");

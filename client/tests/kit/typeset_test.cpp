@@ -316,3 +316,37 @@ TEST_F(Typeset, FiguresInArabicReadAsInEveryLanguage) {
     EXPECT_EQ(pool_client::text::fill("{} · {}/3", {"Practice shot", "2"}), "Practice shot · 2/3");
     EXPECT_EQ(pool_client::text::fill("+{} XP", {"5"}), "+5 XP");
 }
+
+// A signed figure keeps its sign on the left of its digits in Arabic wherever
+// it stands: alone, after or before Arabic words, in a filled hole; and a
+// line of Latin text around it keeps its order.
+TEST_F(Typeset, SignedFiguresReadSignFirstInArabic) {
+    set_lang(5);
+    const std::string words = "\u0627\u0644\u062A\u0635\u0646\u064A\u0641"; // "rating"
+    const std::string minus9 = pool_client::text::signed_figure(-9, "-9");
+    const std::string plus15 = pool_client::text::signed_figure(15, "15");
+    struct Case {
+        std::string logical;
+        std::string_view reads; // in the display order
+        std::string_view not_so;
+    };
+    const std::vector<Case> cases = {
+        {minus9, "\u22129", "9\u2212"},
+        {words + " 1191 \u00B7 " + minus9, "\u22129 \u00B7 1191", "9\u2212"},
+        {minus9 + " " + words, "\u22129", "9\u2212"},
+        {words + " " + plus15, "+15", "15+"},
+        {pool_client::text::fill(words + " {} \u00B7 {}", {"1191", minus9}), "\u22129 \u00B7 1191",
+         "9\u2212"},
+        {pool_client::text::signed_figure(-900, "-900") + " AURA", "\u2212900 AURA",
+         "AURA \u2212900"},
+    };
+    for (const Case& c : cases) {
+        const std::string shown(typeset::visual(c.logical).view());
+        SCOPED_TRACE(shown);
+        EXPECT_NE(shown.find(c.reads), std::string::npos);
+        EXPECT_EQ(shown.find(c.not_so), std::string::npos);
+    }
+    // Without the marks the bidi algorithm moves the sign after the digits.
+    const std::string bare(typeset::visual(words + " 1191 \u00B7 \u22129").view());
+    EXPECT_NE(bare.find("9\u2212"), std::string::npos) << bare;
+}

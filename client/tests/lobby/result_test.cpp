@@ -2,7 +2,10 @@
 
 #include "client/tests/kit/kit_fixture.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -221,6 +224,64 @@ TEST_F(Result, PortraitRingAndFrame) {
         return n;
     };
     EXPECT_GT(textured(3), textured(0));
+}
+
+// Every change on the card reads with its sign on the left of its digits, in
+// a left-to-right language and in Arabic alike: coins, rating and aura, lost
+// and won. A run's text is in display order, the order its glyphs are laid
+// from the left.
+TEST_F(Result, ChangesReadSignFirstInEveryDirection) {
+    struct Case {
+        std::int64_t coins;
+        std::int32_t rating_change;
+        std::int64_t aura;
+        std::vector<std::string_view> reads;
+        std::vector<std::string_view> not_so;
+    };
+    const Case cases[] = {
+        {-50,
+         -9,
+         -900,
+         {"\u221250", "\u22129", "\u2212900 AURA"},
+         {"50\u2212", "9\u2212", "AURA \u2212"}},
+        {1000, 15, 1200, {"+1\u202F000", "+15", "+1.2K AURA"}, {"000+", "15+", "AURA +"}},
+    };
+    for (const int lang : {1, 5}) {
+        kit_test::set_lang(lang);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "lang " << lang << ", coins " << c.coins);
+            ResultView v;
+            v.title = "Defeat";
+            v.coins = c.coins;
+            v.rated = true;
+            v.rating = 1191;
+            v.rating_change = c.rating_change;
+            v.rival_note = 0;
+            v.aura = screens::Aura{c.aura, 1500};
+            v.now = v.since + 1;
+            Act out;
+            take();
+            screens::result(out, font(), LAYOUT, v, nowhere());
+            // Each line's runs from the left, a run of another face included.
+            std::vector<draw::Record> runs = texts();
+            std::sort(runs.begin(), runs.end(), [](const draw::Record& a, const draw::Record& b) {
+                return a.args[1] != b.args[1] ? a.args[1] < b.args[1] : a.args[0] < b.args[0];
+            });
+            std::vector<std::string> lines;
+            for (std::size_t i = 0; i < runs.size(); ++i) {
+                if (i == 0 || runs[i].args[1] != runs[i - 1].args[1]) lines.emplace_back();
+                lines.back() += runs[i].text;
+            }
+            const auto shown = [&](std::string_view t) {
+                return std::any_of(lines.begin(), lines.end(), [t](const std::string& l) {
+                    return l.find(t) != std::string::npos;
+                });
+            };
+            for (std::string_view t : c.reads) EXPECT_TRUE(shown(t)) << t;
+            for (std::string_view t : c.not_so) EXPECT_FALSE(shown(t)) << t;
+        }
+    }
+    take();
 }
 
 } // namespace

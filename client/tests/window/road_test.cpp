@@ -2,9 +2,11 @@
 // to look at: the duel lobby, the code pad, each wait state, the error screen, won and lost
 // result cards (coin table and cup), a guest's card with its sign-in note and
 // the rematch offer. A win's card is rimmed in gold, a loss's shows the coins
-// lost in red, and a guest's note stands clear of the buttons.
+// lost in red with the minus on the left (its rating's too in Arabic), and a
+// guest's note stands clear of the buttons.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "client/src/kit/skin.h"
@@ -25,6 +27,33 @@ namespace ptext = pool_platform::text;
 namespace window = pool_platform::window;
 namespace ui = pool_client::ui;
 namespace screens = pool_client::screens;
+
+// Whether the leftmost stroke of red ink in the box is a sign's bar: its
+// first run of inked columns covers a third of the line's height at most.
+bool red_sign_first(const pool_platform::image::Image& img, int x0, int y0, int x1, int y1) {
+    int line_top = y1, line_foot = y0, top = y1, foot = y0, width = 0;
+    bool started = false, ended = false;
+    for (int x = x0; x <= x1; ++x) {
+        int lo = y1 + 1, hi = y0 - 1;
+        for (int y = y0; y <= y1; ++y) {
+            if (pool_client::test::pixels(img, x, y, x, y, pool_client::test::red) == 0) continue;
+            lo = std::min(lo, y);
+            hi = std::max(hi, y);
+        }
+        if (lo > hi) {
+            ended = ended || started;
+            continue;
+        }
+        line_top = std::min(line_top, lo);
+        line_foot = std::max(line_foot, hi);
+        if (ended) continue;
+        started = true;
+        ++width;
+        top = std::min(top, lo);
+        foot = std::max(foot, hi);
+    }
+    return width >= 4 && line_foot - line_top >= 8 && 3 * (foot - top + 1) <= line_foot - line_top;
+}
 
 TEST(DuelRoad, EveryScreenInEveryLanguage) {
     const pool_client::test::TestWindow own;
@@ -196,6 +225,13 @@ TEST(DuelRoad, EveryScreenInEveryLanguage) {
             const int loss = pixels(img, 560, 285, 720, 345, pool_client::test::red);
             EXPECT_EQ(rim > 10, won) << s.name << " " << lang;
             EXPECT_EQ(loss > 20, !won) << s.name << " " << lang;
+            if (won) return;
+            // The coins lost read "−500" with the minus on the left, and in
+            // Arabic the rating's "−12" leads its line from the left too.
+            EXPECT_TRUE(red_sign_first(img, 560, 290, 760, 327)) << lang;
+            if (lang == 5) {
+                EXPECT_TRUE(red_sign_first(img, 400, 328, 880, 346));
+            }
         });
 }
 
