@@ -928,6 +928,8 @@ void Client::on_lobby(ToClient msg, double now) {
             }
             sound::emit_in(sound::Sfx::Turn, 0);
         } else if (const auto* n = as<proto::RematchNo>(msg)) {
+            // The rematch asked for or accepted will not be played.
+            if (rematch_state == 1) asked.reset();
             if (n->why == "rematch_gone") {
                 rematch_state = 3;
             } else {
@@ -936,6 +938,7 @@ void Client::on_lobby(ToClient msg, double now) {
                     false, now);
             }
         } else {
+            if (rematch_state == 1) asked.reset();
             rematch_state = 3;
         }
         return;

@@ -98,6 +98,8 @@ void call_end(Client& c, const proto::FriendCallEnd& m, double now) {
     } else {
         return;
     }
+    // A call this player took up asks for nothing once it ends before its match.
+    if (outgoing ? ended->confirmed : ended->state == 1) c.asked.reset();
     if (auto note = end_note(m.why, *ended, outgoing)) c.friend_note(std::move(*note), false, now);
 }
 

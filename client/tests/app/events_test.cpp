@@ -2043,18 +2043,47 @@ TEST_F(Events, AMatchIsTheAccountsThatAskedForIt) {
     }
 }
 
-// A request that ends without its match (cancelled, refused, or its link
-// gone) asks for nothing more: a match that starts after another account
-// signed in is that account's.
+// A request that ends without its match (a search cancelled or refused, its
+// link gone, a rematch declined or gone, a friend's call ended) asks for
+// nothing more: a match that starts after another account signed in is that
+// account's.
 TEST_F(Events, ARequestEndedWithoutItsMatchAsksForNothing) {
-    enum End { Cancelled, Refused, LinkGone };
-    for (const End end : {Cancelled, Refused, LinkGone}) {
-        SCOPED_TRACE(end == Cancelled ? "cancelled" : end == Refused ? "refused" : "link gone");
+    enum End { Cancelled, Refused, LinkGone, Declined, RematchGone, CallEnded, CallFailed };
+    const std::vector<std::pair<End, const char*>> ends = {
+        {Cancelled, "a search cancelled"},
+        {Refused, "a search refused"},
+        {LinkGone, "its link gone"},
+        {Declined, "a rematch declined"},
+        {RematchGone, "a rematch gone"},
+        {CallEnded, "a friend's call accepted, then ended"},
+        {CallFailed, "a call to a friend started, then failed"},
+    };
+    for (const auto& [end, what] : ends) {
+        SCOPED_TRACE(what);
         pool_test::Wire x;
         dress(x);
         x.hear(me("Alice", "AAAAAA", "tok-a"), 1);
-        x.c.act(screens::Act::Quick{5}, 2);
-        x.hear(proto::Queued{}, 2.5);
+        if (end == Declined || end == RematchGone) {
+            x.hear(start(5, 500), 1.5);
+            x.c.match()->game.winner = 0;
+            x.c.act(screens::Act::Rematch{5}, 2);
+            if (end == Declined)
+                x.hear(proto::RematchNo{"rematch_declined"}, 3);
+            else
+                x.hear(proto::RematchGone{}, 3);
+        } else if (end == CallEnded) {
+            x.hear(proto::FriendCalled{7, "Marco", 5}, 2);
+            x.c.act(screens::Act::CallAnswer{true}, 2);
+            x.hear(proto::FriendCallEnd{7, "friend_timeout"}, 3);
+        } else if (end == CallFailed) {
+            x.c.act(screens::Act::CallFriend{7}, 2);
+            x.hear(proto::FriendReady{7, "Marco"}, 2);
+            x.c.act(screens::Act::FriendGo{true}, 2);
+            x.hear(proto::FriendCallEnd{7, "friend_failed"}, 3);
+        } else {
+            x.c.act(screens::Act::Quick{5}, 2);
+            x.hear(proto::Queued{}, 2.5);
+        }
         switch (end) {
         case Cancelled: x.c.act(screens::Act::CancelSearch{}, 3); break;
         case Refused: x.hear(proto::Error{"slow_down"}, 3); break;
@@ -2062,8 +2091,10 @@ TEST_F(Events, ARequestEndedWithoutItsMatchAsksForNothing) {
             x.c.on_event(net::Down{"gone"}, 3);
             x.plug();
             break;
+        default: break;
         }
         EXPECT_FALSE(x.c.screen.is<Screen::Wait>());
+        EXPECT_FALSE(x.c.asked);
         x.hear(bob(2000), 4);
         x.hear(start(5, 500), 5);
         ASSERT_TRUE(x.c.match());
