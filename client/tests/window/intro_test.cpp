@@ -10,17 +10,14 @@
 #include "client/src/lobby/top.h"
 #include "client/src/table/fx.h"
 #include "client/tests/app/home.h"
+#include "client/tests/window/client_window.h"
 
 #include <memory>
 
 namespace {
 
-TEST(IntroCard, CoinAndFriendly) {
-    scene_fixture::Scene s;
-    auto match = pool_client::play::sample("rack", 5);
-    ASSERT_TRUE(match);
-    const double now = 50.0;
-    const float F = std::clamp(std::min(1280.0f, 720.0f) / 20, 14.0f, 60.0f);
+// Marina against Shark_77 at a coin table, 2 s in.
+pool_client::fx::Intro coin_card(double now) {
     pool_client::fx::Intro card;
     card.names = {"Marina", "Shark_77"};
     card.flags = {"no", "ar"};
@@ -28,8 +25,18 @@ TEST(IntroCard, CoinAndFriendly) {
     card.stake = 250;
     card.prize = 500;
     card.table = 5;
-    card.frames = {3, 5};
     card.start = now - 2.0;
+    return card;
+}
+
+TEST(IntroCard, CoinAndFriendly) {
+    scene_fixture::Scene s;
+    auto match = pool_client::play::sample("rack", 5);
+    ASSERT_TRUE(match);
+    const double now = 50.0;
+    const float F = std::clamp(std::min(1280.0f, 720.0f) / 20, 14.0f, 60.0f);
+    pool_client::fx::Intro card = coin_card(now);
+    card.frames = {3, 5};
     const auto any_in_row = [](const scene_fixture::image::Image& img, int x0, int x1, int y,
                                auto want) {
         return pool_client::test::pixels(img, x0, y, x1, y, want) > 0;
@@ -76,14 +83,7 @@ TEST(IntroCard, HeadToHeadNoteStandsClearOfTheNames) {
     ASSERT_TRUE(own) << "no window: " << own.error();
     ASSERT_FLOAT_EQ(window::dpi_scale(), 1.0f);
     pool_test::Home home;
-    auto c = std::make_unique<Client>();
-    c->main_font = pool_client::test::window_fonts();
-    c->art = pool_client::balls::BallArt::create(*c->main_font,
-                                                 pool_platform::assets::font_fallback(), false);
-    c->table_meshes = pool_client::tables::Table::create(0);
-    pool_platform::input::State idle;
-    idle.mouse = {-100, -100};
-    pool_platform::input::set_state(idle);
+    auto c = pool_client::test::windowed_client();
     const double now = 50.0;
     const pool_client::screens::Layout layout = c->lobby_layout();
     ASSERT_FLOAT_EQ(layout.w, 1280);
@@ -96,15 +96,7 @@ TEST(IntroCard, HeadToHeadNoteStandsClearOfTheNames) {
         auto match = pool_client::play::sample("rack", 5);
         ASSERT_TRUE(match);
         c->screen = Screen::Play{std::make_unique<pool_client::play::Play>(std::move(*match))};
-        pool_client::fx::Intro card;
-        card.names = {"Marina", "Shark_77"};
-        card.flags = {"no", "ar"};
-        card.ratings = {1540, 1495};
-        card.stake = 250;
-        card.prize = 500;
-        card.table = 5;
-        card.start = now - 2.0;
-        c->intro = card;
+        c->intro = coin_card(now);
         const std::string note = pool_client::text::h2h("Shark_77", 3, 1);
         c->toast.reset();
         c->say(note, true, now - 1.0);

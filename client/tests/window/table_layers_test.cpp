@@ -19,6 +19,7 @@
 #include "client/src/table/view.h"
 #include "client/tests/app/home.h"
 #include "client/tests/fixture.h"
+#include "client/tests/window/client_window.h"
 #include "client/tests/window/window_fixture.h"
 #include "platform/src/assets.h"
 #include "platform/src/draw.h"
@@ -78,14 +79,7 @@ TEST(TableLayers, PanelPartyToolsAndMenuInEveryLanguage) {
     ASSERT_TRUE(own) << "no window: " << own.error();
     ASSERT_FLOAT_EQ(window::dpi_scale(), 1.0f);
     pool_test::Home home;
-    auto c = std::make_unique<Client>();
-    c->main_font = pool_client::test::window_fonts();
-    c->art = pool_client::balls::BallArt::create(*c->main_font,
-                                                 pool_platform::assets::font_fallback(), false);
-    c->table_meshes = pool_client::tables::Table::create(0);
-    pool_platform::input::State idle;
-    idle.mouse = {-100, -100};
-    pool_platform::input::set_state(idle);
+    auto c = pool_client::test::windowed_client();
     const double now = 3.0;
 
     for (int lang = 0; lang < 6; ++lang) {
