@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
-#include <vector>
 
 namespace pool_client {
 
@@ -141,7 +140,7 @@ void Client::frame(double now, double dt) {
         toast = std::move(next);
     }
     if (!on && !rps && !held_rings.empty()) {
-        award.push(std::vector<std::uint8_t>(held_rings.begin(), held_rings.end()));
+        award.push(held_rings);
         held_rings.clear();
     }
     if (on && !toast && !on->toasts.empty()) {

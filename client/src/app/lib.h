@@ -416,7 +416,7 @@ struct Client {
     std::optional<Ask> asked;
     // Rings of a match before the one on the screen: they join the award
     // queue once no match and no break draw is on the screen.
-    std::deque<std::uint8_t> held_rings;
+    std::vector<std::uint8_t> held_rings;
     std::optional<double> decided_at;
     std::optional<double> exit_at;
     std::pair<bool, std::uint32_t> autoplay_done{false, 0};

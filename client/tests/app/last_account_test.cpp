@@ -751,7 +751,7 @@ TEST_F(Events, TheMatchBeforeARematchOwesItsOwn) {
             EXPECT_EQ(p.xp, 500u);
             // Her ring waits until the rematch is off the screen.
             EXPECT_TRUE(x.c.award.empty());
-            EXPECT_EQ(x.c.held_rings, std::deque<std::uint8_t>{3});
+            EXPECT_EQ(x.c.held_rings, std::vector<std::uint8_t>{3});
         }
 
         // The rematch is decided: Alice's has its own card and settlement;
@@ -1035,7 +1035,7 @@ TEST_F(Events, WhatTheLastAccountsMatchOwesFollowsItsAccountAndLink) {
             EXPECT_EQ(p.wins, 1);
             EXPECT_EQ(p.rating, 1223);
             EXPECT_EQ(p.xp, 500u);
-            EXPECT_EQ(x.c.held_rings, std::deque<std::uint8_t>{3});
+            EXPECT_EQ(x.c.held_rings, std::vector<std::uint8_t>{3});
             EXPECT_FALSE(x.c.settled);
             EXPECT_TRUE(x.c.match()->toasts.empty());
         } else {
