@@ -7,6 +7,7 @@
 #include "client/src/kit/text.h"
 #include "client/src/kit/ui.h"
 #include "client/src/lobby/hub.h"
+#include "client/src/lobby/result.h"
 #include "client/src/lobby/settings_screen.h"
 #include "client/src/lobby/top.h"
 #include "client/src/social/chat.h"
@@ -31,6 +32,12 @@ namespace input = pool_platform::input;
 void send_online(void* ctx, play::Play&, pool_core::proto::ToServer msg) {
     auto* c = static_cast<Client*>(ctx);
     if (c->link) c->link->send(std::move(msg));
+}
+
+// The match's result card is up: the match decided, no shot still rolling,
+// and the server has said whose match it is.
+bool result_up(const Client& c, const play::Play& p) {
+    return (p.game.winner || p.end != play::END_NONE) && !c.due.unjudged && !p.replay;
 }
 
 // Over the scene: tool buttons, chat, then the menu; each layer takes the
@@ -214,12 +221,12 @@ screens::Act Client::draw_table(double now, float wheel_steps) {
         in.time = now;
         if (auto a = tabletop::settings_panel(*this, *main_font, p, in, now)) return std::move(*a);
     }
-    // The result card once the match is decided and no shot rolls, and once
-    // the server has said whose match it is.
+    // Once the match is decided and the server has said whose it is, its
+    // menus shut; the result card comes up when no shot rolls.
     if ((p.game.winner || p.end != play::END_NONE) && !due.unjudged) {
         p.menu_open = false;
         p.confirm_open = false;
-        if (!p.replay) return draw_result(p, now);
+        if (result_up(*this, p)) return draw_result(p, now);
     }
     if (!main_font) return {};
     const screens::Act a = table_top(*this, *main_font, l, p, outer || held, now);
@@ -349,11 +356,20 @@ screens::Act Client::draw_top(double now) {
         else if (auto* s = screen.get<Screen::Bracket>(); s && s->view && !s->view->idle())
             table = s->view->watched.get();
         // The intro card covers the table while it is up: the note keeps
-        // off the players' names.
+        // off the players' names. Over the result card it keeps off the
+        // coins and the lines under them.
         const auto* match = screen.get<Screen::Play>();
-        if (intro && !theater && match && match->p && !match->pad) {
+        const bool match_shown = !theater && match && match->p && !match->pad;
+        if (intro && match_shown) {
             centre = fx::intro_note_y(layout.u, layout.w, layout.h,
                                       screens::toast_height(font, layout, toast->text));
+        } else if (match_shown && result_up(*this, *match->p)) {
+            std::string subtitle;
+            bool bracket = false;
+            const screens::ResultView card =
+                screens::result_view(result_record(*this, *match->p, now, subtitle, bracket));
+            centre = screens::result_note_y(layout, card,
+                                            screens::toast_height(font, layout, toast->text));
         } else if (table) {
             const auto l = view::Layout::build(
                 layout.w, layout.h,

@@ -162,7 +162,9 @@ void Client::on_event(net::NetEvent ev, double now) {
     bool earlier = false;
     if (const auto [d, k] = owed(*this, m); d) {
         d->kinds = static_cast<std::uint8_t>(d->kinds & ~k);
-        earlier = d == &before;
+        // Until the next match starts, the match before is the one on the
+        // screen beneath its draw: its card shows what it is paid.
+        earlier = d == &before && !due.drawn;
         if (d->unjudged) {
             unjudged.push_back(Unjudged{std::move(m), d->owner, earlier});
             return;
@@ -214,7 +216,8 @@ void Client::on_message(ToClient m, double now, bool earlier) {
         return;
     }
     if (as<proto::Resumed>(m)) {
-        if (play::Play* p = match()) {
+        // During a draw it is the drawn match, taken back on a table of its own.
+        if (play::Play* p = match(); p && !due.drawn) {
             // What the match still owes comes on this link again.
             due.here = true;
             p->on_msg(std::move(m), now);
@@ -222,6 +225,8 @@ void Client::on_message(ToClient m, double now, bool earlier) {
             aura_rule(AuraStep::Me, *p);
             return;
         }
+        on_lobby(std::move(m), now);
+        return;
     }
     if (as<proto::Rewards>(m) || as<proto::RematchAsk>(m) || as<proto::RematchNo>(m) ||
         as<proto::RematchGone>(m)) {
@@ -236,15 +241,27 @@ void Client::on_message(ToClient m, double now, bool earlier) {
     if (const auto* r = as<proto::Rps>(m)) {
         diag::line("розыгрыш разбоя " + r->code + ": место " + std::to_string(r->seat) + ", круг " +
                    std::to_string(r->round) + ", " + std::to_string(r->ms) + " мс");
-        // The draw opens the next match: what the match before still owes is
-        // its own from now on, and the last account's verdict has had its moment.
-        if (!due.drawn) open_draw(now);
-        if (keep_seat(asked ? *asked : asker(), r->code, r->token))
+        // The draw's first round opens the next match: what the match before
+        // still owes is its own from now on, and the last account's verdict
+        // has had its moment. Later rounds, or the draw again on a new link,
+        // open nothing.
+        if (!due.drawn) {
+            open_draw(now);
+            end_last_match_notes();
+        }
+        if (keep_seat(asked ? *asked : match_asker(), r->code, r->token))
             seat_stored = true;
         else
             diag::line("место не записано — после перезагрузки на розыгрыш не вернуться");
+        // A lost link returns to the draw's seat.
+        seat = std::pair{r->code, r->token};
+        // The way back has its answer: a draw kept over a lost link needs no
+        // more tries, and the wait for a remembered seat counts from here.
+        if (returning() && rejoin)
+            rejoin->first = now;
+        else
+            rejoin.reset();
         theater.reset();
-        end_last_match_notes();
         rps::RpsView v;
         v.names = r->names;
         v.flags = r->flags;
@@ -290,6 +307,11 @@ void Client::on_message(ToClient m, double now, bool earlier) {
     }
     // Whatever screen hears it, a match's included, the cup is closed.
     if (const auto* e = as<proto::Error>(m); e && e->text == "no_cup") cup.reset();
+    // The answer to a draw's seat asked for again is not the card's beneath it.
+    if (const auto* e = as<proto::Error>(m); e && rejoin && due.drawn) {
+        on_refusal(e->text, now);
+        return;
+    }
     const std::string_view k = kind_name(m);
     if (k.starts_with("friend")) {
         friends::on_msg(*this, m, now);
@@ -299,11 +321,20 @@ void Client::on_message(ToClient m, double now, bool earlier) {
 }
 
 void Client::on_down(const std::string& reason, double now) {
-    drop_link();
-    if (!cli.rps_screen) rps.reset();
+    // A draw with its seat remembered stays up, and its request with it: a
+    // new link returns to the seat.
+    const bool keep_draw = rps && due.drawn && seat && !cli.rps_screen;
+    drop_link(keep_draw);
+    if (!cli.rps_screen && !keep_draw) rps.reset();
     friends::link_lost(friends);
     // A purchase on its way stays pending: the account after a reconnection
     // shows whether it went through.
+    if (keep_draw) {
+        draw_lost = reason;
+        if (!rejoin) rejoin = std::pair{now, now + 0.5};
+        if (const play::Play* p = match(); p && p->decided()) rematch_state = 3;
+        if (screen.is<Screen::Wait>() || screen.is<Screen::Play>()) return;
+    }
 
     switch (screen.index()) {
     case 0:
@@ -540,7 +571,7 @@ void Client::on_account(const ToClient& m, double now, bool earlier) {
             std::string note = l1 >= l2 ? filled(words::XP, std::to_string(h->xp_gain))
                                         : filled(words::LEVEL_UP, std::to_string(l2));
             if (wait)
-                held.push_back(Toast{std::move(note), true, now, false, true, true});
+                held.push_back(Toast{std::move(note), true, now, false, true, true, due.drawn});
             else if (play::Play* p = match())
                 p->toasts.push_back(play::Play::Note{std::move(note), true, true});
             else
@@ -610,26 +641,58 @@ Client::Ask Client::asker() const {
 }
 
 void Client::open_draw(double now) {
-    if (!asked) asked = asker();
+    if (!asked) asked = match_asker();
     // The screen's match keeps its owner here, owing or not.
     before = std::move(due);
     due = Due{};
     due.drawn = true;
     due.here = true;
-    for (Unjudged& u : unjudged) u.earlier = true;
-    // The decided match's experience notes and rings wait out the next one.
+    // The decided match's experience notes and rings wait out the next one,
+    // the one up first in line; its figures still reach its card. Notes a
+    // draw before set aside are not this card's.
+    for (Toast& t : held) t.drawn = false;
     if (toast && toast->honours) {
+        toast->drawn = true;
         held.push_front(std::move(*toast));
         toast.reset();
     }
     if (play::Play* p = match()) {
         for (play::Play::Note& n : p->toasts)
-            if (n.honours) held.push_back(Toast{std::move(n.text), n.good, now, false, true, true});
+            if (n.honours)
+                held.push_back(Toast{std::move(n.text), n.good, now, false, true, true, true});
         std::erase_if(p->toasts, [](const play::Play::Note& n) { return n.honours; });
     }
-    const auto waiting = award.queue.begin() + (award.showing() ? 1 : 0);
-    held_rings.insert(held_rings.begin(), waiting, award.queue.end());
-    award.queue.erase(waiting, award.queue.end());
+    // Rings held before were heard before these.
+    drawn_rings = held_rings.size();
+    held_rings.insert(held_rings.end(), award.queue.begin(), award.queue.end());
+    award.clear();
+}
+
+bool Client::returning() const {
+    const auto* w = screen.get<Screen::Wait>();
+    return w && w->kind == Screen::Wait::Returning;
+}
+
+Client::Ask Client::match_asker() const {
+    if (!returning() || !seat_owner) return asker();
+    // As a match taken back: whose it is waits for the server's answer.
+    Ask a;
+    a.owner = *seat_owner;
+    a.last = acct.known() && !owns(*seat_owner);
+    return a;
+}
+
+void Client::draw_gone() {
+    rps.reset();
+    end_draw();
+    // Only a draw kept for its rejoin has more to end; the way back to a
+    // remembered seat goes on.
+    if (!rejoin || returning()) return;
+    diag::line("розыгрыш разбоя: к нему не вернуться — место забыто");
+    forget_seat();
+    asked.reset();
+    if (screen.is<Screen::Wait>())
+        screen = link ? back_screen(search_table) : Screen{Screen::Fail{text::closed(draw_lost)}};
 }
 
 void Client::judge_due() {
@@ -720,7 +783,7 @@ void Client::on_lobby(ToClient msg, double now) {
                    "], разбивает " + std::to_string(s->game.turn));
         // The match is the account's that asked for it, its draw's too: the
         // last account's when another one, or none, is signed in since.
-        const Ask who = asked ? *asked : asker();
+        const Ask who = asked ? *asked : match_asker();
         asked.reset();
         const bool run_here = !who.last && run.active() && run.table == s->table;
         if (!who.last && s->table < 65 && !(s->table >= 30 && run_here)) deduct(s->stake, now);
@@ -731,11 +794,11 @@ void Client::on_lobby(ToClient msg, double now) {
         // What the match before still owes on this link is its own while this
         // one is played, whoever's it is: nothing of this one comes before its
         // end. Its draw has already set it apart.
-        if (!due.drawn) {
-            before = due.kinds && due.here ? std::move(due) : Due{};
-            for (Unjudged& u : unjudged) u.earlier = true;
-        }
+        if (!due.drawn) before = due.kinds && due.here ? std::move(due) : Due{};
+        for (Unjudged& u : unjudged) u.earlier = true;
         due = due_at(s->table, who, run_here ? std::optional{run.fee} : std::nullopt);
+        // An owner named before the server says who is signed in waits for that answer.
+        due.unjudged = due.owner && !acct.known();
         dress_table(s->table, s->stake, s->gear[s->seat].cloth);
         if (s->table >= 30 || s->stake >= 1) last_quick = s->table;
         if (s->table == 65) street_left.reset();
@@ -807,8 +870,8 @@ void Client::on_lobby(ToClient msg, double now) {
         return;
     }
     if (as<proto::Resumed>(msg)) {
-        auto* w = screen.get<Screen::Wait>();
-        if (!w || w->kind != Screen::Wait::Returning) {
+        // The way back to a remembered seat, or to a draw's over a new link.
+        if (!returning() && !due.drawn) {
             diag::line("сообщение вне партии пропущено: " + proto::debug(msg));
             return;
         }
@@ -825,23 +888,22 @@ void Client::on_lobby(ToClient msg, double now) {
                    std::to_string(table) + ", ставка " + diag::num(stake));
         dress_table(table, stake, p->gear[own].cloth);
         if (!(stake < 1 && table < 30)) last_quick = table;
+        // The seat remembers whose match it is, and so does a draw's request:
+        // another account's is taken back as the last account's.
+        const Ask who = asked ? *asked : match_asker();
+        asked.reset();
+        rps.reset();
+        end_last_match_notes();
         before = Due{};
-        due = due_at(table, asker(), std::nullopt);
+        due = due_at(table, who, std::nullopt);
+        due.unjudged = due.owner && !acct.known();
         rejoin.reset();
         intro.reset();
         forget_result();
-        end_last_match_notes();
         aura_rule(AuraStep::Shown, *p);
-        screen = Screen::Play{std::make_unique<play::Play>(std::move(*p))};
-        // The seat remembers whose match it is: another account's is taken
-        // back as the last account's.
-        if (seat_owner) {
-            due.owner = *seat_owner;
-            if (acct.known())
-                judge_due();
-            else
-                due.unjudged = true;
-        }
+        Screen::Play on{std::make_unique<play::Play>(std::move(*p))};
+        on.last_account = who.last;
+        screen = std::move(on);
         snaps.at(now + 0.5, "rejoined");
         return;
     }
@@ -953,6 +1015,13 @@ void Client::on_refusal(const std::string& c, double now) {
         diag::line("Play Игры: сервер отказал: " + c);
         return;
     }
+    // The seat of a draw kept over a lost link is refused: the draw is over.
+    if (rejoin && due.drawn && !returning()) {
+        diag::line("возврат к розыгрышу разбоя: отказ " + c);
+        draw_gone();
+        toast_it();
+        return;
+    }
     if (friends.awaiting && (c == "db_down" || c == "slow_down" || c == "login_required")) {
         diag::line("друзья: отказ " + c);
         friends.stale = false;
@@ -1033,6 +1102,7 @@ void Client::on_refusal(const std::string& c, double now) {
     }
     if (auto* w = screen.get<Screen::Wait>(); w && w->kind == Screen::Wait::Returning) {
         diag::line("возврат в партию: отказ " + c);
+        draw_gone();
         forget_seat();
         screen = Screen::Hub{};
         toast_it();

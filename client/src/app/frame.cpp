@@ -60,6 +60,7 @@ void Client::frame(double now, double dt) {
     polls::purchases(*this, now);            // 5
     ticket_step(now);                        // 6
     seat_step(now);                          // 7
+    draw_rejoin_step(now);                   // 7, a draw's seat
     events_step(now);                        // 8
     table_step(now, dt);                     // 9
     polls::theater_and_cups(*this, now, dt); // 10
@@ -86,14 +87,14 @@ void Client::frame(double now, double dt) {
         if (screen.is<Screen::Fail>() || screen.is<Screen::Practice>() ||
             screen.is<Screen::Bracket>())
             busy = true;
-        if (award.step(now, !busy)) sound::emit_in(sound::Sfx::Fanfare, 0);
+        // Once a sign-out is asked for, no ring of the account goes up.
+        if (award.step(now, !busy && !signed_out)) sound::emit_in(sound::Sfx::Fanfare, 0);
     }
     const bool blocked = award.shown.has_value() || (friends.incoming) ||
                          (friends.outgoing && friends.outgoing->state == 1) || confirm.has_value();
     if (rps && now > rps->deadline + 2.2 + 15.0) {
         diag::line("розыгрыш разбоя: старта нет — экран убран");
-        rps.reset();
-        end_draw();
+        draw_gone();
     }
 
     // 16: the screen.
@@ -139,7 +140,7 @@ void Client::frame(double now, double dt) {
         next.shown = now;
         toast = std::move(next);
     }
-    if (!on && !rps && !held_rings.empty()) {
+    if (!on && !rps && !signed_out && !held_rings.empty()) {
         award.push(held_rings);
         held_rings.clear();
     }
@@ -168,7 +169,9 @@ void Client::frame(double now, double dt) {
 // ---- link upkeep ----
 
 bool Client::connect_step(double now) {
-    if (!link && now >= next_connect && connects_on(screen, path) && !offline_preview()) ensure();
+    // A rejoin makes its own link, the one that asks for the seat.
+    if (!link && !rejoin && now >= next_connect && connects_on(screen, path) && !offline_preview())
+        ensure();
     return !link;
 }
 
@@ -200,6 +203,7 @@ void Client::seat_step(double now) {
     if (!w || w->kind != Screen::Wait::Returning || !rejoin) return;
     if (now - rejoin->first > 70) {
         diag::line("возврат в партию: сервер не ответил за 70 с — отказываюсь");
+        draw_gone();
         forget_seat();
         screen = Screen::Hub{};
         // After 70 s the server has given the seat up as well.
@@ -212,6 +216,25 @@ void Client::seat_step(double now) {
         link->send(ToServer::Resume{seat->first, seat->second});
         rejoin->second = now + 2.0;
     }
+}
+
+void Client::draw_rejoin_step(double now) {
+    if (!rejoin || !due.drawn || !seat || returning()) return;
+    if (now - rejoin->first > 70) {
+        diag::line("возврат в партию: сервер не ответил за 70 с — отказываюсь");
+        draw_gone();
+        return;
+    }
+    resume_try(now);
+}
+
+void Client::resume_try(double now) {
+    if (link || now < rejoin->second) return;
+    diag::line("возврат в партию " + seat->first + ": попытка через " +
+               diag::fixed(now - rejoin->first, 0) + " с после обрыва");
+    link = connect(cli.server, acct);
+    link->send(ToServer::Resume{seat->first, seat->second});
+    rejoin->second = now + 2.0;
 }
 
 void Client::events_step(double now) {
@@ -285,14 +308,15 @@ void Client::table_step(double now, double dt) {
 }
 
 void Client::rejoin_step(play::Play& p, double now) {
+    // Beneath the next match's draw the seat and its rejoin are the draw's.
+    if (due.drawn) return;
     if (rejoin) {
         const bool keep = p.link_down && !ending(p);
         if (!keep) rejoin.reset();
     }
     // A decided match is never resumed: a program closed on the result
-    // screen must not try to return to it at the next start. Once the next
-    // match's draw is up, the seat is that one's.
-    if (seat_stored && p.decided() && !due.drawn) {
+    // screen must not try to return to it at the next start.
+    if (seat_stored && p.decided()) {
         seat_stored = false;
         seat::remove();
     }
@@ -305,13 +329,7 @@ void Client::rejoin_step(play::Play& p, double now) {
         rejoin.reset();
         return;
     }
-    if (!link && now >= rejoin->second) {
-        diag::line("возврат в партию " + seat->first + ": попытка через " +
-                   diag::fixed(now - rejoin->first, 0) + " с после обрыва");
-        link = connect(cli.server, acct);
-        link->send(ToServer::Resume{seat->first, seat->second});
-        rejoin->second = now + 2.0;
-    }
+    resume_try(now);
 }
 
 void Client::drop_test(play::Play& p, double now) {

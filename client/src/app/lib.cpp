@@ -24,9 +24,13 @@
 #include "platform/src/thread.h"
 #include "platform/src/window.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
+#include <iterator>
+#include <span>
 #include <system_error>
 
 #if defined(__GLIBC__)
@@ -114,14 +118,19 @@ bool Client::send_if_linked(ToServer msg) {
     return true;
 }
 
-void Client::drop_link() {
+void Client::drop_link(bool keep_draw) {
     link.reset();
-    // A draw, and a request for a match, end with their link.
-    end_draw();
-    asked.reset();
     // Nothing of the match comes on a new link unless it is resumed there, and
     // nothing of the last account's: the match on the table is not its.
     due.here = false;
+    if (keep_draw) {
+        // The match beneath the draw keeps its owner for the card.
+        before.here = false;
+        return;
+    }
+    // A draw, and a request for a match, end with their link.
+    end_draw();
+    asked.reset();
     before = Due{};
 }
 
@@ -129,6 +138,25 @@ void Client::end_draw() {
     if (!due.drawn) return;
     due = std::move(before);
     before = Due{};
+    // The card on the screen has back what the draw set aside, in its order.
+    play::Play* p = match();
+    std::deque<play::Play::Note> back;
+    for (auto it = held.begin(); it != held.end();) {
+        if (it->drawn && p) {
+            back.push_back(play::Play::Note{std::move(it->text), it->good, it->honours});
+            it = held.erase(it);
+            continue;
+        }
+        it->drawn = false;
+        ++it;
+    }
+    if (!p) return;
+    p->toasts.insert(p->toasts.begin(), std::make_move_iterator(back.begin()),
+                     std::make_move_iterator(back.end()));
+    const auto from =
+        held_rings.begin() + static_cast<std::ptrdiff_t>(std::min(drawn_rings, held_rings.size()));
+    award.push(std::span<const std::uint8_t>(from, held_rings.end()));
+    held_rings.erase(from, held_rings.end());
 }
 
 void Client::back_off(double now) {
@@ -157,6 +185,9 @@ void Client::end_last_match_notes() {
 void Client::end_account_notes() {
     std::erase_if(held, [](const Toast& t) { return t.account; });
     if (toast && toast->account) toast.reset();
+    // Experience queued on a card is about the account too.
+    if (play::Play* p = match())
+        std::erase_if(p->toasts, [](const play::Play::Note& n) { return n.honours; });
 }
 
 play::Play* Client::match() {

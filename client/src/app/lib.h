@@ -115,6 +115,9 @@ struct Toast {
     // Experience a match brought: from the next match's break draw on it
     // waits until that match is off the screen.
     bool honours = false;
+    // Set aside, or heard, while the next match's draw is up: a draw that
+    // goes without its match gives it back to the card on the screen.
+    bool drawn = false;
 };
 
 // ---- snapshots of automatic runs ----
@@ -417,6 +420,11 @@ struct Client {
     // Rings of a match before the one on the screen: they join the award
     // queue once no match and no break draw is on the screen.
     std::vector<std::uint8_t> held_rings;
+    // Where the rings set aside or heard since the last draw opened begin in
+    // `held_rings`: the card on the screen has them back if the draw goes.
+    std::size_t drawn_rings = 0;
+    // Why the link of a draw kept for its rejoin ended.
+    std::string draw_lost;
     std::optional<double> decided_at;
     std::optional<double> exit_at;
     std::pair<bool, std::uint32_t> autoplay_done{false, 0};
@@ -446,6 +454,10 @@ struct Client {
     bool connect_step(double now); // gives no_link
     void ticket_step(double now);
     void seat_step(double now);
+    // The break draw kept over a lost link: the new link returns to its seat.
+    void draw_rejoin_step(double now);
+    // The next "resume" of a rejoin, on a new link, once it is due.
+    void resume_try(double now);
     void events_step(double now);
     // Takes the table's queued sounds and plays them when there is a player.
     void play_hits(play::Play& p);
@@ -491,7 +503,8 @@ struct Client {
     // Sends on an existing link only.
     bool send_if_linked(pool_core::proto::ToServer msg);
     // Ends the link: nothing more comes on it, the match's settlement included.
-    void drop_link();
+    // `keep_draw`: the break draw and its request wait for a rejoin.
+    void drop_link(bool keep_draw = false);
     void back_off(double now);
     void say(std::string text, bool good, double now);
     // Shows the note now, or after the notes shown and held before it, off a match.
@@ -534,11 +547,21 @@ struct Client {
     bool owns(const std::string& owner) const;
     // The account signed in now, as the asker of a match.
     Ask asker() const;
+    // Whose a match is that starts with no request: on the way back to a
+    // remembered seat, the account that seat names, as for a match taken
+    // back; else the account signed in now.
+    Ask match_asker() const;
+    // On the wait screen that returns to a seat remembered at start-up.
+    bool returning() const;
     // The break draw opens the next match: the one before, on the screen or
     // not, owes its own from now on.
     void open_draw(double now);
-    // The draw went without its match: the match before is the last begun again.
+    // The draw went without its match: the match before is the last begun
+    // again, and the card on the screen has its notes and rings back.
     void end_draw();
+    // The draw's overlay goes without its match (timed out, refused or given
+    // up on the way back): a draw kept for a rejoin ends it and forgets its seat.
+    void draw_gone();
     // Gives the match last begun, and the one before it that still owes, to
     // the account signed in now, or keeps each the last account's: what it
     // owes, its card and its rematch follow. One begun before the server said

@@ -403,6 +403,19 @@ void set_line_boxed(bool heading, const Font& font, std::string_view text, float
     place_line(heading, font, text, x, y, size, colour, align, max_width, true);
 }
 
+float whole_size(bool heading, const Font& font, std::string_view text, float size,
+                 float max_width) {
+    const Shown shown = visual(text);
+    std::uint16_t p = pixel_size(size);
+    const float w = measure(heading, font, shown.view(), p).width;
+    if (!(w > max_width)) return size;
+    // Glyphs snap to whole pixels, so the proportional size may still be a
+    // little wide: step down from it until the line fits.
+    p = std::max(clamp16(std::floor(static_cast<float>(p) * max_width / w)), std::uint16_t{6});
+    while (p > 6 && measure(heading, font, shown.view(), p).width > max_width) --p;
+    return static_cast<float>(p);
+}
+
 namespace {
 
 std::vector<std::string> wrap_now(std::string_view text, float max_width, bool heading,

@@ -53,6 +53,11 @@ void set_line(bool heading, const Font& font, std::string_view text, float x, fl
 void set_line_boxed(bool heading, const Font& font, std::string_view text, float x, float y,
                     float size, const Color& colour, std::uint8_t align, float max_width);
 
+// The largest size up to `size` at which the line fits `max_width` whole, so
+// that set_line draws it uncut: no smaller than 6, the least pixel size.
+float whole_size(bool heading, const Font& font, std::string_view text, float size,
+                 float max_width);
+
 struct Block {
     std::vector<std::string> lines; // logical order
     float size = 0;

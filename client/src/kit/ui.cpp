@@ -578,6 +578,16 @@ bool button(const Font& font, std::string_view label, const Rect& r, Style style
     return p.clicked;
 }
 
+bool button_whole(const Font& font, std::string_view label, const Rect& r, Style style,
+                  bool enabled, const Input& in) {
+    const Plate p = plate(r, style, enabled, in);
+    const Rect& d = p.drawn;
+    const float room = d.w - 0.5f * d.h;
+    typeset::set_line(false, font, label, d.x + d.w / 2, d.y + d.h / 2,
+                      typeset::whole_size(false, font, label, 0.42f * d.h, room), p.label, 1, room);
+    return p.clicked;
+}
+
 bool icon_button(const Font& font, const Rect& r, Icon kind, std::string_view label, Style style,
                  bool enabled, bool heading, const Input& in) {
     const Plate p = plate(r, style, enabled, in);

@@ -147,6 +147,10 @@ struct Plate {
 Plate plate(const Rect& r, Style style, bool enabled, const Input& in);
 bool button(const Font& font, std::string_view label, const Rect& r, Style style, bool enabled,
             const Input& in);
+// As `button`, but the label is never cut: it shrinks as far as its room
+// asks, for labels that carry a figure.
+bool button_whole(const Font& font, std::string_view label, const Rect& r, Style style,
+                  bool enabled, const Input& in);
 bool icon_button(const Font& font, const Rect& r, Icon kind, std::string_view label, Style style,
                  bool enabled, bool heading, const Input& in);
 float icon_button_width(const Font& font, std::string_view label, float h, float smallest,

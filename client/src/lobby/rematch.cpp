@@ -59,9 +59,10 @@ std::string staked(std::string_view label, std::int64_t stake) {
     return text::fill("{} · {}", {label, coins});
 }
 
+// A cut label could hide the stake the offer is for.
 bool plate(const ui::Font& font, std::string_view label, const ui::Rect& r, ui::Style style,
            bool enabled, const ui::Input& in) {
-    return ui::button(font, label, r, style, enabled, in);
+    return ui::button_whole(font, label, r, style, enabled, in);
 }
 
 } // namespace

@@ -85,6 +85,33 @@ float card_y(const Layout& l, float H, bool portrait) {
                     (l.h - H) / 2 + 0.4f * u);
 }
 
+// The card's bands for a view: the portrait's P, the rating row's R, the
+// part a compact card leaves out C, and the card where it comes to rest.
+struct Extent {
+    float P = 0;
+    float R = 0;
+    float C = 0;
+    bool tall = false;
+    Rect card;
+};
+
+Extent extent(const Layout& l, const ResultView& v) {
+    const float u = l.u;
+    Extent k;
+    const bool portrait = v.portrait.has_value();
+    k.tall = v.again != 2 && (v.rematch.state != 0 || v.cup == 2);
+    k.P = portrait ? 3.3f * u : 0;
+    k.R = v.rated && v.rival_note != 2 ? 0.6f * u : 0;
+    // The sign-in note stands where the coins would: it keeps the full card,
+    // or the buttons would cover it.
+    const bool settles = v.coins || v.rated || v.show_wallet || v.counting || v.sign_in_note;
+    k.C = portrait && !settles ? 3.45f * u : 0;
+    const float W = std::min(14 * u, 0.62f * l.w);
+    const float H = (k.tall ? 10.6f * u : 9 * u) + k.P + k.R - k.C;
+    k.card = {(l.w - W) / 2, card_y(l, H, portrait), W, H};
+    return k;
+}
+
 void portrait_block(const ui::Font& font, const Portrait& p, float x, float W, float cx, float T,
                     float u, float a, double now) {
     const float cy = T + 1.85f * u, r = 1.25f * u;
@@ -205,6 +232,21 @@ ResultGeom result_geom(const Layout& l, bool tall, bool portrait, bool rated_lin
     return g;
 }
 
+float result_note_y(const Layout& l, const ResultView& v, float h) {
+    const float u = l.u;
+    const Extent k = extent(l, v);
+    // The card rises 0.2u past its place as it lands: the note keeps clear of
+    // it all the while, a gap with its halo between.
+    const float gap = 0.15f * u;
+    const float above = k.card.y - 0.2f * u;
+    if (above - h >= 2 * gap) return std::min(0.5f * u + h / 2, above / 2);
+    // The card stands at the window's middle or lower and has its small
+    // buttons under it: with no room above there is none below. Over the
+    // title then, under the aura's corner where it fits, above the coins always.
+    const float aura = k.card.y + 1.25f * u, coins = above + 3.6f * u + k.P - 0.65f * u;
+    return std::max(h / 2, std::min(aura + gap + h / 2, coins - gap - h / 2));
+}
+
 void result(Act& out, const ui::Font& font, const Layout& l, const ResultView& v,
             const ui::Input& in) {
     out = Act::None{};
@@ -217,17 +259,11 @@ void result(Act& out, const ui::Font& font, const Layout& l, const ResultView& v
     draw::rect({0, TOP_BAR * u, w, l.h - TOP_BAR * u}, {0, 0, 0, 0.6f * a});
 
     const bool portrait = v.portrait.has_value();
-    const float W = std::min(14 * u, 0.62f * w);
-    const float x = (w - W) / 2, cx = x + W / 2;
-    const bool tall = v.again != 2 && (v.rematch.state != 0 || v.cup == 2);
-    const float P = portrait ? 3.3f * u : 0;
-    const float R = v.rated && v.rival_note != 2 ? 0.6f * u : 0;
-    // The sign-in note stands where the coins would: it keeps the full card,
-    // or the buttons would cover it.
-    const bool settles = v.coins || v.rated || v.show_wallet || v.counting || v.sign_in_note;
-    const float C = portrait && !settles ? 3.45f * u : 0;
-    const float H = (tall ? 10.6f * u : 9 * u) + P + R - C;
-    const float T = card_y(l, H, portrait) + (1 - e) * 2 * u;
+    const Extent rest = extent(l, v);
+    const float W = rest.card.w, H = rest.card.h;
+    const float x = rest.card.x, cx = x + W / 2;
+    const float P = rest.P, R = rest.R, C = rest.C;
+    const float T = rest.card.y + (1 - e) * 2 * u;
     const Rect card{x, T, W, H};
 
     const float title_y = portrait ? T + 4.75f * u : T + 1.3f * u;
@@ -250,6 +286,9 @@ void result(Act& out, const ui::Font& font, const Layout& l, const ResultView& v
         const std::uint8_t align = rtl ? 0 : 2;
         std::string line =
             text::signed_figure(v.aura->change, pool_core::trends::short_(v.aura->change));
+        // No change has no sign; the marks round the figure stay for Arabic.
+        if (const auto plus = line.find('+'); v.aura->change == 0 && plus != std::string::npos)
+            line.erase(plus, 1);
         line += " AURA";
         typeset::set_line(true, font, line, ax, T + 0.55f * u, 0.42f * u,
                           v.aura->change >= 0 ? Color{0.75f, 0.47f, 1.0f, a} : with(RED, a), align,
@@ -359,9 +398,16 @@ void result(Act& out, const ui::Font& font, const Layout& l, const ResultView& v
         if (v.rematch.state == 3) {
             rematch_buttons(out, font, whole, v.rematch, ui::Style::Gold, u, in);
         } else if (v.rematch.state != 0) {
+            // Menu keeps what its word needs: the offer, its stake between the
+            // arrows, takes the rest of the row and so fits whole.
+            const float menu_w =
+                std::clamp(text_width(false, font, menu, 0.42f * bh) + 1.3f * u, 3 * u, B);
+            const float offer_w = whole.w - menu_w - 0.5f * u;
+            const Rect offer = m.r({whole.x, row_y, offer_w, bh});
+            const Rect back = m.r({whole.x + offer_w + 0.5f * u, row_y, menu_w, bh});
             Act mine;
-            rematch_buttons(mine, font, left, v.rematch, ui::Style::Gold, u, in);
-            if (ui::button(font, menu, right, ui::Style::Glass, true, in))
+            rematch_buttons(mine, font, offer, v.rematch, ui::Style::Gold, u, in);
+            if (ui::button(font, menu, back, ui::Style::Glass, true, in))
                 out = Act::Back{};
             else
                 out = std::move(mine);

@@ -108,6 +108,11 @@ ResultView result_view(const ResultRecord& r);
 // something is settled, and such a card is never the compact one.
 ResultGeom result_geom(const Layout& layout, bool tall, bool portrait, bool rated_line);
 
+// The middle height of a note `h` tall shown while the card is up: above the
+// card where it fits, else over its title; never over the coins line, the
+// rating and head-to-head lines or the wallet.
+float result_note_y(const Layout& layout, const ResultView& view, float h);
+
 void result(Act& out, const ui::Font& font, const Layout& layout, const ResultView& view,
             const ui::Input& in);
 

@@ -3,6 +3,7 @@
 // Bob and Cleo signing in and out, their matches, and a restart on the same
 // data folder.
 #include "client/src/app/lib.h"
+#include "client/src/kit/account.h"
 #include "client/tests/app/home.h"
 #include "client/tests/kit/kit_fixture.h"
 #include "client/tests/social/wire.h"
@@ -152,6 +153,24 @@ protected:
         a.c->link = net::Link{std::move(tx), std::move(erx)};
         a.out = std::move(rx);
         a.in = std::move(etx);
+        return a;
+    }
+    // Alice's match G1 at table 5 for 500, remembered under her friend code in
+    // `home`; the program starts again with `token` stored and the server
+    // takes the match back, decided, before it says who is signed in.
+    static Again alices_match_back(const pool_test::Home& home, const std::string& token) {
+        home.put("seat", "G1 t");
+        home.put("seat-owner", "AAAAAA");
+        const std::string server = "ws://127.0.0.1:1/ws";
+        account::keep_token(server, token);
+        Again a = restart(server);
+        proto::Resumed back;
+        back.table = 5;
+        back.stake = 500;
+        back.names = {"Alice", "Marco"};
+        a.hear(back, 1);
+        EXPECT_TRUE(a.c->match());
+        if (a.c->match()) a.c->match()->game.winner = 0;
         return a;
     }
     // A client of its own, drawing as the fixture's does.

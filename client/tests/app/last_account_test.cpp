@@ -965,22 +965,12 @@ TEST_F(Events, AMatchBegunBeforeTheServerSaysWhoThisIsIsTheAnswers) {
         {"an account with no friend code", me("Dana", "", "tok-d"), false},
         {"a guest", std::nullopt, false},
     };
-    proto::Resumed back;
-    back.table = 5;
-    back.stake = 500;
-    back.names = {"Alice", "Marco"};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         pool_test::Home home;
-        home.put("seat", "G1 t");
-        home.put("seat-owner", "AAAAAA");
-        const std::string server = "ws://127.0.0.1:1/ws";
-        account::keep_token(server, k.renewed ? "tok-old" : k.answer ? *k.answer->token : "");
-        Again a = restart(server);
+        Again a = alices_match_back(home, k.renewed ? "tok-old" : k.answer ? *k.answer->token : "");
         Client* c = a.c.get();
-        a.hear(back, 1);
         ASSERT_TRUE(c->match());
-        c->match()->game.winner = 0;
         a.hear(honours(3, 500, 60), 2);
         a.hear(start(5, 0), 3);
         ASSERT_TRUE(c->match());

@@ -36,7 +36,7 @@ namespace proto = pool_core::proto;
 TEST_F(Events, AMatchIsTheAccountsThatAskedForIt) {
     enum Request { Quick, Create, Join, Call, Go, Rematch, Accept, Early };
     enum Phase { Asked, Queue, Draw, Gathering }; // where Bob signs in
-    enum Who { Alice, Bob, BobThenAlice };
+    enum Who { Alice, Bob, BobThenAlice, BobThenAliceEarly };
     struct Case {
         const char* what;
         Request request;
@@ -52,6 +52,8 @@ TEST_F(Events, AMatchIsTheAccountsThatAskedForIt) {
         {"no other sign-in, an opponent awaited", Quick, Queue, Alice},
         {"no other sign-in, a cup's gathering", Quick, Gathering, Alice},
         {"Bob signs in during the draw, Alice again during the match", Quick, Draw, BobThenAlice},
+        {"Bob signs in during the draw, Alice again before the start", Quick, Draw,
+         BobThenAliceEarly},
         {"a duel table created, Bob while it waits", Create, Queue, Bob},
         {"a duel table joined, Bob at once", Join, Asked, Bob},
         {"a friend's call accepted, Bob at once", Call, Asked, Bob},
@@ -145,6 +147,7 @@ TEST_F(Events, AMatchIsTheAccountsThatAskedForIt) {
             EXPECT_EQ(x.home.get("seat"), "G1 t");
             EXPECT_EQ(x.home.get("seat-owner"), "AAAAAA");
         }
+        if (k.who == BobThenAliceEarly) x.hear(alice, 4.5);
         x.hear(start(table, stake), 5);
         ASSERT_TRUE(x.c.match());
         EXPECT_FALSE(x.c.rps);
@@ -363,13 +366,16 @@ TEST_F(Events, TheBreakDrawOpensTheNextMatch) {
     x.hear(honours(5, 620, 60), 6.5);
     run_to(8);
     EXPECT_EQ(x.home.get("seat"), "G2 t2");
-    EXPECT_FALSE(x.c.settled);
+    // The settlement is the card's beneath the draw, and not the next match's.
+    ASSERT_TRUE(x.c.settled);
+    EXPECT_EQ(x.c.settled->coin_change, -50);
     EXPECT_EQ(x.c.acct.profile()->coins, 5'000'050);
 
     proto::ToClient next = start(6, 80);
     std::get<proto::Start>(next.kind).code = "G2";
     x.hear(next, 8);
     ASSERT_TRUE(x.c.match());
+    EXPECT_FALSE(x.c.settled);
     run_to(12);
     x.c.match()->game.winner = 0;
     run_to(16); // its card
@@ -522,19 +528,9 @@ TEST_F(Events, ASignOutIsAnotherAccountForWhatTheLastMatchOwes) {
 // card's.
 TEST_F(Events, FiguresToldBeforeTheAnswerCountInTheirOrder) {
     pool_test::Home home;
-    home.put("seat", "G1 t");
-    home.put("seat-owner", "AAAAAA");
-    const std::string server = "ws://127.0.0.1:1/ws";
-    account::keep_token(server, "tok-a");
-    Again a = restart(server);
+    Again a = alices_match_back(home, "tok-a");
     Client* c = a.c.get();
-    proto::Resumed back;
-    back.table = 5;
-    back.stake = 500;
-    back.names = {"Alice", "Marco"};
-    a.hear(back, 1);
     ASSERT_TRUE(c->match());
-    c->match()->game.winner = 0;
     a.hear(settlement(5'000'050, 50, 1704, 4), 2);
     a.hear(start(5, 0), 3);
     ASSERT_TRUE(c->match());

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -226,10 +228,139 @@ TEST_F(Result, PortraitRingAndFrame) {
     EXPECT_GT(textured(3), textured(0));
 }
 
+// The rematch offer beside Menu: the word and its stake stand whole between
+// the stake arrows, shrunk at most, never cut, in every language and at
+// window sizes wide, square, tall and small (on a large screen the usual
+// least size of a shrunk label would cut it), for the cheapest and the
+// dearest stake of the family.
+TEST_F(Result, RematchOfferFitsWholeBesideMenu) {
+    constexpr std::string_view WORDS[] = {"Реванш",   "Rematch",  "再战",
+                                          "Revancha", "Revanche", "مباراة ثأرية"};
+    const std::pair<float, float> sizes[] = {{852, 393},   {1024, 768}, {1280, 720}, {1920, 1080},
+                                             {3840, 2160}, {2400, 600}, {600, 600},  {393, 852}};
+    for (const int lang : {0, 1, 2, 3, 4, 5}) {
+        kit_test::set_lang(lang);
+        for (const auto& [w, h] : sizes) {
+            draw::end_recording();
+            draw::begin_recording(w, h);
+            // The lobby unit the controller lays the card out in.
+            const float u = std::clamp(std::min(w, h) / 20, 14.0f, 60.0f), bh = 1.3f * u;
+            const screens::Layout l{w, h, u};
+            for (const std::uint8_t table : {0, 19}) {
+                const std::int64_t stake = table == 0 ? 50 : 250000;
+                SCOPED_TRACE(testing::Message()
+                             << "lang " << lang << ", " << w << " x " << h << ", " << stake);
+                ResultView v;
+                v.title = "Defeat";
+                v.again = 2;
+                v.rematch = {1, table, true, true, true, stake};
+                v.now = v.since + 1;
+                Act out;
+                take();
+                screens::result(out, font(), l, v, nowhere());
+                const auto g = screens::result_geom(l, false, false, false);
+                const float top = g.card.y + g.buttons_dy, foot = top + bh;
+                // The arrows' chevrons give their centres; the plate lies between.
+                std::vector<float> arrows;
+                std::vector<draw::Record> runs;
+                for (draw::Record& r : take()) {
+                    if (r.shape == draw::Shape::Line && r.args[1] > top && r.args[1] < foot)
+                        arrows.push_back((r.args[0] + r.args[2]) / 2);
+                    if (r.shape == draw::Shape::Text && r.args[1] > top && r.args[1] < foot)
+                        runs.push_back(std::move(r));
+                }
+                ASSERT_EQ(arrows.size(), 4u);
+                const auto [lo, hi] = std::minmax_element(arrows.begin(), arrows.end());
+                const float x0 = *lo + bh / 2 + 0.2f * u, x1 = *hi - bh / 2 - 0.2f * u;
+                std::sort(runs.begin(), runs.end(),
+                          [](const auto& a, const auto& b) { return a.args[0] < b.args[0]; });
+                std::string label;
+                for (const draw::Record& r : runs) {
+                    EXPECT_EQ(r.text.find("…"), std::string::npos) << r.text;
+                    const float mid = r.args[0] + r.args[3] / 2;
+                    if (mid < *lo || mid > *hi) continue; // Menu's
+                    label += r.text;
+                    EXPECT_GE(r.args[0], x0) << r.text;
+                    EXPECT_LE(r.args[0] + r.args[3], x1) << r.text;
+                }
+                const std::string whole = pool_client::text::fill(
+                    "{} · {}", {WORDS[lang], pool_client::ui::coins_text(stake)});
+                EXPECT_EQ(label, pool_client::typeset::visual(whole).view());
+            }
+        }
+    }
+    take();
+}
+
+// A note shown over the card keeps off its coins, rating, head-to-head and
+// wallet lines, with or without the winner's portrait and at one to three
+// lines: above the card where it fits, else over the title, inside the window.
+// The card stands at the middle of the window or lower, so none is left
+// below it when none is left above.
+TEST_F(Result, NoteKeepsOffTheFigures) {
+    // Only a window too short for any real use, the unit no longer
+    // shrinking, leaves no room above.
+    const std::pair<float, float> sizes[] = {{852, 393},  {900, 640},  {1280, 720}, {393, 852},
+                                             {2400, 600}, {1600, 450}, {420, 200}};
+    int off = 0, over = 0;
+    for (const auto& [w, h] : sizes) {
+        draw::end_recording();
+        draw::begin_recording(w, h);
+        const float u = std::clamp(std::min(w, h) / 20, 14.0f, 60.0f);
+        const screens::Layout l{w, h, u};
+        for (const bool portrait : {false, true}) {
+            ResultView v;
+            v.title = "Victory!";
+            v.coins = 50;
+            v.wallet = 12840;
+            v.show_wallet = true;
+            v.rated = true;
+            v.rating = 1583;
+            v.rating_change = 14;
+            v.rival_note = 0;
+            v.h2h_wins = 3;
+            v.h2h_losses = 2;
+            v.again = 1;
+            v.rematch = {1, 5, true, true, true, 500};
+            v.replay = true;
+            v.add_friend = 1;
+            if (portrait) v.portrait = screens::Portrait{"", "Lena", "de", 0};
+            v.now = v.since + 2;
+            Act out;
+            take();
+            screens::result(out, font(), l, v, nowhere());
+            const auto g = screens::result_geom(l, true, portrait, true);
+            std::vector<std::pair<float, float>> figures; // each line's top and foot
+            for (const draw::Record& r : texts()) {
+                const float top = r.args[1] - r.args[2], foot = r.args[1] + 0.3f * r.args[2];
+                if ((top + foot) / 2 > g.coins_at.y - 0.6f * u && top < g.wallet.y + g.wallet.h)
+                    figures.emplace_back(top, foot);
+            }
+            ASSERT_GE(figures.size(), 4u);
+            for (const int lines : {1, 2, 3}) {
+                SCOPED_TRACE(testing::Message() << w << " x " << h << ", portrait " << portrait
+                                                << ", lines " << lines);
+                const float nh = (1.3f + 0.68f * float(lines - 1)) * u;
+                const float y = screens::result_note_y(l, v, nh);
+                const float top = y - nh / 2, foot = y + nh / 2;
+                EXPECT_GE(top, 0);
+                EXPECT_LE(foot, h);
+                for (const auto& [t, f] : figures) EXPECT_TRUE(foot <= t || top >= f);
+                (foot <= g.card.y ? off : over)++;
+            }
+        }
+    }
+    // Both places are taken somewhere in the table.
+    EXPECT_GT(off, 0);
+    EXPECT_GT(over, 0);
+    take();
+}
+
 // Every change on the card reads with its sign on the left of its digits, in
 // a left-to-right language and in Arabic alike: coins, rating and aura, lost
-// and won. A run's text is in display order, the order its glyphs are laid
-// from the left.
+// and won. No aura reads "0 AURA" with no sign, while an unchanged rating
+// keeps its "+0". A run's text is in display order, the order its glyphs are
+// laid from the left.
 TEST_F(Result, ChangesReadSignFirstInEveryDirection) {
     struct Case {
         std::int64_t coins;
@@ -245,6 +376,7 @@ TEST_F(Result, ChangesReadSignFirstInEveryDirection) {
          {"\u221250", "\u22129", "\u2212900 AURA"},
          {"50\u2212", "9\u2212", "AURA \u2212"}},
         {1000, 15, 1200, {"+1\u202F000", "+15", "+1.2K AURA"}, {"000+", "15+", "AURA +"}},
+        {300, 0, 0, {"+300", "+0", "0 AURA"}, {"+0 AURA", "\u22120 AURA", "AURA 0", "0+"}},
     };
     for (const int lang : {1, 5}) {
         kit_test::set_lang(lang);

@@ -2,8 +2,9 @@
 // to look at: the duel lobby, the code pad, each wait state, the error screen, won and lost
 // result cards (coin table and cup), a guest's card with its sign-in note and
 // the rematch offer. A win's card is rimmed in gold, a loss's shows the coins
-// lost in red with the minus on the left (its rating's too in Arabic), and a
-// guest's note stands clear of the buttons.
+// lost in red with the minus on the left (its rating's too in Arabic), a
+// guest's note stands clear of the buttons, and the rematch offer beside Menu
+// takes the room Menu does not need.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -191,6 +192,14 @@ TEST(DuelRoad, EveryScreenInEveryLanguage) {
              v.now = 2;
              screens::result(out, main, layout, v, in);
          }},
+        {"result-rematch",
+         [&] {
+             screens::Act out;
+             ui::scene(3, 1280, 720, 1, 0.2f);
+             screens::ResultView v = card(false, false, false);
+             v.again = 2;
+             screens::result(out, main, layout, v, in);
+         }},
         {"rematch",
          [&] {
              screens::Act out;
@@ -205,7 +214,7 @@ TEST(DuelRoad, EveryScreenInEveryLanguage) {
     };
     // A win's card is rimmed in gold; a loss's shows the coins lost in red.
     pool_client::test::shoot_languages(
-        shots, 1, [](const Shot& s, int lang, const pool_platform::image::Image& img) {
+        shots, 1, [&layout](const Shot& s, int lang, const pool_platform::image::Image& img) {
             using pool_client::test::pixels;
             if (s.name == "result-guest") {
                 // The full card: the sign-in note's band (its line centred at
@@ -217,6 +226,20 @@ TEST(DuelRoad, EveryScreenInEveryLanguage) {
                 EXPECT_GT(pixels(img, 440, 386, 840, 408, light), 30) << lang;
                 EXPECT_LT(pixels(img, 440, 386, 840, 408, pool_client::test::gold), 5) << lang;
                 EXPECT_GT(pixels(img, 440, 505, 840, 538, pool_client::test::gold), 2000) << lang;
+                return;
+            }
+            if (s.name == "result-rematch") {
+                // The offer beside Menu takes the room Menu's word does not
+                // need: its gold plate reaches past the card's middle on the
+                // reading side, and Menu's glass plate stands after it.
+                const auto g = screens::result_geom(layout, false, false, true);
+                const int top = int(g.card.y + g.buttons_dy) + 8, foot = top + 24;
+                const int mid = 640, in_x = lang == 5 ? mid - 16 : mid + 4;
+                EXPECT_GT(pixels(img, in_x, top, in_x + 12, foot, pool_client::test::gold), 100)
+                    << lang;
+                const int menu_x = lang == 5 ? int(g.card.x) + 40 : int(g.card.x + g.card.w) - 90;
+                EXPECT_LT(pixels(img, menu_x, top, menu_x + 50, foot, pool_client::test::gold), 5)
+                    << lang;
                 return;
             }
             if (s.name != "result-won" && s.name != "result-lost") return;
